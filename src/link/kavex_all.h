@@ -1,0 +1,52 @@
+#pragma once
+// The start screen: the first window and the program's main form. Closing it
+// ends the program. It holds the language, the offline flag and the program
+// folder, and its "Start" opens the main window.
+#include <QAction>
+#include <QLabel>
+#include <QMenuBar>
+#include <cstdint>
+
+#include "platform/controls.h"
+#include "platform/form.h"
+
+// The caption suffix of the start screen and the main window.
+extern const QString ProgramTitle;
+
+class TForm1 : public kavex::KavexForm {
+  Q_OBJECT
+ public:
+  TForm1();
+
+  int Language = 0;          // 0 German, 1 English
+  std::uint8_t Offline = 0;  // 1: the main window works without a converter
+  QString ProgramDir;        // current folder at start-up
+
+  QLabel* Label1 = nullptr;
+  QLabel* Label2 = nullptr;
+  QLabel* Label3 = nullptr;
+  QLabel* Label4 = nullptr;
+  QLabel* Label5 = nullptr;
+  QLabel* Label6 = nullptr;
+  kavex::TPanel* Panel1 = nullptr;
+  QMenuBar* MainMenu1 = nullptr;
+  QAction* Datei = nullptr;
+  QAction* SetComport1 = nullptr;
+  QAction* Version1 = nullptr;
+  QAction* Help1 = nullptr;
+
+  // The help file of the program (in the Help folder below ProgramDir).
+  QString HelpFile;
+
+ public slots:
+  void FormCreate();
+  void Panel1Click();
+  void DateiClick();
+  void SetComport1Click();
+  void Version1Click();
+  void Help1Click();
+  void FormKeyDown(int& key, Qt::KeyboardModifiers mods) override;
+  void FormClose() override;
+};
+
+extern TForm1* Form1;

@@ -1,0 +1,271 @@
+#pragma once
+// The main window: the hub of the program. It owns the serial port and the
+// request primitives, finds and reads the converter, shows the parameter
+// image, writes it back, opens and saves projects, and opens every other window.
+//
+// The window's code is spread over several files by concern:
+//   main.cpp           controls, creation, checksum wrappers
+//   main_link.cpp      receive handler, port errors, request primitives
+//   main_search.cpp    port search, probes, activation
+//   main_read.cpp      reading the converter memory
+//   main_show.cpp      showing the image
+//   main_write.cpp     writing the converter memory
+//   main_project.cpp   project files
+//   main_commands.cpp  keys, buttons, option controls, menus, closing
+//   main_language.cpp  the language switch
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <cstdint>
+
+#include "link/messages.h"
+#include "platform/comport.h"
+#include "platform/controls.h"
+#include "platform/form.h"
+
+using kavex::TCheckBox;
+using kavex::TComPort;
+using kavex::TPanel;
+using kavex::TSpinEdit;
+
+class TFormstart : public kavex::KavexForm, public TMessageCatalogue {
+  Q_OBJECT
+ public:
+  TFormstart();
+  ~TFormstart() override;
+
+  // ---- controls -------------------------------------------------------
+  QMenuBar* MainMenu1 = nullptr;
+  QMenu* Datei = nullptr;
+  QAction* Projektffnen1 = nullptr;
+  QAction* Projektspeichern1 = nullptr;
+  QAction* Language1 = nullptr;
+  QAction* Beenden1 = nullptr;
+  QMenu* Tools = nullptr;
+  QAction* DebugTool = nullptr;
+  QAction* Test = nullptr;
+  QAction* StartStopPlatform1 = nullptr;
+  QAction* Bootloader1 = nullptr;
+  QAction* SetPasswort1 = nullptr;
+  QAction* SetComnrxx1 = nullptr;
+  QAction* PrintSettings1 = nullptr;
+  QAction* Versionsetting = nullptr;
+  QAction* Device1 = nullptr;
+  QAction* Automaticdiagram1 = nullptr;
+  QAction* estandRun1 = nullptr;
+  QAction* Ident1 = nullptr;
+  QAction* Help1 = nullptr;
+  QAction* Umformertest_0743 = nullptr;
+  QAction* Test08731 = nullptr;
+  QAction* Test07411 = nullptr;
+  QAction* Test09181 = nullptr;
+  QMenu* Datalogger1 = nullptr;
+  QAction* CollectData1 = nullptr;
+  QAction* ReplayData1 = nullptr;
+
+  // Read and write buttons (panels and their inner speed buttons).
+  TPanel* Panel1 = nullptr;           // read (F9)
+  TPanel* PassOverBtn001 = nullptr;
+  TPanel* Panel2 = nullptr;           // write project data (F5)
+  TPanel* PassOverBtn002 = nullptr;
+  TPanel* Panel9 = nullptr;           // write all (F7)
+  TPanel* PassOverBtn09 = nullptr;
+  TPanel* Panel10 = nullptr;          // write I/O (F6)
+  TPanel* PassoverBtn010 = nullptr;
+  TPanel* LMDSpeedButton1 = nullptr;  // curve number not current: write I/O
+
+  // Data display.
+  QLabel* Label2 = nullptr;  // "Gerätetyp"
+  QLabel* Label3 = nullptr;  // "Herstellungsdatum"
+  QLabel* Label4 = nullptr;  // "Projektname"
+  QLabel* Label5 = nullptr;  // "Seriennummer"
+  QLabel* Label8 = nullptr;  // "Aktuelle Kennlinie"
+  QLabel* Label9 = nullptr;  // "Aktuelles Passwort"
+  QLabel* Label10 = nullptr; // "Profibus Adresse"
+  TPanel* Panel3 = nullptr;  // device text
+  TPanel* Panel4 = nullptr;  // production date
+  TPanel* Panel511 = nullptr;
+  TPanel* Panel5 = nullptr;  // project name
+  TPanel* PassOverBtn05 = nullptr;
+  TPanel* Panel6 = nullptr;  // serial number
+  TPanel* Panel71 = nullptr;
+  TPanel* Panel7 = nullptr;  // current spindle name
+  TPanel* Panel8 = nullptr;  // notice: data not yet written to the converter
+  TPanel* Panel12 = nullptr; // password state
+  TSpinEdit* SpinEdit1 = nullptr;  // current curve 1..16
+  TSpinEdit* SpinEdit2 = nullptr;  // Profibus address 1..125
+
+  // Option controls.
+  TCheckBox* CheckBox1 = nullptr;
+  TCheckBox* CheckBox2 = nullptr;
+  TCheckBox* CheckBox3 = nullptr;
+  TCheckBox* CheckBox4 = nullptr;
+  TCheckBox* CheckBox5 = nullptr;
+  TCheckBox* CheckBox6 = nullptr;
+  QLabel* Label13 = nullptr;  // "On"
+  QLabel* Label14 = nullptr;  // "Off"
+  QLabel* Label15 = nullptr;  // "Kennlinienwahl durch dig. Inputs"
+  QRadioButton* RadioButton11 = nullptr;
+  QRadioButton* RadioButton12 = nullptr;
+
+  // Speed presets.
+  QLabel* Label11 = nullptr;
+  QLabel* Label12 = nullptr;
+  QLabel* Label17 = nullptr;
+  QLabel* Label18 = nullptr;
+  QLineEdit* Edit20 = nullptr;
+  QLineEdit* Edit21 = nullptr;
+  QLineEdit* Edit22 = nullptr;
+  QLineEdit* Edit23 = nullptr;
+
+  // Settings dialogs and tools.
+  TPanel* Passoverbtn1 = nullptr;  // digital inputs
+  TPanel* Passoverbtn2 = nullptr;  // relay outputs
+  TPanel* Passoverbtn3 = nullptr;  // analog inputs
+  TPanel* Passoverbtn4 = nullptr;  // analog outputs
+  TPanel* Passoverbtn5 = nullptr;  // delays
+  TPanel* Passoverbtn6 = nullptr;  // operating hours
+  TPanel* Passoverbtn7 = nullptr;  // statistics
+  TPanel* PassoverBtn8 = nullptr;  // all curves (slot chooser)
+  TPanel* PassOverBtn9 = nullptr;  // settings report
+
+  // Progress of reads and writes.
+  QProgressBar* ProgressBar1 = nullptr;
+  QLabel* Label7 = nullptr;  // activity text
+  QLabel* Label1 = nullptr;  // percentage
+
+  // ---- the serial link ------------------------------------------------
+  TComPort* ComPort = nullptr;
+  std::uint8_t ReplyFrame[65] = {};
+  std::uint8_t ByteReceived = 0;
+  std::uint8_t ReplyMin3 = 0;
+  std::uint8_t TerminalTrace = 0;
+  int ResponseTime = 0;
+  // Set while a primitive waits; another request during the wait is refused.
+  bool LinkBusy = false;
+  // Number of requests refused because the link was busy (for diagnostics).
+  int BusyRefusals = 0;
+
+  // ---- the converter ----------------------------------------------------
+  QString TypeCode = QStringLiteral("0875");
+  QString IdentText;
+  std::uint8_t IdentBytes[16] = {};
+  std::uint8_t Connected = 0;
+  std::uint8_t KeepConfigKey = 0;
+  std::uint8_t ActivatedOnce = 0;
+  QString CaptionCopy;
+
+  // ---- the image and the windows around it ------------------------------
+  std::uint8_t Modified = 0;
+  std::uint8_t DataInvalid = 0;
+  std::uint8_t DataReadOk = 0;
+  std::uint8_t TestMenuFlag = 0;
+  std::uint8_t TestBusy = 0;
+  std::uint8_t AutomaticActive = 0;
+  QString EditText;
+
+  // ---- request primitives (main_link.cpp) --------------------------------
+  bool SendIdentRequest();
+  bool SendWaitOldIdent();
+  bool SendWait3();
+  bool SendWait3Timeout(int timeoutMs);
+  bool SendBootPage(int timeoutMs);
+  bool SendByteWait3();
+  bool SendWaitAck();
+  bool SendWaitAny10s();
+  bool SendByteMeasure();
+  bool SendByteMeasureFast();
+  bool SendWaitFrame24(int timeoutMs);
+  bool SendWaitFrame3(int timeoutMs);
+  void EnumerateComPorts();
+  void LostConnection();
+
+  // ---- search (main_search.cpp) --------------------------------------------
+  void initcoma(const QString& device, bool& Found, bool& PortOk);
+  void initcoma1(const QString& device, bool& Found, bool& PortOk);
+  void initcoma2(const QString& device, bool& Found, bool& PortOk);
+  void initcoma3(const QString& device, bool& Found, bool& PortOk);
+  void ConnectConverter();
+
+  // ---- image (main.cpp) ---------------------------------------------------
+  void MakeChecksums();
+  bool checkprfsum_allg();
+
+  // ---- language (main_language.cpp) ----------------------------------------
+  void Setlanguage_Deutsch();
+  void Setlanguage_Englisch();
+
+ public slots:
+  void FormCreate();
+  void FormActivate() override;
+  void FormClose() override;
+  void FormKeyDown(int& key, Qt::KeyboardModifiers mods) override;
+
+  void Comm1RxChar(int count);
+  void Comm1Error(int code, const QString& text, bool* handled);
+  void Comm1Break();
+
+  void Panel1Click();   // read (main_read.cpp)
+  void ShowData();      // main_show.cpp
+
+  void Panel2Click();   // writes (main_write.cpp)
+  void Panel10Click();
+  void Panel9Click();
+  void SchreibeKennlinie(int slot);
+
+  void Projektffnen1Click();     // main_project.cpp
+  void Projektspeichern1Click();
+
+  // main_commands.cpp
+  void CheckBox1Click();
+  void CheckBox2Click();
+  void CheckBox3Click();
+  void CheckBox4Click();
+  void CheckBox5Click();
+  void CheckBox6Click();
+  void RadioButton11Click();
+  void RadioButton12Click();
+  void SpinEdit1Change();
+  void SpinEdit2Change();
+  void Edit20Exit();
+  void Edit21Exit();
+  void Edit22Exit();
+  void Edit23Exit();
+  void Panel5Click();
+  void Panel7Click();
+  void Passoverbtn1Click();
+  void Passoverbtn2Click();
+  void Passoverbtn3Click();
+  void Passoverbtn4Click();
+  void Passoverbtn5Click();
+  void Passoverbtn6Click();
+  void Passoverbtn7Click();
+  void PassoverBtn8Click();
+  void PassOverBtn9Click();
+  void SetPasswort1Click();
+  void Language1Click();
+  void Beenden1Click();
+  void DebugToolClick();
+  void TestClick();
+  void StartStopPlatform1Click();
+  void Bootloader1Click();
+  void SetComnrxx1Click();
+  void PrintSettings1Click();
+  void VersionsettingClick();
+  void Device1Click();
+  void Automaticdiagram1Click();
+  void estandRun1Click();
+  void Ident1Click();
+  void Help1Click();
+  void Umformertest_0743Click();
+  void Test08731Click();
+  void Test09181Click();
+  void CollectData1Click();
+  void ReplayData1Click();
+
+ private:
+  void BuildControls();
+  void ConnectHandlers();
+};
+
+extern TFormstart* Formstart;

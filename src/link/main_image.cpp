@@ -1,0 +1,4 @@
+#include "link/main.h"
+
+void TFormstart::MakeChecksums() {}
+bool TFormstart::checkprfsum_allg() { return false; }

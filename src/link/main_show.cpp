@@ -1,0 +1,3 @@
+#include "link/main.h"
+
+void TFormstart::ShowData() {}

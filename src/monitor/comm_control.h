@@ -1,0 +1,20 @@
+#pragma once
+#include <cstdint>
+
+#include "platform/controls.h"
+#include "platform/form.h"
+
+class TFormcontrol : public kavex::KavexForm {
+  Q_OBJECT
+ public:
+  TFormcontrol();
+  QPlainTextEdit* Memo1 = nullptr;
+  QPlainTextEdit* Memo2 = nullptr;
+  QCheckBox* CheckBox3 = nullptr;
+  void FormActivate() override;
+  void FormClose() override;
+ public slots:
+  void CheckBox3Click();
+};
+
+extern TFormcontrol* Formcontrol;

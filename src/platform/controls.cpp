@@ -1,0 +1,87 @@
+#include "platform/controls.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QPalette>
+#include <QVBoxLayout>
+
+namespace kavex {
+
+void TPanel::SetColor(const QColor& c) {
+  color_ = c;
+  ApplyStyle();
+}
+void TPanel::SetFontColor(const QColor& c) {
+  fontColor_ = c;
+  ApplyStyle();
+}
+void TPanel::ApplyStyle() {
+  QString style;
+  if (color_.isValid()) style += QStringLiteral("background-color: %1;").arg(color_.name());
+  if (fontColor_.isValid()) style += QStringLiteral("color: %1;").arg(fontColor_.name());
+  setStyleSheet(style);
+}
+
+void TCheckBox::SetColor(const QColor& c) {
+  color_ = c;
+  setStyleSheet(QStringLiteral("background-color: %1;").arg(c.name()));
+}
+
+FormLayout::FormLayout(QWidget* form, int columns) : form_(form), columns_(columns) {
+  auto* outer = new QVBoxLayout(form);
+  outer->setContentsMargins(6, 6, 6, 6);
+  grid_ = new QGridLayout();
+  outer->addLayout(grid_);
+  outer->addStretch(1);
+}
+
+QMenuBar* FormLayout::MenuBar() {
+  if (!menuBar_) {
+    menuBar_ = new QMenuBar(form_);
+    menuBar_->setNativeMenuBar(false);
+    static_cast<QVBoxLayout*>(form_->layout())->setMenuBar(menuBar_);
+  }
+  return menuBar_;
+}
+
+void FormLayout::Place(QWidget* w, int span) {
+  if (col_ + span > columns_) NewRow();
+  grid_->addWidget(w, row_, col_, 1, span);
+  col_ += span;
+}
+
+void FormLayout::NewRow() {
+  if (col_ > 0) ++row_;
+  col_ = 0;
+}
+
+void FormLayout::SetText(QWidget* w, const QString& text) {
+  if (text.isNull()) return;
+  if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(text);
+  else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(text);
+  else if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(text);
+}
+
+QAction* AddAction(QMenu* menu, const char* name, const QString& text) {
+  QAction* a = menu->addAction(text);
+  a->setObjectName(QString::fromLatin1(name));
+  return a;
+}
+
+QAction* AddAction(QMenuBar* bar, const char* name, const QString& text) {
+  QAction* a = bar->addAction(text);
+  a->setObjectName(QString::fromLatin1(name));
+  return a;
+}
+
+QMenu* AddMenu(QMenuBar* bar, const char* name, const QString& text) {
+  QMenu* m = bar->addMenu(text);
+  m->setObjectName(QString::fromLatin1(name));
+  m->menuAction()->setObjectName(QString::fromLatin1(name) + QStringLiteral("Action"));
+  return m;
+}
+
+QColor InfoBackgroundColor() { return QApplication::palette().color(QPalette::ToolTipBase); }
+QColor ButtonFaceColor() { return QApplication::palette().color(QPalette::Button); }
+
+}  // namespace kavex

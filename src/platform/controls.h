@@ -1,0 +1,93 @@
+#pragma once
+// Small helpers for building windows: named controls (objectName = the name
+// the program's code and tests use), panel colours that tests can read back,
+// and a spin edit that can only be stepped.
+#include <QCheckBox>
+#include <QColor>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QWidget>
+
+namespace kavex {
+
+// A clickable panel or speed button with a caption, background and font colour.
+class TPanel : public QPushButton {
+  Q_OBJECT
+ public:
+  explicit TPanel(QWidget* parent = nullptr) : QPushButton(parent) { setAutoDefault(false); }
+  void SetColor(const QColor& c);
+  QColor Color() const { return color_; }
+  void SetFontColor(const QColor& c);
+  QColor FontColor() const { return fontColor_; }
+
+ private:
+  void ApplyStyle();
+  QColor color_;
+  QColor fontColor_;
+};
+
+// Check box whose background colour can be set and read back.
+class TCheckBox : public QCheckBox {
+  Q_OBJECT
+ public:
+  explicit TCheckBox(QWidget* parent = nullptr) : QCheckBox(parent) {}
+  void SetColor(const QColor& c);
+  QColor Color() const { return color_; }
+
+ private:
+  QColor color_;
+};
+
+// Spin edit whose value is stepped with the arrows; its text cannot be typed.
+class TSpinEdit : public QSpinBox {
+  Q_OBJECT
+ public:
+  explicit TSpinEdit(QWidget* parent = nullptr) : QSpinBox(parent) { lineEdit()->setReadOnly(true); }
+};
+
+// Places controls on a window in a simple grid, row by row.
+class FormLayout {
+ public:
+  explicit FormLayout(QWidget* form, int columns = 4);
+  template <class W>
+  W* Add(const char* name, const QString& text = QString(), int span = 1) {
+    auto* w = new W(form_);
+    w->setObjectName(QString::fromLatin1(name));
+    SetText(w, text);
+    Place(w, span);
+    return w;
+  }
+  void Place(QWidget* w, int span = 1);
+  void NewRow();
+  QGridLayout* Grid() const { return grid_; }
+  QMenuBar* MenuBar();
+
+ private:
+  static void SetText(QWidget* w, const QString& text);
+  QWidget* form_;
+  QGridLayout* grid_;
+  QMenuBar* menuBar_ = nullptr;
+  int columns_;
+  int row_ = 0;
+  int col_ = 0;
+};
+
+// Adds a named menu action.
+QAction* AddAction(QMenu* menu, const char* name, const QString& text);
+QAction* AddAction(QMenuBar* bar, const char* name, const QString& text);
+QMenu* AddMenu(QMenuBar* bar, const char* name, const QString& text);
+
+// The platform's colours for ticked / unticked option boxes.
+QColor InfoBackgroundColor();
+QColor ButtonFaceColor();
+
+}  // namespace kavex

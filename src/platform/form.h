@@ -1,0 +1,96 @@
+#pragma once
+// Base class of every window of the program.
+//
+// Activation: FormActivate runs when the window is shown (Show, ShowModal), and
+// again when it becomes the active window after a window that it opened
+// modally has closed. Message boxes and file dialogs do not re-activate it, nor
+// does a focus change to another application.
+//
+// ShowModal runs a nested event loop until the window closes. Tests install a
+// modal hook instead: the window is shown and activated, the hook plays the
+// user (and closes the window or not), and ShowModal returns without waiting.
+#include <QWidget>
+#include <functional>
+
+class QEventLoop;
+
+namespace kavex {
+
+// Delphi-style modal results.
+enum ModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
+
+// Key codes handed to FormKeyDown (Windows virtual key codes).
+enum VirtualKey : int {
+  VK_RETURN = 13, VK_ESCAPE = 27, VK_LEFT = 37, VK_UP = 38, VK_RIGHT = 39, VK_DOWN = 40,
+  VK_F1 = 112, VK_F5 = 116, VK_F6 = 117, VK_F7 = 118, VK_F9 = 120,
+};
+
+class KavexForm : public QWidget {
+  Q_OBJECT
+ public:
+  explicit KavexForm(const QString& name, QWidget* parent = nullptr);
+  ~KavexForm() override;
+
+  // Show without blocking; runs FormActivate.
+  void Show();
+  // Show modally; returns the modal result.
+  int ShowModal();
+  // Hide without closing.
+  void Hide();
+  // Close: runs FormClose, ends a modal loop, hides the window. For the
+  // program's main form (the start screen) closing ends the program.
+  void Close();
+  bool Visible() const { return isVisible(); }
+  bool InModal() const { return modalLoop_ != nullptr || inHookModal_; }
+
+  void SetCaption(const QString& caption) { setWindowTitle(caption); }
+  QString Caption() const { return windowTitle(); }
+
+  // When true, every key pressed in the window or its controls reaches
+  // FormKeyDown first. The key still reaches the control unless FormKeyDown
+  // sets it to 0.
+  bool KeyPreview = false;
+  int ModalResultValue = mrNone;
+  // Set ModalResult: closes a modal window with this result.
+  void SetModalResult(int result);
+
+  // The window that is active now (the last one shown or re-activated).
+  static KavexForm* ActiveForm();
+
+  using ModalHook = std::function<void(KavexForm*)>;
+  // Installs the test hook for ShowModal (empty restores real modal loops).
+  static void SetModalHook(ModalHook hook);
+  // Marks one form as the program's main form: closing it quits the event loop.
+  static void SetMainForm(KavexForm* form);
+
+  // Simulates a key press through the key preview (tests and menus).
+  void PressKey(int key, Qt::KeyboardModifiers mods = Qt::NoModifier);
+
+ public slots:
+  virtual void FormActivate() {}
+  // Runs when the window closes (Close, the close box, Esc where handled).
+  virtual void FormClose() {}
+  virtual void FormKeyDown(int& key, Qt::KeyboardModifiers mods) {
+    Q_UNUSED(key);
+    Q_UNUSED(mods);
+  }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void childEvent(QChildEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void Activate();
+  void WatchKeys(QObject* object);
+  QEventLoop* modalLoop_ = nullptr;
+  bool inHookModal_ = false;
+  bool closing_ = false;
+  const QEvent* lastPreviewed_ = nullptr;  // key already seen by the preview
+};
+
+// Maps a Qt key event to the virtual key code used by FormKeyDown (0 if none).
+int VirtualKeyOf(int qtKey);
+
+}  // namespace kavex

@@ -1,0 +1,47 @@
+#include "platform/msgbox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace kavex {
+namespace {
+MessageBoxHandler& handler() {
+  static MessageBoxHandler h;
+  return h;
+}
+
+int ShowQtMessageBox(const QString& text, const QString& caption, int flags) {
+  QMessageBox box(QApplication::activeWindow());
+  box.setWindowTitle(caption);
+  box.setText(text);
+  const int buttons = flags & 0x0F;
+  const int icon = flags & 0xF0;
+  if (icon == 0x30) box.setIcon(QMessageBox::Warning);
+  else if (icon == 0x10) box.setIcon(QMessageBox::Critical);
+  else if (icon == 0x40) box.setIcon(QMessageBox::Information);
+  if (buttons == 4) {
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::Yes);
+  } else if (buttons == 1) {
+    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Ok);
+  } else {
+    box.setStandardButtons(QMessageBox::Ok);
+  }
+  switch (box.exec()) {
+    case QMessageBox::Yes: return IDYES;
+    case QMessageBox::No: return IDNO;
+    case QMessageBox::Cancel: return IDCANCEL;
+    default: return buttons == 4 ? IDNO : (buttons == 1 && box.clickedButton() == nullptr ? IDCANCEL : IDOK);
+  }
+}
+}  // namespace
+
+int MessageBox(const QString& text, const QString& caption, int flags) {
+  if (handler()) return handler()(text, caption, flags);
+  return ShowQtMessageBox(text, caption, flags);
+}
+
+void SetMessageBoxHandler(MessageBoxHandler h) { handler() = std::move(h); }
+
+}  // namespace kavex

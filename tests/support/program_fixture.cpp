@@ -1,0 +1,78 @@
+#include "support/program_fixture.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include "common/linkstate.h"
+#include "link/forms.h"
+#include "link/help.h"
+
+void Pump(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+void ResetProgramState() {
+  RxCount = 0;
+  ReplyComplete = 0;
+  HexTrace.clear();
+  BulkReceiveMode = false;
+  BulkBlockComplete = false;
+  BulkCount = 0;
+  for (auto& n : ComPortNames) n.clear();
+  ComPortCount = 0;
+  FixedComPort = 0;
+  OlderGeneration = 0;
+  DataReadOnce = 0;
+  ModelChanged = 0;
+  CurveNoChanged = 0;
+  ShowDataActive = 0;
+  IgnoreOptionClicks = 0;
+}
+
+void ProgramTest::SetUp() {
+  ResetProgramState();
+  kavex::SetMessageBoxHandler([this](const QString& text, const QString& caption, int flags) {
+    int answer = (flags & 0x0F) == 4 ? kavex::IDYES : kavex::IDOK;
+    if (!messageAnswers.empty()) {
+      answer = messageAnswers.front();
+      messageAnswers.pop_front();
+    }
+    messages.push_back({text, caption, flags, answer});
+    return answer;
+  });
+  kavex::SetFileDialogHandler([this](const kavex::FileDialogRequest& r) -> std::optional<QString> {
+    fileDialogs.push_back(r);
+    if (fileAnswers.empty()) return std::nullopt;
+    auto a = fileAnswers.front();
+    fileAnswers.pop_front();
+    return a;
+  });
+  kavex::KavexForm::SetModalHook([this](kavex::KavexForm* form) {
+    modals.push_back({form->objectName()});
+    if (onModal) onModal(form);
+  });
+  kavex::SetHelpViewer([this](const QString& file, int) {
+    helpOpened.push_back(file);
+    return true;
+  });
+  createdForms = CreateAllForms();
+}
+
+void ProgramTest::TearDown() {
+  DestroyAllForms();
+  kavex::SetMessageBoxHandler({});
+  kavex::SetFileDialogHandler({});
+  kavex::KavexForm::SetModalHook({});
+  kavex::SetHelpViewer({});
+  ResetProgramState();
+}
+
+QStringList ProgramTest::MessageTexts() const {
+  QStringList out;
+  for (const auto& m : messages) out << m.text;
+  return out;
+}

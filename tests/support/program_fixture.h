@@ -1,0 +1,51 @@
+#pragma once
+// A fixture that starts the whole program (all windows, in their order) with
+// doubles for the message box, the file dialogs, modal windows and help, so
+// that no test waits for a person. Everything the doubles saw is recorded.
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/filedialog.h"
+#include "platform/form.h"
+#include "platform/msgbox.h"
+
+struct ModalCall {
+  QString form;  // objectName of the window shown modally
+};
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Message boxes: every call is recorded; answers are taken from the queue
+  // (front first), else OK (or Yes for a Yes/No box).
+  std::vector<kavex::MessageBoxCall> messages;
+  std::deque<int> messageAnswers;
+  // File dialogs: answers from the queue (an empty optional means Cancel).
+  std::vector<kavex::FileDialogRequest> fileDialogs;
+  std::deque<std::optional<QString>> fileAnswers;
+  // Modal windows: every ShowModal is recorded; the hook for a window name
+  // plays the user (closes it, sets values ...). Without a hook the window is
+  // closed at once, as with the close box.
+  std::vector<ModalCall> modals;
+  std::function<void(kavex::KavexForm*)> onModal;
+  std::vector<QString> helpOpened;
+
+  QStringList createdForms;
+
+  // The texts of all message boxes so far.
+  QStringList MessageTexts() const;
+};
+
+// Resets the program-wide state (image, flags, link state) to its start values.
+void ResetProgramState();
+
+// Runs the event loop for the given time (lets timers and port events run).
+void Pump(int ms);
