@@ -5,7 +5,9 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include "common/curverecord.h"
 #include "common/linkstate.h"
+#include "common/paramimage.h"
 #include "link/forms.h"
 #include "link/help.h"
 
@@ -31,6 +33,11 @@ void ResetProgramState() {
   CurveNoChanged = 0;
   ShowDataActive = 0;
   IgnoreOptionClicks = 0;
+  ParamImage = TParameterImage{};
+  ParamImageBackup = TParameterImage{};
+  WorkCurve = TCurveRecord{};
+  DataPresent = 0;
+  CurrentCurveNo = 1;
 }
 
 void ProgramTest::SetUp() {
@@ -60,6 +67,8 @@ void ProgramTest::SetUp() {
     return true;
   });
   createdForms = CreateAllForms();
+  startupMessages = std::move(messages);
+  messages.clear();
 }
 
 void ProgramTest::TearDown() {

@@ -39,6 +39,8 @@ class ProgramTest : public ::testing::Test {
   std::vector<QString> helpOpened;
 
   QStringList createdForms;
+  // Messages shown while the windows were created (e.g. no free port).
+  std::vector<kavex::MessageBoxCall> startupMessages;
 
   // The texts of all message boxes so far.
   QStringList MessageTexts() const;

@@ -1,7 +1,19 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+namespace {
+QtMessageHandler previousHandler = nullptr;
+// The offscreen platform reports window-manager requests it cannot serve; they
+// say nothing about the program.
+void QuietOffscreen(QtMsgType type, const QMessageLogContext& ctx, const QString& msg) {
+  if (msg.startsWith(QStringLiteral("This plugin does not support"))) return;
+  if (msg.startsWith(QStringLiteral("QStandardPaths:"))) return;
+  if (previousHandler) previousHandler(type, ctx, msg);
+}
+}  // namespace
+
 int main(int argc, char** argv) {
+  previousHandler = qInstallMessageHandler(QuietOffscreen);
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
