@@ -1,0 +1,556 @@
+#include "converter_model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <stdexcept>
+
+namespace kavex::sim {
+
+namespace {
+
+std::uint8_t lo(std::uint16_t v) { return static_cast<std::uint8_t>(v & 0xFF); }
+std::uint8_t hi(std::uint16_t v) { return static_cast<std::uint8_t>(v >> 8); }
+
+bool isOneOf(const std::string& code, std::initializer_list<const char*> codes) {
+  return std::any_of(codes.begin(), codes.end(), [&](const char* c) { return code == c; });
+}
+
+std::string fit16(const std::string& text) {
+  std::string s = text.substr(0, 16);
+  s.resize(16, ' ');
+  return s;
+}
+
+}  // namespace
+
+std::string toHex(std::span<const std::uint8_t> bytes) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string s;
+  s.reserve(bytes.size() * 3);
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (i) s += ' ';
+    s += digits[bytes[i] >> 4];
+    s += digits[bytes[i] & 0x0F];
+  }
+  return s;
+}
+
+ConverterModel::ConverterModel() : ConverterModel("0875", Generation::Newer) {}
+
+ConverterModel::ConverterModel(const std::string& typeCode, Generation generation)
+    : memory_(kMemorySize, 0) {
+  identText_ = fit16("0875 V4.12 2021");
+  generation_ = generation;
+  setTypeCode(typeCode);
+}
+
+void ConverterModel::setTypeCode(const std::string& code) {
+  if (code.size() != 4) throw std::invalid_argument("a type code has 4 characters: " + code);
+  typeCode_ = code;
+  identText_.replace(0, 4, code);
+  configKey_ = defaultConfigKey(typeCode_, generation_);
+}
+
+void ConverterModel::setGeneration(Generation generation) {
+  generation_ = generation;
+  configKey_ = defaultConfigKey(typeCode_, generation_);
+}
+
+void ConverterModel::setIdentText(const std::string& text) { identText_ = fit16(text); }
+
+ConfigKey ConverterModel::defaultConfigKey(const std::string& typeCode, Generation generation) {
+  // The models with their own key keep it in every generation: the program
+  // sends that key for them whatever generation it found.
+  if (isOneOf(typeCode, {"0741", "0745", "0871"})) return kConfigKeyAlt;
+  return generation == Generation::Older ? kConfigKeyGen2004 : kConfigKeyDefault;
+}
+
+double ConverterModel::byteTimeMs() const {
+  const int bits = parity_ ? 11 : 10;
+  return baud_ > 0 ? bits * 1000.0 / baud_ : 0.0;
+}
+
+// ---------------------------------------------------------------- memory
+
+void ConverterModel::setMemory(const Bytes& bytes) {
+  if (bytes.size() != static_cast<std::size_t>(kMemorySize))
+    throw std::invalid_argument("converter memory must be 9824 bytes");
+  memory_ = bytes;
+}
+
+Block ConverterModel::block(int number) const {
+  if (number < 0 || number >= kBlockCount) throw std::out_of_range("block number");
+  Block b{};
+  std::copy_n(memory_.begin() + number * kBlockSize, kBlockSize, b.begin());
+  return b;
+}
+
+void ConverterModel::setBlock(int number, const Block& data) {
+  if (number < 0 || number >= kBlockCount) throw std::out_of_range("block number");
+  std::copy(data.begin(), data.end(), memory_.begin() + number * kBlockSize);
+}
+
+std::uint16_t ConverterModel::word(int block, int index) const {
+  if (block < 0 || block >= kBlockCount || index < 0 || index >= 16) throw std::out_of_range("word");
+  const std::size_t at = static_cast<std::size_t>(block * kBlockSize + index * 2);
+  return static_cast<std::uint16_t>(memory_[at] | (memory_[at + 1] << 8));
+}
+
+void ConverterModel::setWord(int block, int index, std::uint16_t value) {
+  if (block < 0 || block >= kBlockCount || index < 0 || index >= 16) throw std::out_of_range("word");
+  const std::size_t at = static_cast<std::size_t>(block * kBlockSize + index * 2);
+  memory_[at] = lo(value);
+  memory_[at + 1] = hi(value);
+}
+
+std::uint16_t ConverterModel::blockSum(const Block& data) {
+  std::uint16_t sum = 0;
+  for (int i = 0; i < 15; ++i)
+    sum = static_cast<std::uint16_t>(sum + (data[2 * i] | (data[2 * i + 1] << 8)));
+  return sum;
+}
+
+void ConverterModel::fixBlockSum(int number) { setWord(number, 15, blockSum(block(number))); }
+
+bool ConverterModel::loadMemoryFile(const std::string& path, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (error) *error = "cannot open " + path;
+    return false;
+  }
+  Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.size() != static_cast<std::size_t>(kMemorySize)) {
+    if (error)
+      *error = path + ": " + std::to_string(bytes.size()) + " bytes, a memory image has 9824";
+    return false;
+  }
+  memory_ = std::move(bytes);
+  return true;
+}
+
+bool ConverterModel::dumpMemoryFile(const std::string& path, std::string* error) const {
+  // Written beside the target and renamed over it, so a failed dump never
+  // leaves half a file in place of a good one.
+  const std::string temp = path + ".part";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(memory_.data()), static_cast<std::streamsize>(memory_.size()));
+    out.flush();
+    if (!out) {
+      std::remove(temp.c_str());
+      if (error) *error = "cannot write " + temp;
+      return false;
+    }
+  }
+  if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    std::remove(temp.c_str());
+    if (error) *error = "cannot replace " + path;
+    return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- registers
+
+std::uint16_t ConverterModel::registerAddress(const std::string& typeCode, int page, int address) {
+  const int wide = (typeCode == "0875" || typeCode == "0736") ? 256 : 128;
+  return static_cast<std::uint16_t>(page * wide + address);
+}
+
+LiveRegisters ConverterModel::liveRegisters() const {
+  LiveRegisters r;
+  if (typeCode_ == "0875" || typeCode_ == "0736") {
+    r.status = 0x860;
+    r.error = 0x85C;
+    r.setSpeed = 0x890;
+    r.actualSpeed = 0xB78;
+    r.motorCurrent = 0xBB6;
+    r.voltage = 0xBD4;
+    r.referenceCurrent = 0x8A0;
+    r.slip = 0xBE6;
+    if (typeCode_ == "0875") r.deltaPhi = 0xC90;
+    return r;
+  }
+  r.status = 0x208;
+  r.error = 0x206;
+  r.referenceCurrent = 0x228;
+  if (isOneOf(typeCode_, {"0714", "0743"})) {
+    r.actualSpeed = 0x26D, r.motorCurrent = 0x289, r.voltage = 0x29E, r.slip = 0x2A5;
+  } else if (isOneOf(typeCode_, {"0741", "0871"})) {
+    r.actualSpeed = 0x26C, r.motorCurrent = 0x288, r.voltage = 0x28E, r.slip = 0x296;
+    r.referenceCurrent = 0x22A;
+  } else if (typeCode_ == "0873") {
+    r.actualSpeed = 0x270, r.motorCurrent = 0x229, r.voltage = 0x2A8, r.slip = 0x2B0;
+  } else if (typeCode_ == "0884") {
+    r.actualSpeed = 0x270, r.motorCurrent = 0x290, r.voltage = 0x29F, r.slip = 0x2A7;
+  } else if (isOneOf(typeCode_, {"0918", "0926", "0948", "0956"})) {
+    r.actualSpeed = 0x275, r.motorCurrent = 0x291, r.voltage = 0x2A9, r.slip = 0x2B1;
+  } else {
+    r.actualSpeed = 0x270, r.motorCurrent = 0x290, r.voltage = 0x2A8, r.slip = 0x2B0;
+  }
+  return r;
+}
+
+void ConverterModel::setRegister(std::uint16_t address, std::uint16_t value) { registers_[address] = value; }
+
+void ConverterModel::clearRegister(std::uint16_t address) { registers_.erase(address); }
+
+std::uint16_t ConverterModel::liveValue(std::uint16_t address, bool* known) const {
+  const LiveRegisters r = liveRegisters();
+  const auto actual = static_cast<std::uint16_t>(std::lround(spindle_.actualSpeed));
+  const double target = spindle_.running ? spindle_.setSpeed : 0.0;
+  *known = true;
+  if (address == r.status) return statusWord();
+  if (address == r.error) return spindle_.errorWord;
+  if (r.setSpeed && address == *r.setSpeed) return spindle_.setSpeed;
+  if (address == r.actualSpeed) return actual;
+  if (address == r.motorCurrent)  // 0.01 A
+    return spindle_.running ? static_cast<std::uint16_t>(120 + actual / 20) : 0;
+  if (address == r.voltage) return 3250;            // 0.1 V
+  if (address == r.referenceCurrent) return 1000;   // 0.01 A
+  if (address == r.slip) {                          // rpm / 10, signed
+    if (!spindle_.running) return 0;
+    if (spindle_.actualSpeed < target - 0.5) return 5;
+    if (spindle_.actualSpeed > target + 0.5) return static_cast<std::uint16_t>(-5);
+    return 1;
+  }
+  if (r.deltaPhi && address == *r.deltaPhi) return spindle_.running ? 300 : 0;
+  *known = false;
+  return 0;
+}
+
+std::uint16_t ConverterModel::readRegister(std::uint16_t address) const {
+  if (auto it = registers_.find(address); it != registers_.end()) return it->second;
+  bool known = false;
+  return liveValue(address, &known);
+}
+
+std::uint16_t ConverterModel::statusWord() const {
+  std::uint16_t w = spindle_.extraStatus;
+  const double target = spindle_.running ? spindle_.setSpeed : 0.0;
+  const bool reached = std::abs(spindle_.actualSpeed - target) < 0.5;
+  if (spindle_.running) w |= 0x0002;                  // started
+  if (spindle_.running && reached) w |= 0x0010 | 0x0020;  // actual and set speed reached
+  if (spindle_.actualSpeed < 0.5) w |= 0x0040;        // standstill
+  if (spindle_.errorWord != 0) w |= 0x1000;           // converter not ready
+  return w;
+}
+
+// ---------------------------------------------------------------- faults
+
+void ConverterModel::addFault(Fault fault) {
+  fault.addedAfter = requestCount_;
+  faults_.push_back(std::move(fault));
+}
+
+ConverterModel::Effect ConverterModel::effectFor(std::uint64_t requestIndex, std::uint8_t command,
+                                                 std::uint16_t field, bool onData) {
+  Effect e;
+  for (auto it = faults_.begin(); it != faults_.end();) {
+    Fault& f = *it;
+    bool hit = f.onData == onData;
+    if (hit) {
+      switch (f.when) {
+        case Fault::When::Always: break;
+        case Fault::When::NthRequest: hit = f.match > 0 && requestIndex == f.addedAfter + static_cast<std::uint64_t>(f.match); break;
+        case Fault::When::Command: hit = command == f.match; break;
+        case Fault::When::Block:
+          hit = (command == kCmdReadBlock || command == kCmdWriteBlock) && field == f.match;
+          break;
+      }
+    }
+    if (!hit) {
+      ++it;
+      continue;
+    }
+    switch (f.what) {
+      case Fault::What::NoReply: e.noReply = true; break;
+      case Fault::What::Delay: e.delayMs += f.value; break;
+      case Fault::What::WrongFirstByte: e.firstByte = static_cast<std::uint8_t>(f.value); break;
+      case Fault::What::Split:
+        e.splitEvery = std::max(1, f.value);
+        e.pauseMs = f.pauseMs;
+        break;
+      case Fault::What::Append: e.append.insert(e.append.end(), f.bytes.begin(), f.bytes.end()); break;
+      case Fault::What::SilenceAfter:
+        e.silenceAfter = e.silenceAfter ? std::min(*e.silenceAfter, f.value) : f.value;
+        break;
+      case Fault::What::HangUp: e.hangUp = true; break;
+      case Fault::What::Refuse: e.refuse = true; break;
+    }
+    if (f.times > 0 && --f.times == 0)
+      it = faults_.erase(it);
+    else
+      ++it;
+  }
+  return e;
+}
+
+// ---------------------------------------------------------------- the line
+
+void ConverterModel::resetParser() {
+  state_ = ParseState::Idle;
+  frame_.clear();
+  data_ = DataPhase{};
+}
+
+void ConverterModel::advance(double nowMs) {
+  if (spindleClockMs_ < 0) spindleClockMs_ = nowMs;
+  const double dt = nowMs - spindleClockMs_;
+  if (dt > 0) {
+    spindleClockMs_ = nowMs;
+    const double target = spindle_.running ? spindle_.setSpeed : 0.0;
+    const double step = spindle_.rampPerSecond * dt / 1000.0;
+    if (spindle_.actualSpeed < target)
+      spindle_.actualSpeed = std::min(target, spindle_.actualSpeed + step);
+    else if (spindle_.actualSpeed > target)
+      spindle_.actualSpeed = std::max(target, spindle_.actualSpeed - step);
+  }
+  // The receive time-out: a request that stops halfway is forgotten. A write
+  // keeps the data bytes that did arrive in its log entry.
+  if (state_ != ParseState::Idle && nowMs > deadlineMs_) {
+    if (state_ == ParseState::Frame) ignoredBytes_ += frame_.size();
+    resetParser();
+  }
+}
+
+void ConverterModel::receive(std::span<const std::uint8_t> bytes, double nowMs, int lineBaud) {
+  advance(nowMs);
+  if (lineBaud != 0 && lineBaud != baud_) {
+    // Sent at another speed these bytes are noise to the converter's UART.
+    if (state_ == ParseState::Frame) ignoredBytes_ += frame_.size();
+    resetParser();
+    ignoredBytes_ += bytes.size();
+    return;
+  }
+  for (std::uint8_t b : bytes) byteIn(b, nowMs);
+}
+
+void ConverterModel::byteIn(std::uint8_t byte, double nowMs) {
+  // Pacing: the byte is only complete once its bits have crossed the wire.
+  double arrived = nowMs;
+  if (pacing_) {
+    rxWireMs_ = std::max(rxWireMs_, nowMs) + byteTimeMs();
+    arrived = rxWireMs_;
+  }
+  lastByteMs_ = nowMs;
+  switch (state_) {
+    case ParseState::Idle:
+      frame_.assign(1, byte);
+      if (byte == kCmdStartSpindle || byte == kCmdStopSpindle) {
+        requestComplete(arrived);
+      } else {
+        state_ = ParseState::Frame;
+        deadlineMs_ = nowMs + kByteGapMs;
+      }
+      break;
+    case ParseState::Frame:
+      frame_.push_back(byte);
+      if (frame_.size() == 3)
+        requestComplete(arrived);
+      else
+        deadlineMs_ = nowMs + kByteGapMs;
+      break;
+    case ParseState::Data:
+      data_.bytes.push_back(byte);
+      if (!log_.empty()) log_.back().push_back(byte);
+      if (data_.bytes.size() == data_.expected)
+        dataComplete(arrived);
+      else
+        deadlineMs_ = nowMs + kByteGapMs;
+      break;
+  }
+}
+
+void ConverterModel::requestComplete(double doneMs) {
+  const Bytes request = frame_;
+  state_ = ParseState::Idle;
+  frame_.clear();
+  const std::uint64_t index = ++requestCount_;
+  log_.push_back(request);
+
+  const std::uint8_t command = request[0];
+  const std::uint16_t field =
+      request.size() == 3 ? static_cast<std::uint16_t>(request[1] | (request[2] << 8)) : 0;
+  const Effect effect = effectFor(index, command, field, false);
+
+  if (command == kCmdWriteBlock) {
+    // The header of a write. After an accepted header the converter waits
+    // for the data longer than between two bytes (a sender may wait for the
+    // acknowledgement first); after a refused one it still swallows data
+    // that follows at once, but answers it with 'N' and keeps none of it.
+    DataPhase d;
+    d.requestIndex = index;
+    d.field = field;
+    if (openWrite_) {
+      d.automatic = true;
+      d.openCommand = *openWrite_;
+      d.expected = *openWrite_ == kCmdOpenPointWrite ? 6 : 32;
+      d.accepted = true;
+      openWrite_.reset();
+    } else {
+      // Block writes need configuration mode, like block reads.
+      d.expected = kBlockSize;
+      d.accepted = configMode_ && field < kBlockCount;
+    }
+    if (effect.refuse) d.accepted = false;
+    data_ = d;
+    state_ = ParseState::Data;
+    deadlineMs_ = lastByteMs_ + (d.accepted ? kDataWaitMs : kByteGapMs);
+    send(Bytes{d.accepted ? kReplyAck : kReplyRefused}, effect, doneMs);
+    return;
+  }
+
+  const std::optional<Bytes> reply = execute(request, effect.refuse);
+  if (!reply) return;  // a request this converter does not answer at all
+  send(*reply, effect, doneMs);
+}
+
+void ConverterModel::dataComplete(double doneMs) {
+  const DataPhase d = data_;
+  resetParser();
+  const Effect effect = effectFor(d.requestIndex, kCmdWriteBlock, d.field, true);
+  const bool take = d.accepted && !effect.refuse;
+  if (take) {
+    if (d.automatic) {
+      automaticWrites_.push_back(AutomaticWrite{d.openCommand, d.field, d.bytes});
+    } else {
+      std::copy(d.bytes.begin(), d.bytes.end(), memory_.begin() + d.field * kBlockSize);
+    }
+  }
+  send(Bytes{take ? kReplyAck : kReplyRefused}, effect, doneMs);
+}
+
+std::optional<Bytes> ConverterModel::execute(const Bytes& request, bool refused) {
+  const std::uint8_t command = request[0];
+  const std::uint16_t field =
+      request.size() == 3 ? static_cast<std::uint16_t>(request[1] | (request[2] << 8)) : 0;
+  const bool keyOk = request.size() == 3 && request[1] == configKey_[0] && request[2] == configKey_[1];
+  const Bytes refusal{kReplyRefused};
+
+  switch (command) {
+    case kCmdIdentify: {
+      if (generation_ == Generation::Older) return std::nullopt;  // does not know the request
+      if (refused) return refusal;
+      return Bytes(identText_.begin(), identText_.end());
+    }
+    case kCmdSetSpeed:
+      if (refused) return refusal;
+      spindle_.setSpeed = field;
+      return Bytes{generation_ == Generation::Older ? kReplyOldGeneration : kCmdSetSpeed, lo(field), hi(field)};
+    case kCmdSetPassword:
+      if (refused) return refusal;
+      // The password lives in the options block; the converter keeps the
+      // block's sum right, so a later read finds the block intact.
+      setWord(265, 7, field);
+      fixBlockSum(265);
+      return Bytes{kCmdSetPassword, lo(field), hi(field)};
+    case kCmdReadWord: {
+      if (refused) return refusal;
+      const std::uint16_t v = readRegister(field);
+      return Bytes{kCmdReadWord, lo(v), hi(v)};
+    }
+    case kCmdStartSpindle:
+    case kCmdStopSpindle: {
+      if (refused) return refusal;
+      if (command == kCmdStopSpindle)
+        spindle_.running = false;
+      else if (spindle_.errorWord == 0)
+        spindle_.running = true;
+      const std::uint16_t s = statusWord();
+      return Bytes{command, lo(s), hi(s)};
+    }
+    case kCmdEnterConfig:
+      if (refused) return refusal;
+      // A wrong key is answered at once with 'N' and ends configuration mode.
+      configMode_ = keyOk;
+      return keyOk ? Bytes{kReplyConfigOk} : refusal;
+    case kCmdReadBlock: {
+      // Block reads, like block writes, need configuration mode.
+      if (refused || !configMode_ || field >= kBlockCount) return refusal;
+      Bytes reply{kReplyAck};
+      reply.insert(reply.end(), memory_.begin() + field * kBlockSize,
+                   memory_.begin() + (field + 1) * kBlockSize);
+      return reply;
+    }
+    case kCmdAutomaticMode:
+      if (refused || !keyOk) return refusal;
+      automaticMode_ = true;
+      return Bytes{kCmdAutomaticMode, configKey_[0], configKey_[1]};
+    case kCmdOpenRowWrite:
+    case kCmdOpenOptionsWrite:
+    case kCmdOpenPointWrite:
+      // Writes by address are taken only in automatic mode, with the key.
+      if (refused || !keyOk || !automaticMode_) return refusal;
+      openWrite_ = command;
+      return Bytes{kReplyConfigOk};
+    case kCmdCloseWrite:
+      if (refused || !keyOk) return refusal;
+      openWrite_.reset();
+      return Bytes{kCmdCloseWrite, configKey_[0], configKey_[1]};
+    default:
+      return std::nullopt;  // unknown requests go unanswered
+  }
+}
+
+void ConverterModel::send(Bytes reply, const Effect& effect, double readyMs) {
+  if (effect.refuse) reply.assign(1, kReplyRefused);
+  if (effect.firstByte && !reply.empty()) reply[0] = *effect.firstByte;
+  reply.insert(reply.end(), effect.append.begin(), effect.append.end());
+  if (effect.silenceAfter && static_cast<int>(reply.size()) > *effect.silenceAfter)
+    reply.resize(static_cast<std::size_t>(std::max(0, *effect.silenceAfter)));
+  if (effect.noReply || effect.hangUp) reply.clear();
+
+  // One transmitter: an answer starts when the previous one has gone out.
+  double cursor = std::max(readyMs + effect.delayMs, txWireMs_);
+  for (std::size_t i = 0; i < reply.size(); ++i) {
+    if (effect.splitEvery > 0 && i > 0 && i % static_cast<std::size_t>(effect.splitEvery) == 0)
+      cursor += effect.pauseMs;
+    if (pacing_) cursor += byteTimeMs();
+    out_.push_back(Pending{cursor, reply[i], false});
+  }
+  if (effect.hangUp) out_.push_back(Pending{cursor, 0, true});
+  txWireMs_ = cursor;
+}
+
+Output ConverterModel::takeDue(double nowMs) {
+  advance(nowMs);
+  Output o;
+  while (!out_.empty() && out_.front().dueMs <= nowMs) {
+    if (out_.front().hangUp) {
+      o.hangUp = true;
+      out_.clear();
+      break;
+    }
+    o.bytes.push_back(out_.front().byte);
+    out_.pop_front();
+  }
+  return o;
+}
+
+std::optional<double> ConverterModel::nextDeadline() const {
+  double t = std::numeric_limits<double>::infinity();
+  if (!out_.empty()) t = out_.front().dueMs;
+  if (state_ != ParseState::Idle) t = std::min(t, deadlineMs_ + 0.001);
+  if (std::isinf(t)) return std::nullopt;
+  return t;
+}
+
+void ConverterModel::lineDropped(double nowMs) {
+  advance(nowMs);
+  out_.clear();
+  txWireMs_ = std::min(txWireMs_, nowMs);
+  if (state_ == ParseState::Frame) ignoredBytes_ += frame_.size();
+  resetParser();
+}
+
+std::size_t ConverterModel::settledLogSize() const {
+  if (state_ == ParseState::Data && !log_.empty()) return log_.size() - 1;
+  return log_.size();
+}
+
+}  // namespace kavex::sim

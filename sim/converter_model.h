@@ -1,0 +1,326 @@
+#pragma once
+// A spindle frequency converter as seen from its serial line.
+//
+// Pure logic: bytes go in with the time they arrived, reply bytes come out
+// with the time they are due. The clock is a millisecond count (fractions
+// allowed) chosen by the caller; the model never reads a clock itself.
+//
+// What the converter understands (requests are unframed, low byte first):
+//   06 00 00         identify          -> 16 characters, the first four are the type code
+//                                          (the older generation does not answer)
+//   01 lo hi         set speed (rpm/10) -> 01 lo hi; the older generation answers C1 lo hi
+//   08 lo hi         set password      -> 08 lo hi; stored in block 265 word 7
+//   0C lo hi         read word         -> 0C vlo vhi
+//   24 / 25          start / stop      -> 24|25 slo shi (status word after the command)
+//   10 k1 k2         configuration mode -> D0 for the right key, 'N' for any other
+//   23 lo hi         read block        -> 'J' + 32 data bytes (configuration mode only)
+//   22 lo hi + 32    write block       -> 'J' after the header, 'J' after the data
+//                                          (configuration mode only)
+//   12 k1 k2         automatic mode    -> 12 k1 k2
+//   15|16|17 k1 k2   open an automatic-mode write -> D0 (automatic mode and right key)
+//   22 lo hi + data  automatic-mode write (after an open; lo hi is a byte address,
+//                    32 data bytes, 6 after 17) -> 'J' after the header, 'J' after the data
+//   19 k1 k2         close an automatic-mode write -> 19 k1 k2
+// Anything the converter refuses it answers with the single byte 'N'.
+// Requests it does not know go unanswered (and faults do not touch them).
+//
+// Configuration mode, once entered, lasts until a configuration request with
+// a wrong key. Block reads and writes are refused outside it; so are writes
+// beyond block 306. Writes by address need automatic mode and an open.
+//
+// Receive time-outs: a request whose bytes stop for more than kByteGapMs is
+// forgotten. After an accepted write header the converter waits kDataWaitMs
+// for the first data byte (a sender may wait for the header's answer before
+// it sends the data); after a refused header it still takes a data block
+// that follows within kByteGapMs, keeps none of it and answers 'N'.
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "common/configkeys.h"
+
+namespace kavex::sim {
+
+using Bytes = std::vector<std::uint8_t>;
+
+inline constexpr int kBlockCount = 307;
+inline constexpr int kBlockSize = 32;
+inline constexpr int kMemorySize = kBlockCount * kBlockSize;  // 9,824 bytes
+using Block = std::array<std::uint8_t, kBlockSize>;
+
+// Request and reply bytes.
+inline constexpr std::uint8_t kCmdSetSpeed = 0x01;
+inline constexpr std::uint8_t kCmdIdentify = 0x06;
+inline constexpr std::uint8_t kCmdSetPassword = 0x08;
+inline constexpr std::uint8_t kCmdReadWord = 0x0C;
+inline constexpr std::uint8_t kCmdEnterConfig = 0x10;
+inline constexpr std::uint8_t kCmdAutomaticMode = 0x12;
+inline constexpr std::uint8_t kCmdOpenRowWrite = 0x15;
+inline constexpr std::uint8_t kCmdOpenOptionsWrite = 0x16;
+inline constexpr std::uint8_t kCmdOpenPointWrite = 0x17;
+inline constexpr std::uint8_t kCmdCloseWrite = 0x19;
+inline constexpr std::uint8_t kCmdWriteBlock = 0x22;
+inline constexpr std::uint8_t kCmdReadBlock = 0x23;
+inline constexpr std::uint8_t kCmdStartSpindle = 0x24;  // '$', one byte
+inline constexpr std::uint8_t kCmdStopSpindle = 0x25;   // '%', one byte
+inline constexpr std::uint8_t kReplyAck = 0x4A;         // 'J'
+inline constexpr std::uint8_t kReplyRefused = 0x4E;     // 'N'
+inline constexpr std::uint8_t kReplyConfigOk = 0xD0;
+inline constexpr std::uint8_t kReplyOldGeneration = 0xC1;
+
+// Receive time-outs of the converter's parser.
+inline constexpr double kByteGapMs = 50.0;       // between two bytes of one request
+inline constexpr double kDataWaitMs = 500.0;     // from an accepted write header to its first data byte
+
+enum class Generation { Newer, Older };
+
+// A fault to inject. One struct for every kind, so tests can list them in
+// tables, for example
+//   {.when = Fault::When::Block, .match = 37, .onData = true, .what = Fault::What::NoReply}
+// A fault looks at the answers to requests; with onData it looks at the
+// answer to the data bytes of a write instead of the answer to its header.
+// A write (header and data) counts as one request. All faults that match an
+// answer apply to it; each counts down its `times`.
+//   no answer to the Nth request      {.when = NthRequest, .match = N, .what = NoReply}
+//   configuration mode refused        {.when = Command, .match = 0x10, .what = Refuse}
+//   write header of block N refused   {.when = Block, .match = N, .what = Refuse}
+//   header of block N not answered    {.when = Block, .match = N, .what = NoReply}
+//                                     (the header is taken; the data are still awaited)
+//   data of block N not acknowledged  {.when = Block, .match = N, .onData = true, .what = NoReply}
+//                                     (the data are stored, the 'J' is lost)
+//   data of block N refused           {.when = Block, .match = N, .onData = true, .what = Refuse}
+//                                     (the data are not stored; the answer is 'N')
+struct Fault {
+  enum class When {
+    Always,      // every request
+    NthRequest,  // match = N: the Nth request received after the fault was added (1 = the next)
+    Command,     // match = the request's first byte
+    Block,       // match = the 16-bit number of a read-block or write-block request
+                 // (for an automatic-mode write, its byte address)
+  };
+  enum class What {
+    NoReply,         // the request is carried out, its answer is lost
+    Delay,           // value = extra milliseconds before the answer
+    WrongFirstByte,  // value = the byte sent in place of the answer's first byte
+    Split,           // the answer goes out in pieces of value bytes, pauseMs between them
+    Append,          // bytes are sent after the answer
+    SilenceAfter,    // only the first value bytes of the answer are sent
+    HangUp,          // instead of answering, the line goes dead (the transport closes the port)
+    Refuse,          // the request is not carried out; the answer is the single byte 'N'
+  };
+  When when = When::Always;
+  int match = 0;
+  bool onData = false;
+  What what = What::NoReply;
+  int value = 0;
+  int pauseMs = 0;
+  Bytes bytes{};
+  int times = -1;  // how many answers it affects; -1 = no limit
+
+  // Set by the model when the fault is added (NthRequest counts from here).
+  std::uint64_t addedAfter = 0;
+};
+
+struct AutomaticWrite {
+  std::uint8_t openCommand = 0;  // 0x15 row, 0x16 options, 0x17 point
+  std::uint16_t address = 0;
+  Bytes data;
+};
+
+struct Spindle {
+  bool running = false;
+  std::uint16_t setSpeed = 0;       // rpm / 10
+  double actualSpeed = 0;           // rpm / 10
+  std::uint16_t errorWord = 0;      // a converter with an error does not start
+  std::uint16_t extraStatus = 0;    // bits OR-ed into the status word (remote, overload ...)
+  double rampPerSecond = 2000;      // rpm / 10 per second, up and down
+};
+
+// Word addresses of the live registers of one converter type.
+struct LiveRegisters {
+  std::uint16_t status = 0;
+  std::uint16_t error = 0;
+  std::optional<std::uint16_t> setSpeed;
+  std::uint16_t actualSpeed = 0;
+  std::uint16_t motorCurrent = 0;
+  std::uint16_t voltage = 0;
+  std::uint16_t referenceCurrent = 0;
+  std::uint16_t slip = 0;
+  std::optional<std::uint16_t> deltaPhi;
+};
+
+// What the transport has to do now.
+struct Output {
+  Bytes bytes{};
+  bool hangUp = false;  // close the line after these bytes
+};
+
+class ConverterModel {
+ public:
+  ConverterModel();
+  explicit ConverterModel(const std::string& typeCode, Generation generation = Generation::Newer);
+
+  // Identity. Setting the type code or the generation also sets the key that
+  // type and generation accept; call setConfigKey afterwards to override it.
+  void setTypeCode(const std::string& code);  // exactly 4 characters
+  const std::string& typeCode() const { return typeCode_; }
+  void setGeneration(Generation generation);
+  Generation generation() const { return generation_; }
+  // The 16 characters the converter reports; the type code it reports is the
+  // first four of them. setTypeCode puts the code into the first four.
+  void setIdentText(const std::string& text);  // padded with blanks or cut to 16
+  const std::string& identText() const { return identText_; }
+  void setConfigKey(ConfigKey key) { configKey_ = key; }
+  ConfigKey configKey() const { return configKey_; }
+  static ConfigKey defaultConfigKey(const std::string& typeCode, Generation generation);
+
+  // Line settings of the converter. Only bytes sent at this baud rate are
+  // understood; parity counts for the pacing alone.
+  void setBaud(int baud) { baud_ = baud; }
+  int baud() const { return baud_; }
+  void setParity(bool parity) { parity_ = parity; }
+  bool parity() const { return parity_; }
+  // Pacing: every byte, in and out, takes its time on the wire.
+  void setPacing(bool on) { pacing_ = on; }
+  bool pacing() const { return pacing_; }
+  double byteTimeMs() const;
+
+  // Memory: 307 blocks of 32 bytes.
+  const Bytes& memory() const { return memory_; }
+  void setMemory(const Bytes& bytes);  // throws std::invalid_argument unless 9,824 bytes
+  Block block(int number) const;       // throws std::out_of_range
+  void setBlock(int number, const Block& data);
+  std::uint16_t word(int block, int index) const;
+  void setWord(int block, int index, std::uint16_t value);
+  static std::uint16_t blockSum(const Block& data);  // sum of words 0..14, carry dropped
+  void fixBlockSum(int block);                       // word 15 := blockSum
+  bool loadMemoryFile(const std::string& path, std::string* error = nullptr);
+  bool dumpMemoryFile(const std::string& path, std::string* error = nullptr) const;
+
+  // Registers by word address. A register set here wins over the live value
+  // the spindle gives it; clearRegister gives the live value back.
+  void setRegister(std::uint16_t address, std::uint16_t value);
+  void clearRegister(std::uint16_t address);
+  std::uint16_t readRegister(std::uint16_t address) const;
+  static std::uint16_t registerAddress(const std::string& typeCode, int page, int address);
+  LiveRegisters liveRegisters() const;
+
+  // Spindle.
+  Spindle& spindle() { return spindle_; }
+  const Spindle& spindle() const { return spindle_; }
+  std::uint16_t statusWord() const;
+  std::uint16_t password() const { return word(265, 7); }
+
+  // Modes.
+  bool configMode() const { return configMode_; }
+  void setConfigMode(bool on) { configMode_ = on; }
+  bool automaticMode() const { return automaticMode_; }
+  void setAutomaticMode(bool on) { automaticMode_ = on; }
+  const std::vector<AutomaticWrite>& automaticWrites() const { return automaticWrites_; }
+
+  // Faults.
+  void addFault(Fault fault);
+  void clearFaults() { faults_.clear(); }
+  const std::vector<Fault>& faults() const { return faults_; }
+
+  // The line. lineBaud is the baud rate the sender uses (0: the converter's own).
+  void receive(std::span<const std::uint8_t> bytes, double nowMs, int lineBaud = 0);
+  // Bytes due at nowMs (and whether the line is to be hung up after them).
+  Output takeDue(double nowMs);
+  // When the model next has something to do: a byte due or a parser time-out.
+  std::optional<double> nextDeadline() const;
+  // The far end went away: what was still to be sent is lost and a request
+  // half received is forgotten.
+  void lineDropped(double nowMs);
+  // Moves the spindle and the parser's time-outs on to nowMs.
+  void advance(double nowMs);
+
+  // Every request received, in order. A write is one entry: its header
+  // followed by the data bytes received for it.
+  const std::vector<Bytes>& requestLog() const { return log_; }
+  void clearRequestLog() { log_.clear(); }
+  // Entries that will not grow any more (all but a write still taking data).
+  std::size_t settledLogSize() const;
+  std::uint64_t requestCount() const { return requestCount_; }
+  // Bytes that arrived at a foreign baud rate or were dropped by a time-out.
+  std::uint64_t ignoredBytes() const { return ignoredBytes_; }
+
+ private:
+  enum class ParseState { Idle, Frame, Data };
+  struct DataPhase {
+    bool accepted = false;
+    bool automatic = false;
+    std::uint8_t openCommand = 0;
+    std::uint16_t field = 0;
+    std::size_t expected = 0;
+    Bytes bytes;
+    std::uint64_t requestIndex = 0;
+  };
+  struct Effect {
+    bool noReply = false;
+    bool refuse = false;
+    bool hangUp = false;
+    double delayMs = 0;
+    std::optional<std::uint8_t> firstByte;
+    int splitEvery = 0;
+    double pauseMs = 0;
+    Bytes append;
+    std::optional<int> silenceAfter;
+  };
+  struct Pending {
+    double dueMs = 0;
+    std::uint8_t byte = 0;
+    bool hangUp = false;
+  };
+
+  void resetParser();
+  void byteIn(std::uint8_t byte, double nowMs);
+  void requestComplete(double doneMs);
+  void dataComplete(double doneMs);
+  Effect effectFor(std::uint64_t requestIndex, std::uint8_t command, std::uint16_t field, bool onData);
+  std::optional<Bytes> execute(const Bytes& request, bool refused);
+  void send(Bytes reply, const Effect& effect, double readyMs);
+  std::uint16_t liveValue(std::uint16_t address, bool* known) const;
+
+  std::string typeCode_ = "0875";
+  std::string identText_;  // 16 characters
+  Generation generation_ = Generation::Newer;
+  ConfigKey configKey_ = kConfigKeyDefault;
+  int baud_ = 115200;
+  bool parity_ = false;
+  bool pacing_ = false;
+
+  Bytes memory_;
+  std::map<std::uint16_t, std::uint16_t> registers_;
+  Spindle spindle_;
+  double spindleClockMs_ = -1;
+  bool configMode_ = false;
+  bool automaticMode_ = false;
+  std::optional<std::uint8_t> openWrite_;
+  std::vector<AutomaticWrite> automaticWrites_;
+
+  std::vector<Fault> faults_;
+
+  ParseState state_ = ParseState::Idle;
+  Bytes frame_;
+  DataPhase data_;
+  double lastByteMs_ = 0;
+  double deadlineMs_ = 0;  // parser time-out while not idle
+  double rxWireMs_ = 0;    // pacing: when the last received byte finished on the wire
+  double txWireMs_ = 0;    // when the last byte sent finishes on the wire
+  std::deque<Pending> out_;
+
+  std::vector<Bytes> log_;
+  std::uint64_t requestCount_ = 0;
+  std::uint64_t ignoredBytes_ = 0;
+};
+
+// Hex text of bytes: "23 05 01".
+std::string toHex(std::span<const std::uint8_t> bytes);
+
+}  // namespace kavex::sim

@@ -1,0 +1,114 @@
+#include "simulated_converter.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <stdexcept>
+#include <thread>
+
+#include "demo_memory.h"
+
+namespace kavex::sim {
+
+SimulatedConverter::~SimulatedConverter() { stop(); }
+
+std::string SimulatedConverter::start(const SimOptions& options) {
+  if (transport_) throw std::runtime_error("the simulated converter is already running");
+  ConverterModel model(options.typeCode, options.generation);
+  model.setBaud(options.baud);
+  model.setParity(options.parity);
+  model.setPacing(options.pace);
+  if (options.configKey) model.setConfigKey(*options.configKey);
+  if (!options.memoryFile.empty()) {
+    std::string error;
+    if (!model.loadMemoryFile(options.memoryFile, &error)) throw std::runtime_error(error);
+  } else if (options.demoMemory) {
+    model.setMemory(demoMemory(options.typeCode));
+  }
+  {
+    std::lock_guard lock(mutex_);
+    model_ = std::move(model);
+  }
+  auto transport = std::make_unique<PtyTransport>(model_, mutex_);
+  path_ = transport->start();
+  transport_ = std::move(transport);
+  return path_;
+}
+
+void SimulatedConverter::stop() {
+  if (transport_) transport_->stop();
+  transport_.reset();
+}
+
+bool SimulatedConverter::running() const { return transport_ && transport_->running(); }
+
+void SimulatedConverter::setPortsEnvironment() const { ::setenv("KAVEX_PORTS", path_.c_str(), 1); }
+
+Block SimulatedConverter::block(int number) const {
+  std::lock_guard lock(mutex_);
+  return model_.block(number);
+}
+
+void SimulatedConverter::setBlock(int number, const Block& data) {
+  std::lock_guard lock(mutex_);
+  model_.setBlock(number, data);
+}
+
+std::string SimulatedConverter::blockHex(int number) const { return toHex(block(number)); }
+
+Bytes SimulatedConverter::memory() const {
+  std::lock_guard lock(mutex_);
+  return model_.memory();
+}
+
+void SimulatedConverter::setMemory(const Bytes& bytes) {
+  std::lock_guard lock(mutex_);
+  model_.setMemory(bytes);
+}
+
+std::vector<Bytes> SimulatedConverter::requestLog() const {
+  std::lock_guard lock(mutex_);
+  return model_.requestLog();
+}
+
+std::vector<std::string> SimulatedConverter::requestLogHex() const {
+  std::vector<std::string> lines;
+  for (const Bytes& entry : requestLog()) lines.push_back(toHex(entry));
+  return lines;
+}
+
+void SimulatedConverter::clearRequestLog() {
+  std::lock_guard lock(mutex_);
+  model_.clearRequestLog();
+}
+
+bool SimulatedConverter::waitForRequests(std::size_t count, int timeoutMs) const {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    {
+      std::lock_guard lock(mutex_);
+      if (model_.requestLog().size() >= count) return true;
+    }
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+void SimulatedConverter::addFault(const Fault& fault) {
+  std::lock_guard lock(mutex_);
+  model_.addFault(fault);
+}
+
+void SimulatedConverter::clearFaults() {
+  std::lock_guard lock(mutex_);
+  model_.clearFaults();
+}
+
+void SimulatedConverter::hangUp() {
+  if (transport_) transport_->hangUp();
+}
+
+bool SimulatedConverter::portClosed() const { return transport_ && transport_->farEndClosed(); }
+
+bool SimulatedConverter::hungUp() const { return transport_ && transport_->hungUp(); }
+
+}  // namespace kavex::sim

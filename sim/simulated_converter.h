@@ -1,0 +1,96 @@
+#pragma once
+// A simulated converter on a pseudo-terminal, for tests of the program.
+//
+//   kavex::sim::SimulatedConverter sim;
+//   std::string port = sim.start();              // type 0875, 115200 baud, demo memory
+//   sim.setPortsEnvironment();                   // KAVEX_PORTS := port
+//   ... run the program's code against the port ...
+//   EXPECT_EQ(sim.requestLogHex().front(), "06 00 00");
+//   EXPECT_EQ(sim.block(265)[14], 7);
+//
+// Everything here may be called from any thread; the converter itself runs
+// on the transport's thread.
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "converter_model.h"
+#include "pty_transport.h"
+
+namespace kavex::sim {
+
+struct SimOptions {
+  std::string typeCode = "0875";
+  Generation generation = Generation::Newer;
+  int baud = 115200;                 // the only speed the converter understands
+  bool parity = false;               // even parity: counts for pacing only (a pty has none)
+  bool pace = false;                 // every byte takes its wire time
+  std::optional<ConfigKey> configKey;  // default: the key of the type and generation
+  std::string memoryFile;            // memory image of 9,824 bytes to start from
+  bool demoMemory = true;            // without a memory file: demonstration content, else zeros
+};
+
+class SimulatedConverter {
+ public:
+  SimulatedConverter() = default;
+  ~SimulatedConverter();
+  SimulatedConverter(const SimulatedConverter&) = delete;
+  SimulatedConverter& operator=(const SimulatedConverter&) = delete;
+
+  // Builds the converter and serves it; returns the port path (/dev/pts/N).
+  // Throws std::runtime_error (bad memory file, already running) or
+  // std::system_error (no pseudo-terminal).
+  std::string start(const SimOptions& options = {});
+  void stop();
+  bool running() const;
+  const std::string& path() const { return path_; }
+  // Sets the environment variable KAVEX_PORTS to this converter's port.
+  void setPortsEnvironment() const;
+
+  // Runs f on the model under the lock and returns what f returns:
+  //   sim.withModel([](ConverterModel& m) { m.spindle().errorWord = 0x200; });
+  //   int speed = sim.withModel([](ConverterModel& m) { return m.spindle().setSpeed; });
+  template <typename F>
+  decltype(auto) withModel(F&& f) {
+    std::lock_guard lock(mutex_);
+    return f(model_);
+  }
+
+  // Memory.
+  Block block(int number) const;
+  void setBlock(int number, const Block& data);
+  std::string blockHex(int number) const;
+  Bytes memory() const;
+  void setMemory(const Bytes& bytes);
+
+  // Requests received. A block write is one entry: header and data.
+  std::vector<Bytes> requestLog() const;
+  std::vector<std::string> requestLogHex() const;  // "23 05 01"
+  void clearRequestLog();
+  // Waits until at least `count` requests have been received; false after
+  // timeoutMs without them.
+  bool waitForRequests(std::size_t count, int timeoutMs) const;
+
+  // Faults (see Fault in converter_model.h).
+  void addFault(const Fault& fault);
+  void clearFaults();
+
+  // True once the program has closed the port, until it opens it again
+  // (as the transport last saw it; false before the first open).
+  bool portClosed() const;
+
+  // The converter vanishes from the line (an unplugged USB adapter).
+  void hangUp();
+  bool hungUp() const;
+
+ private:
+  mutable std::mutex mutex_;
+  ConverterModel model_;
+  std::unique_ptr<PtyTransport> transport_;
+  std::string path_;
+};
+
+}  // namespace kavex::sim
