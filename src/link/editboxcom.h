@@ -1,4 +1,9 @@
 #pragma once
+// Choice of the COM port: offers the ports that could be opened and reopens
+// the link's port on the chosen one. ShowModal returns mrOk only when the
+// chosen port was opened; ESC and the close box change nothing.
+#include <QComboBox>
+#include <QLabel>
 #include <cstdint>
 
 #include "platform/controls.h"
@@ -8,6 +13,24 @@ class TEditboxcomm : public kavex::KavexForm {
   Q_OBJECT
  public:
   TEditboxcomm();
+
+  QLabel* LabelDevName = nullptr;         // "Available Ports"
+  QComboBox* ComboBox11 = nullptr;        // the port names
+  QPushButton* ButtonOpen = nullptr;      // "OK"
+  kavex::TPanel* Passoverbtn2 = nullptr;  // "ESC"
+
+  // The port the list shows as chosen: the selected entry, or an entry whose
+  // name was typed; empty when there is none.
+  QString ChosenPort() const;
+
+ public slots:
+  void FormActivate() override;
+  void FormKeyDown(int& key, Qt::KeyboardModifiers mods) override;
+  void ButtonOpenClick();
+  void Passoverbtn2Click();
+
+ private:
+  bool listFilled_ = false;
 };
 
 extern TEditboxcomm* Editboxcomm;

@@ -76,7 +76,7 @@ void TForm1::DateiClick() { ::Language->ShowModal(); }
 
 void TForm1::SetComport1Click() {
   Formstart->EditText = Formstart->ComPort ? Formstart->ComPort->DeviceName : QString();
-  Editboxcomm->ShowModal();
+  if (Editboxcomm->ShowModal() != kavex::mrOk) return;  // left with ESC: nothing changed
   kavex::MessageBox(QStringLiteral("COM Port Nr. has been changed- automatic comport detection disabled !"),
                     QStringLiteral("Attention !"), kavex::MB_ICONEXCLAMATION);
   FixedComPort = 1;

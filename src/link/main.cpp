@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "common/linkstate.h"
+#include "link/configkeysettings.h"
 #include "platform/msgbox.h"
 
 TFormstart* Formstart = nullptr;
@@ -11,12 +12,17 @@ TFormstart* Formstart = nullptr;
 using kavex::FormLayout;
 
 TFormstart::TFormstart() : KavexForm(QStringLiteral("Formstart")) {
+  KeyPreview = true;
   BuildControls();
   ConnectHandlers();
   resize(900, 620);
 }
 
-TFormstart::~TFormstart() = default;
+TFormstart::~TFormstart() {
+  // An edit that loses the focus while the window is taken down must not run
+  // a handler of the half-destroyed window.
+  for (QObject* control : findChildren<QObject*>()) control->disconnect(this);
+}
 
 void TFormstart::BuildControls() {
   FormLayout f(this, 6);
@@ -210,6 +216,8 @@ void TFormstart::ConnectHandlers() {
 }
 
 void TFormstart::FormCreate() {
+  // The key of the newest generation until the search chooses another.
+  kavex::UseDefaultConfigKey();
   ComPort = new TComPort(this);
   ComPort->setObjectName(QStringLiteral("ComPort"));
   connect(ComPort, &TComPort::RxChar, this, &TFormstart::Comm1RxChar);

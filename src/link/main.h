@@ -16,7 +16,9 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <array>
 #include <cstdint>
+#include <functional>
 
 #include "link/messages.h"
 #include "platform/comport.h"
@@ -145,6 +147,26 @@ class TFormstart : public kavex::KavexForm, public TMessageCatalogue {
   bool LinkBusy = false;
   // Number of requests refused because the link was busy (for diagnostics).
   int BusyRefusals = 0;
+  // Set by the port error handler when a port operation failed (the handler
+  // has told the user); cleared by every primitive and WaitFor at its start.
+  // A caller whose request failed with this set ends without a message of
+  // its own.
+  bool PortFailed = false;
+  // Received bytes the receive handler dropped: those beyond 127 in one
+  // normal-mode receive event, and those beyond the end of BlockBuffer in
+  // bulk mode. (Bytes beyond the 65 of ReplyFrame are counted in RxCount
+  // and HexTrace but not stored; they are not counted here.)
+  int RxDropped = 0;
+  // The wait that every primitive uses, for callers that wait on their own
+  // (for example for ReplyComplete after SendWaitAck): runs window messages,
+  // the receive handler among them, until done() holds, the port fails or
+  // timeoutMs have passed; costs no CPU meanwhile. Returns done() at the
+  // end, false after a port failure. Like a primitive, it is refused (false
+  // at once, BusyRefusals counted) while another wait runs. expectBytes:
+  // how many bytes must still arrive before done() can hold (33 - RxCount
+  // for ReplyComplete); the port then wakes the program once for them
+  // instead of once per byte. 1 when unknown.
+  bool WaitFor(const std::function<bool()>& done, int timeoutMs, int expectBytes = 1);
 
   // ---- the converter ----------------------------------------------------
   QString TypeCode = QStringLiteral("0875");
@@ -163,6 +185,26 @@ class TFormstart : public kavex::KavexForm, public TMessageCatalogue {
   std::uint8_t TestBusy = 0;
   std::uint8_t AutomaticActive = 0;
   QString EditText;
+
+  // ---- commands (main_commands.cpp) -----------------------------------------
+  // The image was changed and not yet written: Modified := 1 and the notice
+  // Panel8 shows in blue.
+  void MarkModified();
+
+  // ---- writes (main_write.cpp) -------------------------------------------
+  // What the converter memory holds as far as the program knows: block b at
+  // offset 32*b, valid where ConverterBlockKnown[b]. A good read sets all of
+  // it (NoteImageMatchesConverter); every acknowledged block write sets its block.
+  std::array<std::uint8_t, 307 * 32> ConverterCopy{};
+  std::array<bool, 307> ConverterBlockKnown{};
+  // Call after the whole image was read from the converter without errors.
+  void NoteImageMatchesConverter();
+  // True when every block of the image is known to be in the converter.
+  bool ImageMatchesConverter() const;
+
+  // ---- project files (main_project.cpp) ------------------------------------
+  QString ProjectDir;               // folder of the last project chosen, with its separator
+  std::uint8_t ProjectDirKnown = 0;
 
   // ---- request primitives (main_link.cpp) --------------------------------
   bool SendIdentRequest();
@@ -186,10 +228,15 @@ class TFormstart : public kavex::KavexForm, public TMessageCatalogue {
   void initcoma2(const QString& device, bool& Found, bool& PortOk);
   void initcoma3(const QString& device, bool& Found, bool& PortOk);
   void ConnectConverter();
+  // "connected to" caption with port and converter in the current language
+  // (the type code in place of the identification text for the older generation).
+  QString ConnectedCaption() const;
 
   // ---- image (main.cpp) ---------------------------------------------------
   void MakeChecksums();
   bool checkprfsum_allg();
+  // Shows the message of a general block (259..265) whose block sum is wrong.
+  void ShowGeneralSumError(int block);
 
   // ---- language (main_language.cpp) ----------------------------------------
   void Setlanguage_Deutsch();
@@ -207,6 +254,7 @@ class TFormstart : public kavex::KavexForm, public TMessageCatalogue {
 
   void Panel1Click();   // read (main_read.cpp)
   void ShowData();      // main_show.cpp
+  void ShowPasswordState();  // Panel12 only (main_show.cpp)
 
   void Panel2Click();   // writes (main_write.cpp)
   void Panel10Click();

@@ -1,129 +1,346 @@
 #include "platform/comport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QMetaObject>
 #include <QSerialPort>
+#include <QSerialPortInfo>
+#include <QSet>
 #include <QtGlobal>
+#include <algorithm>
+#include <cstring>
+
+#ifndef Q_OS_WIN
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
 
 namespace kavex {
 
+namespace {
+
+// Whether we may not open the device at all (as opposed to: it is busy).
+bool LacksPermission(const QString& device) {
+#ifdef Q_OS_WIN
+  Q_UNUSED(device);
+  return false;
+#else
+  const QByteArray path = QFile::encodeName(device);
+  return ::access(path.constData(), R_OK | W_OK) != 0 && errno == EACCES;
+#endif
+}
+
+// Orders tty names naturally: ttyS2 before ttyS10.
+bool NaturalLess(const QString& a, const QString& b) {
+  return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
+}  // namespace
+
 TComPort::TComPort(QObject* parent) : QObject(parent), port_(new QSerialPort(this)) {
+  // The converter's largest transfers (the loader's flash read-back) fit.
   port_->setReadBufferSize(262144);
-  connect(port_, &QSerialPort::readyRead, this, [this] {
-    const int n = InputCount();
-    if (n > 0) emit RxChar(n);
-  });
+  connect(port_, &QSerialPort::readyRead, this, &TComPort::DeliverReceived);
   connect(port_, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) { OnError(int(e)); });
 }
 
-TComPort::~TComPort() { Close(); }
+TComPort::~TComPort() {
+  // No events to a receiver that is going away.
+  disconnect(port_, nullptr, this, nullptr);
+  if (port_->isOpen()) port_->close();
+}
 
 QStringList TComPort::CandidatePorts() {
   QStringList out;
   const QByteArray env = qgetenv("KAVEX_PORTS");
   if (!env.isEmpty()) {
     for (const QString& p : QString::fromLocal8Bit(env).split(QLatin1Char(':'), Qt::SkipEmptyParts)) out << p;
-    return out.mid(0, 20);
+    return out;
   }
 #ifdef Q_OS_WIN
   for (int i = 1; i <= 20; ++i) out << QStringLiteral("COM%1").arg(i);
 #else
+  // The kernel makes device files for serial ports that have no hardware
+  // behind them (ttyS0..ttyS31 on most PCs); the port list knows which ones
+  // are real.
+  QSet<QString> real;
+  for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) real.insert(info.systemLocation());
   const QDir dev(QStringLiteral("/dev"));
   for (const char* pattern : {"ttyS*", "ttyUSB*", "ttyACM*"}) {
     QStringList names = dev.entryList({QString::fromLatin1(pattern)}, QDir::System | QDir::Files | QDir::NoDotAndDotDot);
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-      return a.size() != b.size() ? a.size() < b.size() : a < b;
-    });
-    for (const QString& n : names) out << dev.filePath(n);
+    std::sort(names.begin(), names.end(), NaturalLess);
+    for (const QString& n : names) {
+      const QString path = dev.filePath(n);
+      if (real.contains(path)) out << path;
+    }
   }
 #endif
-  return out.mid(0, 20);
+  return out;
 }
 
-void TComPort::ApplySettings() {
-  if (!port_->isOpen()) return;
-  port_->setBaudRate(BaudRate);
-  port_->setDataBits(static_cast<QSerialPort::DataBits>(DataBits));
+bool TComPort::ApplySettings() {
+  if (fake_ || !port_->isOpen()) return true;
+  bool ok = port_->setBaudRate(BaudRate);
+  ok = port_->setDataBits(static_cast<QSerialPort::DataBits>(DataBits)) && ok;
   // A pseudo-terminal keeps the baud rate but not the parity bit; that is
-  // expected there and not an error.
+  // expected there and not an error (the failure's error event is dropped
+  // in OnError).
   const bool parityOk = port_->setParity(Parity == TParity::Even  ? QSerialPort::EvenParity
                                          : Parity == TParity::Odd ? QSerialPort::OddParity
                                                                   : QSerialPort::NoParity);
-  Q_UNUSED(parityOk);
-  port_->setStopBits(StopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
-  port_->setFlowControl(QSerialPort::NoFlowControl);
+  if (!pty_) ok = parityOk && ok;
+  ok = port_->setStopBits(StopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop) && ok;
+  ok = port_->setFlowControl(QSerialPort::NoFlowControl) && ok;
   port_->clearError();
+  return ok;
 }
 
 bool TComPort::Open() {
+  injected_.clear();
+  if (fake_) {
+    fakeOpen_ = true;
+    return true;
+  }
   if (port_->isOpen()) port_->close();
   port_->setPortName(DeviceName);
   const QString target = QFileInfo(DeviceName).canonicalFilePath();
   pty_ = target.startsWith(QStringLiteral("/dev/pts/"));
-  if (!port_->open(QIODevice::ReadWrite)) return false;
+  // Parity that a pseudo-terminal cannot keep is not asked for at open.
+  port_->setParity(QSerialPort::NoParity);
+  wakeThreshold_ = 1;
+  opening_ = true;
+  const bool opened = port_->open(QIODevice::ReadWrite);
+  opening_ = false;
+  if (!opened) return false;
   ApplySettings();
-  return true;
-}
-
-void TComPort::Close() {
-  if (port_->isOpen()) port_->close();
-}
-
-bool TComPort::Connected() const { return port_->isOpen(); }
-
-bool TComPort::Write(const std::uint8_t* data, int count) {
-  if (!port_->isOpen()) return false;
-  if (port_->write(reinterpret_cast<const char*>(data), count) != count) return false;
-  while (port_->bytesToWrite() > 0) {
-    if (!port_->waitForBytesWritten(1000)) return port_->isOpen() && port_->bytesToWrite() == 0;
-  }
   return port_->isOpen();
 }
 
-int TComPort::InputCount() const { return port_->isOpen() ? int(port_->bytesAvailable()) : 0; }
+void TComPort::Close() {
+  injected_.clear();
+  if (fake_) {
+    fakeOpen_ = false;
+    return;
+  }
+  if (port_->isOpen()) port_->close();
+  wakeThreshold_ = 1;
+}
+
+bool TComPort::Connected() const { return fake_ ? fakeOpen_ : port_->isOpen(); }
+
+bool TComPort::Write(const std::uint8_t* data, int count) {
+  if (count <= 0) return Connected();
+  if (fake_) {
+    if (!fakeOpen_) return false;
+    if (fakeWritten_) fakeWritten_(QByteArray(reinterpret_cast<const char*>(data), count));
+    return true;
+  }
+  if (!port_->isOpen()) return false;
+  if (port_->write(reinterpret_cast<const char*>(data), count) != count) return false;
+  // Hand the bytes to the driver now; what it cannot take at once is waited
+  // for. A failure on the way raises the error event (and may close the port).
+  port_->flush();
+  while (port_->isOpen() && port_->bytesToWrite() > 0) {
+    if (!port_->waitForBytesWritten(1000)) break;
+  }
+  return port_->isOpen() && port_->bytesToWrite() == 0;
+}
+
+int TComPort::InputCount() const {
+  const qint64 device = (!fake_ && port_->isOpen()) ? port_->bytesAvailable() : 0;
+  return int(std::min<qint64>(qint64(injected_.size()) + device, 0x7FFFFFFF));
+}
 
 int TComPort::Read(std::uint8_t* buffer, int count) {
-  if (!port_->isOpen()) return 0;
-  const qint64 n = port_->read(reinterpret_cast<char*>(buffer), count);
-  return n < 0 ? 0 : int(n);
+  if (count <= 0) return 0;
+  int n = 0;
+  if (!injected_.isEmpty()) {
+    n = std::min(count, int(injected_.size()));
+    std::memcpy(buffer, injected_.constData(), std::size_t(n));
+    injected_.remove(0, n);
+  }
+  if (n < count && !fake_ && port_->isOpen()) {
+    const qint64 r = port_->read(reinterpret_cast<char*>(buffer + n), count - n);
+    if (r > 0) n += int(r);
+  }
+  return n;
 }
 
 void TComPort::ClearInput() {
-  if (port_->isOpen()) {
+  injected_.clear();
+  if (!fake_ && port_->isOpen()) {
     port_->clear(QSerialPort::Input);
     port_->readAll();
   }
 }
 
-bool TComPort::SetDTR(bool on) { return port_->isOpen() && port_->setDataTerminalReady(on); }
-bool TComPort::SetRTS(bool on) { return port_->isOpen() && port_->setRequestToSend(on); }
+bool TComPort::SetDTR(bool on) {
+  if (fake_) return fakeOpen_;
+  if (!port_->isOpen()) return false;
+  if (pty_) return true;
+  return port_->setDataTerminalReady(on);
+}
+
+bool TComPort::SetRTS(bool on) {
+  if (fake_) return fakeOpen_;
+  if (!port_->isOpen()) return false;
+  if (pty_) return true;
+  return port_->setRequestToSend(on);
+}
+
+void TComPort::SetWakeThreshold(int bytes) {
+  const int n = std::clamp(bytes, 1, 255);
+#ifdef Q_OS_LINUX
+  if (n == wakeThreshold_ || fake_ || !port_->isOpen()) return;
+  // In raw mode with no inter-byte timer the terminal driver reports the port
+  // readable only when VMIN bytes are there. Reads stay non-blocking.
+  const int fd = int(port_->handle());
+  termios t{};
+  if (::tcgetattr(fd, &t) != 0) return;
+  if (wakeThreshold_ == 1) {
+    savedVmin_ = t.c_cc[VMIN];
+    savedVtime_ = t.c_cc[VTIME];
+  }
+  t.c_cc[VMIN] = n == 1 ? savedVmin_ : static_cast<cc_t>(n);
+  t.c_cc[VTIME] = n == 1 ? savedVtime_ : 0;
+  if (::tcsetattr(fd, TCSANOW, &t) == 0) wakeThreshold_ = n;
+#else
+  Q_UNUSED(n);
+#endif
+}
+
+void TComPort::PollInput() {
+  if (fake_ || !port_->isOpen()) return;
+#ifndef Q_OS_WIN
+  pollfd p{int(port_->handle()), POLLIN, 0};
+  if (::poll(&p, 1, 0) <= 0 || !(p.revents & (POLLIN | POLLHUP | POLLERR))) return;
+#endif
+  // Reads what is there and raises the receive event (or the error event).
+  polling_ = true;
+  port_->waitForReadyRead(0);
+  polling_ = false;
+}
+
+void TComPort::DeliverReceived() {
+  // The next receive event goes out only after the handler of the last one
+  // has returned; what arrived meanwhile is delivered right after it.
+  if (delivering_) {
+    redeliver_ = true;
+    return;
+  }
+  delivering_ = true;
+  for (int round = 0; round < 16; ++round) {
+    redeliver_ = false;
+    const int n = InputCount();
+    if (n > 0) emit RxChar(n);
+    if (!redeliver_ || InputCount() == 0) break;
+  }
+  delivering_ = false;
+}
 
 void TComPort::OnError(int qtError) {
   const auto e = static_cast<QSerialPort::SerialPortError>(qtError);
   if (e == QSerialPort::NoError) return;
-  if (e == QSerialPort::UnsupportedOperationError && pty_) return;  // DTR/RTS on a pty
-  int code = 0;
+  // DTR, RTS and parity on a pseudo-terminal.
+  if (e == QSerialPort::UnsupportedOperationError && pty_) {
+    port_->clearError();
+    return;
+  }
+  // Nothing more to take in when polling is not a failure.
+  if (e == QSerialPort::TimeoutError && polling_) {
+    port_->clearError();
+    return;
+  }
+  int code = kErrorGeneralFailure;
   QString text = port_->errorString();
   switch (e) {
-    case QSerialPort::DeviceNotFoundError: code = kErrorNotFound; break;
+    case QSerialPort::DeviceNotFoundError:
+      code = kErrorNotFound;
+      break;
     case QSerialPort::PermissionError:
+    case QSerialPort::OpenError:
+      // Busy (locked by another program, or opened twice), or not ours to open.
       code = kErrorAccessDenied;
-#ifndef Q_OS_WIN
-      if (QFileInfo::exists(DeviceName) && !QFileInfo(DeviceName).isWritable())
-        text += QStringLiteral(" (no permission: add the user to the group 'dialout')");
+      if (LacksPermission(DeviceName)) {
+#ifdef Q_OS_WIN
+        text += QStringLiteral(" (no permission to open the port)");
+#else
+        text += QStringLiteral(" (no permission to open the port: add the user to the group 'dialout' and log in again)");
 #endif
+      }
       break;
     case QSerialPort::ResourceError:
+    case QSerialPort::ReadError:
+    case QSerialPort::WriteError:
+      if (opening_) {
+        // A device file without a device behind it.
+        code = kErrorNotFound;
+        break;
+      }
+      // The device went away (adapter unplugged, simulator ended). Qt keeps
+      // the port open and its notifier firing, so close it here, before
+      // anybody shows a message about it.
       code = kErrorAccessDenied;
-      // The device went away (adapter unplugged, simulator ended): the port
-      // stays open at the Qt level, so close it here.
-      port_->close();
+      text = QStringLiteral("The device was removed or stopped working (%1)").arg(text);
+      if (port_->isOpen()) port_->close();
       break;
-    default: code = 1000 + qtError; break;
+    case QSerialPort::NotOpenError:
+      code = kErrorInvalidHandle;
+      break;
+    case QSerialPort::TimeoutError:
+      code = kErrorTimeout;
+      break;
+    default:
+      break;
   }
+  port_->clearError();
+  RaiseError(code, text);
+}
+
+void TComPort::RaiseError(int code, const QString& text) {
+  // A failure while the handler of the last one still runs (it may show a
+  // modal box) is the same failure.
+  if (inError_) return;
+  inError_ = true;
   bool handled = false;
   emit Error(code, text, &handled);
-  port_->clearError();
+  inError_ = false;
+}
+
+void TComPort::AttachFakeLine(std::function<void(const QByteArray&)> written) {
+  if (port_->isOpen()) port_->close();
+  fake_ = true;
+  fakeOpen_ = false;
+  pty_ = false;
+  fakeWritten_ = std::move(written);
+  injected_.clear();
+}
+
+void TComPort::DetachFakeLine() {
+  fake_ = false;
+  fakeOpen_ = false;
+  fakeWritten_ = nullptr;
+  injected_.clear();
+}
+
+void TComPort::InjectInput(const QByteArray& bytes) { injected_.append(bytes); }
+
+void TComPort::InjectReceived(const QByteArray& bytes) {
+  injected_.append(bytes);
+  QMetaObject::invokeMethod(this, &TComPort::DeliverReceived, Qt::QueuedConnection);
+}
+
+void TComPort::InjectError(int code, const QString& text, bool closePort) {
+  if (closePort) {
+    if (fake_) fakeOpen_ = false;
+    else if (port_->isOpen()) port_->close();
+    injected_.clear();
+  }
+  RaiseError(code, text);
 }
 
 }  // namespace kavex

@@ -1,10 +1,26 @@
 #pragma once
 // The program's serial port: a thin layer over QSerialPort with what the link
 // needs. Events (received bytes, errors, break) are delivered on the GUI thread.
+//
+// Errors are reported through the Error signal with an operating-system style
+// code (2: the port does not exist, 5: access denied, i.e. the port is busy, we
+// may not open it, or the device went away) and a text. A port whose device
+// went away is closed here before the event is raised, so a handler that
+// shows a modal box is not flooded with repeats.
+//
+// A Linux pseudo-terminal (the converter simulator) differs from a serial
+// port: it cannot set DTR or RTS and drops the parity bit. Both are accepted
+// silently on a pseudo-terminal only.
+//
+// Tests can run the link without a device: AttachFakeLine routes Open, Close
+// and Write to a callback, and InjectReceived delivers bytes as if the device
+// had received them.
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 
 class QSerialPort;
 
@@ -24,7 +40,9 @@ class TComPort : public QObject {
   int DataBits = 8;
   TParity Parity = TParity::None;
   int StopBits = 1;
-  void ApplySettings();
+  // Applies the settings above to the open port; false when the port refused
+  // one of them (a pseudo-terminal's missing parity does not count).
+  bool ApplySettings();
 
   // Opens the port; false for a missing or busy port (the error event has
   // been raised with the code first).
@@ -32,7 +50,8 @@ class TComPort : public QObject {
   void Close();
   bool Connected() const;
 
-  // Writes and waits until the bytes have left; false when the port failed.
+  // Writes and waits until the port has taken the bytes; false when the port
+  // is not open or failed (a failure raises the error event first).
   bool Write(const std::uint8_t* data, int count);
   bool WriteString(const QByteArray& data) {
     return Write(reinterpret_cast<const std::uint8_t*>(data.constData()), int(data.size()));
@@ -42,20 +61,52 @@ class TComPort : public QObject {
   int Read(std::uint8_t* buffer, int count);
   void ClearInput();
 
+  // Modem lines. On a pseudo-terminal there are none: nothing is set and the
+  // call succeeds.
   bool SetDTR(bool on);
   bool SetRTS(bool on);
+
+  // Wakes the program (raises the receive event) only when at least `bytes`
+  // have arrived, for a wait that cannot end before; 1 restores waking on
+  // every byte. A wait that knows how many bytes it needs saves one wake-up
+  // per byte this way. Where the terminal driver cannot do it (Windows, the
+  // fake line) nothing changes.
+  void SetWakeThreshold(int bytes);
+  int WakeThreshold() const { return wakeThreshold_; }
+  // Takes in what the device holds right now, raising the receive event for
+  // it (after a raised threshold: bytes short of it are not left behind).
+  void PollInput();
 
   // True when the open device is a pseudo-terminal (the simulator).
   bool IsPseudoTerminal() const { return pty_; }
 
   // Candidate device names for the port search: KAVEX_PORTS when set
   // (colon separated), else COM1..COM20 on Windows, else the serial device
-  // files of this machine, at most 20.
+  // files of this machine (ttyS*, ttyUSB*, ttyACM*, in that order) that have
+  // a device behind them.
   static QStringList CandidatePorts();
 
   // Operating-system error codes reported through Error.
   static constexpr int kErrorNotFound = 2;
   static constexpr int kErrorAccessDenied = 5;
+  static constexpr int kErrorInvalidHandle = 6;
+  static constexpr int kErrorGeneralFailure = 31;
+  static constexpr int kErrorTimeout = 121;
+
+  // ---- test seam ---------------------------------------------------------
+  // While a fake line is attached no device is used: Open and Close only set
+  // the open state, Write hands the bytes to `written` and succeeds.
+  void AttachFakeLine(std::function<void(const QByteArray&)> written);
+  void DetachFakeLine();
+  bool HasFakeLine() const { return fake_; }
+  // Puts bytes into the input queue without a receive event.
+  void InjectInput(const QByteArray& bytes);
+  // Puts bytes into the input queue and raises the receive event from the
+  // event loop, as the device does.
+  void InjectReceived(const QByteArray& bytes);
+  // Raises the error event as a failing device would; with closePort the
+  // port is closed first (a device that went away).
+  void InjectError(int code, const QString& text, bool closePort);
 
  signals:
   void RxChar(int count);
@@ -65,8 +116,24 @@ class TComPort : public QObject {
 
  private:
   void OnError(int qtError);
+  void RaiseError(int code, const QString& text);
+  void DeliverReceived();
   QSerialPort* port_;
   bool pty_ = false;
+  int wakeThreshold_ = 1;
+  unsigned char savedVmin_ = 0;
+  unsigned char savedVtime_ = 0;
+  bool opening_ = false;
+  bool polling_ = false;
+  bool inError_ = false;
+  bool delivering_ = false;
+  bool redeliver_ = false;
+  // Fake line (tests).
+  bool fake_ = false;
+  bool fakeOpen_ = false;
+  std::function<void(const QByteArray&)> fakeWritten_;
+  // Injected bytes, read before the device's.
+  QByteArray injected_;
 };
 
 }  // namespace kavex

@@ -146,11 +146,18 @@ bool KavexForm::eventFilter(QObject* watched, QEvent* event) {
     auto* ce = static_cast<QChildEvent*>(event);
     if (ce->child()->isWidgetType()) WatchKeys(ce->child());
   }
+  if (event->type() == QEvent::KeyRelease) lastPreviewed_ = nullptr;
   if (event->type() == QEvent::KeyPress && KeyPreview && watched != this) {
     auto* ke = static_cast<QKeyEvent*>(event);
     int key = VirtualKeyOf(ke->key());
-    if (key != 0 && lastPreviewed_ != event) {
+    // A key that a control ignores passes the filter again at each parent on
+    // its way up; a new key may come in an event at the same address.
+    auto* at = qobject_cast<QWidget*>(watched);
+    auto* before = qobject_cast<QWidget*>(lastPreviewedAt_.data());
+    const bool passingUp = lastPreviewed_ == event && at && before && at->isAncestorOf(before);
+    if (key != 0 && !passingUp) {
       lastPreviewed_ = event;
+      lastPreviewedAt_ = watched;
       FormKeyDown(key, ke->modifiers());
       if (key == 0) return true;
     }

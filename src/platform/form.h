@@ -9,6 +9,7 @@
 // ShowModal runs a nested event loop until the window closes. Tests install a
 // modal hook instead: the window is shown and activated, the hook plays the
 // user (and closes the window or not), and ShowModal returns without waiting.
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 
@@ -88,6 +89,7 @@ class KavexForm : public QWidget {
   bool inHookModal_ = false;
   bool closing_ = false;
   const QEvent* lastPreviewed_ = nullptr;  // key already seen by the preview
+  QPointer<QObject> lastPreviewedAt_;      // the control it was seen at
 };
 
 // Maps a Qt key event to the virtual key code used by FormKeyDown (0 if none).

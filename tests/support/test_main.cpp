@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -15,6 +16,10 @@ void QuietOffscreen(QtMsgType type, const QMessageLogContext& ctx, const QString
 int main(int argc, char** argv) {
   previousHandler = qInstallMessageHandler(QuietOffscreen);
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Tests never read the user's settings file: without a file of their own
+  // the built-in configuration keys hold.
+  QTemporaryDir settingsDir;
+  qputenv("KAVEX_SETTINGS", settingsDir.filePath(QStringLiteral("kavex.ini")).toLocal8Bit());
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
   ::testing::InitGoogleTest(&argc, argv);

@@ -1,0 +1,79 @@
+#include "link/blockwrite.h"
+
+#include <algorithm>
+
+#include "common/paramimage.h"
+
+namespace kavex {
+
+namespace {
+
+void AppendRange(std::vector<int>& out, int first, int last) {
+  for (int b = first; b <= last; ++b) out.push_back(b);
+}
+
+constexpr int kFirstIoBlock = 260;
+constexpr int kLastIoBlock = 265;
+
+}  // namespace
+
+bool IsCurveBlock(int block) { return block >= 0 && block < kFirstGeneralBlock; }
+
+std::vector<int> WriteBlocks(WriteKind kind, int slot) {
+  std::vector<int> out;
+  switch (kind) {
+    case WriteKind::ProjectData:
+      AppendRange(out, 0, kFirstGeneralBlock - 1);
+      AppendRange(out, kFirstIoBlock, kLastIoBlock);
+      break;
+    case WriteKind::All:
+      AppendRange(out, 0, kLastGeneralBlock);
+      break;
+    case WriteKind::IoOnly:
+      AppendRange(out, kFirstIoBlock, kLastIoBlock);
+      break;
+    case WriteKind::Curve:
+      if (IsCurveSlot(slot)) AppendRange(out, CurveBlockNumber(slot, 0), CurveBlockNumber(slot, kBlocksPerSlot - 1));
+      break;
+  }
+  return out;
+}
+
+int WriteProgressMaximum(WriteKind kind) {
+  switch (kind) {
+    case WriteKind::ProjectData: return 261;
+    case WriteKind::All: return 307;
+    case WriteKind::IoOnly: return 6;
+    case WriteKind::Curve: return 15;
+  }
+  return 1;
+}
+
+int WriteProgressPosition(WriteKind kind, int block) {
+  switch (kind) {
+    case WriteKind::ProjectData: return IsCurveBlock(block) ? block + 1 : block - 3;
+    case WriteKind::All: return block + 1;
+    case WriteKind::IoOnly: return block - 259;
+    case WriteKind::Curve: return block % kBlocksPerSlot;
+  }
+  return 0;
+}
+
+int WritePercent(int position, int maximum) { return maximum > 0 ? position * 100 / maximum : 0; }
+
+bool DataAnswerComplete(const BlockAnswer& a) {
+  if (a.dataMark > 0) return a.count > a.dataMark;
+  // Header unanswered in time: wait for both answers (or the time-out).
+  return a.count >= 2;
+}
+
+bool DataAccepted(const BlockAnswer& a) {
+  const int stored = std::min<int>(a.count, static_cast<int>(a.frame.size()));
+  if (a.dataMark > 0) return stored > a.dataMark && a.frame[static_cast<std::size_t>(a.dataMark)] == kReplyAck;
+  if (stored < 1) return false;
+  for (int i = 0; i < stored; ++i)
+    if (a.frame[static_cast<std::size_t>(i)] != kReplyAck) return false;
+  return true;
+}
+
+}  // namespace kavex

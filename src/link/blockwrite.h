@@ -1,0 +1,56 @@
+#pragma once
+// The plain rules of writing the parameter image into the converter: which
+// blocks each write sends and in what order, the progress it shows after each
+// block, and when the converter's answers accept a block.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace kavex {
+
+inline constexpr std::uint8_t kCmdEnterConfig = 0x10;
+inline constexpr std::uint8_t kCmdWriteBlock = 0x22;
+inline constexpr std::uint8_t kReplyAck = 0x4A;       // 'J'
+inline constexpr std::uint8_t kReplyConfigOk = 0xD0;
+// How long the converter may take to answer the 32 data bytes of a block.
+inline constexpr int kDataAnswerMs = 500;
+
+enum class WriteKind {
+  ProjectData,  // F5: the 16 curves and the I/O blocks 260..265
+  All,          // F7: the 16 curves and the whole general area 256..306
+  IoOnly,       // F6: the I/O blocks 260..265
+  Curve,        // one curve slot (16 blocks)
+};
+
+// The converter blocks a write sends, in order. For Curve, `slot` (1..16)
+// chooses the slot; an out-of-range slot gives no blocks.
+std::vector<int> WriteBlocks(WriteKind kind, int slot = 0);
+// Maximum of the progress bar.
+int WriteProgressMaximum(WriteKind kind);
+// Progress position shown after `block` was sent (for Curve: the block's
+// index within its slot, 0..15).
+int WriteProgressPosition(WriteKind kind, int block);
+// The percentage text: position * 100 / maximum, truncated, followed by "%".
+int WritePercent(int position, int maximum);
+
+bool IsCurveBlock(int block);
+
+// The converter's answers while one block is written. `frame` holds the
+// bytes received since the header was sent, `count` of them; `dataMark` is
+// the count at the moment the data bytes went out.
+//
+// A block is written only when the first byte received after its data bytes
+// is "J". When the header was not answered before the data went out
+// (dataMark 0), a late answer to the header and the answer to the data cannot
+// be told apart, so every byte received must be "J".
+struct BlockAnswer {
+  std::span<const std::uint8_t> frame;
+  int count = 0;
+  int dataMark = 0;
+};
+// Whether enough has arrived to decide (the wait may end).
+bool DataAnswerComplete(const BlockAnswer& a);
+// Whether the converter took the data.
+bool DataAccepted(const BlockAnswer& a);
+
+}  // namespace kavex

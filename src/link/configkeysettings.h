@@ -1,0 +1,54 @@
+#pragma once
+// The configuration keys as settings of the program.
+//
+// The converter enters configuration mode (and automatic mode) only when the
+// request carries the two-byte key of its generation. The keys are kept in
+// the program's settings file (INI format, group "ConfigKeys", entries
+// ConfigKeyDefault, ConfigKeyAlt, ConfigKeyGen2004, ConfigKeyGen2003 and
+// ConfigKeyGen2002, each two hexadecimal bytes such as "4B 58"). An entry
+// that is missing or not two bytes gives the built-in value of
+// common/configkeys.h.
+//
+// The settings file is KAVEX_SETTINGS when that is set, else the user's
+// kavex.ini (QSettings' user scope). Tests point it at a file of their own
+// with SetSettingsFile.
+//
+// The keys are guard values of the converter firmware: never put them into
+// a trace, a log or a message.
+#include <QString>
+
+#include "common/configkeys.h"
+
+namespace kavex {
+
+struct ConfigKeySet {
+  ConfigKey Default = kConfigKeyDefault;  // newest generation
+  ConfigKey Alt = kConfigKeyAlt;          // types 0741, 0745, 0871
+  ConfigKey Gen2004 = kConfigKeyGen2004;  // older generation (found by the older-generation probe)
+  ConfigKey Gen2003 = kConfigKeyGen2003;  // chosen in the generation dialog only
+  ConfigKey Gen2002 = kConfigKeyGen2002;  // chosen in the generation dialog only
+};
+
+// The keys as the settings give them (read from the file at each call).
+ConfigKeySet ConfigKeys();
+
+// The settings file in use, and overriding it (an empty path goes back to
+// KAVEX_SETTINGS or the user's file).
+QString SettingsFile();
+void SetSettingsFile(const QString& path);
+
+// Writes one key into the settings file (a tool for set-up and tests).
+// `name` is one of the entry names above; false for an unknown name.
+bool StoreConfigKey(const QString& name, ConfigKey key);
+
+// The key sent with configuration-mode and automatic-mode requests
+// (the globals ConfigKey1, ConfigKey2).
+ConfigKey ActiveConfigKey();
+void SetActiveConfigKey(ConfigKey key);
+// ActiveConfigKey := the default key (at program start).
+void UseDefaultConfigKey();
+
+// Parses "4B 58", "4B58" or "0x4B 0x58"; false for anything else.
+bool ParseConfigKey(const QString& text, ConfigKey* key);
+
+}  // namespace kavex

@@ -1,0 +1,9 @@
+#include "link/localformat.h"
+
+QString UserLcid;
+QLocale LocalFormat;
+
+void TakeUserLocale() {
+  LocalFormat = QLocale();
+  UserLcid = LocalFormat.name();
+}

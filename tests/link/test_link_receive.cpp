@@ -1,0 +1,383 @@
+// The receive handler and the request waits, on a fake line: bytes are
+// injected into the port's input and fed through Comm1RxChar, requests go to
+// a callback that plays the converter.
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/linkstate.h"
+#include "link/main.h"
+#include "monitor/comm_control.h"
+#include "platform/comport.h"
+#include "production/bootloader1.h"
+#include "support/program_fixture.h"
+
+namespace {
+
+// Bytes 1, 2, 3 ... (never 0, so a byte written past a buffer shows).
+QByteArray Pattern(int count, int first = 1) {
+  QByteArray out;
+  for (int i = 0; i < count; ++i) out.append(char(((first + i - 1) % 250) + 1));
+  return out;
+}
+
+QString Hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex().toUpper()); }
+
+class FakeLineTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    port = Formstart->ComPort;
+    port->AttachFakeLine([this](const QByteArray& bytes) {
+      written.push_back(bytes);
+      if (converter) converter(bytes);
+    });
+    ASSERT_TRUE(port->Open());
+    messages.clear();
+  }
+  void TearDown() override {
+    port->DetachFakeLine();
+    ProgramTest::TearDown();
+  }
+
+  // One receive event with these bytes waiting.
+  void Feed(const QByteArray& bytes) {
+    port->InjectInput(bytes);
+    Formstart->Comm1RxChar(port->InputCount());
+  }
+  // The converter answers after `delayMs` (0: from the event loop at once).
+  void AnswerLater(const QByteArray& reply, int delayMs) {
+    QTimer::singleShot(delayMs, port, [this, reply] { port->InjectReceived(reply); });
+  }
+
+  kavex::TComPort* port = nullptr;
+  std::vector<QByteArray> written;
+  std::function<void(const QByteArray&)> converter;
+};
+
+// ---- normal mode -------------------------------------------------------------
+
+struct NormalCase {
+  const char* name;
+  int rxCountBefore;
+  std::vector<int> events;  // bytes per receive event, pattern continues
+  int rxCount;
+  int replyComplete;
+  int replyMin3;
+  int storedFrom;           // ReplyFrame[storedFrom..storedTo) equals the pattern there
+  int storedTo;
+  int dropped;
+  const char* hexTrace;     // nullptr: not checked
+};
+
+class NormalModeTest : public FakeLineTest, public ::testing::WithParamInterface<NormalCase> {};
+
+TEST_P(NormalModeTest, StoresCountsAndFlagsWithinTheFrame) {
+  const NormalCase& c = GetParam();
+  RxCount = c.rxCountBefore;
+  QByteArray all = Pattern(c.rxCountBefore);
+  std::memcpy(Formstart->ReplyFrame, all.constData(), std::size_t(std::min<qsizetype>(all.size(), 65)));
+  int next = c.rxCountBefore + 1;
+  for (int n : c.events) {
+    const QByteArray chunk = Pattern(n, next);
+    next += n;
+    all += chunk;
+    Feed(chunk);
+  }
+  EXPECT_EQ(RxCount, c.rxCount);
+  EXPECT_EQ(ReplyComplete, c.replyComplete);
+  EXPECT_EQ(Formstart->ReplyMin3, c.replyMin3);
+  EXPECT_EQ(Formstart->ByteReceived, 1);
+  EXPECT_EQ(Formstart->RxDropped, c.dropped);
+  for (int i = c.storedFrom; i < c.storedTo; ++i)
+    ASSERT_EQ(Formstart->ReplyFrame[i], std::uint8_t(all[i])) << "frame index " << i;
+  if (c.hexTrace) {
+    EXPECT_EQ(HexTrace, QString::fromLatin1(c.hexTrace));
+  }
+  // Nothing beyond the frame was touched and nothing is left waiting.
+  EXPECT_EQ(Formstart->TerminalTrace, 0);
+  EXPECT_FALSE(Formstart->LinkBusy);
+  EXPECT_EQ(port->InputCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReceiveHandler, NormalModeTest,
+    ::testing::Values(
+        NormalCase{"reply split 1 + 2", 0, {1, 2}, 3, 0, 1, 0, 3, 0, "010203"},
+        NormalCase{"exactly 33 bytes", 0, {33}, 0, 1, 1, 0, 33, 0, ""},
+        NormalCase{"33 bytes in 1 + 32", 0, {1, 32}, 0, 1, 1, 0, 33, 0, ""},
+        NormalCase{"32 bytes are not complete", 0, {32}, 32, 0, 1, 0, 32, 0, nullptr},
+        NormalCase{"40-byte burst from index 0", 0, {40}, 0, 1, 1, 0, 40, 0, ""},
+        NormalCase{"200 bytes, 127 kept", 0, {200}, 0, 1, 1, 0, 65, 73, ""},
+        NormalCase{"burst over 65 behind 32", 32, {100}, 0, 1, 1, 0, 65, 0, ""},
+        NormalCase{"bursts of 30 and 100", 0, {30, 100}, 0, 1, 1, 0, 65, 0, ""},
+        NormalCase{"a second burst restarts the frame", 0, {127, 200}, 0, 1, 1, 0, 0, 73, ""},
+        NormalCase{"left over count from another mode", 100000, {5}, 0, 1, 1, 0, 0, 0, ""}),
+    [](const ::testing::TestParamInfo<NormalCase>& info) {
+      std::string s;
+      for (const char* p = info.param.name; *p; ++p) s += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+      return s;
+    });
+
+TEST_F(FakeLineTest, ReceiveEventsComeFromTheEventLoop) {
+  port->InjectReceived(Pattern(3));
+  EXPECT_EQ(RxCount, 0);  // not before the event loop runs
+  Pump(20);
+  EXPECT_EQ(RxCount, 3);
+  EXPECT_EQ(Formstart->ReplyMin3, 1);
+}
+
+// ---- trace mode ----------------------------------------------------------------
+
+struct TraceCase {
+  bool terminalVisible;
+};
+
+class TraceModeTest : public FakeLineTest, public ::testing::WithParamInterface<TraceCase> {};
+
+TEST_P(TraceModeTest, EveryEventStartsAFreshTraceAndFrame) {
+  const bool visible = GetParam().terminalVisible;
+  if (visible) Formcontrol->Show();
+  Formstart->TerminalTrace = 1;  // as the terminal's activation sets it
+  Formcontrol->Memo1->clear();
+  Formcontrol->Memo2->clear();
+
+  const QByteArray first = Pattern(5, 1);
+  const QByteArray second = Pattern(100, 50);
+  Feed(first);
+  EXPECT_EQ(HexTrace, Hex(first));
+  Feed(second);
+  EXPECT_EQ(HexTrace, Hex(second));
+  EXPECT_EQ(RxCount, 100);
+  EXPECT_EQ(ReplyComplete, 0);
+  EXPECT_EQ(Formstart->ByteReceived, 1);
+  // The frame restarts at 0 and holds its 65 bytes only.
+  EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(Formstart->ReplyFrame), 65), second.left(65));
+  EXPECT_EQ(Formstart->TerminalTrace, 1);
+
+  QStringList memo1 = Formcontrol->Memo1->toPlainText().split(QLatin1Char('\n'));
+  QStringList memo2 = Formcontrol->Memo2->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  if (visible) {
+    EXPECT_EQ(memo1, (QStringList{"RxChar signal detected...", "5 characters read", "RxChar signal detected...",
+                                  "100 characters read"}));
+    EXPECT_EQ(memo2, (QStringList{Hex(first), Hex(second)}));
+  } else {
+    EXPECT_EQ(memo1, (QStringList{"RxChar signal detected...", "RxChar signal detected..."}));
+    EXPECT_TRUE(memo2.isEmpty());
+  }
+  Formcontrol->Hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(ReceiveHandler, TraceModeTest, ::testing::Values(TraceCase{true}, TraceCase{false}),
+                         [](const ::testing::TestParamInfo<TraceCase>& info) {
+                           return std::string(info.param.terminalVisible ? "TerminalVisible" : "TerminalHidden");
+                         });
+
+// ---- bulk mode ----------------------------------------------------------------
+
+struct BulkCase {
+  const char* name;
+  int rxCountBefore;
+  int bytes;
+  int stored;          // bytes that land in BlockBuffer from rxCountBefore on
+  bool complete;
+  int bulkCount;
+  int rxCountAfter;
+};
+
+class BulkModeTest : public FakeLineTest, public ::testing::WithParamInterface<BulkCase> {};
+
+TEST_P(BulkModeTest, AppendsToTheBlockBufferWithinItsEnd) {
+  const BulkCase& c = GetParam();
+  std::memset(BlockBuffer, 0, sizeof BlockBuffer);
+  BulkReceiveMode = true;
+  RxCount = c.rxCountBefore;
+  const QByteArray bytes = Pattern(c.bytes);
+  Feed(bytes);
+  EXPECT_EQ(BulkBlockComplete, c.complete);
+  if (c.complete) {
+    EXPECT_EQ(BulkCount, c.bulkCount);
+  }
+  EXPECT_EQ(RxCount, c.rxCountAfter);
+  EXPECT_EQ(Formstart->RxDropped, c.bytes - c.stored);
+  EXPECT_EQ(0, std::memcmp(BlockBuffer + c.rxCountBefore, bytes.constData(), std::size_t(c.stored)));
+  // No flags, no trace in bulk mode.
+  EXPECT_EQ(Formstart->ByteReceived, 0);
+  EXPECT_EQ(ReplyComplete, 0);
+  EXPECT_TRUE(HexTrace.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReceiveHandler, BulkModeTest,
+    ::testing::Values(BulkCase{"below_the_block_size", 0, 1000, 1000, false, 0, 1000},
+                      BulkCase{"crossing_147459", 147000, 1000, 1000, true, 148000, 0},
+                      BulkCase{"reaching_147459_exactly", 147458, 1, 1, true, 147459, 0},
+                      BulkCase{"crossing_the_buffer_end", 262000, 1000, 144, true, 262144, 0},
+                      BulkCase{"count_left_beyond_the_end", 300000, 50, 0, true, 262144, 0}),
+    [](const ::testing::TestParamInfo<BulkCase>& info) { return std::string(info.param.name); });
+
+// ---- waits -------------------------------------------------------------------
+
+TEST_F(FakeLineTest, SendWait3AssemblesAReplyArrivingInPieces) {
+  converter = [this](const QByteArray&) {
+    AnswerLater(QByteArray("\x0C", 1), 5);
+    AnswerLater(QByteArray("\x34\x12", 2), 15);
+  };
+  TxBuffer[0] = 0x0C;
+  TxBuffer[1] = 0x08;
+  TxBuffer[2] = 0x04;
+  EXPECT_TRUE(Formstart->SendWait3());
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(written[0], QByteArray("\x0C\x08\x04", 3));
+  EXPECT_EQ(Formstart->ReplyFrame[1] + 256 * Formstart->ReplyFrame[2], 0x1234);
+  EXPECT_EQ(RxCount, 0);
+  EXPECT_EQ(Formstart->ByteReceived, 0);
+  EXPECT_FALSE(Formstart->LinkBusy);
+}
+
+TEST_F(FakeLineTest, SendWaitAckLeavesTheRestOfTheReplyArriving) {
+  converter = [this](const QByteArray&) {
+    AnswerLater(QByteArray("J"), 2);
+    AnswerLater(Pattern(32), 20);
+  };
+  TxBuffer[0] = 0x23;
+  TxBuffer[1] = 5;
+  TxBuffer[2] = 0;
+  ReplyComplete = 0;
+  ASSERT_TRUE(Formstart->SendWaitAck());
+  EXPECT_EQ(Formstart->ByteReceived, 0);
+  EXPECT_TRUE(Formstart->WaitFor([] { return ReplyComplete == 1; }, 1000));
+  EXPECT_EQ(Formstart->ReplyFrame[0], 'J');
+  EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(Formstart->ReplyFrame + 1), 32), Pattern(32));
+}
+
+TEST_F(FakeLineTest, SendWaitFrame3CountsOnlyBytesAfterItsRequest) {
+  Feed(Pattern(3));  // an old reply, read before the request
+  ASSERT_EQ(Formstart->ReplyMin3, 1);
+  // No answer to the request: the old bytes do not make it a success.
+  EXPECT_FALSE(Formstart->SendWaitFrame3(30));
+  EXPECT_EQ(Formstart->ReplyMin3, 0);
+  for (std::uint8_t b : Formstart->ReplyFrame) ASSERT_EQ(b, 0);
+
+  converter = [this](const QByteArray&) { AnswerLater(Pattern(40), 1); };
+  EXPECT_TRUE(Formstart->SendWaitFrame3(1000));  // also through a long burst
+  EXPECT_EQ(Formstart->ReplyMin3, 0);
+}
+
+TEST_F(FakeLineTest, ARequestDuringAWaitIsRefusedAndDisturbsNothing) {
+  // The converter answers the first request late; a timer meanwhile tries
+  // another request and a wait of its own, as a live window's tick would.
+  converter = [this](const QByteArray&) {
+    if (written.size() == 1) AnswerLater(QByteArray("\x0C\x11\x22", 3), 60);
+  };
+  bool timerRan = false, inner = true, innerWait = true;
+  QTimer::singleShot(10, Formstart, [&] {
+    timerRan = true;
+    EXPECT_TRUE(Formstart->LinkBusy);
+    const std::uint8_t saved[3] = {TxBuffer[0], TxBuffer[1], TxBuffer[2]};
+    TxBuffer[0] = 0x24;
+    inner = Formstart->SendByteWait3();
+    innerWait = Formstart->WaitFor([] { return true; }, 100);
+    std::memcpy(TxBuffer, saved, 3);
+  });
+  TxBuffer[0] = 0x0C;
+  TxBuffer[1] = 1;
+  TxBuffer[2] = 2;
+  RxCount = 0;
+  EXPECT_TRUE(Formstart->SendWait3Timeout(1000));
+  EXPECT_TRUE(timerRan);
+  EXPECT_FALSE(inner);
+  EXPECT_FALSE(innerWait);
+  EXPECT_EQ(Formstart->BusyRefusals, 2);
+  ASSERT_EQ(written.size(), 1u);  // nothing sent by the refused request
+  EXPECT_EQ(Formstart->ReplyFrame[0], 0x0C);
+  EXPECT_EQ(Formstart->ReplyFrame[1], 0x11);
+  EXPECT_EQ(Formstart->ReplyFrame[2], 0x22);
+  EXPECT_FALSE(Formstart->LinkBusy);
+  // Afterwards the link is free again.
+  converter = [this](const QByteArray&) { AnswerLater(QByteArray("$\x01\x00", 3), 1); };
+  TxBuffer[0] = 0x24;
+  EXPECT_TRUE(Formstart->SendByteWait3());
+  EXPECT_EQ(written.back(), QByteArray("$"));
+}
+
+TEST_F(FakeLineTest, SendByteMeasureFastTimesTheFirstByte) {
+  // 30 ms is too short for another thread's converter on a busy machine;
+  // this one answers from the event loop at once.
+  converter = [this](const QByteArray&) { port->InjectReceived(QByteArray("%\x01\x02", 3)); };
+  TxBuffer[0] = '%';
+  Formstart->ResponseTime = -1;
+  ASSERT_TRUE(Formstart->SendByteMeasureFast());
+  EXPECT_GE(Formstart->ResponseTime, 0);
+  EXPECT_LE(Formstart->ResponseTime, 30);
+  EXPECT_EQ(Formstart->ByteReceived, 0);
+  EXPECT_EQ(RxCount, 3);  // not cleared by this one
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(written[0], QByteArray("%"));
+
+  converter = nullptr;
+  Formstart->ResponseTime = -1;
+  EXPECT_FALSE(Formstart->SendByteMeasureFast());
+  EXPECT_EQ(Formstart->ResponseTime, -1);  // only a success sets it
+}
+
+struct PortErrorCase {
+  const char* name;
+  std::uint8_t dataReadOnce;
+  int code;
+  const char* message;
+};
+
+class PortErrorTest : public FakeLineTest, public ::testing::WithParamInterface<PortErrorCase> {};
+
+TEST_P(PortErrorTest, APortErrorDuringAWaitEndsTheRequest) {
+  const PortErrorCase& c = GetParam();
+  DataReadOnce = c.dataReadOnce;
+  QTimer::singleShot(10, port, [this, &c] { port->InjectError(c.code, QStringLiteral("device gone"), true); });
+  QElapsedTimer clock;
+  clock.start();
+  TxBuffer[0] = 0x0C;
+  EXPECT_FALSE(Formstart->SendWait3Timeout(10000));
+  EXPECT_LT(clock.elapsed(), 5000);  // ended by the failure, not by the time-out
+  EXPECT_TRUE(Formstart->PortFailed);
+  EXPECT_FALSE(Formstart->LinkBusy);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text, QString::fromLatin1(c.message));
+  EXPECT_EQ(messages[0].flags, kavex::MB_ICONERROR);
+  // The port is closed: the next request fails at once, without a message.
+  EXPECT_FALSE(port->Connected());
+  EXPECT_FALSE(Formstart->SendWait3());
+  EXPECT_EQ(messages.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PortErrors, PortErrorTest,
+    ::testing::Values(PortErrorCase{"LostAfterAGoodRead", 1, 5, "Error, USB removed...replug and read again "},
+                      PortErrorCase{"AccessDeniedBeforeAnyRead", 0, 5, "Error 5: device gone"},
+                      PortErrorCase{"OtherCode", 1, 31, "Error 31: device gone"}),
+    [](const ::testing::TestParamInfo<PortErrorCase>& info) { return std::string(info.param.name); });
+
+TEST_F(FakeLineTest, AMissingPortFailsSilently) {
+  bool handled = false;
+  Formstart->Comm1Error(kavex::TComPort::kErrorNotFound, QStringLiteral("No such file"), &handled);
+  EXPECT_FALSE(handled);
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(FakeLineTest, PrimitivesSendOneOrThreeBytesOrTheBootPage) {
+  std::memcpy(TxBuffer, "\x06\x07\x08", 3);
+  for (int i = 0; i < 130; ++i) bootloader->RowBlockBuffer[i] = std::uint8_t(i + 1);
+  Formstart->SendByteMeasureFast();
+  Formstart->SendWait3Timeout(1);
+  Formstart->SendBootPage(1);
+  ASSERT_EQ(written.size(), 3u);
+  EXPECT_EQ(written[0], QByteArray("\x06", 1));
+  EXPECT_EQ(written[1], QByteArray("\x06\x07\x08", 3));
+  EXPECT_EQ(written[2], Pattern(130));
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+// Block lists, progress numbers and the answer rule of the converter writes.
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include <array>
+#include <vector>
+
+#include "link/blockwrite.h"
+
+namespace {
+
+using kavex::WriteKind;
+
+std::vector<int> Range(int first, int last) {
+  std::vector<int> out;
+  for (int b = first; b <= last; ++b) out.push_back(b);
+  return out;
+}
+
+std::vector<int> Concat(std::vector<int> a, const std::vector<int>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+TEST(WritePlan, BlockListsInOrder) {
+  EXPECT_EQ(kavex::WriteBlocks(WriteKind::ProjectData), Concat(Range(0, 255), Range(260, 265)));
+  EXPECT_EQ(kavex::WriteBlocks(WriteKind::All), Range(0, 306));
+  EXPECT_EQ(kavex::WriteBlocks(WriteKind::IoOnly), Range(260, 265));
+  EXPECT_EQ(kavex::WriteBlocks(WriteKind::Curve, 1), Range(0, 15));
+  EXPECT_EQ(kavex::WriteBlocks(WriteKind::Curve, 16), Range(240, 255));
+  for (int bad : {0, -1, 17, 100}) EXPECT_TRUE(kavex::WriteBlocks(WriteKind::Curve, bad).empty()) << bad;
+}
+
+struct ProgressCase {
+  WriteKind kind;
+  int block;
+  int position;
+  const char* percent;
+};
+
+TEST(WritePlan, ProgressAfterEachBlock) {
+  const ProgressCase cases[] = {
+      {WriteKind::ProjectData, 0, 1, "0%"},      {WriteKind::ProjectData, 255, 256, "98%"},
+      {WriteKind::ProjectData, 260, 257, "98%"}, {WriteKind::ProjectData, 265, 262, "100%"},
+      {WriteKind::All, 0, 1, "0%"},              {WriteKind::All, 256, 257, "83%"},
+      {WriteKind::All, 306, 307, "100%"},        {WriteKind::IoOnly, 260, 1, "16%"},
+      {WriteKind::IoOnly, 261, 2, "33%"},        {WriteKind::IoOnly, 262, 3, "50%"},
+      {WriteKind::IoOnly, 263, 4, "66%"},        {WriteKind::IoOnly, 264, 5, "83%"},
+      {WriteKind::IoOnly, 265, 6, "100%"},       {WriteKind::Curve, 64, 0, "0%"},
+      {WriteKind::Curve, 79, 15, "100%"},
+  };
+  for (const ProgressCase& c : cases) {
+    const int max = kavex::WriteProgressMaximum(c.kind);
+    EXPECT_EQ(kavex::WriteProgressPosition(c.kind, c.block), c.position) << c.block;
+    EXPECT_EQ(QString::number(kavex::WritePercent(c.position, max)) + "%", QString::fromLatin1(c.percent))
+        << c.block;
+  }
+  EXPECT_EQ(kavex::WriteProgressMaximum(WriteKind::ProjectData), 261);
+  EXPECT_EQ(kavex::WriteProgressMaximum(WriteKind::All), 307);
+  EXPECT_EQ(kavex::WriteProgressMaximum(WriteKind::IoOnly), 6);
+  EXPECT_EQ(kavex::WriteProgressMaximum(WriteKind::Curve), 15);
+}
+
+struct AnswerCase {
+  const char* name;
+  std::vector<std::uint8_t> received;  // bytes since the header
+  int dataMark;                        // count when the data went out
+  bool complete;
+  bool accepted;
+};
+
+TEST(WritePlan, OnlyTheAnswerToTheDataDecides) {
+  const std::uint8_t J = 'J', N = 'N';
+  const AnswerCase cases[] = {
+      {"header and data acknowledged", {J, J}, 1, true, true},
+      {"header acknowledged, data refused", {J, N}, 1, true, false},
+      {"header acknowledged, data unanswered", {J}, 1, false, false},
+      {"header refused, data acknowledged", {N, J}, 1, true, true},
+      {"header late, both acknowledged", {J, J}, 0, true, true},
+      {"header late, data refused", {J, N}, 0, true, false},
+      {"header never answered, data acknowledged", {J}, 0, false, true},
+      {"header never answered, data refused", {N}, 0, false, false},
+      {"nothing at all", {}, 0, false, false},
+      {"nothing after the data", {J}, 1, false, false},
+  };
+  for (const AnswerCase& c : cases) {
+    std::array<std::uint8_t, 65> frame{};
+    std::copy(c.received.begin(), c.received.end(), frame.begin());
+    const kavex::BlockAnswer a{frame, static_cast<int>(c.received.size()), c.dataMark};
+    EXPECT_EQ(kavex::DataAnswerComplete(a), c.complete) << c.name;
+    EXPECT_EQ(kavex::DataAccepted(a), c.accepted) << c.name;
+  }
+}
+
+}  // namespace
