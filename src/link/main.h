@@ -4,7 +4,8 @@
 // image, writes it back, opens and saves projects, and opens every other window.
 //
 // The window's code is spread over several files by concern:
-//   main.cpp           controls, creation, checksum wrappers
+//   main.cpp           controls, creation
+//   main_image.cpp     block sums of the image (make, check, messages)
 //   main_link.cpp      receive handler, port errors, request primitives
 //   main_search.cpp    port search, probes, activation
 //   main_read.cpp      reading the converter memory
@@ -232,7 +233,7 @@ class TFormstart : public kavex::KavexForm, public TMessageCatalogue {
   // (the type code in place of the identification text for the older generation).
   QString ConnectedCaption() const;
 
-  // ---- image (main.cpp) ---------------------------------------------------
+  // ---- image (main_image.cpp) ---------------------------------------------
   void MakeChecksums();
   bool checkprfsum_allg();
   // Shows the message of a general block (259..265) whose block sum is wrong.

@@ -8,6 +8,7 @@
 // clicks and timers run during a wait; a request they start while another
 // one waits is refused (LinkBusy), so it can never clear or overwrite the
 // receive state of the exchange in progress.
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPlainTextEdit>
@@ -103,6 +104,13 @@ void RunWait(TFormstart& f, const std::function<bool()>& done, int timeoutMs, co
     // in now, as it would have been without the threshold.
     f.ComPort->SetWakeThreshold(1);
     f.ComPort->PollInput();
+  }
+  if (!f.PortFailed && !done()) {
+    // The time is up. Bytes that arrived before the deadline but whose
+    // receive event has not run yet (a busy machine) still count: take them
+    // in, as the wait would have on its last pass through the messages.
+    if (f.ComPort) f.ComPort->PollInput();
+    QCoreApplication::sendPostedEvents();
   }
 }
 

@@ -35,6 +35,7 @@ struct ModelCase {
   const char* typeCode;
   bool altKey;
 };
+void PrintTo(const ModelCase& c, std::ostream* os) { *os << c.button; }
 
 class ModelDialog : public DialogTest, public ::testing::WithParamInterface<ModelCase> {};
 
@@ -99,6 +100,7 @@ struct VersionCase {
   kavex::ConfigKey key;
   int keep;
 };
+void PrintTo(const VersionCase& c, std::ostream* os) { *os << (c.button ? c.button : "none") << " " << c.typeCode; }
 
 class VersionDialog : public DialogTest, public ::testing::WithParamInterface<VersionCase> {};
 

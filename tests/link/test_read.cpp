@@ -108,6 +108,7 @@ struct StopCase {
   Fault fault;
   int lastBlock;  // the last block asked for, -1: none
 };
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
 
 class ReadStops : public ReadTest, public ::testing::WithParamInterface<StopCase> {};
 

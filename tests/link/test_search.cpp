@@ -27,6 +27,7 @@ struct FoundCase {
   kavex::KeyRole key;
   const char* menu;         // the test menu item shown for the type
 };
+void PrintTo(const FoundCase& c, std::ostream* os) { *os << c.name; }
 
 class SearchFinds : public road::RoadTest, public ::testing::WithParamInterface<FoundCase> {};
 
@@ -113,6 +114,37 @@ TEST_F(SearchTest, IdentificationRequestsComeFirst) {
   EXPECT_EQ(log.back(), "23 32 01");
 }
 
+// The activation tries 9600 baud first, the search of the read and the
+// writes 115,200 baud: the converter ignores the five requests sent at the
+// other speed first.
+TEST_F(SearchTest, ProbeOrderOfActivationAndOfTheReadsSearch) {
+  struct Case {
+    int baud;
+    std::uint64_t ignoredOnActivation;
+    std::uint64_t ignoredOnConnect;
+  };
+  for (const Case c : {Case{115200, 15, 0}, Case{9600, 0, 15}}) {
+    SCOPED_TRACE(c.baud);
+    SimulatedConverter sim;
+    SimOptions o;
+    o.baud = c.baud;
+    UsePorts({StartSim(sim, o)});
+    auto ignored = [&] { return sim.withModel([](auto& m) { return m.ignoredBytes(); }); };
+    PressStart();
+    ASSERT_EQ(DataPresent, 1);
+    EXPECT_EQ(ignored(), c.ignoredOnActivation);
+    const auto before = ignored();
+    Form1->Offline = 1;
+    Formstart->ConnectConverter();
+    EXPECT_EQ(Form1->Offline, 0);
+    EXPECT_EQ(Formstart->ComPort->BaudRate, c.baud);
+    EXPECT_EQ(ignored() - before, c.ignoredOnConnect);
+    Formstart->ComPort->Close();
+    Formstart->Hide();
+    DataPresent = 0;
+  }
+}
+
 // On a pseudo-terminal the parity bit does not exist, so the converter "at
 // even parity" is made to ignore the five requests of the 8N1 probe.
 TEST_F(SearchTest, ConverterAtEvenParityIsFoundByTheLastProbe) {
@@ -158,6 +190,7 @@ TEST_F(SearchTest, ChosenGenerationKeepsItsKeyButNotForTheOwnKeyTypes) {
     PressStart();
     EXPECT_EQ(ActiveKey(), kavex::KeyOfRole(c.key));
     EXPECT_EQ(DataPresent, 1);
+    Formstart->ComPort->Close();
     Formstart->Hide();
     DataPresent = 0;
   }
@@ -192,6 +225,7 @@ TEST_F(SearchTest, NoConverterGivesTheMessagesAndWorksOffline) {
     EXPECT_TRUE(Formstart->Test08731->isVisible());  // the default model 0875
     EXPECT_FALSE(Formstart->Panel1->isHidden());
     EXPECT_TRUE(ReadWriteButtonsEnabled());
+    Formstart->ComPort->Close();
     Formstart->Hide();
   }
 }

@@ -121,6 +121,7 @@ struct TypeCase {
   const char* box2Caption;
   bool box2Ticked;
 };
+void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.type << " " << c.spindleTestOff; }
 
 class ShowDataByType : public ShowDataTest, public ::testing::WithParamInterface<TypeCase> {};
 
