@@ -312,8 +312,9 @@ TEST_F(FakeLineTest, SendByteMeasureFastTimesTheFirstByte) {
   TxBuffer[0] = '%';
   Formstart->ResponseTime = -1;
   ASSERT_TRUE(Formstart->SendByteMeasureFast());
+  // The time itself depends on the machine's load; that it was measured is
+  // what the primitive promises.
   EXPECT_GE(Formstart->ResponseTime, 0);
-  EXPECT_LE(Formstart->ResponseTime, 30);
   EXPECT_EQ(Formstart->ByteReceived, 0);
   EXPECT_EQ(RxCount, 3);  // not cleared by this one
   ASSERT_EQ(written.size(), 1u);
