@@ -48,6 +48,9 @@ QStringList CreateAllForms() {
   created.append(QStringLiteral("TForm1"));
   Form1->FormCreate();
   kavex::KavexForm::SetMainForm(Form1);
+  // The start screen is visible from its creation on, so it is already on
+  // screen when the main window's creation reports that no port is free.
+  Form1->Show();
   Formstart = new TFormstart();
   created.append(QStringLiteral("TFormstart"));
   Formstart->FormCreate();
@@ -129,7 +132,6 @@ QStringList CreateAllForms() {
   created.append(QStringLiteral("THowto_D"));
   Testrun = new TTestrun();
   created.append(QStringLiteral("TTestrun"));
-  Form1->Show();
   return created;
 }
 

@@ -42,6 +42,9 @@ void ResetProgramState() {
 
 void ProgramTest::SetUp() {
   ResetProgramState();
+  // Tests never search the machine's own serial ports; a test that wants a
+  // simulated converter names its port after this.
+  qputenv("KAVEX_PORTS", "/nonexistent/kavex-port");
   kavex::SetMessageBoxHandler([this](const QString& text, const QString& caption, int flags) {
     int answer = (flags & 0x0F) == 4 ? kavex::IDYES : kavex::IDOK;
     if (!messageAnswers.empty()) {
@@ -78,6 +81,7 @@ void ProgramTest::TearDown() {
   kavex::KavexForm::SetModalHook({});
   kavex::SetHelpViewer({});
   ResetProgramState();
+  qputenv("KAVEX_PORTS", "/nonexistent/kavex-port");
 }
 
 QStringList ProgramTest::MessageTexts() const {

@@ -16,6 +16,8 @@ void QuietOffscreen(QtMsgType type, const QMessageLogContext& ctx, const QString
 int main(int argc, char** argv) {
   previousHandler = qInstallMessageHandler(QuietOffscreen);
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Never the machine's own serial ports.
+  qputenv("KAVEX_PORTS", "/nonexistent/kavex-port");
   // Tests never read the user's settings file: without a file of their own
   // the built-in configuration keys hold.
   QTemporaryDir settingsDir;
