@@ -230,3 +230,8 @@ void TFormstart::FormCreate() {
     kavex::MessageBox(QStringLiteral("No free comport found please check system configuration!!"),
                       QStringLiteral("Attention"), kavex::MB_OK);
 }
+
+void TFormstart::SetReadWriteButtonsEnabled(bool on) {
+  for (TPanel* b : {Panel1, Panel2, Panel9, Panel10, PassOverBtn001, PassOverBtn002, PassOverBtn09, PassoverBtn010})
+    b->setEnabled(on);
+}

@@ -233,6 +233,9 @@ class TFormstart : public kavex::KavexForm, public TMessageCatalogue {
   // (the type code in place of the identification text for the older generation).
   QString ConnectedCaption() const;
 
+  // The eight read and write buttons (panels and their inner buttons).
+  void SetReadWriteButtonsEnabled(bool on);
+
   // ---- image (main_image.cpp) ---------------------------------------------
   void MakeChecksums();
   bool checkprfsum_allg();

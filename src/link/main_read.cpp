@@ -30,12 +30,6 @@ const QString kReading = QStringLiteral("Reading.......");
 // One curve is assembled here before it goes into the image.
 TCurveRecord ScratchCurve;
 
-void SetReadWriteButtonsEnabled(TFormstart& f, bool on) {
-  for (kavex::TPanel* b : {f.Panel1, f.Panel2, f.Panel9, f.Panel10, f.PassOverBtn001, f.PassOverBtn002,
-                           f.PassOverBtn09, f.PassoverBtn010})
-    b->setEnabled(on);
-}
-
 // The progress controls of the two logic-board test windows.
 struct TestProgress {
   QProgressBar* bar;
@@ -92,7 +86,7 @@ void FailureEnding(TFormstart& f) {
   HideProgress(f);
   f.DataInvalid = 1;
   RxCount = 0;
-  SetReadWriteButtonsEnabled(f, true);
+  f.SetReadWriteButtonsEnabled(true);
 }
 
 void SendRequest(std::uint8_t command, int argument) {
@@ -137,7 +131,7 @@ void TFormstart::Panel1Click() {
   // A port fixed by hand is used as it is; make sure it is open.
   if (FixedComPort == 1 && !ComPort->Connected()) ComPort->Open();
 
-  SetReadWriteButtonsEnabled(*this, false);
+  SetReadWriteButtonsEnabled(false);
   DataInvalid = 0;
   StartProgress(*this);
 
@@ -212,5 +206,5 @@ void TFormstart::Panel1Click() {
   }
   HideProgress(*this);
   Panel8->hide();
-  SetReadWriteButtonsEnabled(*this, true);
+  SetReadWriteButtonsEnabled(true);
 }

@@ -137,14 +137,6 @@ int WriteBlockList(TFormstart& f, const TParameterImage& image, const std::vecto
   return -1;
 }
 
-void SetReadWriteButtonsEnabled(TFormstart& f, bool on) {
-  for (QWidget* w : {static_cast<QWidget*>(f.Panel1), static_cast<QWidget*>(f.Panel2),
-                     static_cast<QWidget*>(f.Panel9), static_cast<QWidget*>(f.Panel10),
-                     static_cast<QWidget*>(f.PassOverBtn001), static_cast<QWidget*>(f.PassOverBtn002),
-                     static_cast<QWidget*>(f.PassOverBtn09), static_cast<QWidget*>(f.PassoverBtn010)})
-    w->setEnabled(on);
-}
-
 // F5, F7 and F6.
 void RunMainWrite(TFormstart& f, WriteKind kind) {
   WriteGuard guard;
@@ -177,12 +169,12 @@ void RunMainWrite(TFormstart& f, WriteKind kind) {
   const std::vector<ProgressView> tests = testWindows ? TestWindowViews() : std::vector<ProgressView>{};
   f.Label7->setText(kWritingText);
   for (const ProgressView& v : tests) v.activity->setText(kWritingText);
-  SetReadWriteButtonsEnabled(f, false);
+  f.SetReadWriteButtonsEnabled(false);
 
   if (f.ShowMsg(f.MsgConfirmWrite, f.MsgCaptionAttention, kavex::MB_OKCANCEL_EXCL) != kavex::IDOK) {
     main.Hide();
     RxCount = 0;
-    SetReadWriteButtonsEnabled(f, true);
+    f.SetReadWriteButtonsEnabled(true);
     return;
   }
 
@@ -204,7 +196,7 @@ void RunMainWrite(TFormstart& f, WriteKind kind) {
     for (const ProgressView& v : tests) v.Hide();
     f.DataInvalid = 1;
     RxCount = 0;
-    SetReadWriteButtonsEnabled(f, true);
+    f.SetReadWriteButtonsEnabled(true);
   };
 
   if (!EnterConfigMode(f)) {
@@ -231,7 +223,7 @@ void RunMainWrite(TFormstart& f, WriteKind kind) {
   }
   main.Hide();
   for (const ProgressView& v : tests) v.Hide();
-  SetReadWriteButtonsEnabled(f, true);
+  f.SetReadWriteButtonsEnabled(true);
 }
 
 }  // namespace
