@@ -540,6 +540,27 @@ std::optional<double> ConverterModel::nextDeadline() const {
   return t;
 }
 
+std::optional<ConverterModel::Delivery> ConverterModel::nextDelivery(double maxHoldMs) const {
+  if (out_.empty()) return std::nullopt;
+  // Back to back: the next byte starts where the last one ended (without
+  // pacing, all bytes of an answer are due at once).
+  const double step = (pacing_ ? byteTimeMs() : 0.0) * 1.01 + 1e-6;
+  const double first = out_.front().dueMs;
+  std::size_t last = 0;
+  while (!out_[last].hangUp && last + 1 < out_.size()) {
+    const Pending& next = out_[last + 1];
+    if (next.dueMs - out_[last].dueMs > step) break;  // a pause: the piece ends here
+    if (!next.hangUp && next.dueMs > first + maxHoldMs) return Delivery{out_[last].dueMs, false};
+    ++last;
+  }
+  return Delivery{out_[last].dueMs, true};
+}
+
+std::optional<double> ConverterModel::receiveDeadline() const {
+  if (state_ == ParseState::Idle) return std::nullopt;
+  return deadlineMs_ + 0.001;
+}
+
 void ConverterModel::lineDropped(double nowMs) {
   advance(nowMs);
   out_.clear();

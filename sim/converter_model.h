@@ -234,6 +234,20 @@ class ConverterModel {
   Output takeDue(double nowMs);
   // When the model next has something to do: a byte due or a parser time-out.
   std::optional<double> nextDeadline() const;
+  // When the bytes at the head of the queue go out, for a line that hands
+  // bytes over in pieces as a UART's receive FIFO or a USB adapter does:
+  // bytes that follow each other back to back on the wire go out together,
+  // none later than maxHoldMs after its own due time; the last byte before
+  // a pause (or before nothing) goes out at its due time. No byte is ever
+  // handed over before it is due. `burstEnd` tells whether the wire goes
+  // quiet after the piece.
+  struct Delivery {
+    double dueMs = 0;
+    bool burstEnd = true;
+  };
+  std::optional<Delivery> nextDelivery(double maxHoldMs) const;
+  // The parser's receive time-out while a request is half received.
+  std::optional<double> receiveDeadline() const;
   // The far end went away: what was still to be sent is lost and a request
   // half received is forgotten.
   void lineDropped(double nowMs);

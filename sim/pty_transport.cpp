@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -18,6 +20,28 @@ namespace {
 constexpr double kClosedPollMs = 5.0;
 // The longest the thread sleeps with nothing to do.
 constexpr double kIdlePollMs = 200.0;
+// Bytes that follow each other back to back are written together, each
+// held at most this long after its due time, as a USB serial adapter passes
+// on what it received in packets (its latency timer is 16 ms by default).
+// A write wakes this thread and the program; one write per byte costs both
+// far more than the bytes. Without pacing a whole answer goes at once.
+constexpr double kMaxHoldMs = 4.0;
+// Waking from a sleep takes the machine tens of microseconds (more in a
+// virtual machine). The piece before a pause in the answer, which the far
+// end is waiting for, is written on time: the thread wakes this much early
+// and waits out the rest awake.
+constexpr double kPunctualMs = 0.1;
+
+// Until `deadlineMs` without sleeping, but never longer than kPunctualMs.
+template <typename Clock>
+void waitAwake(double deadlineMs, const Clock& nowMs) {
+  const double until = std::min(deadlineMs, nowMs() + kPunctualMs);
+  while (nowMs() < until) {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+  }
+}
 
 [[noreturn]] void fail(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
 
@@ -146,6 +170,9 @@ void PtyTransport::flushSlaveInput() {
 }
 
 void PtyTransport::run() {
+  // Wake-ups at the times asked for, not up to 50 microseconds later (the
+  // default slack): the pacing is only as good as they are.
+  ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
   Bytes outgoing;  // due, not yet accepted by the pty
   bool hangUpAfterOutgoing = false;
   std::uint8_t buffer[4096];
@@ -153,13 +180,24 @@ void PtyTransport::run() {
   while (!stop_) {
     if (hangUpRequested_) break;
 
-    // How long to sleep: until the model has something due.
+    // How long to sleep: until the next piece of an answer is due, or the
+    // parser's time-out.
     double timeoutMs = kIdlePollMs;
+    double punctualAtMs = -1;  // the piece to be written right on time
     {
       std::lock_guard lock(mutex_);
-      if (auto next = model_.nextDeadline()) timeoutMs = std::min(timeoutMs, std::max(0.0, *next - nowMs()));
+      const double now = nowMs();
+      if (auto delivery = model_.nextDelivery(kMaxHoldMs)) {
+        timeoutMs = std::min(timeoutMs, std::max(0.0, delivery->dueMs - now));
+        if (delivery->burstEnd && model_.pacing()) punctualAtMs = delivery->dueMs;
+      }
+      if (auto deadline = model_.receiveDeadline()) timeoutMs = std::min(timeoutMs, std::max(0.0, *deadline - now));
+      if (farClosed_) timeoutMs = std::min(timeoutMs, kClosedPollMs);
+      if (punctualAtMs >= 0 && punctualAtMs - now <= timeoutMs + 1e-9)
+        timeoutMs = std::max(0.0, timeoutMs - kPunctualMs);
+      else
+        punctualAtMs = -1;
     }
-    if (farClosed_) timeoutMs = std::min(timeoutMs, kClosedPollMs);
     if (!outgoing.empty() && farClosed_) outgoing.clear();
 
     pollfd fds[2] = {{wakeRead_, POLLIN, 0}, {master_, POLLIN, 0}};
@@ -170,7 +208,8 @@ void PtyTransport::run() {
     timespec ts{};
     ts.tv_sec = static_cast<time_t>(timeoutMs / 1000.0);
     ts.tv_nsec = static_cast<long>(std::fmod(timeoutMs, 1000.0) * 1e6);
-    ::ppoll(fds, count, &ts, nullptr);
+    const int ready = ::ppoll(fds, count, &ts, nullptr);
+    if (ready == 0 && punctualAtMs >= 0) waitAwake(punctualAtMs, [this] { return nowMs(); });
     if (fds[0].revents & POLLIN) {
       char drain[64];
       while (::read(wakeRead_, drain, sizeof drain) > 0) {

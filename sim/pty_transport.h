@@ -5,7 +5,8 @@
 // transport sits on the master side on its own thread. Each time bytes
 // arrive it reads the baud rate the slave side set (a pty keeps the baud
 // rate but drops parity) and hands the bytes to the model with it. The model
-// decides when reply bytes are due; the thread writes them then.
+// decides when reply bytes are due; the thread writes them then, bytes that
+// follow each other back to back in pieces (see ConverterModel::nextDelivery).
 //
 // The slave side may be opened and closed any number of times. While it is
 // closed the line counts as disconnected: what the model still had to send

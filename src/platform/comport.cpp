@@ -140,6 +140,29 @@ bool TComPort::Write(const std::uint8_t* data, int count) {
     return true;
   }
   if (!port_->isOpen()) return false;
+#ifndef Q_OS_WIN
+  // With nothing queued, the bytes go to the driver here and now. QSerialPort
+  // would queue them and hand them over through a write notifier, which
+  // costs a few passes through the event loop per request, all of them
+  // between the request and the converter's answer. What the driver cannot
+  // take at once (or a failure) goes the QSerialPort way below, which waits
+  // for room or raises the error event.
+  if (port_->bytesToWrite() == 0) {
+    const int fd = int(port_->handle());
+    while (count > 0) {
+      const ssize_t n = ::write(fd, data, std::size_t(count));
+      if (n > 0) {
+        data += n;
+        count -= int(n);
+      } else if (n < 0 && errno == EINTR) {
+        continue;
+      } else {
+        break;
+      }
+    }
+    if (count == 0) return true;
+  }
+#endif
   if (port_->write(reinterpret_cast<const char*>(data), count) != count) return false;
   // Hand the bytes to the driver now; what it cannot take at once is waited
   // for. A failure on the way raises the error event (and may close the port).

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -429,6 +430,62 @@ TEST(SimPacing, RepliesQueueBehindEachOther) {
   EXPECT_EQ(m.takeDue(4 * b + kEps).bytes.size(), 3u);
   EXPECT_EQ(m.takeDue(7 * b - 0.01).bytes.size(), 2u);
   EXPECT_EQ(m.takeDue(7 * b + kEps).bytes.size(), 1u);
+}
+
+// Bytes go to the line in pieces: back to back bytes together, each held no
+// longer than the hold time, none before it is due.
+TEST(SimPacing, BackToBackBytesGoOutInPieces) {
+  struct Piece {
+    std::size_t size;
+    bool burstEnd;
+    bool operator==(const Piece&) const = default;
+  };
+  struct Case {
+    const char* name;
+    bool pace;
+    double holdMs;
+    std::optional<Fault> fault;
+    std::vector<Piece> pieces;
+  };
+  const Fault split{.what = Fault::What::Split, .value = 6, .pauseMs = 20};
+  const std::vector<Case> cases = {
+      {"whole answer within the hold", true, 4.0, std::nullopt, {{16, true}}},
+      // 0.5 ms holds 6 bytes at 115,200 baud (one byte: 0.087 ms).
+      {"hold shorter than the answer", true, 0.5, std::nullopt, {{6, false}, {6, false}, {4, true}}},
+      {"pauses end pieces", true, 4.0, split, {{6, true}, {6, true}, {4, true}}},
+      {"without pacing all at once", false, 4.0, std::nullopt, {{16, true}}},
+  };
+  for (const Case& c : cases) {
+    ConverterModel m;
+    m.setPacing(c.pace);
+    if (c.fault) m.addFault(*c.fault);
+    m.receive(kIdentify, 0.0);
+    // When each reply byte is due, from the model itself.
+    std::vector<double> due;
+    for (double t = 0; t < 100 && due.size() < 16; t += 0.001)
+      for (std::size_t n = m.takeDue(t).bytes.size(); n > 0; --n) due.push_back(t);
+    ASSERT_EQ(due.size(), 16u) << c.name;
+
+    ConverterModel again;
+    again.setPacing(c.pace);
+    if (c.fault) again.addFault(*c.fault);
+    again.receive(kIdentify, 0.0);
+    std::vector<Piece> pieces;
+    std::size_t sent = 0;
+    while (auto d = again.nextDelivery(c.holdMs)) {
+      // The piece is what is due at its time (takeDue never hands out a
+      // byte early); its first byte has not waited longer than the hold.
+      const std::size_t size = again.takeDue(d->dueMs + 1e-9).bytes.size();
+      ASSERT_GT(size, 0u) << c.name;
+      EXPECT_LE(d->dueMs - due[sent], c.holdMs + 0.002) << c.name << ": first byte of the piece held too long";
+      EXPECT_NEAR(d->dueMs, due[sent + size - 1], 0.002) << c.name << ": the piece waits past its last byte";
+      pieces.push_back({size, d->burstEnd});
+      sent += size;
+      ASSERT_LE(pieces.size(), 16u) << c.name;
+    }
+    EXPECT_EQ(sent, 16u) << c.name;
+    EXPECT_EQ(pieces, c.pieces) << c.name;
+  }
 }
 
 // ---------------------------------------------------------------- spindle, registers, password
