@@ -19,26 +19,16 @@
 #include "production/umformertest0743.h"
 #include "demo_memory.h"
 #include "simulated_converter.h"
+#include "support/block_ranges.h"
 #include "support/program_fixture.h"
 
 namespace {
 
 using kavex::sim::Fault;
 
-std::vector<int> Range(int first, int last) {
-  std::vector<int> out;
-  for (int b = first; b <= last; ++b) out.push_back(b);
-  return out;
-}
-
-std::vector<int> Concat(std::vector<int> a, const std::vector<int>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-const std::vector<int> kF5Blocks = Concat(Range(0, 255), Range(260, 265));
-const std::vector<int> kF7Blocks = Range(0, 306);
-const std::vector<int> kF6Blocks = Range(260, 265);
+const std::vector<int> kF5Blocks = Concat(BlockRange(0, 255), BlockRange(260, 265));
+const std::vector<int> kF7Blocks = BlockRange(0, 306);
+const std::vector<int> kF6Blocks = BlockRange(260, 265);
 
 class WriteTest : public ProgramTest {
  protected:
@@ -384,7 +374,7 @@ TEST_F(WriteTest, SingleCurveWrite) {
   Formstart->SchreibeKennlinie(5);
   ASSERT_EQ(MessageTexts(), QStringList{Formstart->MsgWriteOk});
   EXPECT_EQ(messages[0].caption, Formstart->MsgCaptionOk);
-  ExpectLogWrites(Range(64, 79), ParamImage);
+  ExpectLogWrites(BlockRange(64, 79), ParamImage);
   EXPECT_EQ(kavex::FirstBadGeneralBlock(ParamImage), 0);
   EXPECT_FALSE(Formstart->Panel8->isHidden());
   EXPECT_EQ(Formstart->Modified, 1);
@@ -402,7 +392,7 @@ TEST_F(WriteTest, SingleCurveWrite) {
   Formstart->SchreibeKennlinie(5);
   ASSERT_EQ(MessageTexts(), QStringList{Formstart->MsgWriteBlockError});
   EXPECT_EQ(Formstart->DataInvalid, 0);
-  EXPECT_EQ(BlocksInLog(), Range(64, 67));
+  EXPECT_EQ(BlocksInLog(), BlockRange(64, 67));
   EXPECT_TRUE(Formkennlinien->ProgressBar1->isHidden());
 
   // Slots outside 1..16 write nothing.

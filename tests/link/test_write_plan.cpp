@@ -1,6 +1,8 @@
 // Block lists, progress numbers and the answer rule of the converter writes.
 #include <gtest/gtest.h>
 
+#include "support/block_ranges.h"
+
 #include <QString>
 
 #include <array>
@@ -12,23 +14,12 @@ namespace {
 
 using kavex::WriteKind;
 
-std::vector<int> Range(int first, int last) {
-  std::vector<int> out;
-  for (int b = first; b <= last; ++b) out.push_back(b);
-  return out;
-}
-
-std::vector<int> Concat(std::vector<int> a, const std::vector<int>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 TEST(WritePlan, BlockListsInOrder) {
-  EXPECT_EQ(kavex::WriteBlocks(WriteKind::ProjectData), Concat(Range(0, 255), Range(260, 265)));
-  EXPECT_EQ(kavex::WriteBlocks(WriteKind::All), Range(0, 306));
-  EXPECT_EQ(kavex::WriteBlocks(WriteKind::IoOnly), Range(260, 265));
-  EXPECT_EQ(kavex::WriteBlocks(WriteKind::Curve, 1), Range(0, 15));
-  EXPECT_EQ(kavex::WriteBlocks(WriteKind::Curve, 16), Range(240, 255));
+  EXPECT_EQ(kavex::WriteBlocks(WriteKind::ProjectData), Concat(BlockRange(0, 255), BlockRange(260, 265)));
+  EXPECT_EQ(kavex::WriteBlocks(WriteKind::All), BlockRange(0, 306));
+  EXPECT_EQ(kavex::WriteBlocks(WriteKind::IoOnly), BlockRange(260, 265));
+  EXPECT_EQ(kavex::WriteBlocks(WriteKind::Curve, 1), BlockRange(0, 15));
+  EXPECT_EQ(kavex::WriteBlocks(WriteKind::Curve, 16), BlockRange(240, 255));
   for (int bad : {0, -1, 17, 100}) EXPECT_TRUE(kavex::WriteBlocks(WriteKind::Curve, bad).empty()) << bad;
 }
 
