@@ -144,8 +144,10 @@ double WireSeconds(long bytes, int baud, int bitsPerByte) { return double(bytes)
 int main(int argc, char** argv) {
   using namespace kavex::bench;
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  // The program's own port search finds nothing; the built-in keys hold.
-  qputenv("KAVEX_PORTS", "");
+  // The program's own port search finds nothing (never the machine's own
+  // serial ports); each benchmark names its simulator's port. The built-in
+  // keys hold.
+  qputenv("KAVEX_PORTS", "/nonexistent/kavex-port");
   QTemporaryDir settingsDir;
   qputenv("KAVEX_SETTINGS", settingsDir.filePath(QStringLiteral("kavex.ini")).toLocal8Bit());
   QApplication app(argc, argv);
