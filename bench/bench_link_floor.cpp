@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "bench.h"
-#include "link/main.h"
+#include "mainwindow/main.h"
 
 namespace {
 

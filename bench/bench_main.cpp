@@ -15,9 +15,9 @@
 #include <set>
 
 #include "bench.h"
-#include "link/forms.h"
-#include "link/help.h"
-#include "link/main.h"
+#include "mainwindow/forms.h"
+#include "mainwindow/help.h"
+#include "mainwindow/main.h"
 #include "platform/filedialog.h"
 #include "platform/form.h"
 #include "platform/msgbox.h"

@@ -3,7 +3,7 @@
 // completed to 33 bytes, at 115,200 baud against the paced converter.
 #include "bench.h"
 #include "common/linkstate.h"
-#include "link/main.h"
+#include "mainwindow/main.h"
 
 KAVEX_BENCH(read_traffic) {
   bench.StartConverter();

@@ -5,8 +5,8 @@
 #include "bench.h"
 #include "common/linkstate.h"
 #include "common/paramimage.h"
-#include "link/kavex_all.h"
-#include "link/main.h"
+#include "mainwindow/kavex_all.h"
+#include "mainwindow/main.h"
 
 KAVEX_BENCH(full_write) {
   auto& sim = bench.StartConverter();

@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "link/forms.h"
+#include "mainwindow/forms.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

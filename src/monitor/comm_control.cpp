@@ -1,6 +1,6 @@
 #include "monitor/comm_control.h"
 #include "common/linkstate.h"
-#include "link/main.h"
+#include "mainwindow/main.h"
 
 
 TFormcontrol* Formcontrol = nullptr;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/linkstate.h"
-#include "link/main.h"
+#include "mainwindow/main.h"
 #include "monitor/comm_control.h"
 #include "platform/comport.h"
 #include "production/bootloader1.h"

@@ -7,8 +7,8 @@
 
 #include "common/configkeys.h"
 #include "common/linkstate.h"
-#include "link/kavex_all.h"
-#include "link/main.h"
+#include "mainwindow/kavex_all.h"
+#include "mainwindow/main.h"
 #include "production/bootloader1.h"
 #include "simulated_converter.h"
 #include "support/program_fixture.h"

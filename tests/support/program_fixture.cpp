@@ -8,8 +8,8 @@
 #include "common/curverecord.h"
 #include "common/linkstate.h"
 #include "common/paramimage.h"
-#include "link/forms.h"
-#include "link/help.h"
+#include "mainwindow/forms.h"
+#include "mainwindow/help.h"
 
 void Pump(int ms) {
   QEventLoop loop;

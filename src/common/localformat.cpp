@@ -1,0 +1,9 @@
+#include "common/localformat.h"
+
+QString UserLcid;
+QLocale LocalFormat;
+
+void TakeUserLocale() {
+  LocalFormat = QLocale();
+  UserLcid = LocalFormat.name();
+}

@@ -1,9 +1,0 @@
-#include "link/localformat.h"
-
-QString UserLcid;
-QLocale LocalFormat;
-
-void TakeUserLocale() {
-  LocalFormat = QLocale();
-  UserLcid = LocalFormat.name();
-}

@@ -1,0 +1,76 @@
+#include "mainwindow/comselect1.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <algorithm>
+
+#include "common/linkstate.h"
+#include "mainwindow/main.h"
+#include "platform/comport.h"
+#include "platform/msgbox.h"
+
+TComSelect* ComSelect = nullptr;
+
+namespace {
+
+void Settle(int ms) {
+  QCoreApplication::processEvents();
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+}  // namespace
+
+TComSelect::TComSelect() : KavexForm(QStringLiteral("ComSelect")) {
+  SetCaption(QStringLiteral("ComSelect1"));
+  KeyPreview = true;
+  kavex::FormLayout f(this, 2);
+  Image1 = f.Add<QLabel>("Image1", QString(), 2);
+  f.NewRow();
+  Label1 = f.Add<QLabel>("Label1", QStringLiteral("Bitte die richtige Com Nr. eingeben:"), 2);
+  f.NewRow();
+  LabelDevName = f.Add<QLabel>("LabelDevName", QStringLiteral("Available Ports"));
+  ComboBox11 = f.Add<QComboBox>("ComboBox11");
+  f.NewRow();
+  Button1 = f.Add<QPushButton>("Button1", QStringLiteral("OK"));
+  connect(Button1, &QPushButton::clicked, this, &TComSelect::Button1Click);
+}
+
+void TComSelect::FormActivate() {
+  if (ListFilled != 0) return;
+  for (int i = 0; i < std::clamp(ComPortCount, 0, kMaxComPorts); ++i) ComboBox11->addItem(ComPortNames[i]);
+  ComboBox11->setCurrentIndex(ComboBox11->count() > 0 ? 0 : -1);
+  ListFilled = 1;
+}
+
+void TComSelect::OpenChosenPort() {
+  kavex::TComPort* port = Formstart->ComPort;
+  if (port->Open()) {
+    Close();
+    return;
+  }
+  const int answer = kavex::MessageBox(QStringLiteral("This is not a valid comport nr !---try again ??"), QString(),
+                                       kavex::MB_YESNO);
+  if (answer == kavex::IDNO) Close();
+}
+
+void TComSelect::FormKeyDown(int& key, Qt::KeyboardModifiers) {
+  kavex::TComPort* port = Formstart->ComPort;
+  port->Close();
+  if (key != kavex::VK_ESCAPE) return;
+  port->DeviceName = ComboBox11->currentText();
+  OpenChosenPort();
+}
+
+void TComSelect::Button1Click() {
+  kavex::TComPort* port = Formstart->ComPort;
+  port->Close();
+  Settle(100);
+  port->DeviceName = ComboBox11->currentText();
+  port->Close();
+  Settle(100);
+  OpenChosenPort();
+}

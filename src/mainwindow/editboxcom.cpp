@@ -1,0 +1,63 @@
+#include "mainwindow/editboxcom.h"
+
+#include <algorithm>
+
+#include "common/linkstate.h"
+#include "mainwindow/main.h"
+
+TEditboxcomm* Editboxcomm = nullptr;
+
+TEditboxcomm::TEditboxcomm() : KavexForm(QStringLiteral("Editboxcomm")) {
+  SetCaption(QStringLiteral("Editboxcomm"));
+  KeyPreview = true;
+  setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  kavex::FormLayout f(this, 2);
+  LabelDevName = f.Add<QLabel>("LabelDevName", QStringLiteral("Available Ports"));
+  f.NewRow();
+  ComboBox11 = f.Add<QComboBox>("ComboBox11", QString(), 2);
+  ComboBox11->setEditable(true);
+  ComboBox11->setInsertPolicy(QComboBox::NoInsert);
+  f.NewRow();
+  ButtonOpen = f.Add<QPushButton>("ButtonOpen", QStringLiteral("OK"));
+  Passoverbtn2 = f.Add<kavex::TPanel>("Passoverbtn2", QStringLiteral("ESC"));
+  connect(ButtonOpen, &QAbstractButton::clicked, this, &TEditboxcomm::ButtonOpenClick);
+  connect(Passoverbtn2, &QAbstractButton::clicked, this, &TEditboxcomm::Passoverbtn2Click);
+}
+
+void TEditboxcomm::FormActivate() {
+  if (listFilled_) return;
+  const int count = std::clamp(ComPortCount, 0, kMaxComPorts);
+  for (int i = 0; i < count; ++i) ComboBox11->addItem(ComPortNames[i]);
+  if (count > 0) ComboBox11->setCurrentIndex(0);
+  listFilled_ = true;
+}
+
+QString TEditboxcomm::ChosenPort() const {
+  const QString text = ComboBox11->currentText();
+  const int index = ComboBox11->findText(text, Qt::MatchExactly);
+  return index >= 0 ? ComboBox11->itemText(index) : QString();
+}
+
+void TEditboxcomm::ButtonOpenClick() {
+  const QString port = ChosenPort();
+  if (port.isEmpty()) return;  // nothing in the list is chosen
+  kavex::TComPort* com = Formstart->ComPort;
+  const QString previous = com->DeviceName;
+  const bool wasOpen = com->Connected();
+  com->Close();
+  com->DeviceName = port;
+  if (!com->Open()) {
+    // The port error handler has said why; the link keeps its port and the
+    // dialog stays open for another choice.
+    com->DeviceName = previous;
+    if (wasOpen) com->Open();
+    return;
+  }
+  SetModalResult(kavex::mrOk);
+}
+
+void TEditboxcomm::Passoverbtn2Click() { SetModalResult(kavex::mrCancel); }
+
+void TEditboxcomm::FormKeyDown(int& key, Qt::KeyboardModifiers) {
+  if (key == kavex::VK_ESCAPE) Passoverbtn2Click();
+}

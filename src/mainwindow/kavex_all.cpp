@@ -1,0 +1,96 @@
+#include "mainwindow/kavex_all.h"
+
+#include <QDir>
+#include <QFont>
+
+#include "common/linkstate.h"
+#include "mainwindow/editboxcom.h"
+#include "mainwindow/help.h"
+#include "mainwindow/language1.h"
+#include "mainwindow/main.h"
+#include "mainwindow/versioselect1.h"
+#include "monitor/unit8.h"
+#include "platform/filedialog.h"
+#include "platform/msgbox.h"
+
+const QString ProgramTitle = QStringLiteral("Version: 4.3 ");
+
+TForm1* Form1 = nullptr;
+
+TForm1::TForm1() : KavexForm(QStringLiteral("Form1")) {
+  KeyPreview = true;
+  kavex::FormLayout f(this, 1);
+  MainMenu1 = f.MenuBar();
+  MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+  Datei = kavex::AddAction(MainMenu1, "Datei", QStringLiteral("&Language"));
+  SetComport1 = kavex::AddAction(MainMenu1, "SetComport1", QStringLiteral("Set &Comport"));
+  Version1 = kavex::AddAction(MainMenu1, "Version1", QStringLiteral("&Version"));
+  Help1 = kavex::AddAction(MainMenu1, "Help1", QStringLiteral("&Help"));
+
+  Label1 = f.Add<QLabel>("Label1", QStringLiteral("Kavex Terminal"));
+  QFont big = Label1->font();
+  big.setBold(true);
+  big.setPointSize(24);
+  Label1->setFont(big);
+  Label1->setAlignment(Qt::AlignCenter);
+  // Lines for the supplier's contact data; empty in this edition.
+  Label2 = f.Add<QLabel>("Label2");
+  Label3 = f.Add<QLabel>("Label3");
+  Label4 = f.Add<QLabel>("Label4");
+  Label5 = f.Add<QLabel>("Label5");
+  Label6 = f.Add<QLabel>("Label6");
+  Panel1 = f.Add<kavex::TPanel>("Panel1", QStringLiteral("Start"));
+  Panel1->setFont(big);
+  Panel1->setMinimumHeight(80);
+
+  connect(Panel1, &QAbstractButton::clicked, this, &TForm1::Panel1Click);
+  connect(Datei, &QAction::triggered, this, &TForm1::DateiClick);
+  connect(SetComport1, &QAction::triggered, this, &TForm1::SetComport1Click);
+  connect(Version1, &QAction::triggered, this, &TForm1::Version1Click);
+  connect(Help1, &QAction::triggered, this, &TForm1::Help1Click);
+  resize(520, 360);
+}
+
+void TForm1::FormCreate() {
+  ProgramDir = QDir::currentPath();
+  // File dialogs start in the current folder; the help file lies in Help.
+  kavex::SetDefaultDialogFolder(QString());
+  HelpFile = QDir(ProgramDir).filePath(QStringLiteral("Help/Kavex_all_versions.html"));
+  // The link buffers are fixed arrays that live as long as the program; they
+  // start cleared.
+  std::fill(std::begin(TxBuffer), std::end(TxBuffer), 0);
+  SetCaption(QStringLiteral("Kavex Terminal      ") + ProgramTitle);
+}
+
+void TForm1::Panel1Click() {
+  if (Formstart->ActivatedOnce == 0) Formstart->Setlanguage_Deutsch();
+  Formstart->ActivatedOnce = 0;
+  if (Formstart->ComPort) Formstart->ComPort->Close();
+  Offline = 0;
+  Formstart->TypeCode = QStringLiteral("0875");
+  Hide();
+  Formstart->Show();
+}
+
+void TForm1::DateiClick() { ::Language->ShowModal(); }
+
+void TForm1::SetComport1Click() {
+  Formstart->EditText = Formstart->ComPort ? Formstart->ComPort->DeviceName : QString();
+  if (Editboxcomm->ShowModal() != kavex::mrOk) return;  // left with ESC: nothing changed
+  kavex::MessageBox(QStringLiteral("COM Port Nr. has been changed- automatic comport detection disabled !"),
+                    QStringLiteral("Attention !"), kavex::MB_ICONEXCLAMATION);
+  FixedComPort = 1;
+}
+
+void TForm1::Version1Click() { Versionselect->ShowModal(); }
+
+void TForm1::Help1Click() { kavex::OpenHelp(HelpFile, 1); }
+
+void TForm1::FormKeyDown(int& key, Qt::KeyboardModifiers) {
+  if (key == kavex::VK_ESCAPE) Close();
+}
+
+void TForm1::FormClose() {
+  if (Formstart && Formstart->ComPort) Formstart->ComPort->Close();
+  if (Form8) Form8->CloseLogFile();
+}

@@ -1,0 +1,237 @@
+#include "mainwindow/main.h"
+
+#include <QApplication>
+#include <QLabel>
+
+#include "common/linkstate.h"
+#include "link/configkeysettings.h"
+#include "platform/msgbox.h"
+
+TFormstart* Formstart = nullptr;
+
+using kavex::FormLayout;
+
+TFormstart::TFormstart() : KavexForm(QStringLiteral("Formstart")) {
+  KeyPreview = true;
+  BuildControls();
+  ConnectHandlers();
+  resize(900, 620);
+}
+
+TFormstart::~TFormstart() {
+  // An edit that loses the focus while the window is taken down must not run
+  // a handler of the half-destroyed window.
+  for (QObject* control : findChildren<QObject*>()) control->disconnect(this);
+}
+
+void TFormstart::BuildControls() {
+  FormLayout f(this, 6);
+  MainMenu1 = f.MenuBar();
+  MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+  Datei = kavex::AddMenu(MainMenu1, "Datei", QStringLiteral("&Datei"));
+  Projektffnen1 = kavex::AddAction(Datei, "Projektffnen1", QStringLiteral("Pr&ojekt öffnen"));
+  Projektspeichern1 = kavex::AddAction(Datei, "Projektspeichern1", QStringLiteral("Projekt &speichern"));
+  Language1 = kavex::AddAction(Datei, "Language1", QStringLiteral("&Language"));
+  Beenden1 = kavex::AddAction(Datei, "Beenden1", QStringLiteral("&Beenden"));
+  Tools = kavex::AddMenu(MainMenu1, "Tools", QStringLiteral("&Tools"));
+  DebugTool = kavex::AddAction(Tools, "DebugTool", QStringLiteral("&DebugTool"));
+  Test = kavex::AddAction(Tools, "Test", QStringLiteral("&RS232 Test"));
+  StartStopPlatform1 = kavex::AddAction(Tools, "StartStopPlatform1", QStringLiteral("&Start_Stop Platform"));
+  Bootloader1 = kavex::AddAction(Tools, "Bootloader1", QStringLiteral("&Bootloader"));
+  SetPasswort1 = kavex::AddAction(Tools, "SetPasswort1", QStringLiteral("Set &Password"));
+  SetComnrxx1 = kavex::AddAction(Tools, "SetComnrxx1", QStringLiteral("Set &Com nr xx"));
+  PrintSettings1 = kavex::AddAction(Tools, "PrintSettings1", QStringLiteral("P&rint Settings"));
+  Versionsetting = kavex::AddAction(Tools, "Versionsetting", QStringLiteral("&Version 2000-2006"));
+  Device1 = kavex::AddAction(Tools, "Device1", QStringLiteral("&Device"));
+  Automaticdiagram1 = kavex::AddAction(Tools, "Automaticdiagram1", QStringLiteral("&Automatic diagram"));
+  estandRun1 = kavex::AddAction(Tools, "estandRun1", QStringLiteral("&Test and Run "));
+  Ident1 = kavex::AddAction(MainMenu1, "Ident1", QStringLiteral("&Ident    "));
+  Help1 = kavex::AddAction(MainMenu1, "Help1", QStringLiteral("&Help (F1)    "));
+  Umformertest_0743 = kavex::AddAction(MainMenu1, "Umformertest_0743", QStringLiteral("&Test_0743    "));
+  Test08731 = kavex::AddAction(MainMenu1, "Test08731", QStringLiteral("&Test_0873    "));
+  Test07411 = kavex::AddAction(MainMenu1, "Test07411", QStringLiteral("&Test_0741    "));
+  Test09181 = kavex::AddAction(MainMenu1, "Test09181", QStringLiteral("&Test_0918    "));
+  Datalogger1 = kavex::AddMenu(MainMenu1, "Datalogger1", QStringLiteral("&Datalogger"));
+  CollectData1 = kavex::AddAction(Datalogger1, "CollectData1", QStringLiteral("&Collect Data "));
+  ReplayData1 = kavex::AddAction(Datalogger1, "ReplayData1", QStringLiteral("&Replay Data"));
+  for (QAction* a : {Umformertest_0743, Test08731, Test07411, Test09181}) a->setVisible(false);
+
+  Label4 = f.Add<QLabel>("Label4", QStringLiteral("Projektname"));
+  Panel511 = f.Add<TPanel>("Panel511", QString(), 1);
+  Panel5 = f.Add<TPanel>("Panel5", QString(), 3);
+  PassOverBtn05 = f.Add<TPanel>("PassOverBtn05", QStringLiteral("Edit"));
+  Label2 = f.Add<QLabel>("Label2", QStringLiteral("Gerätetyp"));
+  Panel3 = f.Add<TPanel>("Panel3", QString(), 5);
+  Label3 = f.Add<QLabel>("Label3", QStringLiteral("Herstellungsdatum"));
+  Panel4 = f.Add<TPanel>("Panel4", QString(), 2);
+  Label5 = f.Add<QLabel>("Label5", QStringLiteral("Seriennummer"));
+  Panel6 = f.Add<TPanel>("Panel6", QString(), 2);
+  f.NewRow();
+  Label8 = f.Add<QLabel>("Label8", QStringLiteral("Aktuelle Kennlinie"));
+  SpinEdit1 = f.Add<TSpinEdit>("SpinEdit1");
+  SpinEdit1->setRange(1, 16);
+  SpinEdit1->setValue(1);
+  Panel71 = f.Add<TPanel>("Panel71", QString(), 1);
+  Panel7 = f.Add<TPanel>("Panel7", QString(), 3);
+  LMDSpeedButton1 = f.Add<TPanel>("LMDSpeedButton1", QStringLiteral("Kennlniennr. nicht aktuell, schreibe I/O!!"), 3);
+  LMDSpeedButton1->hide();
+  Label9 = f.Add<QLabel>("Label9", QStringLiteral("Aktuelles Passwort"));
+  Panel12 = f.Add<TPanel>("Panel12", QStringLiteral("0"), 2);
+  f.NewRow();
+  Label10 = f.Add<QLabel>("Label10", QStringLiteral("Profibus Adresse"));
+  SpinEdit2 = f.Add<TSpinEdit>("SpinEdit2");
+  SpinEdit2->setRange(1, 125);
+  Label10->hide();
+  SpinEdit2->hide();
+  f.NewRow();
+  CheckBox1 = f.Add<TCheckBox>("CheckBox1", QStringLiteral("Sperre Starttaste"), 2);
+  CheckBox6 = f.Add<TCheckBox>("CheckBox6", QStringLiteral("Panel/RS232 speed control"), 2);
+  CheckBox5 = f.Add<TCheckBox>("CheckBox5", QStringLiteral("Spindeltest"), 2);
+  CheckBox2 = f.Add<TCheckBox>("CheckBox2", QStringLiteral("Spindeltest"), 2);
+  CheckBox3 = f.Add<TCheckBox>("CheckBox3", QStringLiteral("Selbsttest"), 2);
+  CheckBox4 = f.Add<TCheckBox>("CheckBox4", QStringLiteral("Pin11-12 Start"), 2);
+  for (QWidget* w : {static_cast<QWidget*>(CheckBox2), static_cast<QWidget*>(CheckBox3),
+                     static_cast<QWidget*>(CheckBox4), static_cast<QWidget*>(CheckBox5),
+                     static_cast<QWidget*>(CheckBox6)})
+    w->hide();
+  f.NewRow();
+  Label15 = f.Add<QLabel>("Label15", QStringLiteral("Kennlinienwahl durch dig. Inputs"), 2);
+  Label13 = f.Add<QLabel>("Label13", QStringLiteral("On"));
+  RadioButton11 = f.Add<QRadioButton>("RadioButton11");
+  Label14 = f.Add<QLabel>("Label14", QStringLiteral("Off"));
+  RadioButton12 = f.Add<QRadioButton>("RadioButton12");
+  RadioButton12->setChecked(true);
+  f.NewRow();
+  Label11 = f.Add<QLabel>("Label11", QStringLiteral("Drz 1"));
+  Edit20 = f.Add<QLineEdit>("Edit20");
+  Label12 = f.Add<QLabel>("Label12", QStringLiteral("Drz 2"));
+  Edit21 = f.Add<QLineEdit>("Edit21");
+  Label17 = f.Add<QLabel>("Label17", QStringLiteral("Drz 3"));
+  Edit22 = f.Add<QLineEdit>("Edit22");
+  Label18 = f.Add<QLabel>("Label18", QStringLiteral("Drz 4"));
+  Edit23 = f.Add<QLineEdit>("Edit23");
+  for (QWidget* w : {static_cast<QWidget*>(Label11), static_cast<QWidget*>(Label12), static_cast<QWidget*>(Label17),
+                     static_cast<QWidget*>(Label18), static_cast<QWidget*>(Edit20), static_cast<QWidget*>(Edit21),
+                     static_cast<QWidget*>(Edit22), static_cast<QWidget*>(Edit23)})
+    w->hide();
+  f.NewRow();
+  Passoverbtn1 = f.Add<TPanel>("Passoverbtn1", QStringLiteral("Digitale Eingänge"), 2);
+  Passoverbtn2 = f.Add<TPanel>("Passoverbtn2", QStringLiteral("Relaisausgänge"), 2);
+  Passoverbtn3 = f.Add<TPanel>("Passoverbtn3", QStringLiteral("Analoge Eingänge"), 2);
+  Passoverbtn4 = f.Add<TPanel>("Passoverbtn4", QStringLiteral("Analoge Ausgänge"), 2);
+  Passoverbtn5 = f.Add<TPanel>("Passoverbtn5", QStringLiteral("Verzögerungen"), 2);
+  Passoverbtn6 = f.Add<TPanel>("Passoverbtn6", QStringLiteral("Betriebsstunden"), 2);
+  Passoverbtn7 = f.Add<TPanel>("Passoverbtn7", QStringLiteral("Statistik"), 2);
+  PassoverBtn8 = f.Add<TPanel>("PassoverBtn8", QStringLiteral("Zeige alle Kennlinien"), 2);
+  PassOverBtn9 = f.Add<TPanel>("PassOverBtn9", QStringLiteral("Drucken"), 2);
+  f.NewRow();
+  Panel1 = f.Add<TPanel>("Panel1", QStringLiteral("Lese Daten (Key F9)"), 2);
+  PassOverBtn001 = f.Add<TPanel>("PassOverBtn001", QStringLiteral("Lese Daten (F9)"), 1);
+  Panel2 = f.Add<TPanel>("Panel2", QStringLiteral("Schreibe Projekt Daten (Key F5)"), 2);
+  PassOverBtn002 = f.Add<TPanel>("PassOverBtn002", QStringLiteral("Schreibe Projekt Daten(F5)"), 1);
+  Panel9 = f.Add<TPanel>("Panel9", QStringLiteral("Schreibe alles (Key F7)"), 2);
+  PassOverBtn09 = f.Add<TPanel>("PassOverBtn09", QStringLiteral("Schreibe alles (F7)"), 1);
+  Panel10 = f.Add<TPanel>("Panel10", QStringLiteral("Schreibe nur I/O (Key F6)"), 2);
+  PassoverBtn010 = f.Add<TPanel>("PassoverBtn010", QStringLiteral("Schreibe nur I/O (F6)"), 1);
+  f.NewRow();
+  Panel8 = f.Add<TPanel>("Panel8", QString(), 6);
+  Panel8->SetColor(Qt::blue);
+  Panel8->SetFontColor(Qt::yellow);
+  Panel8->hide();
+  f.NewRow();
+  Label7 = f.Add<QLabel>("Label7", QString(), 2);
+  ProgressBar1 = f.Add<QProgressBar>("ProgressBar1", QString(), 3);
+  Label1 = f.Add<QLabel>("Label1");
+  for (QWidget* w : {static_cast<QWidget*>(Label7), static_cast<QWidget*>(ProgressBar1), static_cast<QWidget*>(Label1)})
+    w->hide();
+}
+
+void TFormstart::ConnectHandlers() {
+  auto click = [this](QAbstractButton* b, void (TFormstart::*slot)()) {
+    connect(b, &QAbstractButton::clicked, this, slot);
+  };
+  auto menu = [this](QAction* a, void (TFormstart::*slot)()) { connect(a, &QAction::triggered, this, slot); };
+  click(Panel1, &TFormstart::Panel1Click);
+  click(PassOverBtn001, &TFormstart::Panel1Click);
+  click(Panel2, &TFormstart::Panel2Click);
+  click(PassOverBtn002, &TFormstart::Panel2Click);
+  click(Panel9, &TFormstart::Panel9Click);
+  click(PassOverBtn09, &TFormstart::Panel9Click);
+  click(Panel10, &TFormstart::Panel10Click);
+  click(PassoverBtn010, &TFormstart::Panel10Click);
+  click(LMDSpeedButton1, &TFormstart::Panel10Click);
+  click(Passoverbtn1, &TFormstart::Passoverbtn1Click);
+  click(Passoverbtn2, &TFormstart::Passoverbtn2Click);
+  click(Passoverbtn3, &TFormstart::Passoverbtn3Click);
+  click(Passoverbtn4, &TFormstart::Passoverbtn4Click);
+  click(Passoverbtn5, &TFormstart::Passoverbtn5Click);
+  click(Passoverbtn6, &TFormstart::Passoverbtn6Click);
+  click(Passoverbtn7, &TFormstart::Passoverbtn7Click);
+  click(PassoverBtn8, &TFormstart::PassoverBtn8Click);
+  click(PassOverBtn9, &TFormstart::PassOverBtn9Click);
+  click(Panel71, &TFormstart::Panel7Click);
+  click(Panel7, &TFormstart::Panel7Click);
+  click(Panel511, &TFormstart::Panel5Click);
+  click(Panel5, &TFormstart::Panel5Click);
+  click(PassOverBtn05, &TFormstart::Panel5Click);
+  click(Panel12, &TFormstart::SetPasswort1Click);
+  // Option controls run their handlers on every change of state, also when
+  // the refresh sets them from the image.
+  connect(CheckBox1, &QCheckBox::toggled, this, &TFormstart::CheckBox1Click);
+  connect(CheckBox2, &QCheckBox::toggled, this, &TFormstart::CheckBox2Click);
+  connect(CheckBox3, &QCheckBox::toggled, this, &TFormstart::CheckBox3Click);
+  connect(CheckBox4, &QCheckBox::toggled, this, &TFormstart::CheckBox4Click);
+  connect(CheckBox5, &QCheckBox::toggled, this, &TFormstart::CheckBox5Click);
+  connect(CheckBox6, &QCheckBox::toggled, this, &TFormstart::CheckBox6Click);
+  connect(RadioButton11, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButton11Click(); });
+  connect(RadioButton12, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButton12Click(); });
+  connect(SpinEdit1, &QSpinBox::valueChanged, this, &TFormstart::SpinEdit1Change);
+  connect(SpinEdit2, &QSpinBox::valueChanged, this, &TFormstart::SpinEdit2Change);
+  connect(Edit20, &QLineEdit::editingFinished, this, &TFormstart::Edit20Exit);
+  connect(Edit21, &QLineEdit::editingFinished, this, &TFormstart::Edit21Exit);
+  connect(Edit22, &QLineEdit::editingFinished, this, &TFormstart::Edit22Exit);
+  connect(Edit23, &QLineEdit::editingFinished, this, &TFormstart::Edit23Exit);
+  menu(Projektffnen1, &TFormstart::Projektffnen1Click);
+  menu(Projektspeichern1, &TFormstart::Projektspeichern1Click);
+  menu(Language1, &TFormstart::Language1Click);
+  menu(Beenden1, &TFormstart::Beenden1Click);
+  menu(DebugTool, &TFormstart::DebugToolClick);
+  menu(Test, &TFormstart::TestClick);
+  menu(StartStopPlatform1, &TFormstart::StartStopPlatform1Click);
+  menu(Bootloader1, &TFormstart::Bootloader1Click);
+  menu(SetPasswort1, &TFormstart::SetPasswort1Click);
+  menu(SetComnrxx1, &TFormstart::SetComnrxx1Click);
+  menu(PrintSettings1, &TFormstart::PrintSettings1Click);
+  menu(Versionsetting, &TFormstart::VersionsettingClick);
+  menu(Device1, &TFormstart::Device1Click);
+  menu(Automaticdiagram1, &TFormstart::Automaticdiagram1Click);
+  menu(estandRun1, &TFormstart::estandRun1Click);
+  menu(Ident1, &TFormstart::Ident1Click);
+  menu(Help1, &TFormstart::Help1Click);
+  menu(Umformertest_0743, &TFormstart::Umformertest_0743Click);
+  menu(Test08731, &TFormstart::Test08731Click);
+  menu(Test09181, &TFormstart::Test09181Click);
+  menu(CollectData1, &TFormstart::CollectData1Click);
+  menu(ReplayData1, &TFormstart::ReplayData1Click);
+}
+
+void TFormstart::FormCreate() {
+  // The key of the newest generation until the search chooses another.
+  kavex::UseDefaultConfigKey();
+  ComPort = new TComPort(this);
+  ComPort->setObjectName(QStringLiteral("ComPort"));
+  connect(ComPort, &TComPort::RxChar, this, &TFormstart::Comm1RxChar);
+  connect(ComPort, &TComPort::Error, this, &TFormstart::Comm1Error);
+  connect(ComPort, &TComPort::Break, this, &TFormstart::Comm1Break);
+  Panel9->show();
+  Panel10->show();
+  EnumerateComPorts();
+  if (ComPortCount == 0)
+    kavex::MessageBox(QStringLiteral("No free comport found please check system configuration!!"),
+                      QStringLiteral("Attention"), kavex::MB_OK);
+}
+
+void TFormstart::SetReadWriteButtonsEnabled(bool on) {
+  for (TPanel* b : {Panel1, Panel2, Panel9, Panel10, PassOverBtn001, PassOverBtn002, PassOverBtn09, PassoverBtn010})
+    b->setEnabled(on);
+}

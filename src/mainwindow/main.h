@@ -1,0 +1,323 @@
+#pragma once
+// The main window: the hub of the program. It owns the serial port and the
+// request primitives, finds and reads the converter, shows the parameter
+// image, writes it back, opens and saves projects, and opens every other window.
+//
+// The window's code is spread over several files by concern:
+//   main.cpp           controls, creation
+//   main_image.cpp     block sums of the image (make, check, messages)
+//   main_link.cpp      receive handler, port errors, request primitives
+//   main_search.cpp    port search, probes, activation
+//   main_read.cpp      reading the converter memory
+//   main_show.cpp      showing the image
+//   main_write.cpp     writing the converter memory
+//   main_project.cpp   project files
+//   main_commands.cpp  keys, buttons, option controls, menus, closing
+//   main_language.cpp  the language switch
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "mainwindow/messages.h"
+#include "platform/comport.h"
+#include "platform/controls.h"
+#include "platform/form.h"
+
+using kavex::TCheckBox;
+using kavex::TComPort;
+using kavex::TPanel;
+using kavex::TSpinEdit;
+
+class TFormstart : public kavex::KavexForm, public TMessageCatalogue {
+  Q_OBJECT
+ public:
+  TFormstart();
+  ~TFormstart() override;
+
+  // ---- controls -------------------------------------------------------
+  QMenuBar* MainMenu1 = nullptr;
+  QMenu* Datei = nullptr;
+  QAction* Projektffnen1 = nullptr;
+  QAction* Projektspeichern1 = nullptr;
+  QAction* Language1 = nullptr;
+  QAction* Beenden1 = nullptr;
+  QMenu* Tools = nullptr;
+  QAction* DebugTool = nullptr;
+  QAction* Test = nullptr;
+  QAction* StartStopPlatform1 = nullptr;
+  QAction* Bootloader1 = nullptr;
+  QAction* SetPasswort1 = nullptr;
+  QAction* SetComnrxx1 = nullptr;
+  QAction* PrintSettings1 = nullptr;
+  QAction* Versionsetting = nullptr;
+  QAction* Device1 = nullptr;
+  QAction* Automaticdiagram1 = nullptr;
+  QAction* estandRun1 = nullptr;
+  QAction* Ident1 = nullptr;
+  QAction* Help1 = nullptr;
+  QAction* Umformertest_0743 = nullptr;
+  QAction* Test08731 = nullptr;
+  QAction* Test07411 = nullptr;
+  QAction* Test09181 = nullptr;
+  QMenu* Datalogger1 = nullptr;
+  QAction* CollectData1 = nullptr;
+  QAction* ReplayData1 = nullptr;
+
+  // Read and write buttons (panels and their inner speed buttons).
+  TPanel* Panel1 = nullptr;           // read (F9)
+  TPanel* PassOverBtn001 = nullptr;
+  TPanel* Panel2 = nullptr;           // write project data (F5)
+  TPanel* PassOverBtn002 = nullptr;
+  TPanel* Panel9 = nullptr;           // write all (F7)
+  TPanel* PassOverBtn09 = nullptr;
+  TPanel* Panel10 = nullptr;          // write I/O (F6)
+  TPanel* PassoverBtn010 = nullptr;
+  TPanel* LMDSpeedButton1 = nullptr;  // curve number not current: write I/O
+
+  // Data display.
+  QLabel* Label2 = nullptr;  // "Gerätetyp"
+  QLabel* Label3 = nullptr;  // "Herstellungsdatum"
+  QLabel* Label4 = nullptr;  // "Projektname"
+  QLabel* Label5 = nullptr;  // "Seriennummer"
+  QLabel* Label8 = nullptr;  // "Aktuelle Kennlinie"
+  QLabel* Label9 = nullptr;  // "Aktuelles Passwort"
+  QLabel* Label10 = nullptr; // "Profibus Adresse"
+  TPanel* Panel3 = nullptr;  // device text
+  TPanel* Panel4 = nullptr;  // production date
+  TPanel* Panel511 = nullptr;
+  TPanel* Panel5 = nullptr;  // project name
+  TPanel* PassOverBtn05 = nullptr;
+  TPanel* Panel6 = nullptr;  // serial number
+  TPanel* Panel71 = nullptr;
+  TPanel* Panel7 = nullptr;  // current spindle name
+  TPanel* Panel8 = nullptr;  // notice: data not yet written to the converter
+  TPanel* Panel12 = nullptr; // password state
+  TSpinEdit* SpinEdit1 = nullptr;  // current curve 1..16
+  TSpinEdit* SpinEdit2 = nullptr;  // Profibus address 1..125
+
+  // Option controls.
+  TCheckBox* CheckBox1 = nullptr;
+  TCheckBox* CheckBox2 = nullptr;
+  TCheckBox* CheckBox3 = nullptr;
+  TCheckBox* CheckBox4 = nullptr;
+  TCheckBox* CheckBox5 = nullptr;
+  TCheckBox* CheckBox6 = nullptr;
+  QLabel* Label13 = nullptr;  // "On"
+  QLabel* Label14 = nullptr;  // "Off"
+  QLabel* Label15 = nullptr;  // "Kennlinienwahl durch dig. Inputs"
+  QRadioButton* RadioButton11 = nullptr;
+  QRadioButton* RadioButton12 = nullptr;
+
+  // Speed presets.
+  QLabel* Label11 = nullptr;
+  QLabel* Label12 = nullptr;
+  QLabel* Label17 = nullptr;
+  QLabel* Label18 = nullptr;
+  QLineEdit* Edit20 = nullptr;
+  QLineEdit* Edit21 = nullptr;
+  QLineEdit* Edit22 = nullptr;
+  QLineEdit* Edit23 = nullptr;
+
+  // Settings dialogs and tools.
+  TPanel* Passoverbtn1 = nullptr;  // digital inputs
+  TPanel* Passoverbtn2 = nullptr;  // relay outputs
+  TPanel* Passoverbtn3 = nullptr;  // analog inputs
+  TPanel* Passoverbtn4 = nullptr;  // analog outputs
+  TPanel* Passoverbtn5 = nullptr;  // delays
+  TPanel* Passoverbtn6 = nullptr;  // operating hours
+  TPanel* Passoverbtn7 = nullptr;  // statistics
+  TPanel* PassoverBtn8 = nullptr;  // all curves (slot chooser)
+  TPanel* PassOverBtn9 = nullptr;  // settings report
+
+  // Progress of reads and writes.
+  QProgressBar* ProgressBar1 = nullptr;
+  QLabel* Label7 = nullptr;  // activity text
+  QLabel* Label1 = nullptr;  // percentage
+
+  // ---- the serial link ------------------------------------------------
+  TComPort* ComPort = nullptr;
+  std::uint8_t ReplyFrame[65] = {};
+  std::uint8_t ByteReceived = 0;
+  std::uint8_t ReplyMin3 = 0;
+  std::uint8_t TerminalTrace = 0;
+  int ResponseTime = 0;
+  // Set while a primitive waits; another request during the wait is refused.
+  bool LinkBusy = false;
+  // Number of requests refused because the link was busy (for diagnostics).
+  int BusyRefusals = 0;
+  // Set by the port error handler when a port operation failed (the handler
+  // has told the user); cleared by every primitive and WaitFor at its start.
+  // A caller whose request failed with this set ends without a message of
+  // its own.
+  bool PortFailed = false;
+  // Received bytes the receive handler dropped: those beyond 127 in one
+  // normal-mode receive event, and those beyond the end of BlockBuffer in
+  // bulk mode. (Bytes beyond the 65 of ReplyFrame are counted in RxCount
+  // and HexTrace but not stored; they are not counted here.)
+  int RxDropped = 0;
+  // The wait that every primitive uses, for callers that wait on their own
+  // (for example for ReplyComplete after SendWaitAck): runs window messages,
+  // the receive handler among them, until done() holds, the port fails or
+  // timeoutMs have passed; costs no CPU meanwhile. Returns done() at the
+  // end, false after a port failure. Like a primitive, it is refused (false
+  // at once, BusyRefusals counted) while another wait runs. expectBytes:
+  // how many bytes must still arrive before done() can hold (33 - RxCount
+  // for ReplyComplete); the port then wakes the program once for them
+  // instead of once per byte. 1 when unknown.
+  bool WaitFor(const std::function<bool()>& done, int timeoutMs, int expectBytes = 1);
+
+  // ---- the converter ----------------------------------------------------
+  QString TypeCode = QStringLiteral("0875");
+  QString IdentText;
+  std::uint8_t IdentBytes[16] = {};
+  std::uint8_t Connected = 0;
+  std::uint8_t KeepConfigKey = 0;
+  std::uint8_t ActivatedOnce = 0;
+  QString CaptionCopy;
+
+  // ---- the image and the windows around it ------------------------------
+  std::uint8_t Modified = 0;
+  std::uint8_t DataInvalid = 0;
+  std::uint8_t DataReadOk = 0;
+  std::uint8_t TestMenuFlag = 0;
+  std::uint8_t TestBusy = 0;
+  std::uint8_t AutomaticActive = 0;
+  QString EditText;
+
+  // ---- commands (main_commands.cpp) -----------------------------------------
+  // The image was changed and not yet written: Modified := 1 and the notice
+  // Panel8 shows in blue.
+  void MarkModified();
+
+  // ---- writes (main_write.cpp) -------------------------------------------
+  // What the converter memory holds as far as the program knows: block b at
+  // offset 32*b, valid where ConverterBlockKnown[b]. A good read sets all of
+  // it (NoteImageMatchesConverter); every acknowledged block write sets its block.
+  std::array<std::uint8_t, 307 * 32> ConverterCopy{};
+  std::array<bool, 307> ConverterBlockKnown{};
+  // Call after the whole image was read from the converter without errors.
+  void NoteImageMatchesConverter();
+  // True when every block of the image is known to be in the converter.
+  bool ImageMatchesConverter() const;
+
+  // ---- project files (main_project.cpp) ------------------------------------
+  QString ProjectDir;               // folder of the last project chosen, with its separator
+  std::uint8_t ProjectDirKnown = 0;
+
+  // ---- request primitives (main_link.cpp) --------------------------------
+  bool SendIdentRequest();
+  bool SendWaitOldIdent();
+  bool SendWait3();
+  bool SendWait3Timeout(int timeoutMs);
+  bool SendBootPage(int timeoutMs);
+  bool SendByteWait3();
+  bool SendWaitAck();
+  bool SendWaitAny10s();
+  bool SendByteMeasure();
+  bool SendByteMeasureFast();
+  bool SendWaitFrame24(int timeoutMs);
+  bool SendWaitFrame3(int timeoutMs);
+  void EnumerateComPorts();
+  void LostConnection();
+
+  // ---- search (main_search.cpp) --------------------------------------------
+  void initcoma(const QString& device, bool& Found, bool& PortOk);
+  void initcoma1(const QString& device, bool& Found, bool& PortOk);
+  void initcoma2(const QString& device, bool& Found, bool& PortOk);
+  void initcoma3(const QString& device, bool& Found, bool& PortOk);
+  void ConnectConverter();
+  // "connected to" caption with port and converter in the current language
+  // (the type code in place of the identification text for the older generation).
+  QString ConnectedCaption() const;
+
+  // The eight read and write buttons (panels and their inner buttons).
+  void SetReadWriteButtonsEnabled(bool on);
+
+  // ---- image (main_image.cpp) ---------------------------------------------
+  void MakeChecksums();
+  bool checkprfsum_allg();
+  // Shows the message of a general block (259..265) whose block sum is wrong.
+  void ShowGeneralSumError(int block);
+
+  // ---- language (main_language.cpp) ----------------------------------------
+  void Setlanguage_Deutsch();
+  void Setlanguage_Englisch();
+
+ public slots:
+  void FormCreate();
+  void FormActivate() override;
+  void FormClose() override;
+  void FormKeyDown(int& key, Qt::KeyboardModifiers mods) override;
+
+  void Comm1RxChar(int count);
+  void Comm1Error(int code, const QString& text, bool* handled);
+  void Comm1Break();
+
+  void Panel1Click();   // read (main_read.cpp)
+  void ShowData();      // main_show.cpp
+  void ShowPasswordState();  // Panel12 only (main_show.cpp)
+
+  void Panel2Click();   // writes (main_write.cpp)
+  void Panel10Click();
+  void Panel9Click();
+  void SchreibeKennlinie(int slot);
+
+  void Projektffnen1Click();     // main_project.cpp
+  void Projektspeichern1Click();
+
+  // main_commands.cpp
+  void CheckBox1Click();
+  void CheckBox2Click();
+  void CheckBox3Click();
+  void CheckBox4Click();
+  void CheckBox5Click();
+  void CheckBox6Click();
+  void RadioButton11Click();
+  void RadioButton12Click();
+  void SpinEdit1Change();
+  void SpinEdit2Change();
+  void Edit20Exit();
+  void Edit21Exit();
+  void Edit22Exit();
+  void Edit23Exit();
+  void Panel5Click();
+  void Panel7Click();
+  void Passoverbtn1Click();
+  void Passoverbtn2Click();
+  void Passoverbtn3Click();
+  void Passoverbtn4Click();
+  void Passoverbtn5Click();
+  void Passoverbtn6Click();
+  void Passoverbtn7Click();
+  void PassoverBtn8Click();
+  void PassOverBtn9Click();
+  void SetPasswort1Click();
+  void Language1Click();
+  void Beenden1Click();
+  void DebugToolClick();
+  void TestClick();
+  void StartStopPlatform1Click();
+  void Bootloader1Click();
+  void SetComnrxx1Click();
+  void PrintSettings1Click();
+  void VersionsettingClick();
+  void Device1Click();
+  void Automaticdiagram1Click();
+  void estandRun1Click();
+  void Ident1Click();
+  void Help1Click();
+  void Umformertest_0743Click();
+  void Test08731Click();
+  void Test09181Click();
+  void CollectData1Click();
+  void ReplayData1Click();
+
+ private:
+  void BuildControls();
+  void ConnectHandlers();
+};
+
+extern TFormstart* Formstart;

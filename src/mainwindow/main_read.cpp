@@ -1,0 +1,210 @@
+// Reading the whole converter memory (307 blocks of 32 bytes) into the
+// parameter image, with progress on the main window and the test windows.
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <span>
+
+#include "common/fixedtext.h"
+#include "common/linkstate.h"
+#include "common/paramimage.h"
+#include "curves/sp_1.h"
+#include "curves/spindelform1.h"
+#include "mainwindow/kavex_all.h"
+#include "mainwindow/main.h"
+#include "platform/msgbox.h"
+#include "production/test0873.h"
+#include "production/test0918.h"
+#include "production/umformertest0743.h"
+
+namespace {
+
+constexpr std::uint8_t kCmdEnterConfig = 0x10;
+constexpr std::uint8_t kCmdReadBlock = 0x23;
+constexpr std::uint8_t kReplyConfigOk = 0xD0;
+constexpr std::uint8_t kReplyAck = 'J';
+constexpr int kBlockReplyMs = 1000;
+constexpr int kBlockReply = 33;  // "J" and 32 data bytes
+const QString kReading = QStringLiteral("Reading.......");
+
+// One curve is assembled here before it goes into the image.
+TCurveRecord ScratchCurve;
+
+// The progress controls of the two logic-board test windows.
+struct TestProgress {
+  QProgressBar* bar;
+  QLabel* activity;
+  QLabel* percent;
+};
+std::array<TestProgress, 2> LogicBoardProgress() {
+  return {TestProgress{Testform0873->ProgressBar01, Testform0873->Label07, Testform0873->Label01},
+          TestProgress{Testform0918->ProgressBar01, Testform0918->Label07, Testform0918->Label01}};
+}
+
+void StartProgress(TFormstart& f) {
+  f.Label7->setText(kReading);
+  Umformertest74->Label07->setText(kReading);
+  for (const TestProgress& t : LogicBoardProgress()) t.activity->setText(kReading);
+  f.ProgressBar1->setMaximum(kavex::kBlockCount);
+  f.ProgressBar1->setValue(0);
+  f.ProgressBar1->show();
+  f.Label7->show();
+  f.Label1->show();
+  for (const TestProgress& t : LogicBoardProgress()) {
+    t.bar->setMaximum(kavex::kBlockCount);
+    t.bar->setValue(0);
+    t.bar->show();
+    t.activity->show();
+    t.percent->show();
+  }
+}
+
+void ShowBlockProgress(TFormstart& f, int block) {
+  const int position = block + 1;
+  const QString percent = QString::number(position * 100 / kavex::kBlockCount) + QLatin1Char('%');
+  f.ProgressBar1->setValue(position);
+  f.Label1->setText(percent);
+  for (const TestProgress& t : LogicBoardProgress()) {
+    t.bar->setValue(position);
+    t.percent->setText(percent);
+  }
+}
+
+void HideProgress(TFormstart& f) {
+  f.ProgressBar1->hide();
+  f.Label7->hide();
+  f.Label1->hide();
+  for (const TestProgress& t : LogicBoardProgress()) {
+    t.bar->hide();
+    t.activity->hide();
+    t.percent->hide();
+  }
+}
+
+// A read that stopped: the image stays as it was.
+void FailureEnding(TFormstart& f) {
+  HideProgress(f);
+  f.DataInvalid = 1;
+  RxCount = 0;
+  f.SetReadWriteButtonsEnabled(true);
+}
+
+void SendRequest(std::uint8_t command, int argument) {
+  TxBuffer[0] = command;
+  TxBuffer[1] = static_cast<std::uint8_t>(argument & 0xFF);
+  TxBuffer[2] = static_cast<std::uint8_t>((argument >> 8) & 0xFF);
+}
+
+// The slot (1..16) that the converter names as its current one. An index
+// outside 0..15 (a converter that never stored one) counts as slot 1.
+int CurrentSlotOfImage() {
+  const int index = ParamImage.General.Options.CurrentCurveIndex;
+  return index >= 0 && index < kavex::kSlotCount ? index + 1 : 1;
+}
+
+// Slot n's curve from the transfer buffer (converter blocks 16(n-1) ..
+// 16(n-1)+15 are record bytes 4..515) with its "SKP5" head.
+void TakeCurve(int slot) {
+  std::memcpy(ScratchCurve.Magic, kavex::kCurveMagic, sizeof ScratchCurve.Magic);
+  auto bytes = kavex::CurveBytes(ScratchCurve);
+  const std::size_t from = static_cast<std::size_t>(slot - 1) * kavex::kBlocksPerSlot * kavex::kBlockSize;
+  std::memcpy(bytes.data() + 4, BlockBuffer + from, bytes.size() - 4);
+  ParamImage.Curve(slot) = ScratchCurve;
+}
+
+}  // namespace
+
+void TFormstart::Panel1Click() {
+  // Offline: find the converter first.
+  if (DataReadOnce == 0 && FixedComPort == 0 && (Form1->Offline == 1 || ModelChanged == 1)) {
+    EnumerateComPorts();
+    if (ComPortCount == 0) {
+      kavex::MessageBox(QStringLiteral("No free comport found please check system configuration!!"),
+                        QStringLiteral("Attention"), kavex::MB_OK);
+      return;
+    }
+    ConnectConverter();
+    if (Form1->Offline == 1) return;
+  }
+  Form1->Offline = 0;
+  ModelChanged = 0;
+  // A port fixed by hand is used as it is; make sure it is open.
+  if (FixedComPort == 1 && !ComPort->Connected()) ComPort->Open();
+
+  SetReadWriteButtonsEnabled(false);
+  DataInvalid = 0;
+  StartProgress(*this);
+
+  SendRequest(kCmdEnterConfig, ConfigKey1 | (ConfigKey2 << 8));
+  if (!SendWaitAck() || ReplyFrame[0] != kReplyConfigOk) {
+    if (!PortFailed) ShowMsg(MsgConfigModeFailed, MsgCaptionError, kavex::MB_ICONEXCLAMATION);
+    CurveNoChanged = 0;
+    FailureEnding(*this);
+    return;
+  }
+
+  for (int b = 0; b < kavex::kBlockCount; ++b) {
+    ReplyComplete = 0;
+    SendRequest(kCmdReadBlock, b);
+    // The answer to the request is not judged: only the complete reply counts.
+    bool portFailed = !SendWaitAck() && PortFailed;
+    if (!portFailed)
+      portFailed = !WaitFor([] { return ReplyComplete == 1; }, kBlockReplyMs, std::max(1, kBlockReply - RxCount)) &&
+                   PortFailed;
+    if (ReplyComplete == 0 || ReplyFrame[0] != kReplyAck) {
+      // When the port itself failed, its error has been reported already.
+      if (!portFailed) ShowMsg(MsgReadBlockError, MsgCaptionError, kavex::MB_ICONEXCLAMATION);
+      FailureEnding(*this);
+      return;
+    }
+    ReplyComplete = 0;
+    std::memcpy(BlockBuffer + static_cast<std::size_t>(b) * kavex::kBlockSize, ReplyFrame + 1, kavex::kBlockSize);
+    ShowBlockProgress(*this, b);
+  }
+
+  const int badBlock =
+      kavex::FirstBadGeneralBlockInBuffer(std::span<const std::uint8_t>(BlockBuffer, kavex::kTransferBytes));
+  if (badBlock != 0) {
+    ShowGeneralSumError(badBlock);
+    DataInvalid = 1;
+  }
+
+  for (int slot = 1; slot <= kavex::kSlotCount; ++slot) {
+    char* fileName = ParamImage.CurveFileName(slot);
+    kavex::WriteFixedText(fileName, 32, QStringLiteral("Spindel_%1.SPK").arg(slot));
+    TakeCurve(slot);
+    WorkCurve = ParamImage.Curve(slot);
+    if (Formkennlinien->CheckPrfSum()) {
+      ShowMsg(MsgCurveSumErrPrefix + QString::number(slot) + MsgCurveSumErrSuffix, QStringLiteral("OK"),
+              kavex::MB_ICONEXCLAMATION);
+      DataInvalid = 1;
+    }
+  }
+  kavex::CopyBlocksToImage(std::span<const std::uint8_t>(BlockBuffer, kavex::kTransferBytes),
+                           kavex::kFirstGeneralBlock, kavex::kLastGeneralBlock, ParamImage);
+
+  if (DataInvalid == 0) {
+    NoteImageMatchesConverter();
+    DataReadOnce = 1;
+    ShowPasswordState();
+    DataPresent = 1;
+    if (ShowDataActive == 0) ShowData();
+    Panel8->hide();
+    DataReadOk = 1;
+    SetCaption(ConnectedCaption());
+    CaptionCopy = Caption();
+    CurveNoChanged = 0;
+    SpinEdit1->setValue(CurrentSlotOfImage());
+  } else {
+    ShowMsg(MsgReadHadErrors, MsgCaptionError, kavex::MB_ICONEXCLAMATION);
+  }
+
+  ShowData();
+  for (int slot = 1; slot <= kavex::kSlotCount; ++slot) {
+    if (auto* name = Spindelform->findChild<QLabel*>(QStringLiteral("Label%1").arg(slot)))
+      name->setText(kavex::CurveSlotUsed(slot) ? kavex::FixedText(ParamImage.Curve(slot).SpindleName) : MsgNotUsed);
+  }
+  HideProgress(*this);
+  Panel8->hide();
+  SetReadWriteButtonsEnabled(true);
+}

@@ -1,0 +1,170 @@
+// Showing the parameter image on the main window, the spindle slot chooser
+// and the power-stage test window.
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "common/fixedtext.h"
+#include "common/linkstate.h"
+#include "common/paramimage.h"
+#include "curves/sp_1.h"
+#include "curves/spindelform1.h"
+#include "mainwindow/kavex_all.h"
+#include "mainwindow/main.h"
+#include "platform/controls.h"
+#include "production/umformertest0743.h"
+
+namespace {
+
+const QColor kUsedSlot(0, 0, 255);
+const QColor kEmptySlot(128, 128, 128);
+const QColor kCurrentSlot(0, 128, 0);
+const QColor kNoPassword(0, 255, 0);
+const QColor kPasswordSet(255, 0, 0);
+// Shown in place of a password: the digits never reach the screen.
+const QString kPasswordMask = QStringLiteral("****");
+
+bool TypeIn(const QString& code, std::initializer_list<const char*> codes) {
+  return std::any_of(codes.begin(), codes.end(), [&](const char* c) { return code == QLatin1String(c); });
+}
+
+// Ticks an option box and colours it as ticked or not.
+void SetOption(kavex::TCheckBox* box, bool ticked) {
+  box->setChecked(ticked);
+  box->SetColor(ticked ? kavex::InfoBackgroundColor() : kavex::ButtonFaceColor());
+}
+
+void SetVisible(std::initializer_list<QWidget*> widgets, bool visible) {
+  for (QWidget* w : widgets) w->setVisible(visible);
+}
+
+// "DC Version" in place of the spindle test box, for the types that use the
+// options word as their DC-motor flag.
+void ShowDcVersionBox(TFormstart& f, const TOptionsBlock& o) {
+  if (o.SpindleTestOff != 0) {
+    SetOption(f.CheckBox2, true);
+    f.CheckBox2->show();
+    f.CheckBox2->setText(QStringLiteral("DC Version"));
+  } else {
+    SetOption(f.CheckBox2, false);
+    f.CheckBox2->hide();
+  }
+}
+
+template <class T>
+T* SlotControl(const char* prefix, int slot) {
+  return Spindelform->findChild<T*>(QLatin1String(prefix) + QString::number(slot));
+}
+
+}  // namespace
+
+void TFormstart::ShowPasswordState() {
+  const bool set = ParamImage.General.Options.Password != 0;
+  Panel12->setText(set ? kPasswordMask : QStringLiteral("0"));
+  Panel12->SetFontColor(set ? kPasswordSet : kNoPassword);
+}
+
+void TFormstart::ShowData() {
+  const TOptionsBlock& o = ParamImage.General.Options;
+
+  for (int slot = 1; slot <= kavex::kSlotCount; ++slot)
+    if (auto* marker = SlotControl<kavex::TPanel>("Passoverbtn", slot)) marker->hide();
+
+  // Profibus address: only at 115,200 baud, and only on the types that have it.
+  if (!ComPort || ComPort->BaudRate != 115200) {
+    SetVisible({SpinEdit2, Label10}, false);
+  } else {
+    SetVisible({SpinEdit2, Label10}, TypeIn(TypeCode, {"0873", "0884"}));
+    SpinEdit2->setValue(o.ProfibusAddress);
+  }
+
+  ShowDataActive = 1;
+
+  for (int slot = 1; slot <= kavex::kSlotCount; ++slot)
+    if (auto* name = SlotControl<QLabel>("Label", slot))
+      name->setText(kavex::CurveSlotUsed(slot) ? kavex::FixedText(ParamImage.Curve(slot).SpindleName) : MsgNotUsed);
+
+  SetOption(CheckBox1, o.StartKeyLock != 0);
+  CheckBox6->setChecked(o.SpeedByPanel != 0);
+  SetOption(CheckBox5, o.SpindleTestOff2 == 0);
+  SetVisible({Label13, Label14, Label15, RadioButton11, RadioButton12}, true);
+
+  if (TypeIn(TypeCode, {"0714", "0743", "0767"})) {
+    SetVisible({CheckBox2, CheckBox3, CheckBox4}, true);
+    CheckBox5->hide();
+    CheckBox2->setText(Form1->Language == 1 ? QStringLiteral("spindle test") : QStringLiteral("Spindeltest"));
+    SetOption(CheckBox2, o.SpindleTestOff == 0);
+    SetOption(CheckBox3, o.SelfTestOff == 0);
+    SetOption(CheckBox4, o.Pin1112Start != 0);
+    if (TypeCode == QLatin1String("0767")) Formkennlinien->CheckBox4->setChecked(true);
+  } else if (TypeIn(TypeCode, {"0918", "0948", "0926", "0956"})) {
+    CheckBox5->show();
+    SetVisible({CheckBox2, CheckBox3, CheckBox4}, false);
+  } else if (TypeIn(TypeCode, {"0741", "0745"})) {
+    IgnoreOptionClicks = 1;
+    CheckBox5->show();
+    SetVisible({CheckBox3, CheckBox4, Label13, Label14, Label15, RadioButton11, RadioButton12}, false);
+  } else if (TypeIn(TypeCode, {"0873", "0884", "0875"})) {
+    IgnoreOptionClicks = 1;
+    SetVisible({CheckBox6, CheckBox5}, true);
+    SetVisible({CheckBox3, CheckBox4}, false);
+    ShowDcVersionBox(*this, o);
+  } else if (TypeCode == QLatin1String("0871")) {
+    IgnoreOptionClicks = 1;
+    SetVisible({CheckBox6, CheckBox5}, true);
+    SetVisible({CheckBox3, CheckBox4, Label15, RadioButton11, RadioButton12}, false);
+    ShowDcVersionBox(*this, o);
+  }
+
+  // Curve chosen by the digital inputs, or by the spin edit.
+  RadioButton11->setEnabled(false);
+  RadioButton12->setEnabled(false);
+  if (o.CurveByInputs == 0) {
+    RadioButton12->setChecked(true);
+    SpinEdit1->setEnabled(true);
+  } else if (o.CurveByInputs == 1) {
+    RadioButton11->setChecked(true);
+    SpinEdit1->setEnabled(false);
+  }
+  QCoreApplication::processEvents();
+  RadioButton11->setEnabled(true);
+  RadioButton12->setEnabled(true);
+
+  const int current = std::clamp(SpinEdit1->value(), 1, kavex::kSlotCount);
+  for (int slot = 1; slot <= kavex::kSlotCount; ++slot)
+    if (auto* field = SlotControl<kavex::TPanel>("Panel0", slot))
+      field->SetColor(kavex::CurveSlotUsed(slot) ? kUsedSlot : kEmptySlot);
+  if (auto* field = SlotControl<kavex::TPanel>("Panel0", current)) field->SetColor(kCurrentSlot);
+  if (auto* marker = SlotControl<kavex::TPanel>("Passoverbtn", current)) marker->show();
+
+  Panel5->setText(kavex::FixedText(ParamImage.General.ProjectName));
+  Panel3->setText(kavex::FixedText(ParamImage.General.DeviceText));
+  Panel4->setText(QStringLiteral("%1 %2 %3")
+                      .arg(int(ParamImage.ProdDay()))
+                      .arg(int(ParamImage.ProdMonth()))
+                      .arg(int(ParamImage.ProdYear())));
+
+  WorkCurve = ParamImage.Curve(current);
+
+  if (kavex::CurveSlotUsed(current)) {
+    const QString name = kavex::FixedText(ParamImage.Curve(current).SpindleName);
+    Panel7->setText(name);
+    Umformertest74->Panel1->setText(name);
+    Umformertest74->Label36->setText(QString::number(current));
+  } else {
+    Panel7->setText(MsgNotUsed);
+    Umformertest74->Panel1->setText(MsgNotUsed);
+  }
+
+  Panel6->setText(QString::number(ParamImage.SerialNo()));
+
+  ShowDataActive = 0;
+
+  ShowPasswordState();
+
+  QLineEdit* const presets[4] = {Edit20, Edit21, Edit22, Edit23};
+  for (int i = 0; i < 4; ++i) presets[i]->setText(QString::number(ParamImage.SpeedPreset()[i] * 10));
+
+  IgnoreOptionClicks = 0;
+}

@@ -1,0 +1,289 @@
+// Writing the parameter image into the converter: F5 (curves and I/O blocks),
+// F7 (everything), F6 (I/O blocks) and the single-curve write of the curve
+// editor. All four run one block loop:
+//
+//   configuration mode [10 key1 key2] -> D0
+//   per block: header [22 lo hi] -> "J", then the 32 data bytes -> "J"
+//
+// A block counts as written only when the first byte that arrives after its
+// data bytes is "J". What the converter acknowledged is noted in
+// ConverterCopy, so the notice "data not saved" goes away only when the whole
+// image is known to be in the converter.
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
+#include "common/linkstate.h"
+#include "common/paramimage.h"
+#include "curves/sp_1.h"
+#include "link/blockwrite.h"
+#include "mainwindow/kavex_all.h"
+#include "mainwindow/main.h"
+#include "platform/msgbox.h"
+#include "production/test0873.h"
+#include "production/test0918.h"
+#include "production/umformertest0743.h"
+
+namespace {
+
+using kavex::WriteKind;
+
+const QString kWritingText = QStringLiteral("Writing.......");
+
+// One set of progress controls: the bar, its percentage and its activity text.
+struct ProgressView {
+  QProgressBar* bar = nullptr;
+  QLabel* percent = nullptr;
+  QLabel* activity = nullptr;
+
+  void Start(int maximum) const {
+    if (!bar) return;
+    bar->setMaximum(maximum);
+    bar->setValue(0);
+    bar->show();
+    if (percent) percent->show();
+    if (activity) activity->show();
+  }
+  void Set(int position) const {
+    if (!bar) return;
+    // Past the maximum the bar is simply full.
+    bar->setValue(std::clamp(position, bar->minimum(), bar->maximum()));
+    if (percent) percent->setText(QString::number(kavex::WritePercent(position, bar->maximum())) + QLatin1Char('%'));
+  }
+  void Hide() const {
+    if (bar) bar->hide();
+    if (percent) percent->hide();
+    if (activity) activity->hide();
+  }
+};
+
+std::vector<ProgressView> TestWindowViews() {
+  std::vector<ProgressView> out;
+  if (Umformertest74) out.push_back({Umformertest74->ProgressBar01, Umformertest74->Label01, Umformertest74->Label07});
+  if (Testform0873) out.push_back({Testform0873->ProgressBar01, Testform0873->Label01, Testform0873->Label07});
+  if (Testform0918) out.push_back({Testform0918->ProgressBar01, Testform0918->Label01, Testform0918->Label07});
+  return out;
+}
+
+// True while a write runs: a second one does not start inside the first.
+bool writeRunning = false;
+
+class WriteGuard {
+ public:
+  WriteGuard() : taken_(!writeRunning) { writeRunning = true; }
+  ~WriteGuard() {
+    if (taken_) writeRunning = false;
+  }
+  bool Taken() const { return taken_; }
+
+ private:
+  bool taken_;
+};
+
+bool EnterConfigMode(TFormstart& f) {
+  TxBuffer[0] = kavex::kCmdEnterConfig;
+  TxBuffer[1] = ConfigKey1;
+  TxBuffer[2] = ConfigKey2;
+  return f.SendWaitAck() && f.ReplyFrame[0] == kavex::kReplyConfigOk;
+}
+
+// Writes one block: header, then the 32 data bytes, then the converter's
+// answer to them. `data` is the block's content; `progress` runs right after
+// the data went out.
+bool WriteOneBlock(TFormstart& f, int block, const std::uint8_t* data, const std::function<void()>& progress) {
+  const bool curve = kavex::IsCurveBlock(block);
+  TxBuffer[0] = kavex::kCmdWriteBlock;
+  TxBuffer[1] = static_cast<std::uint8_t>(block & 0xFF);
+  TxBuffer[2] = static_cast<std::uint8_t>(block >> 8);
+  const bool headerAnswered = f.SendWaitAck();
+  if (f.PortFailed) return false;
+  if (curve) {
+    // The header of a curve block is not waited for on its own, but a
+    // converter that refused it would not take the data: no data then.
+    if (headerAnswered && f.ReplyFrame[0] != kavex::kReplyAck) return false;
+  } else if (!headerAnswered || f.ReplyFrame[0] != kavex::kReplyAck) {
+    return false;
+  }
+
+  std::memcpy(BlockBuffer, data, kavex::kBlockSize);
+  f.ByteReceived = 0;
+  const int dataMark = RxCount;
+  if (!f.ComPort || !f.ComPort->Write(BlockBuffer, kavex::kBlockSize) || f.PortFailed) return false;
+  if (progress) progress();
+
+  auto answer = [&f, dataMark] {
+    return kavex::BlockAnswer{std::span<const std::uint8_t>(f.ReplyFrame, sizeof f.ReplyFrame), RxCount, dataMark};
+  };
+  f.WaitFor([&] { return kavex::DataAnswerComplete(answer()); }, kavex::kDataAnswerMs);
+  return !f.PortFailed && kavex::DataAccepted(answer());
+}
+
+// Sends `blocks` of `image`; after each acknowledged block its content is
+// noted as the converter's. Returns the index of the failing block, or -1.
+int WriteBlockList(TFormstart& f, const TParameterImage& image, const std::vector<int>& blocks,
+                   const std::function<void(int block)>& progress) {
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    const int b = blocks[i];
+    const auto src = kavex::ImageBlock(image, b);
+    if (!WriteOneBlock(f, b, src.data(), [&] { progress(b); })) {
+      // Whether the converter took this block is not known.
+      f.ConverterBlockKnown[static_cast<std::size_t>(b)] = false;
+      return static_cast<int>(i);
+    }
+    std::memcpy(f.ConverterCopy.data() + static_cast<std::size_t>(b) * kavex::kBlockSize, src.data(),
+                kavex::kBlockSize);
+    f.ConverterBlockKnown[static_cast<std::size_t>(b)] = true;
+  }
+  return -1;
+}
+
+// F5, F7 and F6.
+void RunMainWrite(TFormstart& f, WriteKind kind) {
+  WriteGuard guard;
+  if (!guard.Taken()) return;
+  const auto showError = [&f](const QString& text, const QString& caption) {
+    f.ShowMsg(text, caption, kavex::MB_ICONEXCLAMATION);
+  };
+
+  // Look for the converter first when none has been read and the port is
+  // not fixed by hand.
+  if (DataReadOnce == 0 && FixedComPort == 0 && (Form1->Offline || ModelChanged)) {
+    f.ConnectConverter();
+    if (Form1->Offline) {
+      showError(f.MsgSystemOffline, f.MsgWriteNotPossible);
+      return;
+    }
+  }
+  if (kind == WriteKind::IoOnly && Form1->Offline) {
+    showError(f.MsgSystemOffline, f.MsgWriteNotPossible);
+    return;
+  }
+  const int slot = f.SpinEdit1->value();
+  if (!kavex::CurveSlotUsed(slot)) {
+    showError(f.MsgCurrentCurveEmpty, f.MsgCaptionError);
+    return;
+  }
+
+  const bool testWindows = kind == WriteKind::All;
+  const ProgressView main{f.ProgressBar1, f.Label1, f.Label7};
+  const std::vector<ProgressView> tests = testWindows ? TestWindowViews() : std::vector<ProgressView>{};
+  f.Label7->setText(kWritingText);
+  for (const ProgressView& v : tests) v.activity->setText(kWritingText);
+  f.SetReadWriteButtonsEnabled(false);
+
+  if (f.ShowMsg(f.MsgConfirmWrite, f.MsgCaptionAttention, kavex::MB_OKCANCEL_EXCL) != kavex::IDOK) {
+    main.Hide();
+    RxCount = 0;
+    f.SetReadWriteButtonsEnabled(true);
+    return;
+  }
+
+  ParamImage.General.Options.CurrentCurveIndex = static_cast<std::uint16_t>(slot - 1);
+  f.MakeChecksums();
+  f.LMDSpeedButton1->hide();
+  f.DataInvalid = 0;
+  const int maximum = kavex::WriteProgressMaximum(kind);
+  main.Start(maximum);
+  for (const ProgressView& v : tests) v.Start(maximum);
+
+  // The image as it stands now is what goes out, whatever happens to the
+  // live image while the write waits for the converter.
+  const TParameterImage sent = ParamImage;
+  const auto fail = [&](const QString& text) {
+    // After a port failure the port's error handler has told the user.
+    if (!f.PortFailed) showError(text, f.MsgCaptionError);
+    main.Hide();
+    for (const ProgressView& v : tests) v.Hide();
+    f.DataInvalid = 1;
+    RxCount = 0;
+    f.SetReadWriteButtonsEnabled(true);
+  };
+
+  if (!EnterConfigMode(f)) {
+    fail(f.MsgConfigModeFailed);
+    return;
+  }
+  const int failed = WriteBlockList(f, sent, kavex::WriteBlocks(kind), [&](int block) {
+    const int position = kavex::WriteProgressPosition(kind, block);
+    main.Set(position);
+    for (const ProgressView& v : tests) v.Set(position);
+  });
+  if (failed >= 0) {
+    fail(f.MsgWriteBlockError);
+    return;
+  }
+
+  RxCount = 0;
+  f.ShowMsg(f.MsgWriteOk, f.MsgCaptionOk, kavex::MB_ICONEXCLAMATION);
+  // F5 and F6 leave blocks unwritten: the notice stays while any of those
+  // holds a change the converter has not got.
+  if (f.ImageMatchesConverter()) {
+    f.Panel8->hide();
+    f.Modified = 0;
+  }
+  main.Hide();
+  for (const ProgressView& v : tests) v.Hide();
+  f.SetReadWriteButtonsEnabled(true);
+}
+
+}  // namespace
+
+void TFormstart::Panel2Click() { RunMainWrite(*this, WriteKind::ProjectData); }
+void TFormstart::Panel10Click() { RunMainWrite(*this, WriteKind::IoOnly); }
+void TFormstart::Panel9Click() { RunMainWrite(*this, WriteKind::All); }
+
+void TFormstart::SchreibeKennlinie(int slot) {
+  if (!kavex::IsCurveSlot(slot)) {
+    ShowMsg(MsgWriteNotPossible, MsgCaptionError, kavex::MB_ICONEXCLAMATION);
+    return;
+  }
+  WriteGuard guard;
+  if (!guard.Taken()) return;
+
+  MakeChecksums();
+  const TParameterImage sent = ParamImage;
+  const bool configOk = EnterConfigMode(*this);
+  const ProgressView view = Formkennlinien ? ProgressView{Formkennlinien->ProgressBar1, Formkennlinien->Label8,
+                                                          Formkennlinien->Label7}
+                                           : ProgressView{};
+  view.Start(kavex::WriteProgressMaximum(WriteKind::Curve));
+  const auto fail = [&](const QString& text) {
+    if (!PortFailed) ShowMsg(text, MsgCaptionError, kavex::MB_ICONEXCLAMATION);
+    view.Hide();
+    RxCount = 0;
+  };
+  if (!configOk) {
+    fail(MsgConfigModeFailed);
+    return;
+  }
+  const int failed = WriteBlockList(*this, sent, kavex::WriteBlocks(WriteKind::Curve, slot), [&](int block) {
+    view.Set(kavex::WriteProgressPosition(WriteKind::Curve, block));
+  });
+  if (failed >= 0) {
+    fail(MsgWriteBlockError);
+    return;
+  }
+  RxCount = 0;
+  ShowMsg(MsgWriteOk, MsgCaptionOk, kavex::MB_ICONEXCLAMATION);
+  view.Hide();
+}
+
+void TFormstart::NoteImageMatchesConverter() {
+  for (int b = 0; b < kavex::kBlockCount; ++b) {
+    const auto src = kavex::ImageBlock(ParamImage, b);
+    std::memcpy(ConverterCopy.data() + static_cast<std::size_t>(b) * kavex::kBlockSize, src.data(),
+                kavex::kBlockSize);
+  }
+  ConverterBlockKnown.fill(true);
+}
+
+bool TFormstart::ImageMatchesConverter() const {
+  for (int b = 0; b < kavex::kBlockCount; ++b) {
+    if (!ConverterBlockKnown[static_cast<std::size_t>(b)]) return false;
+    const auto img = kavex::ImageBlock(ParamImage, b);
+    if (std::memcmp(ConverterCopy.data() + static_cast<std::size_t>(b) * kavex::kBlockSize, img.data(),
+                    kavex::kBlockSize) != 0)
+      return false;
+  }
+  return true;
+}

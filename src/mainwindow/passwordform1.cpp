@@ -1,0 +1,127 @@
+#include "mainwindow/passwordform1.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QThread>
+
+#include <algorithm>
+
+#include "common/linkstate.h"
+#include "common/paramimage.h"
+#include "mainwindow/kavex_all.h"
+#include "mainwindow/main.h"
+#include "platform/msgbox.h"
+
+TPasswordform* Passwordform = nullptr;
+
+namespace {
+constexpr std::uint8_t kCmdSetPassword = 0x08;
+// The converter takes the password from the second of two identical requests
+// sent at least this far apart.
+constexpr int kRepeatGapMs = 100;
+
+// Waits at least ms milliseconds without taking user input; bytes that
+// arrive meanwhile are taken in afterwards (the next request clears them).
+void Pause(int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms) QThread::msleep(static_cast<unsigned long>(std::max<qint64>(1, ms - t.elapsed())));
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+}  // namespace
+
+TPasswordform::TPasswordform() : KavexForm(QStringLiteral("Passwordform")) {
+  SetCaption(QStringLiteral("Password"));
+  KeyPreview = true;
+  kavex::FormLayout f(this, 2);
+  Label1 = f.Add<QLabel>("Label1", QStringLiteral("Altes Passwort"));
+  Edit1 = f.Add<QLineEdit>("Edit1", QStringLiteral("0"));
+  Edit1->setEchoMode(QLineEdit::Password);
+  f.NewRow();
+  Label2 = f.Add<QLabel>("Label2", QStringLiteral("Neues Passwort"));
+  Edit2 = f.Add<QLineEdit>("Edit2", QStringLiteral("0"));
+  Edit2->setEchoMode(QLineEdit::Password);
+  f.NewRow();
+  Button1 = f.Add<QPushButton>("Button1", QStringLiteral("Set (F5)"));
+  Passoverbtn2 = f.Add<kavex::TPanel>("Passoverbtn2", QStringLiteral("ESC"));
+  connect(Button1, &QAbstractButton::clicked, this, &TPasswordform::Button1Click);
+  connect(Passoverbtn2, &QAbstractButton::clicked, this, &TPasswordform::Passoverbtn2Click);
+}
+
+std::optional<std::uint16_t> TPasswordform::ParsePassword(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.isEmpty()) return std::nullopt;
+  for (QChar c : t)
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+  bool ok = false;
+  const qulonglong value = t.toULongLong(&ok);
+  if (!ok || value > 65535) return std::nullopt;
+  return static_cast<std::uint16_t>(value);
+}
+
+bool TPasswordform::OldPasswordNeeded() const { return ParamImage.General.Options.Password != 0; }
+
+void TPasswordform::FormActivate() {
+  // The old password is asked for only when the image holds one.
+  const bool ask = OldPasswordNeeded();
+  Edit1->clear();
+  Edit1->setVisible(ask);
+  Label1->setVisible(ask);
+}
+
+void TPasswordform::Button1Click() {
+  const bool german = Form1->Language == 0;
+  const std::optional<std::uint16_t> password = ParsePassword(Edit2->text());
+  if (!password) {
+    Formstart->ShowMsg(Formstart->MsgInvalidNumber, Formstart->MsgCaptionError, kavex::MB_ICONEXCLAMATION);
+    return;
+  }
+  if (OldPasswordNeeded()) {
+    const std::optional<std::uint16_t> old = ParsePassword(Edit1->text());
+    if (!old || *old != ParamImage.General.Options.Password) {
+      Edit1->clear();
+      kavex::MessageBox(german ? QStringLiteral("Altes Passwort falsch !!") : QStringLiteral("Old password wrong !!"),
+                        german ? QStringLiteral("Fehler") : QStringLiteral("Error"), kavex::MB_ICONEXCLAMATION);
+      return;
+    }
+  }
+  Edit1->clear();
+  Edit1->hide();
+  Label1->hide();
+
+  TxBuffer[0] = kCmdSetPassword;
+  TxBuffer[1] = static_cast<std::uint8_t>(*password & 0xFF);
+  TxBuffer[2] = static_cast<std::uint8_t>(*password >> 8);
+  Formstart->SendWait3();
+  Pause(kRepeatGapMs);
+  TxBuffer[0] = kCmdSetPassword;
+  TxBuffer[1] = static_cast<std::uint8_t>(*password & 0xFF);
+  TxBuffer[2] = static_cast<std::uint8_t>(*password >> 8);
+  const bool ok = Formstart->SendWait3();
+  // The password does not stay behind in the link's buffers or trace.
+  std::fill(std::begin(TxBuffer), std::end(TxBuffer), 0);
+  std::fill(std::begin(Formstart->ReplyFrame), std::end(Formstart->ReplyFrame), 0);
+  HexTrace.clear();
+
+  if (!ok) {
+    kavex::MessageBox(QStringLiteral("Setzen des Passwortes fehlgeschlagen evtl. nochmal probieren!!"),
+                      QStringLiteral("Fehler"), kavex::MB_OK);
+    Close();
+    return;
+  }
+  kavex::MessageBox(QStringLiteral("Setzen des Passwortes OK !!"), QStringLiteral("OK"), kavex::MB_OK);
+  ParamImage.General.Options.Password = *password;
+  Formstart->ShowPasswordState();
+  Close();
+}
+
+void TPasswordform::Passoverbtn2Click() {
+  if (kavex::MessageBox(QStringLiteral("Wirklich abbrechen (neues Password wird nicht gesetzt) ?"), QString(),
+                        kavex::MB_OKCANCEL_EXCL) == kavex::IDOK)
+    Close();
+}
+
+void TPasswordform::FormKeyDown(int& key, Qt::KeyboardModifiers) {
+  if (key == kavex::VK_ESCAPE) Close();
+}

@@ -1,0 +1,56 @@
+#include "mainwindow/select.h"
+
+#include "common/linkstate.h"
+#include "link/activekey.h"
+#include "mainwindow/main.h"
+
+TFormselect* Formselect = nullptr;
+
+TFormselect::TFormselect() : KavexForm(QStringLiteral("Formselect")) {
+  SetCaption(QStringLiteral("Select "));
+  kavex::FormLayout f(this, 4);
+  Image1 = f.Add<QLabel>("Image1", QString(), 4);
+  f.NewRow();
+  Kavex0741 = f.Add<QRadioButton>("Kavex0741", QStringLiteral("Kavex0741"));
+  RadioButton1 = f.Add<QRadioButton>("RadioButton1", QStringLiteral("Kavex0743"));
+  RadioButton5 = f.Add<QRadioButton>("RadioButton5", QStringLiteral("Kavex0714"));
+  RadioButton2 = f.Add<QRadioButton>("RadioButton2", QStringLiteral("Kavex0873"));
+  RadioButton3 = f.Add<QRadioButton>("RadioButton3", QStringLiteral("Kavex0918"));
+  RadioButton4 = f.Add<QRadioButton>("RadioButton4", QStringLiteral("Kavex0948"));
+  RadioButton6 = f.Add<QRadioButton>("RadioButton6", QStringLiteral("Kavex0871"));
+  RadioButton7 = f.Add<QRadioButton>("RadioButton7", QStringLiteral("Kavex0884"));
+  RadioButton9 = f.Add<QRadioButton>("RadioButton9", QStringLiteral("Kavex0926"));
+  RadioButton8 = f.Add<QRadioButton>("RadioButton8", QStringLiteral("Kavex0956"));
+  RadioButton10 = f.Add<QRadioButton>("RadioButton10", QStringLiteral("Kavex0875"));
+  RadioButton11 = f.Add<QRadioButton>("RadioButton11", QStringLiteral("Kavex0736"));
+  f.NewRow();
+  Button1 = f.Add<QPushButton>("Button1", QStringLiteral("OK"));
+  RadioButton10->setChecked(true);
+  // Esc closes the dialog from any of its controls.
+  KeyPreview = true;
+  connect(Button1, &QPushButton::clicked, this, &TFormselect::Button1Click);
+}
+
+std::vector<TFormselect::Choice> TFormselect::Choices() const {
+  return {{Kavex0741, "0741"},    {RadioButton1, "0743"}, {RadioButton5, "0714"},  {RadioButton2, "0873"},
+          {RadioButton3, "0918"}, {RadioButton4, "0948"}, {RadioButton6, "0871"},  {RadioButton7, "0884"},
+          {RadioButton9, "0926"}, {RadioButton8, "0956"}, {RadioButton10, "0875"}, {RadioButton11, "0736"}};
+}
+
+void TFormselect::Button1Click() {
+  const QString before = Formstart->TypeCode;
+  for (const Choice& c : Choices()) {
+    if (c.button->isChecked()) {
+      Formstart->TypeCode = QString::fromLatin1(c.typeCode);
+      break;
+    }
+  }
+  if (kavex::UsesAltKey(Formstart->TypeCode)) kavex::SetActiveConfigKey(kavex::KeyRole::Alt);
+  Formstart->ShowData();
+  ModelChanged = Formstart->TypeCode != before ? 1 : 0;
+  Close();
+}
+
+void TFormselect::FormKeyDown(int& key, Qt::KeyboardModifiers) {
+  if (key == kavex::VK_ESCAPE) Close();
+}

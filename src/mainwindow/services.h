@@ -1,0 +1,69 @@
+#pragma once
+// What the windows of the curves, settings, monitor and production folders
+// use of the main window and the start screen. Those windows include this
+// header (and link/, common/, platform/), never the main window's own class.
+//
+// The converter link itself (port, primitives, receive state, type code) is
+// reached through link/ directly.
+#include <QString>
+#include <cstdint>
+
+struct TMessageCatalogue;
+
+namespace mainwin {
+
+// ---- start screen -------------------------------------------------------
+// 0 German, 1 English.
+int Language();
+// True while the main window works without a converter.
+bool Offline();
+// The program folder, without a trailing separator.
+QString ProgramDir();
+// "Version: 4.3 ", first piece of several captions.
+QString ProgramTitle();
+
+// ---- message catalogue ----------------------------------------------------
+// The catalogue in the current language: Msg().MsgWriteOk,
+// Msg().ShowMsg(text, caption, flags).
+TMessageCatalogue& Msg();
+
+// ---- the parameter image ----------------------------------------------------
+// Recomputes every block checksum of ParamImage.
+void MakeChecksums();
+// True when a general block (259..265) has a wrong block sum; the message
+// of the first such block has been shown.
+bool checkprfsum_allg();
+// The image was changed and not yet written to the converter: Modified := 1
+// and the main window's notice shows.
+void MarkModified();
+std::uint8_t Modified();
+// Refreshes the main window and its dependants from ParamImage.
+void ShowData();
+
+// ---- reads and writes --------------------------------------------------------
+// Reads the converter memory into ParamImage with the read's own messages.
+void Panel1Click();
+// Writes the 16 curves and the general blocks to the converter with the
+// write's own messages.
+void Panel9Click();
+// Opens the curve editor of the current curve modally, then refreshes the display.
+void Panel7Click();
+// Writes curve slot 1..16 of ParamImage to the converter, with messages.
+void SchreibeKennlinie(int slot);
+// Searches the ports for a converter (the main window's search with its
+// messages and captions).
+void ConnectConverter();
+
+// ---- flags of the main window ----------------------------------------------------
+std::uint8_t& TestMenuFlag();
+std::uint8_t& TestBusy();
+std::uint8_t& DataReadOk();
+std::uint8_t& AutomaticActive();
+// Text exchanged with the text-entry dialog TEditbox.
+QString& EditText();
+// SpinEdit1: the current curve number 1..16 shown on the main window.
+int CurrentCurveSpin();
+// RadioButton11: the spindle curve is chosen by the digital inputs.
+bool CurveByInputs();
+
+}  // namespace mainwin

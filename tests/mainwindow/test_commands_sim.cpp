@@ -1,0 +1,117 @@
+// Line settings around the firmware loader and the serial terminal, seen on
+// the simulated converter's line.
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "common/linkstate.h"
+#include "mainwindow/main.h"
+#include "monitor/comm_control.h"
+#include "production/bootloader1.h"
+#include "simulated_converter.h"
+#include "support/program_fixture.h"
+
+namespace {
+
+struct LineSettings {
+  int baud = 0;
+  int stopBits = 0;
+  bool operator==(const LineSettings&) const = default;
+};
+
+// What the line itself is set to. A pseudo-terminal keeps the speed and the
+// stop bits (not the parity or the data bits); the port object has the rest.
+LineSettings LineOf(const QString& path) {
+  LineSettings s;
+  const int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return s;
+  termios t{};
+  if (::tcgetattr(fd, &t) == 0) {
+    s.baud = kavex::sim::PtyTransport::baudOf(static_cast<unsigned>(cfgetospeed(&t)));
+    s.stopBits = (t.c_cflag & CSTOPB) ? 2 : 1;
+  }
+  ::close(fd);
+  return s;
+}
+
+class LineAroundToolsTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    qputenv("KAVEX_PORTS", "/nonexistent/kavex-port");
+    ProgramTest::SetUp();
+    path = QString::fromStdString(sim.start());
+    Formstart->ComPort->DeviceName = path;
+    Formstart->ComPort->BaudRate = 115200;
+    Formstart->ComPort->DataBits = 8;
+    Formstart->ComPort->Parity = kavex::TParity::Even;
+    Formstart->ComPort->StopBits = 1;
+    ASSERT_TRUE(Formstart->ComPort->Open());
+  }
+  void TearDown() override {
+    if (Formstart && Formstart->ComPort) Formstart->ComPort->Close();
+    sim.stop();
+    ProgramTest::TearDown();
+    qunsetenv("KAVEX_PORTS");
+  }
+  kavex::sim::SimulatedConverter sim;
+  QString path;
+};
+
+TEST_F(LineAroundToolsTest, TheFirmwareLoaderGetsItsOwnLineSettingsAndTheLinksComeBack) {
+  const LineSettings before = LineOf(path);
+  ASSERT_EQ(before, (LineSettings{115200, 1}));
+  LineSettings whileShown;
+  onModal = [&](kavex::KavexForm* w) {
+    ASSERT_EQ(w, bootloader);
+    kavex::TComPort* com = Formstart->ComPort;
+    com->BaudRate = 9600;
+    com->DataBits = 7;
+    com->Parity = kavex::TParity::None;
+    com->StopBits = 2;
+    com->ApplySettings();
+    whileShown = LineOf(path);
+  };
+  Formstart->Bootloader1->trigger();
+  EXPECT_EQ(whileShown, (LineSettings{9600, 2}));
+  EXPECT_EQ(LineOf(path), before);
+  kavex::TComPort* com = Formstart->ComPort;
+  EXPECT_EQ(com->BaudRate, 115200);
+  EXPECT_EQ(com->DataBits, 8);
+  EXPECT_EQ(com->Parity, kavex::TParity::Even);
+  EXPECT_EQ(com->StopBits, 1);
+  EXPECT_TRUE(com->Connected());
+}
+
+TEST_F(LineAroundToolsTest, TheLoadersDeviceStaysAsTheLoaderLeftIt) {
+  onModal = [&](kavex::KavexForm*) {
+    Formstart->ComPort->Close();
+    Formstart->ComPort->DeviceName = QStringLiteral("/nonexistent/loader-port");
+    Formstart->ComPort->BaudRate = 57600;
+  };
+  Formstart->Bootloader1->trigger();
+  EXPECT_EQ(Formstart->ComPort->DeviceName, QStringLiteral("/nonexistent/loader-port"));
+  EXPECT_EQ(Formstart->ComPort->BaudRate, 115200);
+}
+
+TEST_F(LineAroundToolsTest, AfterTheSerialTerminalThePortIsOpenAgainAsTheTerminalLeftIt) {
+  onModal = [&](kavex::KavexForm* w) {
+    ASSERT_EQ(w, Formcontrol);
+    Formstart->ComPort->Close();
+    Formstart->ComPort->BaudRate = 9600;
+    Formstart->ComPort->StopBits = 2;
+  };
+  Formstart->Test->trigger();
+  EXPECT_TRUE(Formstart->ComPort->Connected());
+  EXPECT_EQ(Formstart->ComPort->DeviceName, path);
+  EXPECT_EQ(LineOf(path), (LineSettings{9600, 2}));
+  // The converter answers on the port opened again (at its own speed).
+  Formstart->ComPort->BaudRate = 115200;
+  Formstart->ComPort->StopBits = 1;
+  Formstart->ComPort->ApplySettings();
+  TxBuffer[0] = 0x06;
+  TxBuffer[1] = 0;
+  TxBuffer[2] = 0;
+  EXPECT_TRUE(Formstart->SendIdentRequest());
+}
+
+}  // namespace

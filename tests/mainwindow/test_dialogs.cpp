@@ -1,0 +1,264 @@
+// The model, generation, port and language dialogs.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include "common/configkeys.h"
+#include "common/linkstate.h"
+#include "link/activekey.h"
+#include "mainwindow/comselect1.h"
+#include "mainwindow/kavex_all.h"
+#include "mainwindow/language1.h"
+#include "mainwindow/main.h"
+#include "mainwindow/select.h"
+#include "mainwindow/versioselect1.h"
+#include "support/program_fixture.h"
+
+namespace {
+
+kavex::ConfigKey ActiveKey() { return {ConfigKey1, ConfigKey2}; }
+
+class DialogTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    Formstart->Setlanguage_Deutsch();
+  }
+};
+
+// ---- model dialog -----------------------------------------------------------
+
+struct ModelCase {
+  const char* button;
+  const char* typeCode;
+  bool altKey;
+};
+void PrintTo(const ModelCase& c, std::ostream* os) { *os << c.button; }
+
+class ModelDialog : public DialogTest, public ::testing::WithParamInterface<ModelCase> {};
+
+TEST_P(ModelDialog, OkSetsTheModelOfTheChosenButton) {
+  const ModelCase& c = GetParam();
+  Formstart->TypeCode = QStringLiteral("0875");
+  kavex::SetActiveConfigKey(kavex::KeyRole::Gen2003);
+  onModal = [&](kavex::KavexForm*) {
+    Formselect->findChild<QRadioButton*>(QString::fromLatin1(c.button))->setChecked(true);
+    Formselect->Button1Click();
+  };
+  Formselect->ShowModal();
+  EXPECT_TRUE(Formselect->isHidden());
+  EXPECT_EQ(Formstart->TypeCode, c.typeCode);
+  EXPECT_EQ(ActiveKey(), c.altKey ? kavex::kConfigKeyAlt : kavex::kConfigKeyGen2003);
+  EXPECT_EQ(ModelChanged, QLatin1String(c.typeCode) != QLatin1String("0875") ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Models, ModelDialog,
+    ::testing::Values(ModelCase{"Kavex0741", "0741", true}, ModelCase{"RadioButton1", "0743", false},
+                      ModelCase{"RadioButton5", "0714", false}, ModelCase{"RadioButton2", "0873", false},
+                      ModelCase{"RadioButton3", "0918", false}, ModelCase{"RadioButton4", "0948", false},
+                      ModelCase{"RadioButton6", "0871", true}, ModelCase{"RadioButton7", "0884", false},
+                      ModelCase{"RadioButton9", "0926", false}, ModelCase{"RadioButton8", "0956", false},
+                      ModelCase{"RadioButton10", "0875", false}, ModelCase{"RadioButton11", "0736", false}),
+    [](const auto& info) { return std::string(info.param.typeCode); });
+
+TEST_F(DialogTest, ModelDialogCaptionsAndPreselection) {
+  EXPECT_EQ(Formselect->Caption(), "Select ");
+  EXPECT_TRUE(Formselect->RadioButton10->isChecked());
+  for (const auto& c : Formselect->Choices())
+    EXPECT_EQ(c.button->text(), QStringLiteral("Kavex") + QLatin1String(c.typeCode));
+}
+
+TEST_F(DialogTest, ModelDialogRefreshesTheMainWindow) {
+  Formstart->TypeCode = QStringLiteral("0875");
+  Formselect->RadioButton1->setChecked(true);  // 0743: the spindle test boxes
+  Formselect->Show();
+  Formselect->Button1Click();
+  EXPECT_FALSE(Formstart->CheckBox3->isHidden());
+  EXPECT_TRUE(Formstart->CheckBox6->isHidden());
+}
+
+TEST_F(DialogTest, ModelDialogEscChangesNothing) {
+  Formstart->TypeCode = QStringLiteral("0918");
+  Formselect->RadioButton6->setChecked(true);
+  Formselect->Show();
+  Formselect->PressKey(kavex::VK_ESCAPE);
+  EXPECT_TRUE(Formselect->isHidden());
+  EXPECT_EQ(Formstart->TypeCode, "0918");
+  EXPECT_EQ(ActiveKey(), kavex::kConfigKeyDefault);
+  EXPECT_EQ(ModelChanged, 0);
+}
+
+// ---- generation dialog ---------------------------------------------------------
+
+struct VersionCase {
+  const char* button;  // nullptr: none selected
+  const char* typeCode;
+  int olderGeneration;
+  kavex::ConfigKey key;
+  int keep;
+};
+void PrintTo(const VersionCase& c, std::ostream* os) { *os << (c.button ? c.button : "none") << " " << c.typeCode; }
+
+class VersionDialog : public DialogTest, public ::testing::WithParamInterface<VersionCase> {};
+
+TEST_P(VersionDialog, OkSetsGenerationAndKey) {
+  const VersionCase& c = GetParam();
+  Formstart->TypeCode = QString::fromLatin1(c.typeCode);
+  OlderGeneration = 5;  // a value no choice sets, to see whether it changed
+  Formstart->KeepConfigKey = 0;
+  kavex::SetActiveConfigKey(kavex::KeyRole::Default);
+  EXPECT_EQ(Versionselect->Caption(), "Versionselect");
+  if (c.button) Versionselect->findChild<QRadioButton*>(QString::fromLatin1(c.button))->setChecked(true);
+  Versionselect->Show();
+  Versionselect->Button1Click();
+  EXPECT_TRUE(Versionselect->isHidden());
+  EXPECT_EQ(OlderGeneration, c.olderGeneration);
+  EXPECT_EQ(ActiveKey(), c.key);
+  EXPECT_EQ(Formstart->KeepConfigKey, c.keep);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Generations, VersionDialog,
+    ::testing::Values(VersionCase{nullptr, "0875", 5, kavex::kConfigKeyDefault, 0},
+                      VersionCase{nullptr, "0741", 5, kavex::kConfigKeyAlt, 0},
+                      VersionCase{"Kavex0741", "0875", 0, kavex::kConfigKeyDefault, 1},
+                      VersionCase{"RadioButton5", "0875", 1, kavex::kConfigKeyGen2004, 1},
+                      VersionCase{"RadioButton1", "0875", 1, kavex::kConfigKeyGen2003, 1},
+                      VersionCase{"RadioButton1", "0741", 1, kavex::kConfigKeyAlt, 1},
+                      VersionCase{"RadioButton2", "0741", 1, kavex::kConfigKeyGen2002, 1},
+                      VersionCase{"RadioButton2", "0875", 1, kavex::kConfigKeyGen2002, 1}));
+
+TEST_F(DialogTest, VersionDialogStartsWithNothingChosenAndEscChangesNothing) {
+  for (QRadioButton* b :
+       {Versionselect->Kavex0741, Versionselect->RadioButton5, Versionselect->RadioButton1, Versionselect->RadioButton2})
+    EXPECT_FALSE(b->isChecked());
+  Versionselect->RadioButton5->setChecked(true);
+  Versionselect->Show();
+  Versionselect->PressKey(kavex::VK_ESCAPE);
+  EXPECT_TRUE(Versionselect->isHidden());
+  EXPECT_EQ(OlderGeneration, 0);
+  EXPECT_EQ(Formstart->KeepConfigKey, 0);
+  EXPECT_EQ(ActiveKey(), kavex::kConfigKeyDefault);
+}
+
+// ---- port dialog -----------------------------------------------------------------
+
+// A pseudo-terminal that nobody answers on: a port that opens.
+class SilentPty {
+ public:
+  SilentPty() {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0) path_ = QString::fromLocal8Bit(ptsname(master_));
+  }
+  ~SilentPty() {
+    if (master_ >= 0) ::close(master_);
+  }
+  const QString& path() const { return path_; }
+
+ private:
+  int master_ = -1;
+  QString path_;
+};
+
+class PortDialogTest : public DialogTest {
+ protected:
+  void ListPorts(const QStringList& names) {
+    for (int i = 0; i < names.size(); ++i) ComPortNames[i] = names[i];
+    ComPortCount = int(names.size());
+  }
+  SilentPty pty;
+  const QString missing = QStringLiteral("/dev/kavex-no-such-port");
+};
+
+TEST_F(PortDialogTest, ListIsFilledOnceInOrder) {
+  ASSERT_FALSE(pty.path().isEmpty());
+  ListPorts({pty.path(), missing});
+  ComSelect->Show();
+  ComSelect->Hide();
+  ListPorts({missing});  // listed again later, for example by a read
+  ComSelect->Show();
+  ASSERT_EQ(ComSelect->ComboBox11->count(), 2);
+  EXPECT_EQ(ComSelect->ComboBox11->itemText(0), pty.path());
+  EXPECT_EQ(ComSelect->ComboBox11->itemText(1), missing);
+  EXPECT_EQ(ComSelect->ComboBox11->currentIndex(), 0);
+  EXPECT_EQ(ComSelect->Label1->text(), "Bitte die richtige Com Nr. eingeben:");
+  EXPECT_EQ(ComSelect->LabelDevName->text(), "Available Ports");
+}
+
+TEST_F(PortDialogTest, OkOpensTheChosenPort) {
+  ListPorts({missing, pty.path()});
+  ComSelect->Show();
+  ComSelect->ComboBox11->setCurrentIndex(1);
+  ComSelect->Button1Click();
+  EXPECT_TRUE(Formstart->ComPort->Connected());
+  EXPECT_EQ(Formstart->ComPort->DeviceName, pty.path());
+  EXPECT_TRUE(ComSelect->isHidden());
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(PortDialogTest, PortThatDoesNotOpenAsksToTryAgain) {
+  struct Case {
+    int answer;
+    bool staysOpen;
+  };
+  for (const Case c : {Case{kavex::IDYES, true}, Case{kavex::IDNO, false}}) {
+    messages.clear();
+    ListPorts({missing});
+    ComSelect->Show();
+    messageAnswers = {c.answer};
+    ComSelect->Button1Click();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "This is not a valid comport nr !---try again ??");
+    EXPECT_EQ(messages[0].caption, "");
+    EXPECT_EQ(messages[0].flags, kavex::MB_YESNO);
+    EXPECT_EQ(!ComSelect->isHidden(), c.staysOpen);
+    EXPECT_FALSE(Formstart->ComPort->Connected());
+  }
+}
+
+TEST_F(PortDialogTest, AnyKeyClosesThePortAndEscReopensIt) {
+  ListPorts({pty.path()});
+  Formstart->ComPort->DeviceName = pty.path();
+  ASSERT_TRUE(Formstart->ComPort->Open());
+  ComSelect->Show();
+  ComSelect->PressKey(kavex::VK_DOWN);
+  EXPECT_FALSE(Formstart->ComPort->Connected());
+  EXPECT_FALSE(ComSelect->isHidden());
+  ComSelect->PressKey(kavex::VK_ESCAPE);
+  EXPECT_TRUE(Formstart->ComPort->Connected());
+  EXPECT_TRUE(ComSelect->isHidden());
+}
+
+// ---- language dialog ---------------------------------------------------------------
+
+TEST_F(DialogTest, LanguageChoice) {
+  struct Case {
+    void (TLanguage::*click)();
+    const char* message;
+    int language;
+  };
+  const Case cases[] = {{&TLanguage::Image2Click, "Set English language ", 1},
+                        {&TLanguage::Image3Click, "Deutsche Sprache ", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    messages.clear();
+    Formstart->ActivatedOnce = 0;
+    Language->Show();
+    (Language->*c.click)();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, c.message);
+    EXPECT_EQ(messages[0].caption, "");
+    EXPECT_EQ(messages[0].flags, kavex::MB_ICONEXCLAMATION);
+    EXPECT_EQ(Form1->Language, c.language);
+    EXPECT_EQ(Formstart->ActivatedOnce, 1);
+    EXPECT_TRUE(Language->isHidden());
+    TMessageCatalogue expected;
+    expected.LoadMessages(c.language);
+    EXPECT_EQ(Formstart->MsgNotUsed, expected.MsgNotUsed);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,409 @@
+// Writing the image into the converter (F5, F6, F7 and the single-curve
+// write), end to end against the simulated converter on a pseudo-terminal.
+#include <QProgressBar>
+
+#include <cstring>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "common/configkeys.h"
+#include "common/fixedtext.h"
+#include "common/linkstate.h"
+#include "common/paramimage.h"
+#include "curves/sp_1.h"
+#include "mainwindow/kavex_all.h"
+#include "mainwindow/main.h"
+#include "production/test0873.h"
+#include "production/test0918.h"
+#include "production/umformertest0743.h"
+#include "demo_memory.h"
+#include "simulated_converter.h"
+#include "support/block_ranges.h"
+#include "support/program_fixture.h"
+
+namespace {
+
+using kavex::sim::Fault;
+
+const std::vector<int> kF5Blocks = Concat(BlockRange(0, 255), BlockRange(260, 265));
+const std::vector<int> kF7Blocks = BlockRange(0, 306);
+const std::vector<int> kF6Blocks = BlockRange(260, 265);
+
+class WriteTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    Formstart->LoadMessages(0);
+    kavex::sim::SimOptions options;
+    options.demoMemory = false;  // a converter of zeros: every written block shows
+    const std::string path = sim.start(options);
+    Formstart->ComPort->DeviceName = QString::fromStdString(path);
+    Formstart->ComPort->BaudRate = 115200;
+    ASSERT_TRUE(Formstart->ComPort->Open());
+    ConfigKey1 = kavex::kConfigKeyDefault[0];
+    ConfigKey2 = kavex::kConfigKeyDefault[1];
+    Form1->Offline = 0;
+    DataReadOnce = 1;
+    ParamImage = ImageWithContent();
+    Formstart->SpinEdit1->setValue(3);
+    Formstart->Panel8->show();
+    Formstart->Modified = 1;
+    messages.clear();
+  }
+  void TearDown() override {
+    Formstart->ComPort->Close();
+    sim.stop();
+    ParamImage = TParameterImage{};
+    DataReadOnce = 0;
+    ProgramTest::TearDown();
+  }
+
+  // Every converter block different from zero and from its neighbours; the
+  // block sums of 259..265 wrong, so the write has to make them.
+  static TParameterImage ImageWithContent() {
+    TParameterImage image{};
+    kavex::SetImageMagic(image);
+    for (int b = 0; b < kavex::kBlockCount; ++b) {
+      auto block = kavex::ImageBlock(image, b);
+      for (int i = 0; i < kavex::kBlockSize; ++i) block[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(b * 3 + i + 1);
+    }
+    for (int slot = 1; slot <= 16; ++slot)
+      kavex::SetFixedText(image.Curve(slot).SpindleName, QStringLiteral("Spindel %1").arg(slot));
+    return image;
+  }
+
+  std::vector<int> BlocksInLog() const {
+    std::vector<int> out;
+    for (const auto& r : sim.requestLog())
+      if (!r.empty() && r[0] == 0x22 && r.size() >= 3) out.push_back(r[1] | (r[2] << 8));
+    return out;
+  }
+
+  // The log: configuration mode first, then each block as header and data.
+  void ExpectLogWrites(const std::vector<int>& blocks, const TParameterImage& image) const {
+    const auto log = sim.requestLog();
+    ASSERT_EQ(log.size(), blocks.size() + 1);
+    EXPECT_EQ(kavex::sim::toHex(log[0]), "10 4B 58");
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+      const int b = blocks[i];
+      std::vector<std::uint8_t> expected{0x22, static_cast<std::uint8_t>(b & 0xFF), static_cast<std::uint8_t>(b >> 8)};
+      const auto data = kavex::ImageBlock(image, b);
+      expected.insert(expected.end(), data.begin(), data.end());
+      ASSERT_EQ(log[i + 1], expected) << "block " << b;
+    }
+  }
+
+  bool SimBlockEqualsImage(int b) const {
+    const auto block = sim.block(b);
+    const auto img = kavex::ImageBlock(ParamImage, b);
+    return std::memcmp(block.data(), img.data(), 32) == 0;
+  }
+
+  bool SimBlockIsZero(int b) const {
+    for (auto byte : sim.block(b))
+      if (byte) return false;
+    return true;
+  }
+
+  bool ButtonsEnabled() const {
+    for (QWidget* w : {static_cast<QWidget*>(Formstart->Panel1), static_cast<QWidget*>(Formstart->Panel2),
+                       static_cast<QWidget*>(Formstart->Panel9), static_cast<QWidget*>(Formstart->Panel10),
+                       static_cast<QWidget*>(Formstart->PassOverBtn001), static_cast<QWidget*>(Formstart->PassOverBtn002),
+                       static_cast<QWidget*>(Formstart->PassOverBtn09), static_cast<QWidget*>(Formstart->PassoverBtn010)})
+      if (!w->isEnabled()) return false;
+    return true;
+  }
+
+  mutable kavex::sim::SimulatedConverter sim;
+};
+
+TEST_F(WriteTest, WriteAllLeavesTheConverterEqualToTheImage) {
+  Formstart->Panel9Click();
+
+  ASSERT_EQ(MessageTexts(), QStringList({Formstart->MsgConfirmWrite, Formstart->MsgWriteOk}));
+  EXPECT_EQ(messages[0].caption, Formstart->MsgCaptionAttention);
+  EXPECT_EQ(messages[0].flags, 0x31);
+  EXPECT_EQ(messages[1].caption, Formstart->MsgCaptionOk);
+  EXPECT_EQ(messages[1].flags, 0x30);
+  // The current slot and the block sums went in first.
+  EXPECT_EQ(ParamImage.General.Options.CurrentCurveIndex, 2);
+  EXPECT_EQ(kavex::FirstBadGeneralBlock(ParamImage), 0);
+  for (int b = 0; b < kavex::kBlockCount; ++b) ASSERT_TRUE(SimBlockEqualsImage(b)) << b;
+  ExpectLogWrites(kF7Blocks, ParamImage);
+
+  EXPECT_TRUE(Formstart->Panel8->isHidden());
+  EXPECT_EQ(Formstart->Modified, 0);
+  EXPECT_EQ(Formstart->DataInvalid, 0);
+  EXPECT_EQ(RxCount, 0);
+  EXPECT_TRUE(ButtonsEnabled());
+  EXPECT_TRUE(Formstart->ProgressBar1->isHidden());
+  EXPECT_EQ(Formstart->Label7->text(), QStringLiteral("Writing......."));
+  // The test windows followed, although none of them is open.
+  for (auto [bar, percent, activity] :
+       {std::tuple{Umformertest74->ProgressBar01, Umformertest74->Label01, Umformertest74->Label07},
+        std::tuple{Testform0873->ProgressBar01, Testform0873->Label01, Testform0873->Label07},
+        std::tuple{Testform0918->ProgressBar01, Testform0918->Label01, Testform0918->Label07}}) {
+    EXPECT_EQ(bar->maximum(), 307);
+    EXPECT_EQ(bar->value(), 307);
+    EXPECT_EQ(percent->text(), QStringLiteral("100%"));
+    EXPECT_EQ(activity->text(), QStringLiteral("Writing......."));
+    EXPECT_TRUE(bar->isHidden());
+  }
+}
+
+TEST_F(WriteTest, WritesAfterAReadCarryTheEditsIntoTheConverter) {
+  sim.setMemory(kavex::sim::demoMemory("0875"));
+  Formstart->Panel1Click();
+  ASSERT_EQ(Formstart->DataInvalid, 0) << MessageTexts().join("|").toStdString();
+  ASSERT_TRUE(Formstart->Panel8->isHidden());
+  const int current = Formstart->SpinEdit1->value();
+  ASSERT_TRUE(kavex::CurveSlotUsed(current));
+
+  // Only an I/O block changed: F6 brings the converter level with the image.
+  ParamImage.General.DigitalInputs.DigInStartStop ^= 0x0101;
+  Formstart->Panel8->show();
+  Formstart->Modified = 1;
+  messages.clear();
+  Formstart->Panel10Click();
+  ASSERT_EQ(MessageTexts(), QStringList({Formstart->MsgConfirmWrite, Formstart->MsgWriteOk}));
+  EXPECT_TRUE(Formstart->Panel8->isHidden());
+  EXPECT_EQ(Formstart->Modified, 0);
+  EXPECT_EQ(kavex::FirstBadGeneralBlock(ParamImage), 0);
+  for (int b = 0; b < kavex::kBlockCount; ++b) ASSERT_TRUE(SimBlockEqualsImage(b)) << b;
+
+  // The device text is not an I/O block: F6 leaves the notice, F7 clears it.
+  kavex::SetFixedText(ParamImage.General.DeviceText, QStringLiteral("Prüfstand 2"));
+  ParamImage.Curve(current).MaxSpeed = static_cast<std::uint16_t>(ParamImage.Curve(current).MaxSpeed + 10);
+  Formstart->Panel8->show();
+  Formstart->Modified = 1;
+  Formstart->Panel10Click();
+  EXPECT_FALSE(Formstart->Panel8->isHidden());
+  EXPECT_EQ(Formstart->Modified, 1);
+  messages.clear();
+  Formstart->Panel9Click();
+  ASSERT_EQ(MessageTexts(), QStringList({Formstart->MsgConfirmWrite, Formstart->MsgWriteOk}));
+  EXPECT_TRUE(Formstart->Panel8->isHidden());
+  for (int b = 0; b < kavex::kBlockCount; ++b) ASSERT_TRUE(SimBlockEqualsImage(b)) << b;
+}
+
+TEST_F(WriteTest, ProjectDataAndIoWriteExactlyTheirBlocksInOrder) {
+  Formstart->Panel2Click();
+  ASSERT_EQ(MessageTexts(), QStringList({Formstart->MsgConfirmWrite, Formstart->MsgWriteOk}));
+  ExpectLogWrites(kF5Blocks, ParamImage);
+  EXPECT_EQ(Formstart->ProgressBar1->maximum(), 261);
+  EXPECT_EQ(Formstart->ProgressBar1->value(), 261);
+  EXPECT_EQ(Formstart->Label1->text(), QStringLiteral("100%"));
+  for (int b : {256, 257, 258, 259, 266, 306}) EXPECT_TRUE(SimBlockIsZero(b)) << b;
+
+  sim.clearRequestLog();
+  messages.clear();
+  ParamImage.General.DigitalInputs.DigInStartStop = 0x0102;
+  Formstart->SpinEdit1->setValue(5);
+  Formstart->Panel10Click();
+  ASSERT_EQ(MessageTexts(), QStringList({Formstart->MsgConfirmWrite, Formstart->MsgWriteOk}));
+  ExpectLogWrites(kF6Blocks, ParamImage);
+  EXPECT_EQ(ParamImage.General.Options.CurrentCurveIndex, 4);
+  EXPECT_EQ(sim.block(265)[6], 4);
+  EXPECT_EQ(Formstart->ProgressBar1->maximum(), 6);
+  EXPECT_EQ(Formstart->Label1->text(), QStringLiteral("100%"));
+}
+
+TEST_F(WriteTest, PartialWritesHideTheNoticeOnlyWhenNothingElseIsPending) {
+  // Nothing known about the converter yet: F6 cannot vouch for the rest.
+  Formstart->Panel10Click();
+  EXPECT_EQ(MessageTexts().last(), Formstart->MsgWriteOk);
+  EXPECT_FALSE(Formstart->Panel8->isHidden());
+  EXPECT_EQ(Formstart->Modified, 1);
+
+  // After a full write only an I/O change is pending: F6 clears the notice.
+  Formstart->Panel9Click();
+  ASSERT_TRUE(Formstart->Panel8->isHidden());
+  ParamImage.General.Delays.DelayRs232 = 77;
+  Formstart->Panel8->show();
+  Formstart->Modified = 1;
+  Formstart->Panel10Click();
+  EXPECT_TRUE(Formstart->Panel8->isHidden());
+  EXPECT_EQ(Formstart->Modified, 0);
+
+  // A changed project name (block 256) is not written by F5 or F6.
+  kavex::SetFixedText(ParamImage.General.ProjectName, QStringLiteral("neu"));
+  ParamImage.General.Delays.DelayRs232 = 78;
+  Formstart->Panel8->show();
+  Formstart->Modified = 1;
+  Formstart->Panel2Click();
+  EXPECT_EQ(MessageTexts().last(), Formstart->MsgWriteOk);
+  EXPECT_FALSE(Formstart->Panel8->isHidden());
+  EXPECT_EQ(Formstart->Modified, 1);
+  Formstart->Panel9Click();
+  EXPECT_TRUE(Formstart->Panel8->isHidden());
+
+  // A read that matched the image counts like a full write.
+  Formstart->ConverterBlockKnown.fill(false);
+  Formstart->NoteImageMatchesConverter();
+  ParamImage.Curve(2).MaxSpeed = 1234;
+  Formstart->Panel8->show();
+  Formstart->Panel2Click();
+  EXPECT_TRUE(Formstart->Panel8->isHidden());
+}
+
+TEST_F(WriteTest, CancelAtTheConfirmationSendsNothing) {
+  const QByteArray before(reinterpret_cast<const char*>(&ParamImage), sizeof ParamImage);
+  for (auto write : {&TFormstart::Panel2Click, &TFormstart::Panel9Click, &TFormstart::Panel10Click}) {
+    messages.clear();
+    messageAnswers.push_back(kavex::IDCANCEL);
+    (Formstart->*write)();
+    ASSERT_EQ(MessageTexts(), QStringList{Formstart->MsgConfirmWrite});
+    EXPECT_TRUE(ButtonsEnabled());
+    EXPECT_TRUE(Formstart->ProgressBar1->isHidden());
+    EXPECT_TRUE(Formstart->Label7->isHidden());
+    EXPECT_FALSE(Formstart->Panel8->isHidden());
+  }
+  Pump(50);
+  EXPECT_TRUE(sim.requestLog().empty());
+  EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(&ParamImage), sizeof ParamImage), before);
+}
+
+TEST_F(WriteTest, RefusedBeforeSending) {
+  // The current curve unnamed: all three refuse, F6 included.
+  kavex::SetFixedText(ParamImage.Curve(3).SpindleName, QString());
+  for (auto write : {&TFormstart::Panel2Click, &TFormstart::Panel9Click, &TFormstart::Panel10Click}) {
+    messages.clear();
+    (Formstart->*write)();
+    ASSERT_EQ(MessageTexts(), QStringList{Formstart->MsgCurrentCurveEmpty});
+    EXPECT_EQ(messages[0].caption, Formstart->MsgCaptionError);
+  }
+  // F6 while offline.
+  kavex::SetFixedText(ParamImage.Curve(3).SpindleName, QStringLiteral("wieder da"));
+  Form1->Offline = 1;
+  messages.clear();
+  Formstart->Panel10Click();
+  ASSERT_EQ(MessageTexts(), QStringList{Formstart->MsgSystemOffline});
+  EXPECT_EQ(messages[0].caption, Formstart->MsgWriteNotPossible);
+  Pump(50);
+  EXPECT_TRUE(sim.requestLog().empty());
+}
+
+struct FaultCase {
+  const char* name;
+  void (TFormstart::*write)();
+  std::vector<int> blocks;  // the write's block list
+  Fault fault;
+  int failingBlock;         // -1: configuration mode refused
+  bool dataSent;            // the failing block's data went out
+  QString TMessageCatalogue::*message;
+};
+
+TEST_F(WriteTest, EveryFaultEndsTheWriteAndKeepsTheNotice) {
+  using W = Fault::When;
+  using A = Fault::What;
+  const FaultCase cases[] = {
+      {"configuration refused", &TFormstart::Panel9Click, kF7Blocks, {.when = W::Command, .match = 0x10, .what = A::Refuse},
+       -1, false, &TMessageCatalogue::MsgConfigModeFailed},
+      {"configuration unanswered", &TFormstart::Panel10Click, kF6Blocks,
+       {.when = W::Command, .match = 0x10, .what = A::NoReply}, -1, false, &TMessageCatalogue::MsgConfigModeFailed},
+      {"curve data refused", &TFormstart::Panel9Click, kF7Blocks,
+       {.when = W::Block, .match = 37, .onData = true, .what = A::Refuse}, 37, true, &TMessageCatalogue::MsgWriteBlockError},
+      {"curve data unanswered", &TFormstart::Panel2Click, kF5Blocks,
+       {.when = W::Block, .match = 37, .onData = true, .what = A::NoReply}, 37, true, &TMessageCatalogue::MsgWriteBlockError},
+      {"curve header refused", &TFormstart::Panel9Click, kF7Blocks,
+       {.when = W::Block, .match = 100, .what = A::Refuse}, 100, false, &TMessageCatalogue::MsgWriteBlockError},
+      {"general header refused", &TFormstart::Panel9Click, kF7Blocks,
+       {.when = W::Block, .match = 262, .what = A::Refuse}, 262, false, &TMessageCatalogue::MsgWriteBlockError},
+      {"general header unanswered", &TFormstart::Panel2Click, kF5Blocks,
+       {.when = W::Block, .match = 262, .what = A::NoReply}, 262, false, &TMessageCatalogue::MsgWriteBlockError},
+      // The header's "J" is the first byte since the header: only the answer
+      // to the data tells that the converter refused them.
+      {"general data refused", &TFormstart::Panel10Click, kF6Blocks,
+       {.when = W::Block, .match = 263, .onData = true, .what = A::Refuse}, 263, true, &TMessageCatalogue::MsgWriteBlockError},
+      {"general data unanswered", &TFormstart::Panel9Click, kF7Blocks,
+       {.when = W::Block, .match = 300, .onData = true, .what = A::NoReply}, 300, true, &TMessageCatalogue::MsgWriteBlockError},
+  };
+  for (const FaultCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim.setMemory(kavex::sim::Bytes(kavex::sim::kMemorySize, 0));
+    sim.clearFaults();
+    sim.clearRequestLog();
+    sim.addFault(c.fault);
+    messages.clear();
+    Formstart->Panel8->show();
+    Formstart->Modified = 1;
+    Formstart->DataInvalid = 0;
+    (Formstart->*c.write)();
+
+    ASSERT_EQ(MessageTexts(), QStringList({Formstart->MsgConfirmWrite, Formstart->*c.message}));
+    EXPECT_EQ(messages[1].caption, Formstart->MsgCaptionError);
+    EXPECT_EQ(messages[1].flags, 0x30);
+    EXPECT_EQ(Formstart->DataInvalid, 1);
+    EXPECT_FALSE(Formstart->Panel8->isHidden());
+    EXPECT_EQ(Formstart->Modified, 1);
+    EXPECT_EQ(RxCount, 0);
+    EXPECT_TRUE(ButtonsEnabled());
+    EXPECT_TRUE(Formstart->ProgressBar1->isHidden());
+
+    // The blocks before the failing one are in the converter; the write
+    // stopped at it.
+    std::vector<int> expectedHeaders;
+    for (int b : c.blocks) {
+      if (b == c.failingBlock || c.failingBlock < 0) break;
+      expectedHeaders.push_back(b);
+      EXPECT_TRUE(SimBlockEqualsImage(b)) << b;
+    }
+    if (c.failingBlock >= 0) expectedHeaders.push_back(c.failingBlock);
+    Pump(20);
+    EXPECT_EQ(BlocksInLog(), expectedHeaders);
+    const auto log = sim.requestLog();
+    if (c.failingBlock >= 0) {
+      EXPECT_EQ(log.back().size(), c.dataSent ? 35u : 3u);
+    }
+    // A converter that took a header waits a while for its data.
+    Pump(c.fault.what == Fault::What::NoReply && !c.fault.onData ? 600 : 100);
+  }
+}
+
+TEST_F(WriteTest, CurveHeaderWithoutAnswerStillCountsTheDataAnswer) {
+  sim.addFault({.when = Fault::When::Block, .match = 5, .what = Fault::What::NoReply});
+  Formstart->SchreibeKennlinie(1);
+  ASSERT_EQ(MessageTexts(), QStringList{Formstart->MsgWriteOk});
+  for (int b = 0; b < 16; ++b) EXPECT_TRUE(SimBlockEqualsImage(b)) << b;
+}
+
+TEST_F(WriteTest, SingleCurveWrite) {
+  Formstart->Panel8->show();
+  Formstart->Modified = 1;
+  Formstart->SchreibeKennlinie(5);
+  ASSERT_EQ(MessageTexts(), QStringList{Formstart->MsgWriteOk});
+  EXPECT_EQ(messages[0].caption, Formstart->MsgCaptionOk);
+  ExpectLogWrites(BlockRange(64, 79), ParamImage);
+  EXPECT_EQ(kavex::FirstBadGeneralBlock(ParamImage), 0);
+  EXPECT_FALSE(Formstart->Panel8->isHidden());
+  EXPECT_EQ(Formstart->Modified, 1);
+  EXPECT_EQ(Formkennlinien->ProgressBar1->maximum(), 15);
+  EXPECT_EQ(Formkennlinien->ProgressBar1->value(), 15);
+  EXPECT_EQ(Formkennlinien->Label8->text(), QStringLiteral("100%"));
+  EXPECT_TRUE(Formkennlinien->ProgressBar1->isHidden());
+  EXPECT_TRUE(Formkennlinien->Label7->isHidden());
+  EXPECT_TRUE(Formkennlinien->Label8->isHidden());
+
+  // A refused data block stops it; the flags stay as they were.
+  sim.clearRequestLog();
+  messages.clear();
+  sim.addFault({.when = Fault::When::Block, .match = 67, .onData = true, .what = Fault::What::Refuse});
+  Formstart->SchreibeKennlinie(5);
+  ASSERT_EQ(MessageTexts(), QStringList{Formstart->MsgWriteBlockError});
+  EXPECT_EQ(Formstart->DataInvalid, 0);
+  EXPECT_EQ(BlocksInLog(), BlockRange(64, 67));
+  EXPECT_TRUE(Formkennlinien->ProgressBar1->isHidden());
+
+  // Slots outside 1..16 write nothing.
+  for (int slot : {0, 17, -3}) {
+    sim.clearRequestLog();
+    messages.clear();
+    Formstart->SchreibeKennlinie(slot);
+    ASSERT_EQ(MessageTexts(), QStringList{Formstart->MsgWriteNotPossible}) << slot;
+    Pump(20);
+    EXPECT_TRUE(sim.requestLog().empty()) << slot;
+  }
+}
+
+}  // namespace
