@@ -1,13 +1,17 @@
 // convsim: a simulated spindle frequency converter on a pseudo-terminal.
 //
 //   convsim [--type CODE] [--old-generation] [--baud N] [--pace]
-//           [--memory FILE] [--dump FILE] [--log FILE]
+//           [--memory FILE] [--dump FILE] [--log FILE] [--test-board]
 //
 // The first line on stdout is the port path. The converter serves until
 // SIGINT or SIGTERM, then writes its memory to the --dump file. With --log
 // every request received becomes one line of hex bytes ("23 05 01").
+// With --test-board the converter runs a logic board's test firmware; its
+// knobs are read from stdin, one command a line (see testmode_model.h).
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -33,14 +37,18 @@ using kavex::sim::SimulatedConverter;
 
 const char kUsage[] =
     "usage: convsim [--type CODE] [--old-generation] [--baud N] [--pace]\n"
-    "               [--memory FILE] [--dump FILE] [--log FILE]\n"
+    "               [--memory FILE] [--dump FILE] [--log FILE] [--test-board]\n"
     "  --type CODE       four-character type code (default 0875)\n"
     "  --old-generation  the older generation: no identification, answers the probe with C1\n"
     "  --baud N          the converter's line speed (default 115200)\n"
     "  --pace            every byte takes its time on the wire\n"
     "  --memory FILE     start from this memory image (9824 bytes); default: demonstration content\n"
     "  --dump FILE       write the memory here when stopped\n"
-    "  --log FILE        write every request received here, one line of hex bytes each\n";
+    "  --log FILE        write every request received here, one line of hex bytes each\n"
+    "  --test-board      a logic board's test firmware (family by --type: 0873 first, 0918 second);\n"
+    "                    knobs from stdin, one a line: silence OP | short OP | byte0 OP XX |\n"
+    "                    word OP XXXX | delay OP MS | script OP W... | offset CH VOLTS |\n"
+    "                    adc N VOLTS | keys START SEEN | closing MS [split] | closing never | clear\n";
 
 int usage(const std::string& problem) {
   std::cerr << "convsim: " << problem << "\n" << kUsage;
@@ -93,6 +101,8 @@ int main(int argc, char** argv) {
       const long n = std::strtol(text.c_str(), &end, 10);
       if (text.empty() || *end != '\0' || !isBaudRate(n)) return usage("unsupported baud rate: " + text);
       options.baud = static_cast<int>(n);
+    } else if (arg == "--test-board") {
+      options.testBoard = true;
     } else if (arg == "--pace") {
       options.pace = true;
     } else if (arg == "--memory") {
@@ -135,8 +145,27 @@ int main(int argc, char** argv) {
   }
 
   std::size_t written = 0;
+  bool stdinOpen = options.testBoard;
+  std::string pending;
   for (;;) {
-    timespec tick{0, 200 * 1000 * 1000};
+    if (stdinOpen) {
+      // Knob commands of the test firmware, while waiting for a stop signal.
+      pollfd in{STDIN_FILENO, POLLIN, 0};
+      if (poll(&in, 1, 200) > 0) {
+        char buffer[256];
+        const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) stdinOpen = false;
+        else pending.append(buffer, static_cast<std::size_t>(n));
+        for (std::size_t nl; (nl = pending.find('\n')) != std::string::npos;) {
+          const std::string line = pending.substr(0, nl);
+          pending.erase(0, nl + 1);
+          std::string error;
+          const bool ok = sim.withModel([&](ConverterModel& m) { return m.testBoard()->command(line, &error); });
+          if (!ok) std::cerr << "convsim: " << error << "\n";
+        }
+      }
+    }
+    timespec tick{0, stdinOpen ? 0 : 200 * 1000 * 1000};
     const int sig = sigtimedwait(&stopSignals, nullptr, &tick);
     if (sig == SIGINT || sig == SIGTERM) break;
     if (log.is_open()) writeLog(sim, log, written, false);
