@@ -33,27 +33,4 @@ int CurrentCurveSpin() { return Formstart->SpinEdit1->value(); }
 bool CurveByInputs() { return Formstart->RadioButton11->isChecked(); }
 void SetMainCaption(const QString& caption) { Formstart->SetCaption(caption); }
 
-bool SendWaitFrame3(int timeoutMs) { return Formstart->SendWaitFrame3(timeoutMs); }
-bool SendWaitFrame24(int timeoutMs) { return Formstart->SendWaitFrame24(timeoutMs); }
-const std::uint8_t* ReplyFrame() { return Formstart->ReplyFrame; }
-std::uint8_t& ReplyMin3() { return Formstart->ReplyMin3; }
-std::uint8_t& ByteReceived() { return Formstart->ByteReceived; }
-QString TypeCode() { return Formstart->TypeCode; }
-QString PortName() { return Formstart->ComPort ? Formstart->ComPort->DeviceName : QString(); }
-void ClosePort() {
-  if (Formstart->ComPort) Formstart->ComPort->Close();
-}
-bool OpenPort9600(const QString& device) {
-  kavex::TComPort* port = Formstart->ComPort;
-  if (!port) return false;
-  port->Close();
-  port->DeviceName = device;
-  port->BaudRate = 9600;
-  port->DataBits = 8;
-  port->Parity = kavex::TParity::None;
-  port->StopBits = 1;
-  return port->Open();
-}
-void initcoma1(const QString& device, bool& found, bool& portOk) { Formstart->initcoma1(device, found, portOk); }
-
 }  // namespace mainwin

@@ -68,17 +68,4 @@ bool CurveByInputs();
 // Sets the main window's caption.
 void SetMainCaption(const QString& caption);
 
-// ---- the converter link, as the logic-board tests use it ------------------
-bool SendWaitFrame3(int timeoutMs);
-bool SendWaitFrame24(int timeoutMs);
-const std::uint8_t* ReplyFrame();
-std::uint8_t& ReplyMin3();
-std::uint8_t& ByteReceived();
-QString TypeCode();
-QString PortName();
-void ClosePort();
-bool OpenPort9600(const QString& device);
-// The older-generation probe (9600 8N1, presence request, reply C1).
-void initcoma1(const QString& device, bool& found, bool& portOk);
-
 }  // namespace mainwin

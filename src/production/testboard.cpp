@@ -132,7 +132,11 @@ QTimer* TestBoardForm::StepTimer(const char* name, int ms, const std::function<v
     // A step needs the link; while a request waits the tick is taken up
     // when it has ended.
     t->stop();
-    Run(tick);
+    Run([t, tick] {
+      // A test step holds the link; while another operation holds it the
+      // step waits for the next tick.
+      if (!testlink::TryStep(tick)) t->start();
+    });
   });
   timers_.push_back(t);
   return t;

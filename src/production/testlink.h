@@ -2,6 +2,7 @@
 // What the logic-board test windows use of the converter link, in one place.
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 #include "production/testmode.h"
 
@@ -40,5 +41,9 @@ bool OpenPort9600(const QString& device);
 // where a board answered.
 bool ProbeOlderGeneration(const QString& device);
 QString TypeCode();
+
+// Runs one step of a periodic test holding the link; false (nothing run)
+// while another operation holds it.
+bool TryStep(const std::function<void()>& step);
 
 }  // namespace kavex::testlink

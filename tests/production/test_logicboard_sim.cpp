@@ -14,6 +14,7 @@
 
 #include "common/linkstate.h"
 #include "common/paramimage.h"
+#include "link/converterlink.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
 #include "mainwindow/projectfile.h"
@@ -42,7 +43,7 @@ class LogicBoardTest : public road::RoadTest {
     QDir(dir_.path()).mkdir(QStringLiteral("Projectfiles"));
   }
   void TearDown() override {
-    if (Formstart && Formstart->ComPort) Formstart->ComPort->Close();
+    if (kavex::HasLink() && kavex::Link().ComPort) kavex::Link().ComPort->Close();
     sim.stop();
     kavex::TestBoardForm::TimeScale = 1.0;
     QDir::setCurrent(oldDir_);
@@ -68,9 +69,9 @@ class LogicBoardTest : public road::RoadTest {
     o.testBoard = true;
     const QString path = StartSim(sim, o);
     sim.withModel([](kavex::sim::ConverterModel& m) { m.testBoard()->closingAfterMs = 20; });
-    Formstart->TypeCode = QString::fromLatin1(type);
+    kavex::Link().TypeCode = QString::fromLatin1(type);
     if (openPort) {
-      kavex::TComPort* port = Formstart->ComPort;
+      kavex::TComPort* port = kavex::Link().ComPort;
       port->DeviceName = path;
       port->BaudRate = 9600;
       port->DataBits = 8;
@@ -311,10 +312,10 @@ TEST_F(LogicBoardTest, ABadTestFileLeavesTheImage) {
 
 TEST_F(LogicBoardTest, WithoutABoardActivationSaysSoAndTestsShowTheRs232Message) {
   road::SilentPty silent;
-  Formstart->TypeCode = QStringLiteral("0873");
-  Formstart->ComPort->DeviceName = silent.path();
-  Formstart->ComPort->BaudRate = 9600;
-  ASSERT_TRUE(Formstart->ComPort->Open());
+  kavex::Link().TypeCode = QStringLiteral("0873");
+  kavex::Link().ComPort->DeviceName = silent.path();
+  kavex::Link().ComPort->BaudRate = 9600;
+  ASSERT_TRUE(kavex::Link().ComPort->Open());
   onModal = [&](kavex::KavexForm*) {
     EXPECT_TRUE(Shown(QStringLiteral("Logikplatte nicht gefunden !!")));
     messages.clear();
@@ -334,8 +335,8 @@ class SecondFamilyTest : public LogicBoardTest {
     const QString path = StartBoard("0918");
     UsePorts({silent1.path(), silent2.path(), path});
     path_ = path;
-    Formstart->ComPort->DeviceName = path;
-    ASSERT_TRUE(Formstart->ComPort->Open());
+    kavex::Link().ComPort->DeviceName = path;
+    ASSERT_TRUE(kavex::Link().ComPort->Open());
     WriteTestFile("Test0918.ps5", "BOARD918");
   }
   road::SilentPty silent1;
@@ -448,10 +449,10 @@ TEST_F(SecondFamilyTest, RelayRunningLightHasEightStepsAndANumberThatDoesNotConv
 
 TEST_F(SecondFamilyTest, NoBoardOnAnyPortSaysSo) {
   UsePorts({silent1.path()});
-  Formstart->TypeCode = QStringLiteral("0918");
+  kavex::Link().TypeCode = QStringLiteral("0918");
   onModal = [&](kavex::KavexForm*) {
     EXPECT_TRUE(Shown(Formstart->MsgNoConverterFound));
-    EXPECT_FALSE(Formstart->ComPort->Connected());
+    EXPECT_FALSE(kavex::Link().ComPort->Connected());
   };
   Formstart->Test09181->trigger();
 }
