@@ -126,16 +126,7 @@ void TTestform0873::AdcTest(double reference, TPanel* button) {
 }
 
 void TTestform0873::AdcCircle(double reference, TPanel* button, TPanel* single) {
-  AdcStop = 0;
-  Timer9->start();
-  button->setEnabled(false);
-  do {
-    AdcTest(reference, single);
-    PumpOnce();
-  } while (AdcStop == 0);
-  button->setEnabled(true);
-  Timer9->stop();
-  SetColor(Panel18, kSilver);
+  Circle(AdcStop, Timer9, button, Panel18, [this, reference, single] { AdcTest(reference, single); }, {});
 }
 
 void TTestform0873::Button7Click() { AdcTest(1.0, Button7); }

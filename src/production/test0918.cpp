@@ -251,17 +251,8 @@ void TTestform0918::analogcircle() {
 }
 
 void TTestform0918::Button6Click() {
-  Button6->setEnabled(false);
   for (QLineEdit* e : {Edit4, Edit5, Edit6}) SetColor(e, kWindowColor);
-  Timer8->start();
-  AnalogStop = 0;
-  do {
-    analogcircle();
-    PumpOnce();
-  } while (AnalogStop == 0);
-  AnalogVerdict(AnalogError != 0);
-  SetColor(Panel16, kSilver);
-  Button6->setEnabled(true);
+  Circle(AnalogStop, Timer8, Button6, Panel16, [this] { analogcircle(); }, [this] { AnalogVerdict(AnalogError != 0); });
 }
 
 void TTestform0918::Panel16Click() {
@@ -352,18 +343,7 @@ void TTestform0918::AdcTest() {
 
 void TTestform0918::Button7Click() { AdcTest(); }
 
-void TTestform0918::Button8Click() {
-  AdcStop = 0;
-  Timer9->start();
-  Button8->setEnabled(false);
-  do {
-    AdcTest();
-    PumpOnce();
-  } while (AdcStop == 0);
-  Button8->setEnabled(true);
-  Timer9->stop();
-  SetColor(Panel18, kSilver);
-}
+void TTestform0918::Button8Click() { Circle(AdcStop, Timer9, Button8, Panel18, [this] { AdcTest(); }, {}); }
 
 void TTestform0918::Panel18Click() {
   Timer9->stop();
@@ -443,21 +423,13 @@ void TTestform0918::choppertest() {
 }
 
 void TTestform0918::Panel24Click() {
-  ChopperStop = 0;
   ChopperError = 0;
-  Timer11->start();
-  Panel24->setEnabled(false);
-  do {
-    choppertest();
-    PumpOnce();
-  } while (ChopperStop == 0);
-  if (ChopperError)
-    Say(U("Fehler beim Prüfen Bremschopper!"), U("Fehler !"));
-  else
-    Say(U("Bremschopper O.K.!"), U("Chopper Prüfen Ende !"));
-  Panel24->setEnabled(true);
-  Timer11->stop();
-  SetColor(Panel23, kSilver);
+  Circle(ChopperStop, Timer11, Panel24, Panel23, [this] { choppertest(); }, [this] {
+    if (ChopperError)
+      Say(U("Fehler beim Prüfen Bremschopper!"), U("Fehler !"));
+    else
+      Say(U("Bremschopper O.K.!"), U("Chopper Prüfen Ende !"));
+  });
 }
 
 void TTestform0918::Panel23Click() {

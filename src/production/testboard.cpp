@@ -157,6 +157,21 @@ void TestBoardForm::StopAllTimers() {
 
 // ---- waiting -----------------------------------------------------------------
 
+void TestBoardForm::Circle(std::uint8_t& stop, QTimer* blink, QWidget* button, QWidget* stopPanel,
+                           const std::function<void()>& step, const std::function<void()>& verdict) {
+  stop = 0;
+  blink->start();
+  button->setEnabled(false);
+  do {
+    step();
+    PumpOnce();
+  } while (stop == 0);
+  if (verdict) verdict();
+  button->setEnabled(true);
+  blink->stop();
+  SetColor(stopPanel, kSilver);
+}
+
 void TestBoardForm::PumpOnce() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 void TestBoardForm::PumpUntil(const std::function<bool()>& done) {

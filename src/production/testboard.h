@@ -252,6 +252,12 @@ class TestBoardForm : public KavexForm {
   QTimer* BlinkTimer(const char* name, int ms, const std::function<void()>& tick);
   void StopAllTimers();
 
+  // A repeated test: `stop` := 0, the blink timer on, the button disabled;
+  // then `step` and one pass through the window messages until `stop` is
+  // set; then the verdict, the button enabled, the timer off, the stop
+  // panel silver.
+  void Circle(std::uint8_t& stop, QTimer* blink, QWidget* button, QWidget* stopPanel,
+              const std::function<void()>& step, const std::function<void()>& verdict);
   // Runs window messages once.
   static void PumpOnce();
   // Runs window messages until done() holds; sleeps meanwhile.

@@ -642,26 +642,18 @@ void TestBoardForm::PDPinttest() {
 }
 
 void TestBoardForm::Panel20Click() {
-  PdpStop = 0;
   PdpResult = 0;
   pdpLinkFailed_ = false;
-  Timer10->start();
-  Panel20->setEnabled(false);
-  do {
-    PDPinttest();
-    PumpOnce();
-  } while (PdpStop == 0);
-  if (pdpLinkFailed_)
-    rs232error();  // a step went unanswered: no verdict on the board
-  else if (PdpResult == 0)
-    Say(U("PDP Int O.K.!"), U("PDP Int Prüfen Ende !"));
-  else if (PdpResult == 1)
-    Say(U("Fehler beim Prüfen Überstromabschaltung(Pin ST9.3)!"), U(kFault));
-  else
-    Say(U("Fehler beim Prüfen Überspannungsabschaltung(Pin ST9.7)!"), U(kFault));
-  Panel20->setEnabled(true);
-  Timer10->stop();
-  SetColor(Panel21, kSilver);
+  Circle(PdpStop, Timer10, Panel20, Panel21, [this] { PDPinttest(); }, [this] {
+    if (pdpLinkFailed_)
+      rs232error();  // a step went unanswered: no verdict on the board
+    else if (PdpResult == 0)
+      Say(U("PDP Int O.K.!"), U("PDP Int Prüfen Ende !"));
+    else if (PdpResult == 1)
+      Say(U("Fehler beim Prüfen Überstromabschaltung(Pin ST9.3)!"), U(kFault));
+    else
+      Say(U("Fehler beim Prüfen Überspannungsabschaltung(Pin ST9.7)!"), U(kFault));
+  });
 }
 
 void TestBoardForm::Panel21Click() {
