@@ -294,6 +294,27 @@ TEST_F(LogicBoardTest, AClickDuringARequestRunsWhenTheRequestHasEnded) {
   Formstart->Test08731->trigger();
 }
 
+TEST_F(LogicBoardTest, ClosingEndsARunningCircleTest) {
+  StartBoard("0873");
+  WriteTestFile("Test0873.ps5", "BOARD873");
+  std::size_t afterClose = 0;
+  onModal = [&](kavex::KavexForm*) {
+    TTestform0873& f = *Testform0873;
+    const std::size_t start = sim.requestLogHex().size();
+    // ESC while the field-plate circle runs: the loop ends with the window.
+    ClickWhen([&] { return sim.requestLogHex().size() >= start + 3; }, f.Passoverbtn2);
+    Click(f.Panel8);
+    EXPECT_EQ(f.FieldPlateStop, 1);
+    EXPECT_FALSE(f.isVisible());
+    afterClose = sim.requestLogHex().size();
+  };
+  Formstart->Test08731->trigger();
+  Pump(50);
+  EXPECT_EQ(sim.requestLogHex().size(), afterClose);
+  EXPECT_FALSE(Testform0873->Timer4->isActive());
+  EXPECT_FALSE(Testform0873->Timer7->isActive());
+}
+
 TEST_F(LogicBoardTest, ABadTestFileLeavesTheImage) {
   StartBoard("0873");
   std::memcpy(ParamImage.Magic, "PSZ5", 4);
