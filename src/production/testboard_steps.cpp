@@ -232,7 +232,7 @@ void TestBoardForm::Button1Click() {
   Timer1->start();
   // The board sends its closing frame when the keys have been pressed; the
   // wait holds no request, so Panel2's stop request can go out meanwhile.
-  testlink::ClearRxCount();
+  testlink::StartClosingWait();
   PumpUntil([this] { return KeyTestStop != 0 || testlink::ReplyMin3(); });
   Timer1->stop();
   Panel2->setEnabled(false);

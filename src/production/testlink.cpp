@@ -1,6 +1,7 @@
 #include "production/testlink.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "common/linkstate.h"
 #include "link/converterlink.h"
@@ -21,7 +22,13 @@ Reply Exchange(const testmode::Frame& frame, int timeoutMs, bool block) {
 Reply Frame3(const testmode::Frame& frame, int timeoutMs) { return Exchange(frame, timeoutMs, false); }
 Reply Frame24(const testmode::Frame& frame, int timeoutMs) { return Exchange(frame, timeoutMs, true); }
 
-void ClearRxCount() { RxCount = 0; }
+void StartClosingWait() {
+  ConverterLink& link = Link();
+  const int behind = std::clamp(RxCount - 3, 0, kReplyFrameSize - 3);
+  std::memmove(link.ReplyFrame, link.ReplyFrame + 3, std::size_t(behind));
+  RxCount = behind;
+  link.ReplyMin3 = behind >= 3 ? 1 : 0;
+}
 bool ReplyMin3() { return Link().ReplyMin3 == 1; }
 void ClearReplyMin3() { Link().ReplyMin3 = 0; }
 bool ByteReceived() { return Link().ByteReceived == 1; }

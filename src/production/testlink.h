@@ -24,7 +24,10 @@ Reply Frame24(const testmode::Frame& frame, int timeoutMs);
 
 // The receive state the key test watches while it waits for the board's
 // closing frame without holding the link.
-void ClearRxCount();
+// After the key test's start request: the reply frame counts from 0 again
+// for the closing frame. Bytes of it that came right behind the start
+// reply are kept, moved to the front.
+void StartClosingWait();
 bool ReplyMin3();
 void ClearReplyMin3();
 bool ByteReceived();

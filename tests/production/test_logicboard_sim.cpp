@@ -68,7 +68,7 @@ class LogicBoardTest : public road::RoadTest {
     o.baud = 9600;
     o.testBoard = true;
     const QString path = StartSim(sim, o);
-    sim.withModel([](kavex::sim::ConverterModel& m) { m.testBoard()->closingAfterMs = 20; });
+    sim.withModel([](kavex::sim::ConverterModel& m) { m.testBoard()->closingAfterMs = 50; });
     kavex::Link().TypeCode = QString::fromLatin1(type);
     if (openPort) {
       kavex::TComPort* port = kavex::Link().ComPort;
@@ -176,6 +176,12 @@ TEST_F(LogicBoardTest, FirstFamilySingleTestsWithVerdictsAndFaultWords) {
     Click(f.Button1);
     EXPECT_EQ(LastMessage(), QStringLiteral("Tasten sind O.K.!"));
     EXPECT_EQ(ColorOf(f.Label11), kLime);
+    // A closing frame right behind the start reply is not lost.
+    Knob("closing 0");
+    messages.clear();
+    Click(f.Button1);
+    EXPECT_EQ(LastMessage(), QStringLiteral("Tasten sind O.K.!"));
+    Knob("closing 50");
     // One key missing: its label red, its text in the message.
     Knob("keys 0000 2F00");
     Click(f.Button1);
