@@ -86,9 +86,10 @@ class LogicBoardTest : public road::RoadTest {
     ASSERT_TRUE(ok) << line;
   }
 
-  // Clicks `w` once `ready()` holds (checked while a test loop runs).
+  // Clicks `w` once `ready()` holds (checked while a test loop runs). The
+  // check goes away with the window.
   void ClickWhen(std::function<bool()> ready, QWidget* w) {
-    auto* t = new QTimer();
+    auto* t = new QTimer(w);
     t->setInterval(5);
     QObject::connect(t, &QTimer::timeout, t, [t, ready, w] {
       if (!ready()) return;
