@@ -180,6 +180,8 @@ void TFormstart::FormKeyDown(int& key, Qt::KeyboardModifiers) {
 
 // ---- closing ----------------------------------------------------------------
 
+bool TFormstart::FormCloseQuery() { return !TransferRunning(); }
+
 void TFormstart::FormClose() {
   Spindelform->Hide();
   if (!Panel8->isHidden()) {

@@ -111,6 +111,7 @@ void KavexForm::SetModalResult(int result) {
 
 void KavexForm::Close() {
   if (closing_) return;
+  if (!FormCloseQuery()) return;
   closing_ = true;
   FormClose();
   closing_ = false;

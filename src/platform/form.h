@@ -69,6 +69,8 @@ class KavexForm : public QWidget {
 
  public slots:
   virtual void FormActivate() {}
+  // Asked before the window closes (Close, the close box): false keeps it open.
+  virtual bool FormCloseQuery() { return true; }
   // Runs when the window closes (Close, the close box, Esc where handled).
   virtual void FormClose() {}
   virtual void FormKeyDown(int& key, Qt::KeyboardModifiers mods) {
