@@ -235,6 +235,11 @@ class TFormstart : public kavex::KavexForm, public TMessageCatalogue {
 
   // The eight read and write buttons (panels and their inner buttons).
   void SetReadWriteButtonsEnabled(bool on);
+  // True while a read or a write of the converter memory runs, from its
+  // start (a search for the converter included) to its end: the function
+  // keys start nothing then, and a second read does not start.
+  bool TransferRunning() const;
+  bool ReadRunning = false;
 
   // ---- image (main_image.cpp) ---------------------------------------------
   void MakeChecksums();

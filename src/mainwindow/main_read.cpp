@@ -5,6 +5,8 @@
 #include <cstring>
 #include <span>
 
+#include <QScopeGuard>
+
 #include "common/fixedtext.h"
 #include "common/linkstate.h"
 #include "common/paramimage.h"
@@ -115,6 +117,9 @@ void TakeCurve(int slot) {
 }  // namespace
 
 void TFormstart::Panel1Click() {
+  if (TransferRunning()) return;
+  ReadRunning = true;
+  const auto readEnds = qScopeGuard([this] { ReadRunning = false; });
   // Offline: find the converter first.
   if (DataReadOnce == 0 && FixedComPort == 0 && (Form1->Offline == 1 || ModelChanged == 1)) {
     EnumerateComPorts();

@@ -228,6 +228,8 @@ void RunMainWrite(TFormstart& f, WriteKind kind) {
 
 }  // namespace
 
+bool TFormstart::TransferRunning() const { return ReadRunning || writeRunning; }
+
 void TFormstart::Panel2Click() { RunMainWrite(*this, WriteKind::ProjectData); }
 void TFormstart::Panel10Click() { RunMainWrite(*this, WriteKind::IoOnly); }
 void TFormstart::Panel9Click() { RunMainWrite(*this, WriteKind::All); }
