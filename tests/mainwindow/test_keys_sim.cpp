@@ -35,7 +35,7 @@ class MainKeysTest : public road::RoadTest {
     messages.clear();
   }
   void TearDown() override {
-    if (Formstart && Formstart->ComPort) Formstart->ComPort->Close();
+    if (kavex::Link().ComPort) kavex::Link().ComPort->Close();
     sim.stop();
     RoadTest::TearDown();
   }

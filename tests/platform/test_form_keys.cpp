@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest/QTest>
@@ -30,6 +31,9 @@ class KeyForm : public KavexForm {
     Edit1->setObjectName(QStringLiteral("Edit1"));
     layout->addWidget(Edit1);
     connect(Edit1, &QLineEdit::returnPressed, this, [this] { ++returnsAtEdit; });
+    SpinEdit1 = new QSpinBox(this);
+    SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
+    layout->addWidget(SpinEdit1);
   }
 
   void FormKeyDown(int& key, Qt::KeyboardModifiers) override {
@@ -39,6 +43,7 @@ class KeyForm : public KavexForm {
   }
 
   QLineEdit* Edit1 = nullptr;
+  QSpinBox* SpinEdit1 = nullptr;
   std::vector<int> seen;              // keys FormKeyDown got, in order
   std::function<void(int)> during;    // runs inside FormKeyDown
   int consume = -1;                   // the key FormKeyDown sets to 0
@@ -73,18 +78,24 @@ TEST_F(FormKeysTest, AKeyWhoseHandlerWaitsAndSeesTheReleaseIsHandledOnce) {
     const char* name;
     Qt::Key key;
     int virtualKey;
-    bool atWindow;  // sent to the window itself, not to the focused edit
+    const char* at;  // the control that has the focus; null: the window itself
   };
   const Case cases[] = {
-      {"F9 in the edit", Qt::Key_F9, kavex::VK_F9, false},
-      {"Esc in the edit", Qt::Key_Escape, kavex::VK_ESCAPE, false},
-      {"Enter in the edit", Qt::Key_Return, kavex::VK_RETURN, false},
-      {"F7 at the window", Qt::Key_F7, kavex::VK_F7, true},
-      {"Esc at the window", Qt::Key_Escape, kavex::VK_ESCAPE, true},
+      {"F9 in the edit", Qt::Key_F9, kavex::VK_F9, "Edit1"},
+      {"Esc in the edit", Qt::Key_Escape, kavex::VK_ESCAPE, "Edit1"},
+      {"Enter in the edit", Qt::Key_Return, kavex::VK_RETURN, "Edit1"},
+      {"F9 in the spin edit", Qt::Key_F9, kavex::VK_F9, "SpinEdit1"},
+      {"F7 at the window", Qt::Key_F7, kavex::VK_F7, nullptr},
+      {"Esc at the window", Qt::Key_Escape, kavex::VK_ESCAPE, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    QWidget* target = c.atWindow ? static_cast<QWidget*>(&form) : form.Edit1;
+    QWidget* target = c.at ? form.findChild<QWidget*>(QLatin1String(c.at)) : &form;
+    ASSERT_NE(target, nullptr);
+    if (c.at) {
+      target->setFocus();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == target; }, 5000));
+    }
     form.seen.clear();
     form.returnsAtEdit = 0;
     int releasesInside = 0;
@@ -98,7 +109,7 @@ TEST_F(FormKeysTest, AKeyWhoseHandlerWaitsAndSeesTheReleaseIsHandledOnce) {
     EXPECT_EQ(releasesInside, 1);
     EXPECT_EQ(form.seen, std::vector<int>{c.virtualKey});
     // Enter still reaches the edit, once.
-    EXPECT_EQ(form.returnsAtEdit, c.key == Qt::Key_Return && !c.atWindow ? 1 : 0);
+    EXPECT_EQ(form.returnsAtEdit, target == form.Edit1 && c.key == Qt::Key_Return ? 1 : 0);
   }
 }
 
