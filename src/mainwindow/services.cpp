@@ -7,7 +7,6 @@ namespace mainwin {
 
 int Language() { return Form1 ? Form1->Language : 0; }
 bool Offline() { return Form1 && Form1->Offline != 0; }
-QString TypeCode() { return Formstart ? Formstart->TypeCode : QString(); }
 QString ProgramDir() { return Form1 ? Form1->ProgramDir : QString(); }
 QString ProgramTitle() { return ::ProgramTitle; }
 

@@ -17,8 +17,6 @@ namespace mainwin {
 int Language();
 // True while the main window works without a converter.
 bool Offline();
-// The type code of the converter (or of the model chosen offline), e.g. "0875".
-QString TypeCode();
 // The program folder, without a trailing separator.
 QString ProgramDir();
 // "Version: 4.3 ", first piece of several captions.

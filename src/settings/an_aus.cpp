@@ -1,6 +1,7 @@
 #include "settings/an_aus.h"
 
 #include "common/paramimage.h"
+#include "link/converterlink.h"
 #include "mainwindow/services.h"
 #include "settings/io_fields.h"
 
@@ -84,7 +85,7 @@ void TAn_ausg::FormActivate() {
   ApplyLanguage(mainwin::Language());
   for (int o = 1; o < kavex::io::kAnOutCount; ++o) SetOutputVisible(o, true);
   Label11->show();
-  const QString type = mainwin::TypeCode();
+  const QString type = kavex::Link().TypeCode;
   int outputs = kavex::io::kAnOutCount;
   if (IsOneOf(type, {"0873", "0884", "0875"})) outputs = 2;
   else if (IsOneOf(type, {"0918", "0948", "0926", "0956"})) outputs = 3;

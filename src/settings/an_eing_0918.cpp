@@ -1,6 +1,7 @@
 #include "settings/an_eing_0918.h"
 
 #include "common/paramimage.h"
+#include "link/converterlink.h"
 #include "mainwindow/services.h"
 #include "settings/io_fields.h"
 
@@ -44,7 +45,7 @@ void TAn_eing_0918::FormActivate() {
   ApplyLanguage(mainwin::Language());
   const auto& block = ParamImage.General.AnalogInputs;
   // The 0873 has no third analog input.
-  const QString third = mainwin::TypeCode() == QLatin1String("0873") ? QStringLiteral("-")
+  const QString third = kavex::Link().TypeCode == QLatin1String("0873") ? QStringLiteral("-")
                                                                       : kavex::io::AnInSourceItems()[kThirdInput];
   for (int q = 0; q < kavex::io::kAnInSources; ++q) {
     kavex::TDropDownList* list = sources_[static_cast<std::size_t>(q)];

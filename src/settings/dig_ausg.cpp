@@ -1,6 +1,7 @@
 #include "settings/dig_ausg.h"
 
 #include "common/paramimage.h"
+#include "link/converterlink.h"
 #include "mainwindow/services.h"
 #include "settings/io_fields.h"
 
@@ -63,7 +64,7 @@ void TDig_aus::ApplyLanguage(int language) {
 void TDig_aus::FormActivate() {
   const int language = mainwin::Language();
   ApplyLanguage(language);
-  const QStringList labels = kavex::io::RelayLabels(mainwin::TypeCode(), language);
+  const QStringList labels = kavex::io::RelayLabels(kavex::Link().TypeCode, language);
   const auto& block = ParamImage.General.DigitalOutputs;
   for (int k = 0; k < kavex::io::kRelayCount; ++k) {
     const auto i = static_cast<std::size_t>(k);

@@ -2,6 +2,7 @@
 
 #include "common/paramimage.h"
 #include "mainwindow/messages.h"
+#include "link/converterlink.h"
 #include "mainwindow/services.h"
 #include "platform/msgbox.h"
 #include "settings/io_fields.h"
@@ -154,7 +155,7 @@ void TDig_eing::FormActivate() {
   ComboBox6->setCurrentIndex(-1);
   ComboBox16->setCurrentIndex(-1);
 
-  const QString type = mainwin::TypeCode();
+  const QString type = kavex::Link().TypeCode;
   if (IsOneOf(type, {"0714", "0743", "0741", "0871"})) {
     resize(width(), kHeightSmall);
     Button1->move(256, kButtonTopSmall);

@@ -37,7 +37,7 @@ TEST_F(IoConverterTest, StartStopOnAFreeInputLowActiveReachesTheConverter) {
   UsePorts({port});
   PressStart();
   ASSERT_EQ(DataPresent, 1) << MessageTexts().join(QLatin1Char('|')).toStdString();
-  ASSERT_EQ(Formstart->TypeCode, QStringLiteral("0918"));
+  ASSERT_EQ(kavex::Link().TypeCode, QStringLiteral("0918"));
   messages.clear();
 
   onModal = [](kavex::KavexForm* f) {
