@@ -8,11 +8,6 @@
 TAn_ausg* An_ausg = nullptr;
 
 namespace {
-bool IsOneOf(const QString& s, std::initializer_list<const char*> list) {
-  for (const char* c : list)
-    if (s == QLatin1String(c)) return true;
-  return false;
-}
 constexpr int kRows = 9;
 }  // namespace
 
@@ -87,9 +82,9 @@ void TAn_ausg::FormActivate() {
   Label11->show();
   const QString type = kavex::Link().TypeCode;
   int outputs = kavex::io::kAnOutCount;
-  if (IsOneOf(type, {"0873", "0884", "0875"})) outputs = 2;
-  else if (IsOneOf(type, {"0918", "0948", "0926", "0956"})) outputs = 3;
-  else if (IsOneOf(type, {"0743", "0714", "0741", "0871"})) outputs = 1;
+  if (kavex::io::TypeIn(type, {"0873", "0884", "0875"})) outputs = 2;
+  else if (kavex::io::TypeIn(type, {"0918", "0948", "0926", "0956"})) outputs = 3;
+  else if (kavex::io::TypeIn(type, {"0743", "0714", "0741", "0871"})) outputs = 1;
   for (int o = outputs; o < kavex::io::kAnOutCount; ++o) SetOutputVisible(o, false);
 
   const auto& block = ParamImage.General.AnalogOutputs;
@@ -97,33 +92,16 @@ void TAn_ausg::FormActivate() {
     Outputs[static_cast<std::size_t>(o)][static_cast<std::size_t>(kavex::io::AnOutSignalRow(block.AnOutSignal[o]))]
         ->setChecked(true);
   // A scaling the list does not hold shows no selection and is stored back unchanged.
-  for (int s = 0; s < kavex::io::kAnOutSignals; ++s) {
-    kavex::TDropDownList* list = Scales[static_cast<std::size_t>(s)];
-    const int value = block.AnOutScale[s];
-    list->setCurrentIndex(value < list->count() ? value : -1);
-  }
+  for (int s = 0; s < kavex::io::kAnOutSignals; ++s) ShowScale(Scales[static_cast<std::size_t>(s)], block.AnOutScale[s]);
 }
 
 void TAn_ausg::Button1Click() {
-  if (!DataPresent) {
-    Close();
-    return;
-  }
+  if (!StartOk()) return;
   auto& block = ParamImage.General.AnalogOutputs;
   for (int o = 0; o < kavex::io::kAnOutCount; ++o) {
     const int row = groups_[static_cast<std::size_t>(o)]->checkedId();
     if (row >= 0) block.AnOutSignal[o] = static_cast<std::uint16_t>(row);
   }
-  for (int s = 0; s < kavex::io::kAnOutSignals; ++s) {
-    const int index = Scales[static_cast<std::size_t>(s)]->currentIndex();
-    if (index >= 0) block.AnOutScale[s] = static_cast<std::uint16_t>(index);
-  }
-  mainwin::MarkModified();
+  for (int s = 0; s < kavex::io::kAnOutSignals; ++s) StoreScale(Scales[static_cast<std::size_t>(s)], block.AnOutScale[s]);
   Close();
-}
-
-void TAn_ausg::Passoverbtn2Click() { AskCancel(); }
-
-void TAn_ausg::FormKeyDown(int& key, Qt::KeyboardModifiers) {
-  if (EscCloses(key)) key = 0;
 }

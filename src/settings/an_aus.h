@@ -35,9 +35,7 @@ class TAn_ausg : public kavex::SettingsForm {
 
  public slots:
   void FormActivate() override;
-  void FormKeyDown(int& key, Qt::KeyboardModifiers mods) override;
   void Button1Click();
-  void Passoverbtn2Click();
 
  private:
   std::array<QButtonGroup*, 4> groups_{};

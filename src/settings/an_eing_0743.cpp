@@ -58,19 +58,15 @@ void TAn_eing_0743::FormActivate() {
   // A source the dialog cannot name shows "none" and is stored back unchanged.
   speedSource_.Show(kavex::io::IsAnInSource(block.AnInSource[0]) ? block.AnInSource[0] : 0);
   loadSource_.Show(kavex::io::IsAnInSource(block.AnInSource[1]) ? block.AnInSource[1] : 0);
-  ComboBox5->setCurrentIndex(block.AnInSpeedScale <= 2 ? block.AnInSpeedScale : -1);
+  ShowScale(ComboBox5, block.AnInSpeedScale);
   SpinEdit1->setValue(block.AnInVarioload / 10);
   varioShown_ = SpinEdit1->value();
 }
 
 void TAn_eing_0743::Button9Click() {
-  if (!DataPresent) {
-    Close();
-    return;
-  }
-  mainwin::MarkModified();
+  if (!StartOk()) return;
   auto& block = ParamImage.General.AnalogInputs;
-  if (ComboBox5->currentIndex() >= 0) block.AnInSpeedScale = static_cast<std::uint16_t>(ComboBox5->currentIndex());
+  StoreScale(ComboBox5, block.AnInSpeedScale);
   if (speedSource_.Word() > 0) block.AnInSource[0] = static_cast<std::uint16_t>(speedSource_.Word());
   if (loadSource_.Word() > 0) block.AnInSource[1] = static_cast<std::uint16_t>(loadSource_.Word());
   // An untouched value keeps its word (it may hold tenths the entry cannot show).
@@ -78,10 +74,4 @@ void TAn_eing_0743::Button9Click() {
   ParamImage.General.Options.OptionFlags =
       kavex::io::OptionFlagsForSpeedSource(ParamImage.General.Options.OptionFlags, block.AnInSource[0]);
   Close();
-}
-
-void TAn_eing_0743::Passoverbtn2Click() { AskCancel(); }
-
-void TAn_eing_0743::FormKeyDown(int& key, Qt::KeyboardModifiers) {
-  if (EscCloses(key)) key = 0;
 }

@@ -39,9 +39,7 @@ class TAn_eing_0743 : public kavex::SettingsForm {
 
  public slots:
   void FormActivate() override;
-  void FormKeyDown(int& key, Qt::KeyboardModifiers mods) override;
   void Button9Click();
-  void Passoverbtn2Click();
 
  private:
   kavex::SourceRadios speedSource_;

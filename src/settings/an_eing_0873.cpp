@@ -75,21 +75,16 @@ void TAn_eing_0873::ApplyLanguage(int language) { ApplyTexts(kavex::io::AnEing08
 void TAn_eing_0873::FormActivate() {
   const auto& block = ParamImage.General.AnalogInputs;
   for (int q = 0; q < kavex::io::kAnInSources; ++q) sources_[static_cast<std::size_t>(q)].Show(block.AnInSource[q]);
-  ComboBox1->setCurrentIndex(block.AnInSpeedScale <= 2 ? block.AnInSpeedScale : -1);
-  ComboBox2->setCurrentIndex(block.AnInLoadScale == 0 ? 0 : -1);
+  ShowScale(ComboBox1, block.AnInSpeedScale);
+  ShowScale(ComboBox2, block.AnInLoadScale);
   ApplyLanguage(mainwin::Language());
 }
 
 void TAn_eing_0873::Button1Click() {
-  if (!DataPresent) {
-    Close();
-    return;
-  }
-  mainwin::MarkModified();
+  if (!StartOk()) return;
   auto& block = ParamImage.General.AnalogInputs;
-  // A list without a selection keeps its word as read.
-  if (ComboBox1->currentIndex() >= 0) block.AnInSpeedScale = static_cast<std::uint16_t>(ComboBox1->currentIndex());
-  if (ComboBox2->currentIndex() >= 0) block.AnInLoadScale = static_cast<std::uint16_t>(ComboBox2->currentIndex());
+  StoreScale(ComboBox1, block.AnInSpeedScale);
+  StoreScale(ComboBox2, block.AnInLoadScale);
   for (int q = 0; q < kavex::io::kAnInSources; ++q) {
     const int word = sources_[static_cast<std::size_t>(q)].Word();
     if (word >= 0) block.AnInSource[q] = static_cast<std::uint16_t>(word);

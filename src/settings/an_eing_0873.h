@@ -41,6 +41,8 @@ class TAn_eing_0873 : public kavex::SettingsForm {
   void FormActivate() override;
   void Button1Click();
   void Button2Click();
+  // This dialog does not react to the Esc key.
+  void FormKeyDown(int&, Qt::KeyboardModifiers) override {}
 
  private:
   std::array<kavex::SourceRadios, 4> sources_{};

@@ -53,20 +53,15 @@ void TAn_eing_0918::FormActivate() {
     const std::uint16_t word = block.AnInSource[q];
     list->setCurrentIndex(kavex::io::IsAnInSource(word) ? word - 1 : kSourceDisabled);
   }
-  ComboBox1->setCurrentIndex(block.AnInSpeedScale <= 2 ? block.AnInSpeedScale : -1);
-  ComboBox2->setCurrentIndex(block.AnInLoadScale == 0 ? 0 : -1);
+  ShowScale(ComboBox1, block.AnInSpeedScale);
+  ShowScale(ComboBox2, block.AnInLoadScale);
 }
 
 void TAn_eing_0918::Button1Click() {
-  if (!DataPresent) {
-    Close();
-    return;
-  }
-  mainwin::MarkModified();
+  if (!StartOk()) return;
   auto& block = ParamImage.General.AnalogInputs;
-  // A list without a selection keeps its word as read.
-  if (ComboBox1->currentIndex() >= 0) block.AnInSpeedScale = static_cast<std::uint16_t>(ComboBox1->currentIndex());
-  if (ComboBox2->currentIndex() >= 0) block.AnInLoadScale = static_cast<std::uint16_t>(ComboBox2->currentIndex());
+  StoreScale(ComboBox1, block.AnInSpeedScale);
+  StoreScale(ComboBox2, block.AnInLoadScale);
   for (int q = 0; q < kavex::io::kAnInSources; ++q) {
     const int index = sources_[static_cast<std::size_t>(q)]->currentIndex();
     if (index < 0) continue;
@@ -75,10 +70,4 @@ void TAn_eing_0918::Button1Click() {
   ParamImage.General.Options.OptionFlags =
       kavex::io::OptionFlagsForSpeedSource(ParamImage.General.Options.OptionFlags, block.AnInSource[0]);
   Close();
-}
-
-void TAn_eing_0918::Passoverbtn2Click() { AskCancel(); }
-
-void TAn_eing_0918::FormKeyDown(int& key, Qt::KeyboardModifiers) {
-  if (EscCloses(key)) key = 0;
 }

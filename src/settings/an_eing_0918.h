@@ -34,9 +34,7 @@ class TAn_eing_0918 : public kavex::SettingsForm {
 
  public slots:
   void FormActivate() override;
-  void FormKeyDown(int& key, Qt::KeyboardModifiers mods) override;
   void Button1Click();
-  void Passoverbtn2Click();
 
  private:
   std::array<kavex::TDropDownList*, 4> sources_{};

@@ -125,9 +125,3 @@ void TDig_aus::SaveDigform() {
     if (States[i]->currentIndex() == 1) kavex::io::SetRelayReleased(block.RelayReleaseMask, code);
   }
 }
-
-void TDig_aus::Passoverbtn2Click() { AskCancel(); }
-
-void TDig_aus::FormKeyDown(int& key, Qt::KeyboardModifiers) {
-  if (EscCloses(key)) key = 0;
-}

@@ -35,11 +35,9 @@ class TDig_aus : public kavex::SettingsForm {
 
  public slots:
   void FormActivate() override;
-  void FormKeyDown(int& key, Qt::KeyboardModifiers mods) override;
   void Button1Click();
   void SaveDigform();
   void Button3Click();
-  void Passoverbtn2Click();
   void ComboBox1Change() { FunctionChange(0); }
   void ComboBox2Change() { FunctionChange(1); }
   void ComboBox3Change() { FunctionChange(2); }

@@ -11,12 +11,6 @@ TDig_eing* Dig_eing = nullptr;
 
 namespace {
 
-bool IsOneOf(const QString& s, std::initializer_list<const char*> list) {
-  for (const char* c : list)
-    if (s == QLatin1String(c)) return true;
-  return false;
-}
-
 // Items 3..9 of the input lists that the types without spindle inputs and
 // with three digital inputs do not have.
 constexpr int kFirstMissingItem = 3;
@@ -156,7 +150,7 @@ void TDig_eing::FormActivate() {
   ComboBox16->setCurrentIndex(-1);
 
   const QString type = kavex::Link().TypeCode;
-  if (IsOneOf(type, {"0714", "0743", "0741", "0871"})) {
+  if (kavex::io::TypeIn(type, {"0714", "0743", "0741", "0871"})) {
     resize(width(), kHeightSmall);
     Button1->move(256, kButtonTopSmall);
     Passoverbtn2->move(352, kButtonTopSmall);
@@ -195,7 +189,7 @@ void TDig_eing::FormActivate() {
     Label7->hide();
     Label2->setText(QString::number(mainwin::CurrentCurveSpin()));
   }
-  if (IsOneOf(type, {"0741", "0871"})) {
+  if (kavex::io::TypeIn(type, {"0741", "0871"})) {
     Label1->hide();
     Label7->hide();
     Label8->hide();
@@ -225,11 +219,7 @@ void TDig_eing::InputChange(int r) {
 }
 
 void TDig_eing::Button1Click() {
-  if (!DataPresent) {
-    Close();
-    return;
-  }
-  mainwin::MarkModified();
+  if (!StartOk()) return;
   TMessageCatalogue& m = mainwin::Msg();
   if (m.ShowMsg(m.MsgStartSignalCaution, m.MsgCaptionAttention, kavex::MB_OKCANCEL_EXCL) != kavex::IDOK) return;
 
@@ -247,10 +237,4 @@ void TDig_eing::Button1Click() {
     if (low[static_cast<std::size_t>(w)]) kavex::io::DigInWord(block, w) |= kavex::io::kDigInLowBit;
   mainwin::MarkModified();
   Close();
-}
-
-void TDig_eing::Passoverbtn2Click() { AskCancel(); }
-
-void TDig_eing::FormKeyDown(int& key, Qt::KeyboardModifiers) {
-  if (EscCloses(key)) key = 0;
 }

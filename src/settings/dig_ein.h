@@ -65,9 +65,7 @@ class TDig_eing : public kavex::SettingsForm {
 
  public slots:
   void FormActivate() override;
-  void FormKeyDown(int& key, Qt::KeyboardModifiers mods) override;
   void Button1Click();
-  void Passoverbtn2Click();
   void ComboBox1Change() { InputChange(0); }
   void ComboBox2Change() { InputChange(1); }
   void ComboBox3Change() { InputChange(2); }

@@ -7,11 +7,15 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <initializer_list>
 #include <cstdint>
 
 #include "common/paramimage.h"
 
 namespace kavex::io {
+
+// True when the type code is one of the list.
+bool TypeIn(const QString& typeCode, std::initializer_list<const char*> codes);
 
 // ---- digital inputs (block 260) --------------------------------------------
 

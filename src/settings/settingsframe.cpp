@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 
+#include "common/paramimage.h"
 #include "mainwindow/messages.h"
 #include "mainwindow/services.h"
 #include "platform/msgbox.h"
@@ -20,15 +21,32 @@ void SettingsForm::ApplyTexts(std::span<const io::TextRow> rows, int language) {
   }
 }
 
-void SettingsForm::AskCancel() {
+void SettingsForm::Passoverbtn2Click() {
   TMessageCatalogue& m = mainwin::Msg();
   if (m.ShowMsg(m.MsgReallyCancel, m.MsgCaptionAttention, MB_OKCANCEL_EXCL) == IDOK) Close();
 }
 
-bool SettingsForm::EscCloses(int key) {
-  if (key != VK_ESCAPE) return false;
+void SettingsForm::FormKeyDown(int& key, Qt::KeyboardModifiers) {
+  if (key != VK_ESCAPE) return;
+  key = 0;
   Close();
+}
+
+bool SettingsForm::StartOk() {
+  if (!DataPresent) {
+    Close();
+    return false;
+  }
+  mainwin::MarkModified();
   return true;
+}
+
+void SettingsForm::ShowScale(QComboBox* list, std::uint16_t word) {
+  list->setCurrentIndex(word < list->count() ? word : -1);
+}
+
+void SettingsForm::StoreScale(const QComboBox* list, std::uint16_t& word) {
+  if (list->currentIndex() >= 0) word = static_cast<std::uint16_t>(list->currentIndex());
 }
 
 TDropDownList* SettingsForm::PutList(const char* name, QWidget* parent, int left, int top, int width,

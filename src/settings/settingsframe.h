@@ -41,11 +41,20 @@ class SettingsForm : public KavexForm {
   // Sets the caption and labels of this form from a text table.
   void ApplyTexts(std::span<const io::TextRow> rows, int language);
 
+ public slots:
+  // The "ESC" speed button: asks whether to cancel; closes on OK.
+  void Passoverbtn2Click();
+  // The Esc key closes at once, without a question.
+  void FormKeyDown(int& key, Qt::KeyboardModifiers mods) override;
+
  protected:
-  // The "ESC" button: asks whether to cancel; closes on OK.
-  void AskCancel();
-  // The Esc key closes at once; true when it did.
-  bool EscCloses(int key);
+  // The start of OK: without data the dialog closes and false comes back;
+  // with data the image is marked modified.
+  bool StartOk();
+  // A scaling list shows its word, or nothing when the list has no such entry.
+  static void ShowScale(QComboBox* list, std::uint16_t word);
+  // The selected scaling into its word; a list without a selection keeps the word.
+  static void StoreScale(const QComboBox* list, std::uint16_t& word);
 
   // A named control at a fixed place on `parent`.
   template <class W>

@@ -76,9 +76,3 @@ void TVerzoeg::Button1Click() {
   }
   Close();
 }
-
-void TVerzoeg::Passoverbtn2Click() { AskCancel(); }
-
-void TVerzoeg::FormKeyDown(int& key, Qt::KeyboardModifiers) {
-  if (EscCloses(key)) key = 0;
-}

@@ -27,9 +27,7 @@ class TVerzoeg : public kavex::SettingsForm {
 
  public slots:
   void FormActivate() override;
-  void FormKeyDown(int& key, Qt::KeyboardModifiers mods) override;
   void Button1Click();
-  void Passoverbtn2Click();
 
  private:
   std::array<int, 4> shown_{};  // the seconds the last fill showed, SpinEdit1..4

@@ -43,6 +43,15 @@ class SettingsTest : public ProgramTest {
     return modals.size() > before;
   }
 
+  // The same for a dialog of a known class, checked to be the one that came up.
+  template <class Form>
+  bool OpenDialog(QWidget* button, Form* form, const std::function<void(Form*)>& user) {
+    return OpenWith(button, [&](kavex::KavexForm* f) {
+      ASSERT_EQ(f, form);
+      if (user) user(form);
+    });
+  }
+
   // Opens the list with the mouse and picks item `index` in its popup with
   // the keys, as a user does.
   static void Pick(QComboBox* list, int index) {

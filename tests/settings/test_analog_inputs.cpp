@@ -27,10 +27,7 @@ class AnalogInputsTest : public SettingsTest {
   }
   template <class Form>
   bool Open(Form* form, const std::function<void(Form*)>& user) {
-    return OpenWith(Formstart->Passoverbtn3, [&](kavex::KavexForm* f) {
-      ASSERT_EQ(f, form);
-      user(form);
-    });
+    return OpenDialog(Formstart->Passoverbtn3, form, user);
   }
   static std::uint16_t Word(int w) {
     std::uint16_t v;

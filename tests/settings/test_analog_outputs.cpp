@@ -19,12 +19,7 @@ class AnAusgTest : public SettingsTest {
     DataPresent = 1;
     SetType("0736");
   }
-  bool Open(const std::function<void(TAn_ausg*)>& user) {
-    return OpenWith(Formstart->Passoverbtn4, [&](kavex::KavexForm* f) {
-      ASSERT_EQ(f, An_ausg);
-      user(An_ausg);
-    });
-  }
+  bool Open(const std::function<void(TAn_ausg*)>& user) { return OpenDialog(Formstart->Passoverbtn4, An_ausg, user); }
 };
 
 TEST_F(AnAusgTest, ShowsSignalsAndScalingsAndStoresTheEdits) {

@@ -18,12 +18,7 @@ class VerzoegTest : public SettingsTest {
     kavex::MakeGeneralBlockSums(ParamImage);
     DataPresent = 1;
   }
-  bool Open(const std::function<void(TVerzoeg*)>& user) {
-    return OpenWith(Formstart->Passoverbtn5, [&](kavex::KavexForm* f) {
-      ASSERT_EQ(f, Verzoeg);
-      user(Verzoeg);
-    });
-  }
+  bool Open(const std::function<void(TVerzoeg*)>& user) { return OpenDialog(Formstart->Passoverbtn5, Verzoeg, user); }
 };
 
 TEST_F(VerzoegTest, ShowsWholeSecondsAndKeepsTheWordsNotChanged) {

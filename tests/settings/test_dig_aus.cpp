@@ -20,12 +20,7 @@ class DigAusTest : public SettingsTest {
     DataPresent = 1;
     SetType("0918");
   }
-  bool Open(const std::function<void(TDig_aus*)>& user) {
-    return OpenWith(Formstart->Passoverbtn2, [&](kavex::KavexForm* f) {
-      ASSERT_EQ(f, Dig_aus);
-      user(Dig_aus);
-    });
-  }
+  bool Open(const std::function<void(TDig_aus*)>& user) { return OpenDialog(Formstart->Passoverbtn2, Dig_aus, user); }
 };
 
 TEST_F(DigAusTest, ShowsTheRelaysOfTheTypeAndStoresThemBack) {

@@ -28,12 +28,7 @@ class DigEingTest : public SettingsTest {
     DataPresent = 1;
     SetType("0918");
   }
-  bool Open(const std::function<void(TDig_eing*)>& user) {
-    return OpenWith(Formstart->Passoverbtn1, [&](kavex::KavexForm* f) {
-      ASSERT_EQ(f, Dig_eing);
-      user(Dig_eing);
-    });
-  }
+  bool Open(const std::function<void(TDig_eing*)>& user) { return OpenDialog(Formstart->Passoverbtn1, Dig_eing, user); }
   static QString Shown(QComboBox* c) { return c->currentText(); }
 };
 
