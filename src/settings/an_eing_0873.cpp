@@ -15,13 +15,13 @@ TAn_eing_0873::TAn_eing_0873() : SettingsForm(QStringLiteral("An_eing_0873")) {
   Label6 = Put<QLabel>("Label6", Panel5, 0, 0, 220, 18, QStringLiteral("0 von  Analog Eingang Nr."));
   Label7 = Put<QLabel>("Label7", Panel5, 0, 18, 220, 18, QStringLiteral(" 1            2         "));
 
-  struct RowSpec {
+  struct RowDef {
     const char* label;
     const char* list;
     const char* panel;
     std::array<const char*, 4> buttons;
   };
-  const RowSpec rows[4] = {
+  const RowDef rows[4] = {
       {"Label3", "ComboBox1", "Panel2", {"RadioButton1_0", "An1_1", "An2_1", "An3_1"}},
       {"Label4", "ComboBox2", "Panel3", {"RadioButton2_0", "An1_2", "An2_2", "An3_2"}},
       {"Label5", "ComboBox3", "Panel4", {"RadioButton3_0", "An1_3", "An2_3", "An3_3"}},

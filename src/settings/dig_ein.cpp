@@ -41,7 +41,7 @@ TDig_eing::TDig_eing() : SettingsForm(QStringLiteral("Dig_eing")) {
   Label4 = Put<QLabel>("Label4", this, 180, 72, 150, 20, QStringLiteral("Eingang Nr."));
   Label5 = Put<QLabel>("Label5", this, 340, 72, 100, 20, QStringLiteral("high/low"));
 
-  struct Spec {
+  struct RowDef {
     const char* label;
     const char* labelText;
     const char* input;
@@ -49,7 +49,7 @@ TDig_eing::TDig_eing() : SettingsForm(QStringLiteral("Dig_eing")) {
     int word;
     int top;
   };
-  const Spec specs[10] = {
+  const RowDef defs[10] = {
       {"Label13", "Start/Stop", "ComboBox1", "ComboBox11", 4, 100},
       {"Label15", "Verriegelung", "ComboBox2", "ComboBox12", 5, 136},
       {"Label16", "Endstufe aus", "ComboBox3", "ComboBox13", 6, 172},
@@ -62,7 +62,7 @@ TDig_eing::TDig_eing() : SettingsForm(QStringLiteral("Dig_eing")) {
       {"Label21", "Kennlinienadresse 4", "ComboBoxS4", "ComboBoxS14", 3, 438},
   };
   for (int r = 0; r < 10; ++r) {
-    const Spec& s = specs[r];
+    const RowDef& s = defs[r];
     auto& row = rows_[static_cast<std::size_t>(r)];
     row.Label = Put<QLabel>(s.label, this, 16, s.top + 2, 160, 20, QString::fromUtf8(s.labelText));
     row.Input = PutList(s.input, this, 180, s.top, 150, inputs);
