@@ -32,6 +32,7 @@ struct SimOptions {
   std::string memoryFile;            // memory image of 9,824 bytes to start from
   bool demoMemory = true;            // without a memory file: demonstration content, else zeros
   bool testBoard = false;            // a logic board's test firmware (family by the type code)
+  bool silentCurveHeaders = false;   // accepted curve-block headers get no answer of their own
 };
 
 // The logic-board family of a type code (0918, 0948, 0926, 0956: second).
