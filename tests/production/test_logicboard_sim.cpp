@@ -41,8 +41,20 @@ class LogicBoardTest : public road::RoadTest {
     ASSERT_TRUE(dir_.isValid());
     Form1->ProgramDir = dir_.path();
     QDir(dir_.path()).mkdir(QStringLiteral("Projectfiles"));
+    // A test loop that does not end fails the test instead of hanging it:
+    // closing the windows ends every loop.
+    watchdog_.setSingleShot(true);
+    QObject::connect(&watchdog_, &QTimer::timeout, [this] {
+      std::string log;
+      for (const auto& r : sim.requestLogHex()) log += r + "; ";
+      ADD_FAILURE() << "a test loop did not end; requests: " << log;
+      Testform0873->Close();
+      Testform0918->Close();
+    });
+    watchdog_.start(60000);
   }
   void TearDown() override {
+    watchdog_.stop();
     if (kavex::HasLink() && kavex::Link().ComPort) kavex::Link().ComPort->Close();
     sim.stop();
     kavex::TestBoardForm::TimeScale = 1.0;
@@ -109,6 +121,7 @@ class LogicBoardTest : public road::RoadTest {
   void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
 
   kavex::sim::SimulatedConverter sim;
+  QTimer watchdog_;
   QTemporaryDir dir_;
   QString oldDir_;
 };
