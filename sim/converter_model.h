@@ -21,6 +21,7 @@
 //   22 lo hi + data  automatic-mode write (after an open; lo hi is a byte address,
 //                    32 data bytes, 6 after 17) -> 'J' after the header, 'J' after the data
 //   19 k1 k2         close an automatic-mode write -> 19 k1 k2
+//   11 k1 k2         enter the boot loader -> '<' (bootloader_model.h); a wrong key gets 'N'
 // Anything the converter refuses it answers with the single byte 'N'.
 // Requests it does not know go unanswered (and faults do not touch them).
 //
@@ -42,6 +43,7 @@
 #include <string>
 #include <vector>
 
+#include "bootloader_model.h"
 #include "common/configkeys.h"
 
 namespace kavex::sim {
@@ -223,6 +225,13 @@ class ConverterModel {
   void setAutomaticMode(bool on) { automaticMode_ = on; }
   const std::vector<AutomaticWrite>& automaticWrites() const { return automaticWrites_; }
 
+  // The boot loaders (bootloader_model.h). enterBootLoader starts the one
+  // of this type code: the row loader for 0875 and 0736, else the echo
+  // loader, which talks at 38,400 baud until it is left.
+  BootLoaderModel& bootLoader() { return boot_; }
+  const BootLoaderModel& bootLoader() const { return boot_; }
+  void enterBootLoader();
+
   // Faults.
   void addFault(Fault fault);
   void clearFaults() { faults_.clear(); }
@@ -300,6 +309,7 @@ class ConverterModel {
   std::optional<Bytes> execute(const Bytes& request, bool refused);
   void send(Bytes reply, const Effect& effect, double readyMs);
   std::uint16_t liveValue(std::uint16_t address, bool* known) const;
+  void applyBoot(const BootOutput& out);
 
   std::string typeCode_ = "0875";
   std::string identText_;  // 16 characters
@@ -319,6 +329,10 @@ class ConverterModel {
   std::vector<AutomaticWrite> automaticWrites_;
 
   std::vector<Fault> faults_;
+
+  BootLoaderModel boot_;
+  int normalBaud_ = 0;         // the converter's own speed while a boot loader talks at another
+  bool enterBootAfterReply_ = false;
 
   ParseState state_ = ParseState::Idle;
   Bytes frame_;

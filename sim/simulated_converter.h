@@ -31,6 +31,8 @@ struct SimOptions {
   std::optional<ConfigKey> configKey;  // default: the key of the type and generation
   std::string memoryFile;            // memory image of 9,824 bytes to start from
   bool demoMemory = true;            // without a memory file: demonstration content, else zeros
+  bool bootLoader = false;           // start in the boot loader (as after 11 k1 k2)
+  std::string flashFile;             // row loader's flash in dump order (147,456 bytes) to start from
 };
 
 class SimulatedConverter {
