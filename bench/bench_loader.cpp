@@ -7,6 +7,7 @@
 
 #include "bench.h"
 #include "common/linkstate.h"
+#include "link/converterlink.h"
 #include "mainwindow/main.h"
 #include "platform/filedialog.h"
 #include "production/bootloader1.h"
@@ -21,7 +22,7 @@ kavex::sim::SimulatedConverter& StartBootLoader(kavex::bench::Bench& bench) {
   const kavex::ConfigKey key = sim.withModel([](kavex::sim::ConverterModel& m) { return m.configKey(); });
   ConfigKey1 = key[0];
   ConfigKey2 = key[1];
-  Formstart->TypeCode = QStringLiteral("0875");
+  kavex::Link().TypeCode = QStringLiteral("0875");
   return sim;
 }
 

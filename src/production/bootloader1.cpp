@@ -19,6 +19,7 @@
 #include <optional>
 
 #include "common/linkstate.h"
+#include "link/converterlink.h"
 #include "mainwindow/comselect1.h"
 #include "mainwindow/messages.h"
 #include "mainwindow/services.h"
@@ -27,7 +28,6 @@
 #include "monitor/unit8.h"
 #include "platform/comport.h"
 #include "platform/msgbox.h"
-#include "production/bootlink.h"
 
 Tbootloader* bootloader = nullptr;
 std::uint8_t LoaderFilesReadOnce = 0;
@@ -70,7 +70,7 @@ void SetTx(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2) {
 }
 
 bool BothAcks() {
-  const std::uint8_t* r = bootlink::ReplyFrame();
+  const std::uint8_t* r = kavex::Link().ReplyFrame;
   return r[1] == kBootAck && r[2] == kBootAck;
 }
 
@@ -238,7 +238,7 @@ void Tbootloader::SetButtonsEnabled(bool on) {
 }
 
 void Tbootloader::SetLine(int baud) {
-  kavex::TComPort* port = bootlink::Port();
+  kavex::TComPort* port = kavex::Link().ComPort;
   if (!port) return;
   port->BaudRate = baud;
   port->DataBits = 8;
@@ -248,7 +248,7 @@ void Tbootloader::SetLine(int baud) {
 }
 
 bool Tbootloader::RowPath() const {
-  const QString t = bootlink::TypeCode();
+  const QString t = kavex::Link().TypeCode;
   return t == QLatin1String("0875") || t == QLatin1String("0736");
 }
 
@@ -387,9 +387,17 @@ void Tbootloader::FormActivate() {
 }
 
 void Tbootloader::BootActivate() {
-  BusyScope busy(*this);
-  if (!busy) return;
-  RunSequence();
+  RunOperation([this] { RunSequence(); });
+}
+
+void Tbootloader::RunOperation(const std::function<void()>& body) {
+  if (busy_) return;
+  // The loader holds the link for the whole operation; a poll cycle that
+  // runs now ends first.
+  kavex::Link().StartCommand([this, body] {
+    BusyScope busy(*this);
+    if (busy) body();
+  });
 }
 
 void Tbootloader::RunSequence() {
@@ -406,7 +414,7 @@ void Tbootloader::RunSequence() {
   if (!Ask(msg.MsgBootConfirm)) return;
   if (Form8) Form8->Stopdatalog();
   SetTx(0x11, ConfigKey1, ConfigKey2);
-  const bool answered = bootlink::SendWaitAck() && bootlink::ReplyFrame()[0] == kReplyBootLoader;
+  const bool answered = kavex::Link().SendWaitAck() && kavex::Link().ReplyFrame[0] == kReplyBootLoader;
   if (answered) {
     if (!Ask(msg.MsgBootModeActive)) return;
   } else {
@@ -504,14 +512,14 @@ bool Tbootloader::writeBoot0875() {
   }
   Log(kBlue, QStringLiteral("Detecting flash device "));
   TxBuffer[0] = 0x15;  // bytes 1 and 2 stay as the last request left them
-  if (!bootlink::SendWait3() || bootlink::ReplyFrame()[0] != kBootReplyDsPic) {
+  if (!kavex::Link().SendWait3() || kavex::Link().ReplyFrame[0] != kBootReplyDsPic) {
     Box(QStringLiteral("Error logging in the flash device"), QStringLiteral("Flash device not found - flash aborted !"));
     Log(kRed, QStringLiteral("Flash device not found !"));
     return done(false);
   }
   Log(kGreen, QStringLiteral("Found DPIC30F6010A flash device !"));
   SetTx(0x12, ConfigKey1, ConfigKey2);
-  if (!bootlink::SendWait3Timeout(100) || !BothAcks()) {
+  if (!kavex::Link().SendWait3Timeout(100) || !BothAcks()) {
     Box(QStringLiteral("Error entering flash mode"), QStringLiteral("Flash aborted !"));
     Log(kRed, QStringLiteral("Error entering flash mode  !"));
     return done(false);
@@ -525,21 +533,21 @@ bool Tbootloader::writeBoot0875() {
     const TFlashRow& r = Rows[std::size_t(i)];
     SetTx(0x33, std::uint8_t(r.Address >> 8), std::uint8_t(r.Address & 0xFF));
     if (IsProtectedRow(r.Address)) continue;  // the boot loader's own rows
-    if (!bootlink::SendWait3Timeout(100) || bootlink::ReplyFrame()[1] != kBootAck) {
+    if (!kavex::Link().SendWait3Timeout(100) || kavex::Link().ReplyFrame[1] != kBootAck) {
       Log(kRed, QStringLiteral("Error entering flash mode  !"));
       Box(QStringLiteral("Timeout error writing flash -try again!"), QStringLiteral("Flash aborted !"));
       return done(false);
     }
     const TRowBlock block = MakeRowBlock(r);
     std::copy(block.begin(), block.end(), RowBlockBuffer);
-    if (!bootlink::SendBootPage(100, RowBlockBuffer, kRowBlockSize) || !BothAcks()) {
+    if (!kavex::Link().SendBootPage(100, RowBlockBuffer, kRowBlockSize) || !BothAcks()) {
       Log(kRed, QStringLiteral("Error writing flash!"));
       return done(false);
     }
   }
   progress->setValue(RowCount);
   TxBuffer[0] = 0x44;  // with the address bytes of the last row
-  if (!bootlink::SendWait3()) return done(false);
+  if (!kavex::Link().SendWait3()) return done(false);
 
   SetLogColor(kGreen);
   VerifyAfterWrite = 1;
@@ -554,16 +562,18 @@ bool Tbootloader::writeBoot0875() {
 }
 
 void Tbootloader::LMDSpeedButton2Click() {
-  BusyScope busy(*this);
-  if (!busy) return;
+  RunOperation([this] { SearchBootLoader(); });
+}
+
+void Tbootloader::SearchBootLoader() {
   SetLine(kRowBaud);
   if (Form8) Form8->Stopdatalog();
-  auto found = [] { return bootlink::ReplyFrame()[0] == kReplyBootLoader; };
+  auto found = [] { return kavex::Link().ReplyFrame[0] == kReplyBootLoader; };
   QElapsedTimer t;
   t.start();
   do {
     SetTx(0x11, ConfigKey1, ConfigKey2);
-    if (bootlink::SendWaitAck() && found()) {
+    if (kavex::Link().SendWaitAck() && found()) {
       Box(QStringLiteral("Bootloader found!! "), QStringLiteral("Success !"));
       return;
     }
@@ -571,7 +581,7 @@ void Tbootloader::LMDSpeedButton2Click() {
   t.restart();
   do {
     SetTx(0x55, 0x55, 0x55);
-    if (bootlink::SendWaitAck() && found()) {
+    if (kavex::Link().SendWaitAck() && found()) {
       Box(QStringLiteral("Bootloader found!! "), QStringLiteral("Success !"));
       return;
     }
@@ -580,25 +590,24 @@ void Tbootloader::LMDSpeedButton2Click() {
 }
 
 void Tbootloader::LMDSpeedButton5Click() {
-  BusyScope busy(*this);
-  if (!busy) return;
-  SetLine(kRowBaud);
-  SetTx(0x14, ConfigKey1, ConfigKey2);
-  if (bootlink::SendWait3Timeout(100))
-    Box(QStringLiteral("Device is in reset and running!"), QStringLiteral("Success !"));
-  else
-    Box(QStringLiteral("Device is not responding-try again!"), QStringLiteral("Error !"));
+  RunOperation([this] {
+    SetLine(kRowBaud);
+    SetTx(0x14, ConfigKey1, ConfigKey2);
+    if (kavex::Link().SendWait3Timeout(100))
+      Box(QStringLiteral("Device is in reset and running!"), QStringLiteral("Success !"));
+    else
+      Box(QStringLiteral("Device is not responding-try again!"), QStringLiteral("Error !"));
+  });
 }
 
 void Tbootloader::LMDSpeedButton4Click() {
-  BusyScope busy(*this);
-  if (busy) eraseflash();
+  RunOperation([this] { eraseflash(); });
 }
 
 void Tbootloader::eraseflash() {
   SetLine(kRowBaud);
   SetTx(0x17, ConfigKey1, ConfigKey2);
-  if (bootlink::SendWait3Timeout(4000) && BothAcks()) {
+  if (kavex::Link().SendWait3Timeout(4000) && BothAcks()) {
     Box(QStringLiteral("Flash erased!"), QStringLiteral("Success !"));
     Log(kGreen, QStringLiteral("Flash erased correctly  !"));
   } else {
@@ -616,7 +625,7 @@ bool Tbootloader::ReceiveDump() {
   RxCount = 0;
   SetLine(kRowBaud);
   SetTx(0x10, ConfigKey1, ConfigKey2);
-  kavex::TComPort* port = bootlink::Port();
+  kavex::TComPort* port = kavex::Link().ComPort;
   ProgressBar2->setMaximum(kDumpSize - 1);
   ProgressBar2->setValue(0);
   ProgressBar2->show();
@@ -628,15 +637,17 @@ bool Tbootloader::ReceiveDump() {
     const qint64 left = ReadTimeoutMs - clock.elapsed();
     if (left <= 0) break;
     // Short slices, so the progress moves and Esc is seen.
-    bootlink::WaitFor(over, int(std::min<qint64>(left, 100)), std::max(1, kDumpSize - RxCount));
+    kavex::Link().WaitFor(over, int(std::min<qint64>(left, 100)), std::max(1, kDumpSize - RxCount));
     ProgressBar2->setValue(std::min(RxCount, kDumpSize - 1));
   }
   return BulkBlockComplete;
 }
 
 void Tbootloader::LMDSpeedButton3Click() {
-  BusyScope busy(*this);
-  if (!busy) return;
+  RunOperation([this] { ReadFlash(); });
+}
+
+void Tbootloader::ReadFlash() {
   SaveDialog1.folder = QDir::currentPath();
   QSaveFile file;
   for (;;) {
@@ -668,9 +679,7 @@ void Tbootloader::LMDSpeedButton3Click() {
 }
 
 void Tbootloader::LMDSpeedButton6Click() {
-  BusyScope busy(*this);
-  if (!busy) return;
-  RunVerify();
+  RunOperation([this] { RunVerify(); });
 }
 
 void Tbootloader::RunVerify() {
@@ -763,8 +772,8 @@ void Tbootloader::RunVerify() {
 
 Tbootloader::Echo Tbootloader::SendEchoByte(std::uint8_t b) {
   TxBuffer[0] = b;
-  if (!bootlink::SendByteMeasure()) return Echo::Silent;
-  return bootlink::ReplyFrame()[0] == b ? Echo::Ok : Echo::Wrong;
+  if (!kavex::Link().SendByteMeasure()) return Echo::Silent;
+  return kavex::Link().ReplyFrame[0] == b ? Echo::Ok : Echo::Wrong;
 }
 
 // The four header bytes: address low, high, count low, high. A byte fails
@@ -813,9 +822,9 @@ bool Tbootloader::WaitAck(bool zeroOnly, bool failOnOther) {
   LMDProgress41->show();
   for (int poll = 1; poll <= kAckPolls; ++poll) {
     LMDProgress41->setValue(poll);
-    bootlink::WaitFor([] { return RxCount > 0; }, AckPollMs);
+    kavex::Link().WaitFor([] { return RxCount > 0; }, AckPollMs);
     if (RxCount > 0) {
-      const std::uint8_t got = bootlink::ReplyFrame()[0];
+      const std::uint8_t got = kavex::Link().ReplyFrame[0];
       if (!zeroOnly || got == 0x00) return true;
       if (failOnOther) return false;
     }
@@ -890,7 +899,7 @@ bool Tbootloader::SendSections(const TSectionFile& f, bool boot) {
       if (!WaitAck(boot, boot)) {
         QString line = (boot ? QStringLiteral("Bootloader failed at Block Nr.") : QStringLiteral("Program failed at Block Nr.")) +
                        QString::number(number) + QStringLiteral(" !");
-        if (remainder) line += QStringLiteral(" Error Code:") + QString::number(bootlink::ReplyFrame()[0]);
+        if (remainder) line += QStringLiteral(" Error Code:") + QString::number(kavex::Link().ReplyFrame[0]);
         Log(kRed, line);
         return false;
       }
@@ -908,7 +917,7 @@ bool Tbootloader::writeBoot() {
   bool found = false;
   for (int i = 0; i < kLoginTries && !found; ++i) {
     TxBuffer[0] = 0x0D;
-    found = bootlink::SendByteMeasureFast() && bootlink::ReplyFrame()[0] == 0xAA;
+    found = kavex::Link().SendByteMeasureFast() && kavex::Link().ReplyFrame[0] == 0xAA;
   }
   if (!found) {
     Box(QStringLiteral("Error logging in the flash device"), QStringLiteral("Flash device not found - flash aborted !"));

@@ -14,6 +14,7 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/filedialog.h"
@@ -128,6 +129,10 @@ class Tbootloader : public kavex::KavexForm {
 
  private:
   friend class BusyScope;
+  // Runs a user operation holding the link, with the buttons off.
+  void RunOperation(const std::function<void()>& body);
+  void SearchBootLoader();
+  void ReadFlash();
   void SetLogColor(const QColor& c);
   void LogLine(const QString& line);
   void Log(const QColor& c, const QString& line);

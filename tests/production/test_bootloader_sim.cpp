@@ -18,6 +18,7 @@
 
 #include "common/linkstate.h"
 #include "mainwindow/kavex_all.h"
+#include "link/converterlink.h"
 #include "mainwindow/main.h"
 #include "production/bootloader1.h"
 #include "production/firmwarefiles.h"
@@ -98,7 +99,7 @@ class LoaderTest : public ProgramTest {
     bootloader->ReadTimeoutMs = 2000;
   }
   void TearDown() override {
-    if (Formstart && Formstart->ComPort) Formstart->ComPort->Close();
+    if (kavex::HasLink() && kavex::Link().ComPort) kavex::Link().ComPort->Close();
     sim.stop();
     QDir::setCurrent(startDir);
     LoaderFilesReadOnce = 0;
@@ -110,10 +111,10 @@ class LoaderTest : public ProgramTest {
     o.baud = baud;
     o.bootLoader = bootLoader;
     const QString path = QString::fromStdString(sim.start(o));
-    Formstart->TypeCode = QString::fromStdString(type);
-    Formstart->ComPort->DeviceName = path;
-    Formstart->ComPort->BaudRate = baud;
-    ASSERT_TRUE(Formstart->ComPort->Open());
+    kavex::Link().TypeCode = QString::fromStdString(type);
+    kavex::Link().ComPort->DeviceName = path;
+    kavex::Link().ComPort->BaudRate = baud;
+    ASSERT_TRUE(kavex::Link().ComPort->Open());
   }
   QString Firmware(const QString& name) const { return QDir(dir.path()).filePath(QStringLiteral("firmware/") + name); }
   QString LoaderFile(const char* name) const {
@@ -362,7 +363,7 @@ TEST_F(LoaderTest, ButtonsFollowTheTypeAndNoEndsTheSequence) {
   EXPECT_TRUE(Log().empty());
 
   sim.stop();
-  Formstart->ComPort->Close();
+  kavex::Link().ComPort->Close();
   Start("0875", 115200);
   messages.clear();
   messageAnswers = {kavex::IDYES, kavex::IDNO};
@@ -437,7 +438,7 @@ TEST_F(EchoLoaderTest, EchoDownloadFlashesAt38400) {
   OpenLoader();
   ASSERT_TRUE(Shown("Firmware successfully written !")) << MessageTexts().join(" | ").toStdString()
                                                         << MemoLines().join(" | ").toStdString();
-  EXPECT_EQ(Formstart->ComPort->BaudRate, 9600);  // given back when the loader closed
+  EXPECT_EQ(kavex::Link().ComPort->BaudRate, 9600);  // given back when the loader closed
   const auto memory = sim.withModel([](ConverterModel& m) { return m.bootLoader().echoMemory(); });
   EXPECT_EQ(memory, Expect({3, 2}, 0x7000, 0x300, Expect({205, 4}, 0x1000, 0x100)));
   const auto algorithms = sim.withModel([](ConverterModel& m) { return m.bootLoader().algorithms(); });
@@ -485,7 +486,7 @@ TEST_F(EchoLoaderTest, EchoFaultsEndTheDownloadWithTheirLogLine) {
     EXPECT_TRUE(Shown("Error writing firmware see block strucutre !")) << MessageTexts().join(" | ").toStdString();
     EXPECT_EQ(MemoLines().last(), c.logLine) << MemoLines().join(" | ").toStdString();
     EXPECT_EQ(bootloader->LogColor, QColor(Qt::red));
-    Formstart->ComPort->Close();
+    kavex::Link().ComPort->Close();
     sim.stop();
   }
 }
