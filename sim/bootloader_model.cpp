@@ -254,10 +254,12 @@ BootOutput BootLoaderModel::echoByte(std::uint8_t byte, double nowMs) {
       closeUnit(out);
       break;
     case EchoState::AlgoHeader:
+    case EchoState::BlockHeader:
+      // Load address or block address, then the last word index (count - 1).
       echoReply(out, byte, nowMs, index);
       if (unit_.size() == 4) {
         wordsLeft_ = 2 * (word(2) + 1);
-        echoState_ = EchoState::AlgoWords;
+        echoState_ = echoState_ == EchoState::AlgoHeader ? EchoState::AlgoWords : EchoState::BlockWords;
       }
       break;
     case EchoState::AlgoWords:
@@ -289,13 +291,6 @@ BootOutput BootLoaderModel::echoByte(std::uint8_t byte, double nowMs) {
         echoState_ = EchoState::End;
         active_ = false;
         out.left = true;
-      }
-      break;
-    case EchoState::BlockHeader:
-      echoReply(out, byte, nowMs, index);
-      if (unit_.size() == 4) {
-        wordsLeft_ = 2 * (word(2) + 1);
-        echoState_ = EchoState::BlockWords;
       }
       break;
     case EchoState::BlockWords:

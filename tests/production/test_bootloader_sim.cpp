@@ -9,7 +9,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -502,4 +504,64 @@ TEST_F(EchoLoaderTest, ABadWordFileStopsBeforeTheLogin) {
   EXPECT_TRUE(messages.back().text.contains("era24_x1.hex")) << messages.back().text.toStdString();
   EXPECT_EQ(messages.back().caption, "File open error, file not found - flash aborted !");
   EXPECT_EQ(Log(), (std::vector<std::string>{"11 4B 58"}));
+}
+
+TEST_F(LoaderTest, EscEndsTheReadBackAndTheWindowStaysShutWhileItRuns) {
+  Start("0875", 115200, true);
+  Knob("dumpCut=1");  // the dump never completes
+  bootloader->ReadTimeoutMs = 30000;
+  messageAnswers = {kavex::IDYES, kavex::IDNO};  // the sequence ends at its second question
+  bool buttonsOff = false, stillShown = false;
+  OpenLoader([&] {
+    messages.clear();
+    QTimer::singleShot(100, bootloader, [&] {
+      buttonsOff = !bootloader->LMDSpeedButton1->isEnabled() && !bootloader->LMDSpeedButton6->isEnabled();
+      bootloader->close();  // the close box does nothing now
+      stillShown = bootloader->isVisible();
+      QTest::keyClick(bootloader->focusWidget() ? bootloader->focusWidget() : bootloader, Qt::Key_Escape);
+    });
+    fileAnswers.push_back(Firmware("flash.hex"));
+    QElapsedTimer t;
+    t.start();
+    Click(bootloader->LMDSpeedButton3);
+    EXPECT_LT(t.elapsed(), 10000);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].text.endsWith("  Characters read, flash read not finished!"));
+    EXPECT_TRUE(bootloader->isVisible());
+    EXPECT_TRUE(bootloader->LMDSpeedButton1->isEnabled());
+  });
+  EXPECT_TRUE(buttonsOff);
+  EXPECT_TRUE(stillShown);
+  EXPECT_FALSE(QFile::exists(Firmware("flash.hex")));
+  EXPECT_FALSE(BulkReceiveMode);
+}
+
+TEST_F(LoaderTest, StopErrorMessagesEndsTheCompareAndAFolderThatCannotTakeTheReadBackEndsTheVerify) {
+  Start("0875", 115200, true);
+  WriteFile(Firmware("app.hex"), HexOf(SampleWords()));
+  fileAnswers.push_back(Firmware("app.hex"));
+  OpenLoader([&] {
+    ASSERT_TRUE(Shown("Firmware successfully written !"));
+    for (int w : {0x0401, 0x0402, 0x0403}) Knob("flashWord=" + std::to_string(w) + ":0");
+    messages.clear();
+    bootloader->Memo1->clear();
+    // Pressed while the dump comes in.
+    QTimer::singleShot(0, bootloader, [&] { QTest::mouseClick(bootloader->LMDSpeedButton8, Qt::LeftButton); });
+    Click(bootloader->LMDSpeedButton6);
+    EXPECT_EQ(MemoLines().filter("Verify failed !At Address").size(), 1);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(bootloader->VerifyOk, 0);
+
+    // The current folder is gone: the read-back file cannot be made.
+    const QString gone = QDir(dir.path()).filePath("gone");
+    ASSERT_TRUE(QDir().mkpath(gone));
+    ASSERT_TRUE(QDir::setCurrent(gone));
+    ASSERT_TRUE(QDir(gone).removeRecursively());
+    sim.clearRequestLog();
+    messageAnswers = {kavex::IDNO};
+    Click(bootloader->LMDSpeedButton6);
+    EXPECT_EQ(MessageTexts(), QStringList{"Error creating File - Try again!"});
+    EXPECT_EQ(bootloader->VerifyOk, 0);
+    EXPECT_TRUE(Log().empty());
+  });
 }
