@@ -204,6 +204,7 @@ void Tbootloader::FormCreate() {
     label->setObjectName(QStringLiteral("ProgressLabel%1").arg(i));
     QFont f = label->font();
     f.setPixelSize(11);
+    f.setStretch(QFont::Condensed);  // "Block 42" within the 42 pixels of a caption
     label->setFont(f);
     label->setGeometry(5, t.top() + 12 * i, 42, t.height() + 2);
     label->show();

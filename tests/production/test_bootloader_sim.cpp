@@ -169,9 +169,14 @@ TEST_F(LoaderTest, RowDownloadFlashesTheFileAndProvesItByTheReadBack) {
   Start("0875", 115200);
   const auto words = SampleWords();
   WriteFile(Firmware("app.hex"), HexOf(words));
+  // A write-protected file is read as it is, and stays write-protected.
+  const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+  ASSERT_TRUE(QFile::setPermissions(Firmware("app.hex"), readOnly));
   fileAnswers.push_back(Firmware("app.hex"));
   const std::vector<std::uint32_t> before = Flash();
   OpenLoader();
+  const QFile::Permissions ownerGroupOther = readOnly | QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+  EXPECT_EQ(QFile::permissions(Firmware("app.hex")) & ownerGroupOther, readOnly);
 
   EXPECT_TRUE(Shown("Verify ok! ")) << MessageTexts().join(" | ").toStdString();
   EXPECT_TRUE(Shown("Firmware successfully written !"));
