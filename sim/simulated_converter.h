@@ -33,6 +33,7 @@ struct SimOptions {
   bool demoMemory = true;            // without a memory file: demonstration content, else zeros
   bool bootLoader = false;           // start in the boot loader (as after 11 k1 k2)
   std::string flashFile;             // row loader's flash in dump order (147,456 bytes) to start from
+  bool silentCurveHeaders = false;   // accepted curve-block headers get no answer of their own
 };
 
 class SimulatedConverter {
