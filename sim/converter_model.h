@@ -23,6 +23,7 @@
 //   19 k1 k2         close an automatic-mode write -> 19 k1 k2
 //   DD..F1 x x       test requests of a logic board's test firmware, when one
 //                    is set (setTestBoard; see testmode_model.h)
+//   11 k1 k2         enter the boot loader -> '<' (bootloader_model.h); a wrong key gets 'N'
 // Anything the converter refuses it answers with the single byte 'N'.
 // Requests it does not know go unanswered (and faults do not touch them).
 //
@@ -44,6 +45,7 @@
 #include <string>
 #include <vector>
 
+#include "bootloader_model.h"
 #include "common/configkeys.h"
 #include "testmode_model.h"
 
@@ -235,6 +237,12 @@ class ConverterModel {
   // converter also answers the test requests 0xDD..0xF1.
   void setTestBoard(std::optional<TestBoardModel> board) { testBoard_ = std::move(board); }
   TestBoardModel* testBoard() { return testBoard_ ? &*testBoard_ : nullptr; }
+  // The boot loaders (bootloader_model.h). enterBootLoader starts the one
+  // of this type code: the row loader for 0875 and 0736, else the echo
+  // loader, which talks at 38,400 baud until it is left.
+  BootLoaderModel& bootLoader() { return boot_; }
+  const BootLoaderModel& bootLoader() const { return boot_; }
+  void enterBootLoader();
 
   // Faults.
   void addFault(Fault fault);
@@ -313,6 +321,7 @@ class ConverterModel {
   std::optional<Bytes> execute(const Bytes& request, bool refused);
   void send(Bytes reply, const Effect& effect, double readyMs);
   std::uint16_t liveValue(std::uint16_t address, bool* known) const;
+  void applyBoot(const BootOutput& out);
 
   std::string typeCode_ = "0875";
   std::string identText_;  // 16 characters
@@ -334,6 +343,10 @@ class ConverterModel {
 
   std::vector<Fault> faults_;
   std::optional<TestBoardModel> testBoard_;
+
+  BootLoaderModel boot_;
+  int normalBaud_ = 0;         // the converter's own speed while a boot loader talks at another
+  bool enterBootAfterReply_ = false;
 
   ParseState state_ = ParseState::Idle;
   Bytes frame_;

@@ -32,6 +32,8 @@ struct SimOptions {
   std::string memoryFile;            // memory image of 9,824 bytes to start from
   bool demoMemory = true;            // without a memory file: demonstration content, else zeros
   bool testBoard = false;            // a logic board's test firmware (family by the type code)
+  bool bootLoader = false;           // start in the boot loader (as after 11 k1 k2)
+  std::string flashFile;             // row loader's flash in dump order (147,456 bytes) to start from
   bool silentCurveHeaders = false;   // accepted curve-block headers get no answer of their own
 };
 
