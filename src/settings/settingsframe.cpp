@@ -1,0 +1,26 @@
+#include "settings/settingsframe.h"
+
+#include <QLineEdit>
+#include <QWidget>
+
+#include "mainwindow/messages.h"
+#include "mainwindow/services.h"
+#include "platform/msgbox.h"
+#include "settings/hourstext.h"
+
+namespace kavex::settings {
+
+bool ReallyCancel() {
+  TMessageCatalogue& msg = mainwin::Msg();
+  return msg.ShowMsg(msg.MsgReallyCancel, msg.MsgCaptionAttention, kavex::MB_OKCANCEL_EXCL) == kavex::IDOK;
+}
+
+void RefuseNumber(QWidget* control, const QString& text) {
+  TMessageCatalogue& msg = mainwin::Msg();
+  msg.ShowMsg(NotAnIntegerText(text), msg.MsgCaptionError, kavex::MB_ICONEXCLAMATION);
+  if (!control) return;
+  control->setFocus(Qt::OtherFocusReason);
+  if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->selectAll();
+}
+
+}  // namespace kavex::settings
