@@ -85,14 +85,18 @@ Tstatistikf::Tstatistikf() : KavexForm(QStringLiteral("statistikf")) {
   for (int i = 0; i < kRows; ++i) {
     auto* l = new QLabel(i == 0 ? QStringLiteral("Aktueller Fehler") : QStringLiteral("       -%1").arg(i), Panel2);
     l->setObjectName(i == 0 ? QStringLiteral("Label20") : QStringLiteral("ErrorRow_%1").arg(i));
-    l->setGeometry(4, 246 + kRowStep * i - 6, kLampX - 8, 18);
+    l->setGeometry(2, kLampY + kRowStep * i, kLampX - 4, 20);
     RowLabels[static_cast<std::size_t>(i)] = l;
   }
   Label20 = RowLabels[0];
+  QFont rowFont = Label20->font();
+  rowFont.setPointSize(7);
+  Label20->setFont(rowFont);
 
   Label49 = new QLabel(QStringLiteral("Umformer hh:mm      Spindel Nr."), Panel2);
   Label49->setObjectName(QStringLiteral("Label49"));
-  Label49->setGeometry(kTimeX, kEditY - 24, 160, 18);
+  Label49->setGeometry(kTimeX, kEditY - 38, 160, 34);
+  Label49->setWordWrap(true);
 
   Label1 = new QLabel(QStringLiteral("Error count:"), Panel2);
   Label1->setObjectName(QStringLiteral("Label1"));
@@ -109,11 +113,11 @@ Tstatistikf::Tstatistikf() : KavexForm(QStringLiteral("statistikf")) {
   Panel4->setObjectName(QStringLiteral("Panel4"));
   Panel4->setText(QStringLiteral("Fehler zurücksetzen"));
   Panel4->SetColor(Qt::red);
-  Panel4->setGeometry(kTimeX, kCountY - 8, 150, 28);
+  Panel4->setGeometry(kTimeX, kCountY + 4, 150, 26);
   Passoverbtn2 = new kavex::TPanel(Panel2);
   Passoverbtn2->setObjectName(QStringLiteral("Passoverbtn2"));
   Passoverbtn2->setText(QStringLiteral("ESC"));
-  Passoverbtn2->setGeometry(kTimeX, kCountY + 28, 60, 24);
+  Passoverbtn2->setGeometry(kTimeX, kCountY + 36, 60, 24);
   connect(Panel4, &QAbstractButton::clicked, this, &Tstatistikf::Panel4Click);
   connect(Passoverbtn2, &QAbstractButton::clicked, this, &Tstatistikf::Passoverbtn2Click);
 
