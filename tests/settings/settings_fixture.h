@@ -90,3 +90,21 @@ class SettingsDialogTest : public ProgramTest {
     return stillOpen;
   }
 };
+
+inline TParameterImage ImageWithMagic() {
+  TParameterImage image{};
+  kavex::SetImageMagic(image);
+  return image;
+}
+
+// A fixture whose image starts as the dialog's sample that `Make` builds;
+// Sample() builds it again for comparisons.
+template <TParameterImage (*Make)()>
+class SampleImageTest : public SettingsDialogTest {
+ protected:
+  void SetUp() override {
+    SettingsDialogTest::SetUp();
+    ParamImage = Make();
+  }
+  static TParameterImage Sample() { return Make(); }
+};

@@ -10,28 +10,22 @@
 
 namespace {
 
-class IdentDialogTest : public SettingsDialogTest {
+TParameterImage IdentSample() {
+  TParameterImage image = ImageWithMagic();
+  kavex::SetFixedText(image.General.DeviceText, QStringLiteral("Converter 0875"));
+  image.SerialNo() = 12345;
+  image.ProdDay() = 14;
+  image.ProdMonth() = 3;
+  image.ProdYear() = 2019;
+  for (int i = 0; i < 24; ++i) image.General.Ident.Unused[i] = static_cast<std::uint8_t>(0xC0 + i);
+  kavex::SetFixedText(image.General.Notes, QStringLiteral("first\r\n\r\nthird\rline"));
+  image.General.Notes[1023] = 'Z';  // never shown
+  kavex::MakeGeneralBlockSums(image);
+  return image;
+}
+
+class IdentDialogTest : public SampleImageTest<IdentSample> {
  protected:
-  void SetUp() override {
-    SettingsDialogTest::SetUp();
-    ParamImage = Sample();
-  }
-
-  static TParameterImage Sample() {
-    TParameterImage image{};
-    kavex::SetImageMagic(image);
-    kavex::SetFixedText(image.General.DeviceText, QStringLiteral("Converter 0875"));
-    image.SerialNo() = 12345;
-    image.ProdDay() = 14;
-    image.ProdMonth() = 3;
-    image.ProdYear() = 2019;
-    for (int i = 0; i < 24; ++i) image.General.Ident.Unused[i] = static_cast<std::uint8_t>(0xC0 + i);
-    kavex::SetFixedText(image.General.Notes, QStringLiteral("first\r\n\r\nthird\rline"));
-    image.General.Notes[1023] = 'Z';  // never shown
-    kavex::MakeGeneralBlockSums(image);
-    return image;
-  }
-
   static QStringList MemoLines() { return Identifikation->Memo1->toPlainText().split(QLatin1Char('\n')); }
   bool Open(const std::function<void()>& user) { return OpenBy(Formstart->Ident1, Identifikation, user); }
   static QByteArray Notes() { return QByteArray(ParamImage.Notes(), 1024); }

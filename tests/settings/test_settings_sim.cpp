@@ -19,7 +19,7 @@ using kavex::sim::Bytes;
 class SettingsRoadTest : public road::RoadTest {
  protected:
   void TearDown() override {
-    if (Formstart && Formstart->ComPort) Formstart->ComPort->Close();
+    if (Formstart && kavex::Link().ComPort) kavex::Link().ComPort->Close();
     sim.stop();
     road::RoadTest::TearDown();
   }

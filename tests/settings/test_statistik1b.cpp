@@ -9,33 +9,27 @@
 
 namespace {
 
-class HoursDialogTest : public SettingsDialogTest {
+// Converter bands that do not add up to the stored total; spindle 3 with
+// the bands (1, 50), (2, 30), (0, 47) and a stale total; spindle 7 with
+// 75 stored minutes; every other spindle with its own numbers.
+TParameterImage HoursSample() {
+  TParameterImage image = ImageWithMagic();
+  image.ConverterHours() = {{{1520, 10}, {830, 45}, {95, 5}, {12, 45}}};
+  for (int slot = 1; slot <= 16; ++slot) {
+    auto& h = image.Curve(slot).SpindleHours;
+    const auto s = static_cast<std::uint16_t>(slot);
+    h = {{{std::uint16_t(100 * s), 12}, {std::uint16_t(40 * s), 30}, {std::uint16_t(5 * s), 45}, {std::uint16_t(145 * s), 27}}};
+    std::fill(std::begin(image.Curve(slot).Reserved), std::end(image.Curve(slot).Reserved), std::uint16_t(0xA500 + slot));
+  }
+  image.Curve(3).SpindleHours = {{{1, 50}, {2, 30}, {0, 47}, {99, 1}}};
+  image.Curve(7).SpindleHours.Counter[0] = {3, 75};
+  image.General.ConverterHoursUnused[0] = 0x5A;
+  image.General.ConverterHoursUnused[15] = 0xA5;
+  return image;
+}
+
+class HoursDialogTest : public SampleImageTest<HoursSample> {
  protected:
-  void SetUp() override {
-    SettingsDialogTest::SetUp();
-    ParamImage = Sample();
-  }
-
-  // Converter bands that do not add up to the stored total; spindle 3 with
-  // the bands (1, 50), (2, 30), (0, 47) and a stale total; spindle 7 with
-  // 75 stored minutes; every other spindle with its own numbers.
-  static TParameterImage Sample() {
-    TParameterImage image{};
-    kavex::SetImageMagic(image);
-    image.ConverterHours() = {{{1520, 10}, {830, 45}, {95, 5}, {12, 45}}};
-    for (int slot = 1; slot <= 16; ++slot) {
-      auto& h = image.Curve(slot).SpindleHours;
-      const auto s = static_cast<std::uint16_t>(slot);
-      h = {{{std::uint16_t(100 * s), 12}, {std::uint16_t(40 * s), 30}, {std::uint16_t(5 * s), 45}, {std::uint16_t(145 * s), 27}}};
-      std::fill(std::begin(image.Curve(slot).Reserved), std::end(image.Curve(slot).Reserved), std::uint16_t(0xA500 + slot));
-    }
-    image.Curve(3).SpindleHours = {{{1, 50}, {2, 30}, {0, 47}, {99, 1}}};
-    image.Curve(7).SpindleHours.Counter[0] = {3, 75};
-    image.General.ConverterHoursUnused[0] = 0x5A;
-    image.General.ConverterHoursUnused[15] = 0xA5;
-    return image;
-  }
-
   static QLineEdit* Edit(const QString& name) { return Child<QLineEdit>(statistikb, name); }
   static QString Text(const QString& name) { return Edit(name)->text(); }
   static QString SpindleEdit(const char* band, int n) { return QStringLiteral("%1_%2").arg(QLatin1String(band)).arg(n); }

@@ -10,36 +10,30 @@
 
 namespace {
 
-class ErrorDialogTest : public SettingsDialogTest {
+TParameterImage ErrorSample() {
+  TParameterImage image = ImageWithMagic();
+  auto& h = image.ErrorHistory();
+  h.ErrorBits[0] = 0x4001;  // overload and earth fault
+  h.ErrorBits[1] = 0xC001;  // overload, earth fault, encoder
+  h.ErrorBits[2] = 0x3800;  // bits 11..13 only: no class
+  h.ErrorBits[15] = 0x07FF;  // classes 0..10
+  h.Hours[3] = 2;
+  h.Minutes[3] = 30;
+  h.Spindle[3] = 0;
+  h.Hours[4] = 1234;
+  h.Minutes[4] = 75;
+  h.Spindle[4] = 15;
+  for (int w = 0; w < 16; ++w) image.ErrorCount()[w] = static_cast<std::uint16_t>(100 + w);
+  image.ErrorCount()[14] = 7;
+  // Around the history: blocks that must not change.
+  kavex::SetFixedText(image.General.DeviceText, QStringLiteral("Device"));
+  image.ConverterHours().Counter[0] = {11, 22};
+  image.SerialNo() = 4711;
+  return image;
+}
+
+class ErrorDialogTest : public SampleImageTest<ErrorSample> {
  protected:
-  void SetUp() override {
-    SettingsDialogTest::SetUp();
-    ParamImage = Sample();
-  }
-
-  static TParameterImage Sample() {
-    TParameterImage image{};
-    kavex::SetImageMagic(image);
-    auto& h = image.ErrorHistory();
-    h.ErrorBits[0] = 0x4001;  // overload and earth fault
-    h.ErrorBits[1] = 0xC001;  // overload, earth fault, encoder
-    h.ErrorBits[2] = 0x3800;  // bits 11..13 only: no class
-    h.ErrorBits[15] = 0x07FF;  // classes 0..10
-    h.Hours[3] = 2;
-    h.Minutes[3] = 30;
-    h.Spindle[3] = 0;
-    h.Hours[4] = 1234;
-    h.Minutes[4] = 75;
-    h.Spindle[4] = 15;
-    for (int w = 0; w < 16; ++w) image.ErrorCount()[w] = static_cast<std::uint16_t>(100 + w);
-    image.ErrorCount()[14] = 7;
-    // Around the history: blocks that must not change.
-    kavex::SetFixedText(image.General.DeviceText, QStringLiteral("Device"));
-    image.ConverterHours().Counter[0] = {11, 22};
-    image.SerialNo() = 4711;
-    return image;
-  }
-
   static QString Lamps(int row) {
     QString s;
     for (int c = 0; c < 13; ++c) s += statistikf->ErrorLeds[std::size_t(13 * row + c)]->Lit() ? '1' : '0';
