@@ -10,7 +10,7 @@
 #include "mainwindow/services.h"
 #include "platform/msgbox.h"
 #include "settings/hourstext.h"
-#include "settings/settingsframe.h"
+#include "settings/valueentry.h"
 
 TIdentifikation* Identifikation = nullptr;
 

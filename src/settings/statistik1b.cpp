@@ -5,7 +5,7 @@
 #include "common/paramimage.h"
 #include "mainwindow/services.h"
 #include "settings/hourstext.h"
-#include "settings/settingsframe.h"
+#include "settings/valueentry.h"
 
 Tstatistikb* statistikb = nullptr;
 

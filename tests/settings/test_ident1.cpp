@@ -6,7 +6,7 @@
 
 #include "common/fixedtext.h"
 #include "settings/ident1.h"
-#include "settings_fixture.h"
+#include "dialog_fixture.h"
 
 namespace {
 

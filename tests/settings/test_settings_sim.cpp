@@ -9,7 +9,7 @@
 #include "settings/ident1.h"
 #include "settings/statistik1b.h"
 #include "settings/statistik1f.h"
-#include "settings_fixture.h"
+#include "dialog_fixture.h"
 #include "support/road_support.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "settings/hourstext.h"
 #include "settings/statistik1b.h"
-#include "settings_fixture.h"
+#include "dialog_fixture.h"
 
 namespace {
 

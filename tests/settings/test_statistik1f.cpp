@@ -6,7 +6,7 @@
 #include "common/fixedtext.h"
 #include "platform/light.h"
 #include "settings/statistik1f.h"
-#include "settings_fixture.h"
+#include "dialog_fixture.h"
 
 namespace {
 

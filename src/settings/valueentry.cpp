@@ -1,4 +1,4 @@
-#include "settings/settingsframe.h"
+#include "settings/valueentry.h"
 
 #include <QLineEdit>
 #include <QWidget>
