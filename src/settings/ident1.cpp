@@ -14,7 +14,7 @@
 
 TIdentifikation* Identifikation = nullptr;
 
-TIdentifikation::TIdentifikation() : KavexForm(QStringLiteral("Identifikation")) {
+TIdentifikation::TIdentifikation() : SettingsForm(QStringLiteral("Identifikation")) {
   SetCaption(QStringLiteral("Identifikation"));
   KeyPreview = true;
   Image1 = new QLabel(this);
@@ -117,11 +117,3 @@ void TIdentifikation::Button1Click() {
 }
 
 void TIdentifikation::Button3Click() { Memo1->clear(); }
-
-void TIdentifikation::Passoverbtn2Click() {
-  if (kavex::settings::ReallyCancel()) Close();
-}
-
-void TIdentifikation::FormKeyDown(int& key, Qt::KeyboardModifiers) {
-  if (key == kavex::VK_ESCAPE) Close();
-}

@@ -12,8 +12,9 @@
 
 #include "platform/controls.h"
 #include "platform/form.h"
+#include "settings/settingsframe.h"
 
-class TIdentifikation : public kavex::KavexForm {
+class TIdentifikation : public kavex::SettingsForm {
   Q_OBJECT
  public:
   TIdentifikation();
@@ -47,10 +48,8 @@ class TIdentifikation : public kavex::KavexForm {
 
  public slots:
   void FormActivate() override;
-  void FormKeyDown(int& key, Qt::KeyboardModifiers mods) override;
   void Button1Click();
   void Button3Click();
-  void Passoverbtn2Click();
 };
 
 extern TIdentifikation* Identifikation;

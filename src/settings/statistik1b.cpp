@@ -13,7 +13,7 @@ namespace {
 const QString kZero = QStringLiteral("00:00");
 }  // namespace
 
-Tstatistikb::Tstatistikb() : KavexForm(QStringLiteral("statistikb")) {
+Tstatistikb::Tstatistikb() : SettingsForm(QStringLiteral("statistikb")) {
   SetCaption(QStringLiteral("Betriebsstunden"));
   KeyPreview = true;
   kavex::FormLayout f(this, 6);
@@ -169,12 +169,4 @@ void Tstatistikb::ResetSpindle(int n) {
 void Tstatistikb::Panel3Click() {
   for (HoursEdit& e : edits_) e.edit->setText(kZero);
   mainwin::MarkModified();
-}
-
-void Tstatistikb::Passoverbtn2Click() {
-  if (kavex::settings::ReallyCancel()) Close();
-}
-
-void Tstatistikb::FormKeyDown(int& key, Qt::KeyboardModifiers) {
-  if (key == kavex::VK_ESCAPE) Close();
 }

@@ -14,8 +14,9 @@
 #include "common/curverecord.h"
 #include "platform/controls.h"
 #include "platform/form.h"
+#include "settings/settingsframe.h"
 
-class Tstatistikb : public kavex::KavexForm {
+class Tstatistikb : public kavex::SettingsForm {
   Q_OBJECT
  public:
   Tstatistikb();
@@ -59,7 +60,6 @@ class Tstatistikb : public kavex::KavexForm {
 
  public slots:
   void FormActivate() override;
-  void FormKeyDown(int& key, Qt::KeyboardModifiers mods) override;
   void Button1Click();
   void Panel3Click();
   void ResetUmfClick();
@@ -79,7 +79,6 @@ class Tstatistikb : public kavex::KavexForm {
   void ResetS14Click() { ResetSpindle(14); }
   void ResetS15Click() { ResetSpindle(15); }
   void ResetS16Click() { ResetSpindle(16); }
-  void Passoverbtn2Click();
 
  private:
   // One edit and the pair it stands for: where it is stored, and what the

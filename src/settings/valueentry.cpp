@@ -10,11 +10,6 @@
 
 namespace kavex::settings {
 
-bool ReallyCancel() {
-  TMessageCatalogue& msg = mainwin::Msg();
-  return msg.ShowMsg(msg.MsgReallyCancel, msg.MsgCaptionAttention, kavex::MB_OKCANCEL_EXCL) == kavex::IDOK;
-}
-
 void RefuseNumber(QWidget* control, const QString& text) {
   TMessageCatalogue& msg = mainwin::Msg();
   msg.ShowMsg(NotAnIntegerText(text), msg.MsgCaptionError, kavex::MB_ICONEXCLAMATION);

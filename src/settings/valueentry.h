@@ -1,14 +1,10 @@
 #pragma once
-// What the settings dialogs share: the cancel question of their "ESC"
-// button, and how a typed value that cannot be taken is refused.
+// How a settings dialog refuses a typed value that its field cannot take.
 #include <QString>
 
 class QWidget;
 
 namespace kavex::settings {
-
-// Asks "Really cancel (all changes are lost)?" with OK and Cancel; true on OK.
-bool ReallyCancel();
 
 // Tells the user that `text` is not a whole number the field can hold, and
 // puts the focus on the control, its text selected.

@@ -12,7 +12,7 @@
 #include "common/paramimage.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
-#include "support/program_fixture.h"
+#include "settings_fixture.h"
 
 namespace ui {
 // Types `text` into an edit as the user would: select all, then the keys.
@@ -24,15 +24,12 @@ inline void Type(QWidget* edit, const QString& text) {
 inline void Click(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton); }
 }  // namespace ui
 
-class SettingsDialogTest : public ProgramTest {
+class SettingsDialogTest : public SettingsTest {
  protected:
   void SetUp() override {
-    ProgramTest::SetUp();
-    Formstart->Setlanguage_Deutsch();
+    SettingsTest::SetUp();
     ParamImage = TParameterImage{};
     DataPresent = 1;
-    Formstart->Panel8->hide();
-    Formstart->Modified = 0;
     messages.clear();
   }
 
@@ -47,7 +44,6 @@ class SettingsDialogTest : public ProgramTest {
   }
 
   static void Type(QWidget* edit, const QString& text) { ui::Type(edit, text); }
-  static void Click(QWidget* button) { ui::Click(button); }
 
   template <class W>
   static W* Child(kavex::KavexForm* form, const QString& name) {
