@@ -441,6 +441,7 @@ void ConverterLink::ReleaseTurn() {
   if (--depth_ > 0) return;
   holder_ = Holder::None;
   if (queued_) QTimer::singleShot(0, this, &ConverterLink::RunQueued);
+  else emit turnFree();
 }
 
 void ConverterLink::RunQueued() {
