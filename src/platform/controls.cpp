@@ -10,10 +10,13 @@
 namespace kavex {
 
 void TPanel::SetColor(const QColor& c) {
+  // A style sheet change repolishes the control: only when it changes.
+  if (c == color_) return;
   color_ = c;
   ApplyStyle();
 }
 void TPanel::SetFontColor(const QColor& c) {
+  if (c == fontColor_) return;
   fontColor_ = c;
   ApplyStyle();
 }

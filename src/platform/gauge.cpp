@@ -12,10 +12,12 @@ void TGauge::SetMaxValue(int max) {
   update();
 }
 void TGauge::SetProgress(int value) {
+  if (value == progress_) return;
   progress_ = value;
   update();
 }
 void TGauge::SetForeColor(const QColor& c) {
+  if (c == fore_) return;
   fore_ = c;
   update();
 }
