@@ -19,39 +19,10 @@ constexpr int kStep = 100;
 }  // namespace
 
 TStartStop::TStartStop() : StartStopPanel(QStringLiteral("StartStop")) {
-  using kavex::TPanel;
   SetCaption(QStringLiteral("Start/Stop Platform"));
   KeyPreview = true;
   kavex::FormLayout f(this, 6);
-  Panel5 = f.Add<TPanel>("Panel5", QStringLiteral("START"));
-  Panel4 = f.Add<TPanel>("Panel4", QStringLiteral("STOP !"));
-  Panel6 = f.Add<TPanel>("Panel6", QString());
-  Panel2 = f.Add<TPanel>("Panel2", QStringLiteral("Störung siehe Fehlerwort"), 3);
-  BuildBits(f);
-  Label14 = f.Add<QLabel>("Label14", QStringLiteral("U[V]"));
-  Label15 = f.Add<QLabel>("Label15", QStringLiteral("I[A]"));
-  Label16 = f.Add<QLabel>("Label16", QStringLiteral("P [W]"));
-  f.NewRow();
-  Label18 = f.Add<QLabel>("Label18", QStringLiteral("380V"));
-  Label21 = f.Add<QLabel>("Label21", QStringLiteral("150%"));
-  Label23 = f.Add<QLabel>("Label23", QStringLiteral("10 KW"));
-  Label20 = f.Add<QLabel>("Label20", QStringLiteral("100%"));
-  f.NewRow();
-  Gauge1 = f.Add<kavex::TGauge>("Gauge1");
-  Gauge2 = f.Add<kavex::TGauge>("Gauge2");
-  Gauge3 = f.Add<kavex::TGauge>("Gauge3");
-  Gauge1->SetMaxValue(380);
-  Gauge2->SetMaxValue(150);
-  Gauge3->SetMaxValue(10000);
-  f.NewRow();
-  Label17 = f.Add<QLabel>("Label17", QStringLiteral("0 V"));
-  Label19 = f.Add<QLabel>("Label19", QStringLiteral("0%"));
-  Label22 = f.Add<QLabel>("Label22", QStringLiteral("0 KW"));
-  f.NewRow();
-  B3 = f.Add<QPushButton>("B3", QStringLiteral("0"));
-  B1 = f.Add<QPushButton>("B1", QStringLiteral("0"));
-  B2 = f.Add<QPushButton>("B2", QStringLiteral("0"));
-  f.NewRow();
+  BuildReadouts(f, {380, "380V", 10000, "10 KW", "0 KW"});
   f.Add<QLabel>("LabelSetPoint", QStringLiteral("Drehzahlvorgabe"));
   SpinEdit2 = f.Add<kavex::TTypedSpinEdit>("SpinEdit2");
   SpinEdit2->setRange(0, kSpinMax);
@@ -87,14 +58,8 @@ TStartStop::TStartStop() : StartStopPanel(QStringLiteral("StartStop")) {
   f.NewRow();
   Button4 = f.Add<QPushButton>("Button4", QStringLiteral("Starte Zyklus"));
   Button1 = f.Add<QPushButton>("Button1", QStringLiteral("Stop Zyklus"));
-  for (QPushButton* b : {static_cast<QPushButton*>(Panel5), static_cast<QPushButton*>(Panel4), B1, B2, B3,
-                         ButtonOnTime, ButtonOffTime, Button5, Button4, Button1})
-    b->setAutoDefault(false);
+  for (QPushButton* b : {ButtonOnTime, ButtonOffTime, Button5, Button4, Button1}) b->setAutoDefault(false);
 
-  connect(Panel5, &QPushButton::clicked, this, &TStartStop::Panel5Click);
-  connect(Panel6, &QPushButton::clicked, this, &TStartStop::Panel5Click);
-  connect(Panel2, &QPushButton::clicked, this, &TStartStop::Panel5Click);
-  connect(Panel4, &QPushButton::clicked, this, &TStartStop::Panel4Click);
   connect(TrackBar1, &QSlider::valueChanged, this, &TStartStop::TrackBar1Change);
   connect(SpinEdit2, &kavex::TTypedSpinEdit::Entered, this, &TStartStop::SpinEdit2Enter);
   connect(SpinEdit2, &kavex::TTypedSpinEdit::MouseDown, this, &TStartStop::SpinEdit2Enter);

@@ -10,38 +10,9 @@
 Tstartform0743* startform0743 = nullptr;
 
 Tstartform0743::Tstartform0743() : StartStopPanel(QStringLiteral("startform0743")) {
-  using kavex::TPanel;
   SetCaption(QStringLiteral("Start/Stop Platform_74"));
   kavex::FormLayout f(this, 6);
-  Panel5 = f.Add<TPanel>("Panel5", QStringLiteral("START"));
-  Panel4 = f.Add<TPanel>("Panel4", QStringLiteral("STOP !"));
-  Panel6 = f.Add<TPanel>("Panel6", QString());
-  Panel2 = f.Add<TPanel>("Panel2", QStringLiteral("Störung siehe Fehlerwort"), 3);
-  BuildBits(f);
-  Label14 = f.Add<QLabel>("Label14", QStringLiteral("U[V]"));
-  Label15 = f.Add<QLabel>("Label15", QStringLiteral("I[A]"));
-  Label16 = f.Add<QLabel>("Label16", QStringLiteral("P [W]"));
-  f.NewRow();
-  Label18 = f.Add<QLabel>("Label18", QStringLiteral("100V"));
-  Label21 = f.Add<QLabel>("Label21", QStringLiteral("150%"));
-  Label23 = f.Add<QLabel>("Label23", QStringLiteral("1000W"));
-  Label20 = f.Add<QLabel>("Label20", QStringLiteral("100%"));
-  f.NewRow();
-  Gauge1 = f.Add<kavex::TGauge>("Gauge1");
-  Gauge2 = f.Add<kavex::TGauge>("Gauge2");
-  Gauge3 = f.Add<kavex::TGauge>("Gauge3");
-  Gauge1->SetMaxValue(100);
-  Gauge2->SetMaxValue(150);
-  Gauge3->SetMaxValue(1000);
-  f.NewRow();
-  Label17 = f.Add<QLabel>("Label17", QStringLiteral("0 V"));
-  Label19 = f.Add<QLabel>("Label19", QStringLiteral("0%"));
-  Label22 = f.Add<QLabel>("Label22", QStringLiteral("0W"));
-  f.NewRow();
-  B3 = f.Add<QPushButton>("B3", QStringLiteral("0"));
-  B1 = f.Add<QPushButton>("B1", QStringLiteral("0"));
-  B2 = f.Add<QPushButton>("B2", QStringLiteral("0"));
-  f.NewRow();
+  BuildReadouts(f, {100, "100V", 1000, "1000W", "0W"});
   f.Add<QLabel>("LabelSetPoint", QStringLiteral("Drehzahlvorgabe"));
   SpinEdit2 = f.Add<kavex::TTypedSpinEdit>("SpinEdit2");
   SpinEdit2->setRange(0, 100000);
@@ -59,13 +30,6 @@ Tstartform0743::Tstartform0743() : StartStopPanel(QStringLiteral("startform0743"
   Edit2 = f.Add<QLineEdit>("Edit2", QStringLiteral("0"));
   Edit1->setEnabled(false);
   Edit2->setEnabled(false);
-  for (QPushButton* b : {static_cast<QPushButton*>(Panel5), static_cast<QPushButton*>(Panel4), B1, B2, B3})
-    b->setAutoDefault(false);
-
-  connect(Panel5, &QPushButton::clicked, this, &Tstartform0743::Panel5Click);
-  connect(Panel6, &QPushButton::clicked, this, &Tstartform0743::Panel5Click);
-  connect(Panel2, &QPushButton::clicked, this, &Tstartform0743::Panel5Click);
-  connect(Panel4, &QPushButton::clicked, this, &Tstartform0743::Panel4Click);
   connect(SpinEdit2, &QSpinBox::valueChanged, this, &Tstartform0743::SpinEdit2Change);
   connect(TrackBar1, &QSlider::valueChanged, this, &Tstartform0743::TrackBar1Change);
 }

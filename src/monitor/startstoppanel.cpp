@@ -26,6 +26,43 @@ StartStopPanel::StartStopPanel(const QString& name) : KavexForm(name) {
   connect(Timer11, &QTimer::timeout, this, &StartStopPanel::Timer11Timer);
 }
 
+void StartStopPanel::BuildReadouts(FormLayout& f, const GaugeScale& scale) {
+  Panel5 = f.Add<TPanel>("Panel5", QStringLiteral("START"));
+  Panel4 = f.Add<TPanel>("Panel4", QStringLiteral("STOP !"));
+  Panel6 = f.Add<TPanel>("Panel6", QString());
+  Panel2 = f.Add<TPanel>("Panel2", QStringLiteral("Störung siehe Fehlerwort"), 3);
+  BuildBits(f);
+  Label14 = f.Add<QLabel>("Label14", QStringLiteral("U[V]"));
+  Label15 = f.Add<QLabel>("Label15", QStringLiteral("I[A]"));
+  Label16 = f.Add<QLabel>("Label16", QStringLiteral("P [W]"));
+  f.NewRow();
+  Label18 = f.Add<QLabel>("Label18", QString::fromLatin1(scale.voltTop));
+  Label21 = f.Add<QLabel>("Label21", QStringLiteral("150%"));
+  Label23 = f.Add<QLabel>("Label23", QString::fromLatin1(scale.wattTop));
+  Label20 = f.Add<QLabel>("Label20", QStringLiteral("100%"));
+  f.NewRow();
+  Gauge1 = f.Add<TGauge>("Gauge1");
+  Gauge2 = f.Add<TGauge>("Gauge2");
+  Gauge3 = f.Add<TGauge>("Gauge3");
+  Gauge1->SetMaxValue(scale.voltMax);
+  Gauge2->SetMaxValue(150);
+  Gauge3->SetMaxValue(scale.wattMax);
+  f.NewRow();
+  Label17 = f.Add<QLabel>("Label17", QStringLiteral("0 V"));
+  Label19 = f.Add<QLabel>("Label19", QStringLiteral("0%"));
+  Label22 = f.Add<QLabel>("Label22", QString::fromLatin1(scale.wattBottom));
+  f.NewRow();
+  B3 = f.Add<QPushButton>("B3", QStringLiteral("0"));
+  B1 = f.Add<QPushButton>("B1", QStringLiteral("0"));
+  B2 = f.Add<QPushButton>("B2", QStringLiteral("0"));
+  f.NewRow();
+  for (QPushButton* b : {static_cast<QPushButton*>(Panel5), static_cast<QPushButton*>(Panel4), B1, B2, B3})
+    b->setAutoDefault(false);
+  // START, and the two indicators act as START too; STOP.
+  for (TPanel* p : {Panel5, Panel6, Panel2}) connect(p, &QPushButton::clicked, this, &StartStopPanel::Panel5Click);
+  connect(Panel4, &QPushButton::clicked, this, &StartStopPanel::Panel4Click);
+}
+
 void StartStopPanel::BuildBits(FormLayout& f) {
   auto* box = new QGroupBox(this);
   box->setObjectName(QStringLiteral("Panel1"));

@@ -96,14 +96,23 @@ class StartStopPanel : public KavexForm {
   // Sends the STOP of a close, as a user command: after the running poll
   // tick or other operation, never lost.
   void SendCloseStop();
-  // Builds the status and error columns.
-  void BuildBits(FormLayout& f);
+  // Builds the buttons, the status and error columns, the gauges with their
+  // labels and the read-outs, and binds the START and STOP panels.
+  struct GaugeScale {
+    int voltMax;
+    const char* voltTop;
+    int wattMax;
+    const char* wattTop;
+    const char* wattBottom;
+  };
+  void BuildReadouts(FormLayout& f, const GaugeScale& scale);
   // Reads one word ([0C lo hi]); false when not answered.
   bool ReadWord(std::uint16_t address, std::uint16_t& value);
   // Panel6 shows the link error.
   void LinkError();
 
  private:
+  void BuildBits(FormLayout& f);
   void RunTick();
   void OnTurnFree();
   void WatchLink();
