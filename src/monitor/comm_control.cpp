@@ -246,7 +246,8 @@ std::optional<QByteArray> TFormcontrol::TransmitBytes() {
       Log(kHexError);
       return std::nullopt;
     }
-    // The bytes go out from the terminal's transmit buffer.
+    // The bytes go out from the terminal's transmit buffer (while it exists).
+    if (hexTxBuffer_.size() < std::size_t(bytes->size())) return bytes;
     std::copy(bytes->begin(), bytes->end(), hexTxBuffer_.begin());
     return QByteArray(reinterpret_cast<const char*>(hexTxBuffer_.data()), bytes->size());
   }

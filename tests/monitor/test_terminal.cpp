@@ -3,6 +3,7 @@
 // the simulated converter.
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 #include "monitor/comm_control.h"
 #include "monitor/terminaltext.h"
@@ -151,6 +152,31 @@ TEST_F(TerminalTest, RepeatedTransmission) {
   QTest::keyClicks(Formcontrol->Edit1, QStringLiteral("x"));
   QTest::mouseClick(Formcontrol->Button1, Qt::LeftButton);
   EXPECT_EQ(messages.back().text, QStringLiteral("'x' is not a valid integer value"));
+}
+
+TEST_F(TerminalTest, StopEndsARunAlsoOfBadHexText) {
+  Type(QStringLiteral("0G"));
+  Formcontrol->Edit1->setFocus();
+  Formcontrol->Edit1->selectAll();
+  QTest::keyClicks(Formcontrol->Edit1, QStringLiteral("1000000"));
+  // "Stop" is clicked while the run goes on.
+  QTimer::singleShot(30, [] {
+    EXPECT_TRUE(Formcontrol->Button2->isVisible());
+    QTest::mouseClick(Formcontrol->Button2, Qt::LeftButton);
+  });
+  QTest::mouseClick(Formcontrol->Button1, Qt::LeftButton);
+  const qsizetype errors = Lines(Formcontrol->Memo1).size();
+  EXPECT_GE(errors, 1);
+  EXPECT_LT(errors, 1000000);
+  EXPECT_FALSE(Formcontrol->Button2->isVisible());
+  EXPECT_TRUE(Log().empty());
+
+  // Closing the window ends a run of good text too.
+  Type(QStringLiteral("0C5C08"));
+  QTimer::singleShot(30, [] { Formcontrol->Close(); });
+  QTest::mouseClick(Formcontrol->Button1, Qt::LeftButton);
+  EXPECT_FALSE(Formcontrol->Visible());
+  EXPECT_LT(Log().size(), 1000000u);
 }
 
 TEST_F(TerminalTest, LineSettingsAtOnceAndOnOpen) {
