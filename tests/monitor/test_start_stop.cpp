@@ -201,7 +201,7 @@ TEST_F(StartStopTest, TickMeetingAnotherOperationIsSkippedAndRunsRightAfter) {
   Connect("0875");
   kavex::StartStopPanel::TickIntervalMs = 5;
   Open();
-  Pump(50);
+  for (int i = 0; i < 400 && StartStop->Panel6->text() != mainwin::Msg().MsgReady; ++i) Pump(5);
   const QString indicator = StartStop->Panel6->text();
   ASSERT_EQ(indicator, mainwin::Msg().MsgReady);
   std::size_t during = 99;

@@ -159,24 +159,27 @@ TEST_F(TerminalTest, StopEndsARunAlsoOfBadHexText) {
   Formcontrol->Edit1->setFocus();
   Formcontrol->Edit1->selectAll();
   QTest::keyClicks(Formcontrol->Edit1, QStringLiteral("1000000"));
-  // "Stop" is clicked while the run goes on.
-  QTimer::singleShot(30, [] {
-    EXPECT_TRUE(Formcontrol->Button2->isVisible());
-    QTest::mouseClick(Formcontrol->Button2, Qt::LeftButton);
+  // "Stop" is clicked when the run has logged three errors.
+  auto stopAtThree = QObject::connect(Formcontrol->Memo1, &QPlainTextEdit::textChanged, [this] {
+    if (Lines(Formcontrol->Memo1).size() == 3 && Formcontrol->Button2->isVisible())
+      QTest::mouseClick(Formcontrol->Button2, Qt::LeftButton);
   });
   QTest::mouseClick(Formcontrol->Button1, Qt::LeftButton);
-  const qsizetype errors = Lines(Formcontrol->Memo1).size();
-  EXPECT_GE(errors, 1);
-  EXPECT_LT(errors, 1000000);
+  QObject::disconnect(stopAtThree);
+  EXPECT_EQ(Lines(Formcontrol->Memo1).size(), 3);
   EXPECT_FALSE(Formcontrol->Button2->isVisible());
   EXPECT_TRUE(Log().empty());
 
   // Closing the window ends a run of good text too.
   Type(QStringLiteral("0C5C08"));
-  QTimer::singleShot(30, [] { Formcontrol->Close(); });
+  Formcontrol->Memo1->clear();
+  auto closeAtFirst = QObject::connect(Formcontrol->Memo1, &QPlainTextEdit::textChanged, [] {
+    if (Formcontrol->Visible()) Formcontrol->Close();
+  });
   QTest::mouseClick(Formcontrol->Button1, Qt::LeftButton);
+  QObject::disconnect(closeAtFirst);
   EXPECT_FALSE(Formcontrol->Visible());
-  EXPECT_LT(Log().size(), 1000000u);
+  EXPECT_LE(Lines(Formcontrol->Memo1).filter(QStringLiteral("Transmitting")).size(), 1);
 }
 
 TEST_F(TerminalTest, LineSettingsAtOnceAndOnOpen) {
