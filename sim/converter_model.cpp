@@ -412,6 +412,10 @@ void ConverterModel::requestComplete(double doneMs) {
     return;
   }
 
+  if (testBoard_ && TestBoardModel::isTestOpcode(command) && !effect.refuse) {
+    for (const TimedBytes& piece : testBoard_->answer(request)) send(piece.bytes, effect, doneMs + piece.afterMs);
+    return;
+  }
   const std::optional<Bytes> reply = execute(request, effect.refuse);
   if (!reply) return;  // a request this converter does not answer at all
   send(*reply, effect, doneMs);

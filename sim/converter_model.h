@@ -24,6 +24,8 @@
 //   22 lo hi + data  automatic-mode write (after an open; lo hi is a byte address,
 //                    32 data bytes, 6 after 17) -> 'J' after the header, 'J' after the data
 //   19 k1 k2         close an automatic-mode write -> 19 k1 k2
+//   DD..F1 x x       test requests of a logic board's test firmware, when one
+//                    is set (setTestBoard; see testmode_model.h)
 // Anything the converter refuses it answers with the single byte 'N'.
 // Requests it does not know go unanswered (and faults do not touch them).
 //
@@ -47,6 +49,7 @@
 #include <vector>
 
 #include "common/configkeys.h"
+#include "testmode_model.h"
 
 namespace kavex::sim {
 
@@ -240,6 +243,11 @@ class ConverterModel {
   void setAutomaticMode(bool on) { automaticMode_ = on; }
   const std::vector<AutomaticWrite>& automaticWrites() const { return automaticWrites_; }
 
+  // A logic board's test firmware (testmode_model.h): with one set, the
+  // converter also answers the test requests 0xDD..0xF1.
+  void setTestBoard(std::optional<TestBoardModel> board) { testBoard_ = std::move(board); }
+  TestBoardModel* testBoard() { return testBoard_ ? &*testBoard_ : nullptr; }
+
   // Faults.
   void addFault(Fault fault);
   void clearFaults() { faults_.clear(); }
@@ -343,6 +351,7 @@ class ConverterModel {
   std::vector<AutomaticWrite> automaticWrites_;
 
   std::vector<Fault> faults_;
+  std::optional<TestBoardModel> testBoard_;
 
   ParseState state_ = ParseState::Idle;
   Bytes frame_;

@@ -1,16 +1,19 @@
 // convsim: a simulated spindle frequency converter on a pseudo-terminal.
 //
 //   convsim [--type CODE] [--old-generation] [--baud N] [--pace] [--silent-curve-headers]
-//           [--memory FILE] [--dump FILE] [--log FILE]
+//           [--memory FILE] [--dump FILE] [--log FILE] [--test-board]
 //
 // The first line on stdout is the port path. The converter serves until
 // SIGINT or SIGTERM, then writes its memory to the --dump file. With --log
 // every request received becomes one line of hex bytes ("23 05 01").
+// With --test-board the converter runs a logic board's test firmware; its
+// knobs are read from stdin, one command a line (see testmode_model.h).
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <thread>
 
 #include <cerrno>
 #include <cstdio>
@@ -35,7 +38,7 @@ using kavex::sim::SimulatedConverter;
 
 const char kUsage[] =
     "usage: convsim [--type CODE] [--old-generation] [--baud N] [--pace] [--silent-curve-headers]\n"
-    "               [--memory FILE] [--dump FILE] [--log FILE]\n"
+    "               [--memory FILE] [--dump FILE] [--log FILE] [--test-board]\n"
     "  --type CODE       four-character type code (default 0875)\n"
     "  --old-generation  the older generation: no identification, answers the probe with C1\n"
     "  --baud N          the converter's line speed (default 115200)\n"
@@ -44,6 +47,10 @@ const char kUsage[] =
     "  --memory FILE     start from this memory image (9824 bytes); default: demonstration content\n"
     "  --dump FILE       write the memory here when stopped\n"
     "  --log FILE        write every request received here, one line of hex bytes each\n"
+    "  --test-board      a logic board's test firmware (family by --type: 0873 first, 0918 second);\n"
+    "                    knobs from stdin, one a line: silence OP | short OP | byte0 OP XX |\n"
+    "                    word OP XXXX | delay OP MS | script OP W... | offset CH VOLTS |\n"
+    "                    adc N VOLTS | keys START SEEN | closing MS [split] | closing never | clear\n"
     "While it runs it takes lines on its standard input (numbers in hex):\n"
     "  reg ADDR VALUE    the register reads VALUE      unreg ADDR   its live value again\n"
     "  error VALUE       the spindle's error word      noreply ADDR reads of it go unanswered\n";
@@ -99,6 +106,8 @@ int main(int argc, char** argv) {
       const long n = std::strtol(text.c_str(), &end, 10);
       if (text.empty() || *end != '\0' || !isBaudRate(n)) return usage("unsupported baud rate: " + text);
       options.baud = static_cast<int>(n);
+    } else if (arg == "--test-board") {
+      options.testBoard = true;
     } else if (arg == "--pace") {
       options.pace = true;
     } else if (arg == "--silent-curve-headers") {
@@ -142,20 +151,34 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // Lines on the standard input change the converter while it runs.
-  std::thread([&sim] {
-    std::string line;
-    while (std::getline(std::cin, line)) {
-      if (line.empty()) continue;
-      std::string error;
-      if (!sim.withModel([&](ConverterModel& m) { return kavex::sim::applyCommandLine(m, line, &error); }))
-        std::cerr << "convsim: " << error << std::endl;
-    }
-  }).detach();
-
+  // Lines on the standard input change the converter while it runs: the
+  // converter's registers and error word, or the test firmware's knobs.
   std::size_t written = 0;
+  bool stdinOpen = true;
+  std::string pending;
   for (;;) {
-    timespec tick{0, 200 * 1000 * 1000};
+    if (stdinOpen) {
+      // Knob commands of the test firmware, while waiting for a stop signal.
+      pollfd in{STDIN_FILENO, POLLIN, 0};
+      if (poll(&in, 1, 200) > 0) {
+        char buffer[256];
+        const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) stdinOpen = false;
+        else pending.append(buffer, static_cast<std::size_t>(n));
+        for (std::size_t nl; (nl = pending.find('\n')) != std::string::npos;) {
+          const std::string line = pending.substr(0, nl);
+          pending.erase(0, nl + 1);
+          std::string error;
+          if (line.empty()) continue;
+          const bool ok = sim.withModel([&](ConverterModel& m) {
+            if (m.testBoard() && !kavex::sim::isConverterCommand(line)) return m.testBoard()->command(line, &error);
+            return kavex::sim::applyCommandLine(m, line, &error);
+          });
+          if (!ok) std::cerr << "convsim: " << error << "\n";
+        }
+      }
+    }
+    timespec tick{0, stdinOpen ? 0 : 200 * 1000 * 1000};
     const int sig = sigtimedwait(&stopSignals, nullptr, &tick);
     if (sig == SIGINT || sig == SIGTERM) break;
     if (log.is_open()) writeLog(sim, log, written, false);

@@ -9,6 +9,12 @@
 
 namespace kavex::sim {
 
+BoardFamily boardFamilyOf(const std::string& typeCode) {
+  for (const char* code : {"0918", "0948", "0926", "0956"})
+    if (typeCode == code) return BoardFamily::Second;
+  return BoardFamily::First;
+}
+
 SimulatedConverter::~SimulatedConverter() { stop(); }
 
 std::string SimulatedConverter::start(const SimOptions& options) {
@@ -25,6 +31,7 @@ std::string SimulatedConverter::start(const SimOptions& options) {
   } else if (options.demoMemory) {
     model.setMemory(demoMemory(options.typeCode));
   }
+  if (options.testBoard) model.setTestBoard(TestBoardModel(boardFamilyOf(options.typeCode)));
   {
     std::lock_guard lock(mutex_);
     model_ = std::move(model);

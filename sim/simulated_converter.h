@@ -31,8 +31,12 @@ struct SimOptions {
   std::optional<ConfigKey> configKey;  // default: the key of the type and generation
   std::string memoryFile;            // memory image of 9,824 bytes to start from
   bool demoMemory = true;            // without a memory file: demonstration content, else zeros
+  bool testBoard = false;            // a logic board's test firmware (family by the type code)
   bool silentCurveHeaders = false;   // accepted curve-block headers get no answer of their own
 };
+
+// The logic-board family of a type code (0918, 0948, 0926, 0956: second).
+BoardFamily boardFamilyOf(const std::string& typeCode);
 
 class SimulatedConverter {
  public:
