@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "sim_commands.h"
 #include "pty_transport.h"
 #include "simulated_converter.h"
 
@@ -56,8 +57,11 @@ const char kUsage[] =
     "  --boot-loader     start in the boot loader (as after 11 k1 k2)\n"
     "  --flash FILE      the row loader's flash to start from (147456 bytes, dump order)\n"
     "  --flash-dump FILE write the row loader's flash here when stopped\n"
-    "  --boot-fault N=V  a boot-loader fault (see bootloader_model.h); also as stdin lines\n"
-    "                    (without --test-board)\n";
+    "  --boot-fault N=V  a boot-loader fault (see bootloader_model.h)\n"
+    "While it runs it takes lines on its standard input (numbers in hex):\n"
+    "  reg ADDR VALUE    the register reads VALUE      unreg ADDR   its live value again\n"
+    "  error VALUE       the spindle's error word      noreply ADDR reads of it go unanswered\n"
+    "  with --test-board: the test firmware's knobs; else NAME=VALUE: a boot-loader fault\n";
 
 int usage(const std::string& problem) {
   std::cerr << "convsim: " << problem << "\n" << kUsage;
@@ -171,7 +175,9 @@ int main(int argc, char** argv) {
   for (const std::string& f : bootFaults)
     sim.withModel([&](ConverterModel& m) { return m.bootLoader().setFault(f); });
 
-  // Knobs and faults typed later arrive on stdin, one a line.
+  // Lines on the standard input change the converter while it runs: the
+  // converter's registers and error word, the test firmware's knobs, or a
+  // boot-loader fault.
   std::string pending;
   std::size_t written = 0;
   bool stdinOpen = true;
@@ -188,17 +194,19 @@ int main(int argc, char** argv) {
           pending.erase(0, eol + 1);
           while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
           if (line.empty()) continue;
-          if (options.testBoard) {
-            std::string error;
-            const bool ok = sim.withModel([&](ConverterModel& m) { return m.testBoard()->command(line, &error); });
-            if (!ok) std::cerr << "convsim: " << error << "\n";
-          } else {
-            const bool ok = sim.withModel([&](ConverterModel& m) { return m.bootLoader().setFault(line); });
-            std::cerr << "convsim: " << (ok ? "set " : "unknown fault: ") << line << "\n";
-          }
+          std::string error;
+          const bool ok = sim.withModel([&](ConverterModel& m) {
+            if (kavex::sim::isConverterCommand(line)) return kavex::sim::applyCommandLine(m, line, &error);
+            if (m.testBoard()) return m.testBoard()->command(line, &error);
+            if (m.bootLoader().setFault(line)) return true;
+            error = "unknown line: " + line;
+            return false;
+          });
+          if (!ok) std::cerr << "convsim: " << error << "\n";
         }
       }
     }
+  }
     timespec tick{0, stdinOpen ? 0 : 200 * 1000 * 1000};
     const int sig = sigtimedwait(&stopSignals, nullptr, &tick);
     if (sig == SIGINT || sig == SIGTERM) break;
