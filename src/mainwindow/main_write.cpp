@@ -232,13 +232,13 @@ void TFormstart::Panel2Click() { RunMainWrite(*this, WriteKind::ProjectData); }
 void TFormstart::Panel10Click() { RunMainWrite(*this, WriteKind::IoOnly); }
 void TFormstart::Panel9Click() { RunMainWrite(*this, WriteKind::All); }
 
-void TFormstart::SchreibeKennlinie(int slot) {
+bool TFormstart::SchreibeKennlinie(int slot) {
   if (!kavex::IsCurveSlot(slot)) {
     ShowMsg(MsgWriteNotPossible, MsgCaptionError, kavex::MB_ICONEXCLAMATION);
-    return;
+    return false;
   }
   WriteGuard guard;
-  if (!guard.Taken()) return;
+  if (!guard.Taken()) return false;
 
   MakeChecksums();
   const TParameterImage sent = ParamImage;
@@ -254,18 +254,19 @@ void TFormstart::SchreibeKennlinie(int slot) {
   };
   if (!configOk) {
     fail(MsgConfigModeFailed);
-    return;
+    return false;
   }
   const int failed = WriteBlockList(*this, sent, kavex::WriteBlocks(WriteKind::Curve, slot), [&](int block) {
     view.Set(kavex::WriteProgressPosition(WriteKind::Curve, block));
   });
   if (failed >= 0) {
     fail(MsgWriteBlockError);
-    return;
+    return false;
   }
   RxCount = 0;
   ShowMsg(MsgWriteOk, MsgCaptionOk, kavex::MB_ICONEXCLAMATION);
   view.Hide();
+  return true;
 }
 
 void TFormstart::NoteImageMatchesConverter() {
@@ -277,8 +278,15 @@ void TFormstart::NoteImageMatchesConverter() {
   ConverterBlockKnown.fill(true);
 }
 
-bool TFormstart::ImageMatchesConverter() const {
-  for (int b = 0; b < kavex::kBlockCount; ++b) {
+bool TFormstart::ImageMatchesConverter() const { return BlocksMatchConverter(0, kavex::kBlockCount); }
+
+bool TFormstart::CurveSlotMatchesConverter(int slot) const {
+  if (!kavex::IsCurveSlot(slot)) return false;
+  return BlocksMatchConverter((slot - 1) * 16, slot * 16);
+}
+
+bool TFormstart::BlocksMatchConverter(int first, int end) const {
+  for (int b = first; b < end; ++b) {
     if (!ConverterBlockKnown[static_cast<std::size_t>(b)]) return false;
     const auto img = kavex::ImageBlock(ParamImage, b);
     if (std::memcmp(ConverterCopy.data() + static_cast<std::size_t>(b) * kavex::kBlockSize, img.data(),
