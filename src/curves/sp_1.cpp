@@ -79,6 +79,7 @@ TFormkennlinien::TFormkennlinien() : KavexForm(QStringLiteral("Formkennlinien"))
   KeyPreview = true;
   BuildControls();
   ConnectHandlers();
+  resize(1500, 900);
   FormCreate();
 }
 
@@ -232,6 +233,8 @@ void TFormkennlinien::BuildControls() {
   }
   for (int c = kFirstPointColumn; c < 17; ++c) StringGrid1->setColumnWidth(c, 58);
   StringGrid1->setMinimumWidth(100 + 40 + 15 * 58 + 4);
+  StringGrid1->verticalHeader()->setDefaultSectionSize(24);
+  StringGrid1->setMinimumHeight(kRows * 24 + 4);
   middle->addWidget(StringGrid1, 1);
 
   auto* fills = new QGridLayout();
@@ -646,6 +649,8 @@ void TFormkennlinien::FormActivate() {
     if (IsTypeIn(type, {"0743", "0714"})) CheckBox4->setChecked(WorkCurve.VectorNoLoad[14] == kavex::kDcMotorMarker);
     // 12.
     fillform();
+    // The display may have changed the DC flag: titles for the curve shown.
+    if (DcFlag() != dcAtStart) ApplyTitles(true, DcFlag());
   }
   // 13.
   if (type == QLatin1String("0736")) Edit2->setText(QStringLiteral("6"));
