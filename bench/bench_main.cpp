@@ -69,7 +69,7 @@ bool Register(const char* name, BenchFunction function) {
 }
 
 Bench::~Bench() {
-  if (Formstart && Formstart->ComPort) Formstart->ComPort->Close();
+  if (Formstart && kavex::Link().ComPort) kavex::Link().ComPort->Close();
   if (sim_) sim_->stop();
 }
 
@@ -81,7 +81,7 @@ kavex::sim::SimOptions Bench::PacedOptions() {
 }
 
 kavex::sim::SimulatedConverter& Bench::StartConverter(const kavex::sim::SimOptions& options) {
-  if (Formstart->ComPort) Formstart->ComPort->Close();
+  if (kavex::Link().ComPort) kavex::Link().ComPort->Close();
   if (sim_) sim_->stop();
   sim_ = std::make_unique<kavex::sim::SimulatedConverter>();
   const std::vector<int> before = ThreadIds();
@@ -90,7 +90,7 @@ kavex::sim::SimulatedConverter& Bench::StartConverter(const kavex::sim::SimOptio
   for (int tid : ThreadIds())
     if (std::find(before.begin(), before.end(), tid) == before.end()) simThreads_.push_back(tid);
   sim_->setPortsEnvironment();
-  auto* port = Formstart->ComPort;
+  auto* port = kavex::Link().ComPort;
   port->DeviceName = QString::fromStdString(path);
   port->BaudRate = options.baud;
   port->DataBits = 8;

@@ -10,22 +10,22 @@ KAVEX_BENCH(read_traffic) {
   constexpr int kBlocks = 307;
   int failedBlocks = 0;
   int receiveEvents = 0;
-  const auto counter = QObject::connect(Formstart->ComPort, &kavex::TComPort::RxChar, [&] { ++receiveEvents; });
+  const auto counter = QObject::connect(kavex::Link().ComPort, &kavex::TComPort::RxChar, [&] { ++receiveEvents; });
   bool configOk = false;
   const auto m = bench.Measure([&] {
     TxBuffer[0] = 0x10;
     TxBuffer[1] = ConfigKey1;
     TxBuffer[2] = ConfigKey2;
-    configOk = Formstart->SendWaitAck() && Formstart->ReplyFrame[0] == 0xD0;
+    configOk = kavex::Link().SendWaitAck() && kavex::Link().ReplyFrame[0] == 0xD0;
     if (!configOk) return;
     for (int b = 0; b < kBlocks; ++b) {
       ReplyComplete = 0;
       TxBuffer[0] = 0x23;
       TxBuffer[1] = static_cast<std::uint8_t>(b & 0xFF);
       TxBuffer[2] = static_cast<std::uint8_t>(b >> 8);
-      Formstart->SendWaitAck();
-      const bool complete = Formstart->WaitFor([] { return ReplyComplete == 1; }, 1000, 33 - RxCount);
-      if (!complete || Formstart->ReplyFrame[0] != 'J')
+      kavex::Link().SendWaitAck();
+      const bool complete = kavex::Link().WaitFor([] { return ReplyComplete == 1; }, 1000, 33 - RxCount);
+      if (!complete || kavex::Link().ReplyFrame[0] != 'J')
         ++failedBlocks;
     }
   });

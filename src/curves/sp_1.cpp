@@ -23,6 +23,7 @@
 #include "common/paramimage.h"
 #include "curves/curvefile.h"
 #include "curves/curvevalues.h"
+#include "link/converterlink.h"
 #include "mainwindow/messages.h"
 #include "mainwindow/services.h"
 #include "monitor/debug_0875.h"
@@ -41,7 +42,7 @@ constexpr int kRows = 13;
 constexpr int kFirstPointColumn = 2;
 constexpr int kChartMaxRpm = 180000;
 
-QString Type() { return mainwin::TypeCode(); }
+QString Type() { return kavex::Link().TypeCode; }
 TMessageCatalogue& Msg() { return mainwin::Msg(); }
 
 void ShowError(const QString& text) { Msg().ShowMsg(text, Msg().MsgCaptionError, kavex::MB_ICONEXCLAMATION); }
@@ -572,7 +573,7 @@ void TFormkennlinien::FormActivate() {
   if (Formdebug) Formdebug->Timer1->stop();
   if (Form7) Form7->Timer1->stop();
   // 2.
-  const bool linked = mainwin::Connected() || mainwin::AutomaticActive() != 0;
+  const bool linked = kavex::Link().Connected != 0 || mainwin::AutomaticActive() != 0;
   StartStopPlatform1->setVisible(linked);
   Debugtool1->setVisible(linked);
   // 3.

@@ -63,6 +63,7 @@ int WritePercent(int position, int maximum) { return maximum > 0 ? position * 10
 
 bool DataAnswerComplete(const BlockAnswer& a) {
   if (a.dataMark > 0) return a.count > a.dataMark;
+  if (a.headerSilent) return a.count >= 1;
   // Header unanswered in time: wait for both answers (or the time-out).
   return a.count >= 2;
 }

@@ -43,10 +43,13 @@ bool IsCurveBlock(int block);
 // is "J". When the header was not answered before the data went out
 // (dataMark 0), a late answer to the header and the answer to the data cannot
 // be told apart, so every byte received must be "J".
+// A converter that answers curve headers only after the data (headerSilent)
+// sends one answer in all: the first byte after the data decides.
 struct BlockAnswer {
   std::span<const std::uint8_t> frame;
   int count = 0;
   int dataMark = 0;
+  bool headerSilent = false;
 };
 // Whether enough has arrived to decide (the wait may end).
 bool DataAnswerComplete(const BlockAnswer& a);

@@ -47,7 +47,7 @@ void TComSelect::FormActivate() {
 }
 
 void TComSelect::OpenChosenPort() {
-  kavex::TComPort* port = Formstart->ComPort;
+  kavex::TComPort* port = kavex::Link().ComPort;
   if (port->Open()) {
     Close();
     return;
@@ -58,7 +58,7 @@ void TComSelect::OpenChosenPort() {
 }
 
 void TComSelect::FormKeyDown(int& key, Qt::KeyboardModifiers) {
-  kavex::TComPort* port = Formstart->ComPort;
+  kavex::TComPort* port = kavex::Link().ComPort;
   port->Close();
   if (key != kavex::VK_ESCAPE) return;
   port->DeviceName = ComboBox11->currentText();
@@ -66,7 +66,7 @@ void TComSelect::FormKeyDown(int& key, Qt::KeyboardModifiers) {
 }
 
 void TComSelect::Button1Click() {
-  kavex::TComPort* port = Formstart->ComPort;
+  kavex::TComPort* port = kavex::Link().ComPort;
   port->Close();
   Settle(100);
   port->DeviceName = ComboBox11->currentText();

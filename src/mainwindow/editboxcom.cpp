@@ -41,7 +41,7 @@ QString TEditboxcomm::ChosenPort() const {
 void TEditboxcomm::ButtonOpenClick() {
   const QString port = ChosenPort();
   if (port.isEmpty()) return;  // nothing in the list is chosen
-  kavex::TComPort* com = Formstart->ComPort;
+  kavex::TComPort* com = kavex::Link().ComPort;
   const QString previous = com->DeviceName;
   const bool wasOpen = com->Connected();
   com->Close();

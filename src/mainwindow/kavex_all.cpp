@@ -65,9 +65,9 @@ void TForm1::FormCreate() {
 void TForm1::Panel1Click() {
   if (Formstart->ActivatedOnce == 0) Formstart->Setlanguage_Deutsch();
   Formstart->ActivatedOnce = 0;
-  if (Formstart->ComPort) Formstart->ComPort->Close();
+  if (kavex::Link().ComPort) kavex::Link().ComPort->Close();
   Offline = 0;
-  Formstart->TypeCode = QStringLiteral("0875");
+  kavex::Link().TypeCode = QStringLiteral("0875");
   Hide();
   Formstart->Show();
 }
@@ -75,7 +75,7 @@ void TForm1::Panel1Click() {
 void TForm1::DateiClick() { ::Language->ShowModal(); }
 
 void TForm1::SetComport1Click() {
-  Formstart->EditText = Formstart->ComPort ? Formstart->ComPort->DeviceName : QString();
+  Formstart->EditText = kavex::Link().ComPort ? kavex::Link().ComPort->DeviceName : QString();
   if (Editboxcomm->ShowModal() != kavex::mrOk) return;  // left with ESC: nothing changed
   kavex::MessageBox(QStringLiteral("COM Port Nr. has been changed- automatic comport detection disabled !"),
                     QStringLiteral("Attention !"), kavex::MB_ICONEXCLAMATION);
@@ -91,6 +91,6 @@ void TForm1::FormKeyDown(int& key, Qt::KeyboardModifiers) {
 }
 
 void TForm1::FormClose() {
-  if (Formstart && Formstart->ComPort) Formstart->ComPort->Close();
+  if (Formstart && kavex::Link().ComPort) kavex::Link().ComPort->Close();
   if (Form8) Form8->CloseLogFile();
 }

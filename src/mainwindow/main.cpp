@@ -218,14 +218,13 @@ void TFormstart::ConnectHandlers() {
 void TFormstart::FormCreate() {
   // The key of the newest generation until the search chooses another.
   kavex::UseDefaultConfigKey();
-  ComPort = new TComPort(this);
-  ComPort->setObjectName(QStringLiteral("ComPort"));
-  connect(ComPort, &TComPort::RxChar, this, &TFormstart::Comm1RxChar);
-  connect(ComPort, &TComPort::Error, this, &TFormstart::Comm1Error);
-  connect(ComPort, &TComPort::Break, this, &TFormstart::Comm1Break);
+  link_ = new kavex::ConverterLink(this);
+  kavex::SetLink(link_);
+  // The port's error handler tells the user; the window shows it offline.
+  connect(link_, &kavex::ConverterLink::connectionLost, this, &TFormstart::LostConnection);
   Panel9->show();
   Panel10->show();
-  EnumerateComPorts();
+  link_->EnumerateComPorts();
   if (ComPortCount == 0)
     kavex::MessageBox(QStringLiteral("No free comport found please check system configuration!!"),
                       QStringLiteral("Attention"), kavex::MB_OK);

@@ -22,6 +22,7 @@
 #include <functional>
 
 #include "mainwindow/messages.h"
+#include "link/converterlink.h"
 #include "platform/comport.h"
 #include "platform/controls.h"
 #include "platform/form.h"
@@ -138,42 +139,8 @@ class TFormstart : public kavex::KavexForm, public TMessageCatalogue {
   QLabel* Label1 = nullptr;  // percentage
 
   // ---- the serial link ------------------------------------------------
-  TComPort* ComPort = nullptr;
-  std::uint8_t ReplyFrame[65] = {};
-  std::uint8_t ByteReceived = 0;
-  std::uint8_t ReplyMin3 = 0;
-  std::uint8_t TerminalTrace = 0;
-  int ResponseTime = 0;
-  // Set while a primitive waits; another request during the wait is refused.
-  bool LinkBusy = false;
-  // Number of requests refused because the link was busy (for diagnostics).
-  int BusyRefusals = 0;
-  // Set by the port error handler when a port operation failed (the handler
-  // has told the user); cleared by every primitive and WaitFor at its start.
-  // A caller whose request failed with this set ends without a message of
-  // its own.
-  bool PortFailed = false;
-  // Received bytes the receive handler dropped: those beyond 127 in one
-  // normal-mode receive event, and those beyond the end of BlockBuffer in
-  // bulk mode. (Bytes beyond the 65 of ReplyFrame are counted in RxCount
-  // and HexTrace but not stored; they are not counted here.)
-  int RxDropped = 0;
-  // The wait that every primitive uses, for callers that wait on their own
-  // (for example for ReplyComplete after SendWaitAck): runs window messages,
-  // the receive handler among them, until done() holds, the port fails or
-  // timeoutMs have passed; costs no CPU meanwhile. Returns done() at the
-  // end, false after a port failure. Like a primitive, it is refused (false
-  // at once, BusyRefusals counted) while another wait runs. expectBytes:
-  // how many bytes must still arrive before done() can hold (33 - RxCount
-  // for ReplyComplete); the port then wakes the program once for them
-  // instead of once per byte. 1 when unknown.
-  bool WaitFor(const std::function<bool()>& done, int timeoutMs, int expectBytes = 1);
-
-  // ---- the converter ----------------------------------------------------
-  QString TypeCode = QStringLiteral("0875");
-  QString IdentText;
-  std::uint8_t IdentBytes[16] = {};
-  std::uint8_t Connected = 0;
+  // The link the main window owns; every window reaches it as kavex::Link().
+  kavex::ConverterLink& Link() const { return *link_; }
   std::uint8_t KeepConfigKey = 0;
   std::uint8_t ActivatedOnce = 0;
   QString CaptionCopy;
@@ -209,27 +176,14 @@ class TFormstart : public kavex::KavexForm, public TMessageCatalogue {
   QString ProjectDir;               // folder of the last project chosen, with its separator
   std::uint8_t ProjectDirKnown = 0;
 
-  // ---- request primitives (main_link.cpp) --------------------------------
-  bool SendIdentRequest();
-  bool SendWaitOldIdent();
-  bool SendWait3();
-  bool SendWait3Timeout(int timeoutMs);
-  bool SendBootPage(int timeoutMs);
-  bool SendByteWait3();
-  bool SendWaitAck();
-  bool SendWaitAny10s();
-  bool SendByteMeasure();
-  bool SendByteMeasureFast();
-  bool SendWaitFrame24(int timeoutMs);
-  bool SendWaitFrame3(int timeoutMs);
-  void EnumerateComPorts();
+  // ---- the port and its errors (main_link.cpp) ---------------------------
+  // The port vanished after a good read: caption and offline.
   void LostConnection();
+  // True while a read or a write runs (the link holds a user command).
+  bool TransferRunning() const;
 
   // ---- search (main_search.cpp) --------------------------------------------
-  void initcoma(const QString& device, bool& Found, bool& PortOk);
-  void initcoma1(const QString& device, bool& Found, bool& PortOk);
-  void initcoma2(const QString& device, bool& Found, bool& PortOk);
-  void initcoma3(const QString& device, bool& Found, bool& PortOk);
+  // Searches the listed ports (takes the link's turn when none is held).
   void ConnectConverter();
   // "connected to" caption with port and converter in the current language
   // (the type code in place of the identification text for the older generation).
@@ -254,9 +208,6 @@ class TFormstart : public kavex::KavexForm, public TMessageCatalogue {
   void FormClose() override;
   void FormKeyDown(int& key, Qt::KeyboardModifiers mods) override;
 
-  void Comm1RxChar(int count);
-  void Comm1Error(int code, const QString& text, bool* handled);
-  void Comm1Break();
 
   void Panel1Click();   // read (main_read.cpp)
   void ShowData();      // main_show.cpp
@@ -323,6 +274,10 @@ class TFormstart : public kavex::KavexForm, public TMessageCatalogue {
   bool BlocksMatchConverter(int first, int end) const;
   void BuildControls();
   void ConnectHandlers();
+  // The bodies of the read and the single-curve write, run in the link's turn.
+  void ReadMemory();
+  bool WriteCurve(int slot);
+  kavex::ConverterLink* link_ = nullptr;
 };
 
 extern TFormstart* Formstart;

@@ -288,9 +288,9 @@ void TFormstart::Passoverbtn1Click() { Dig_eing->ShowModal(); }
 void TFormstart::Passoverbtn2Click() { Dig_aus->ShowModal(); }
 
 void TFormstart::Passoverbtn3Click() {
-  if (IsOneOf(TypeCode, {"0714", "0743", "0741", "0745", "0871"})) An_eing_0743->ShowModal();
-  else if (IsOneOf(TypeCode, {"0918", "0948", "0926", "0956"})) An_eing_0918->ShowModal();
-  else if (IsOneOf(TypeCode, {"0873", "0884", "0875", "0736"})) An_eing_0873->ShowModal();
+  if (IsOneOf(link_->TypeCode, {"0714", "0743", "0741", "0745", "0871"})) An_eing_0743->ShowModal();
+  else if (IsOneOf(link_->TypeCode, {"0918", "0948", "0926", "0956"})) An_eing_0918->ShowModal();
+  else if (IsOneOf(link_->TypeCode, {"0873", "0884", "0875", "0736"})) An_eing_0873->ShowModal();
 }
 
 void TFormstart::Passoverbtn4Click() { An_ausg->ShowModal(); }
@@ -307,7 +307,7 @@ void TFormstart::Language1Click() { ::Language->ShowModal(); }
 
 void TFormstart::DebugToolClick() {
   if (!EnterDebugFolder(*this)) return;
-  if (IsOneOf(TypeCode, {"0736", "0875"})) Form7->ShowModal();
+  if (IsOneOf(link_->TypeCode, {"0736", "0875"})) Form7->ShowModal();
   else Formdebug->ShowModal();
 }
 
@@ -315,7 +315,7 @@ void TFormstart::TestClick() {
   Formcontrol->ShowModal();
   // The terminal may have closed the port or changed its device and line
   // settings; the link goes on with what it left.
-  if (ComPort) ComPort->Open();
+  if (link_->ComPort) link_->ComPort->Open();
 }
 
 void TFormstart::StartStopPlatform1Click() {
@@ -326,16 +326,16 @@ void TFormstart::StartStopPlatform1Click() {
 void TFormstart::Bootloader1Click() {
   // The loader switches the line to its own settings; the link's come back
   // afterwards (the device stays as the loader left it).
-  const int baud = ComPort->BaudRate;
-  const int dataBits = ComPort->DataBits;
-  const kavex::TParity parity = ComPort->Parity;
-  const int stopBits = ComPort->StopBits;
+  const int baud = link_->ComPort->BaudRate;
+  const int dataBits = link_->ComPort->DataBits;
+  const kavex::TParity parity = link_->ComPort->Parity;
+  const int stopBits = link_->ComPort->StopBits;
   bootloader->ShowModal();
-  ComPort->BaudRate = baud;
-  ComPort->DataBits = dataBits;
-  ComPort->Parity = parity;
-  ComPort->StopBits = stopBits;
-  ComPort->ApplySettings();
+  link_->ComPort->BaudRate = baud;
+  link_->ComPort->DataBits = dataBits;
+  link_->ComPort->Parity = parity;
+  link_->ComPort->StopBits = stopBits;
+  link_->ComPort->ApplySettings();
 }
 
 void TFormstart::SetPasswort1Click() {
@@ -364,18 +364,18 @@ void TFormstart::Ident1Click() {
 void TFormstart::Help1Click() { kavex::OpenHelp(Form1->HelpFile, 1); }
 
 void TFormstart::Umformertest_0743Click() {
-  if (IsOneOf(TypeCode, {"0714", "0743", "0767"})) ShowTestWindow(*this, Umformertest74);
-  else if (IsOneOf(TypeCode, {"0741", "0745", "0871"})) Umformertest0741->ShowModal();
-  else if (IsOneOf(TypeCode, {"0873", "0884"})) Umformertest87->ShowModal();
-  else if (IsOneOf(TypeCode, {"0918", "0948", "0926", "0956"})) umformertest91->ShowModal();
+  if (IsOneOf(link_->TypeCode, {"0714", "0743", "0767"})) ShowTestWindow(*this, Umformertest74);
+  else if (IsOneOf(link_->TypeCode, {"0741", "0745", "0871"})) Umformertest0741->ShowModal();
+  else if (IsOneOf(link_->TypeCode, {"0873", "0884"})) Umformertest87->ShowModal();
+  else if (IsOneOf(link_->TypeCode, {"0918", "0948", "0926", "0956"})) umformertest91->ShowModal();
 }
 
 void TFormstart::Test08731Click() {
-  if (IsOneOf(TypeCode, {"0873", "087t", "0884", "0871"})) ShowTestWindow(*this, Testform0873);
+  if (IsOneOf(link_->TypeCode, {"0873", "087t", "0884", "0871"})) ShowTestWindow(*this, Testform0873);
 }
 
 void TFormstart::Test09181Click() {
-  if (IsOneOf(TypeCode, {"0918", "0948", "0926", "0956"})) ShowTestWindow(*this, Testform0918);
+  if (IsOneOf(link_->TypeCode, {"0918", "0948", "0926", "0956"})) ShowTestWindow(*this, Testform0918);
 }
 
 void TFormstart::CollectData1Click() {

@@ -19,12 +19,6 @@
 
 namespace {
 
-constexpr std::uint8_t kCmdEnterConfig = 0x10;
-constexpr std::uint8_t kCmdReadBlock = 0x23;
-constexpr std::uint8_t kReplyConfigOk = 0xD0;
-constexpr std::uint8_t kReplyAck = 'J';
-constexpr int kBlockReplyMs = 1000;
-constexpr int kBlockReply = 33;  // "J" and 32 data bytes
 const QString kReading = QStringLiteral("Reading.......");
 
 // One curve is assembled here before it goes into the image.
@@ -89,12 +83,6 @@ void FailureEnding(TFormstart& f) {
   f.SetReadWriteButtonsEnabled(true);
 }
 
-void SendRequest(std::uint8_t command, int argument) {
-  TxBuffer[0] = command;
-  TxBuffer[1] = static_cast<std::uint8_t>(argument & 0xFF);
-  TxBuffer[2] = static_cast<std::uint8_t>((argument >> 8) & 0xFF);
-}
-
 // The slot (1..16) that the converter names as its current one. An index
 // outside 0..15 (a converter that never stored one) counts as slot 1.
 int CurrentSlotOfImage() {
@@ -115,9 +103,14 @@ void TakeCurve(int slot) {
 }  // namespace
 
 void TFormstart::Panel1Click() {
+  link_->StartCommand([this] { ReadMemory(); });
+}
+
+void TFormstart::ReadMemory() {
+  kavex::ConverterLink& link = *link_;
   // Offline: find the converter first.
   if (DataReadOnce == 0 && FixedComPort == 0 && (Form1->Offline == 1 || ModelChanged == 1)) {
-    EnumerateComPorts();
+    link.EnumerateComPorts();
     if (ComPortCount == 0) {
       kavex::MessageBox(QStringLiteral("No free comport found please check system configuration!!"),
                         QStringLiteral("Attention"), kavex::MB_OK);
@@ -129,36 +122,26 @@ void TFormstart::Panel1Click() {
   Form1->Offline = 0;
   ModelChanged = 0;
   // A port fixed by hand is used as it is; make sure it is open.
-  if (FixedComPort == 1 && !ComPort->Connected()) ComPort->Open();
+  if (FixedComPort == 1 && !link.ComPort->Connected()) link.ComPort->Open();
 
   SetReadWriteButtonsEnabled(false);
   DataInvalid = 0;
   StartProgress(*this);
 
-  SendRequest(kCmdEnterConfig, ConfigKey1 | (ConfigKey2 << 8));
-  if (!SendWaitAck() || ReplyFrame[0] != kReplyConfigOk) {
-    if (!PortFailed) ShowMsg(MsgConfigModeFailed, MsgCaptionError, kavex::MB_ICONEXCLAMATION);
+  if (!link.EnterConfigMode()) {
+    if (!link.PortFailed) ShowMsg(MsgConfigModeFailed, MsgCaptionError, kavex::MB_ICONEXCLAMATION);
     CurveNoChanged = 0;
     FailureEnding(*this);
     return;
   }
 
   for (int b = 0; b < kavex::kBlockCount; ++b) {
-    ReplyComplete = 0;
-    SendRequest(kCmdReadBlock, b);
-    // The answer to the request is not judged: only the complete reply counts.
-    bool portFailed = !SendWaitAck() && PortFailed;
-    if (!portFailed)
-      portFailed = !WaitFor([] { return ReplyComplete == 1; }, kBlockReplyMs, std::max(1, kBlockReply - RxCount)) &&
-                   PortFailed;
-    if (ReplyComplete == 0 || ReplyFrame[0] != kReplyAck) {
+    if (!link.ReadBlock(b, BlockBuffer + static_cast<std::size_t>(b) * kavex::kBlockSize)) {
       // When the port itself failed, its error has been reported already.
-      if (!portFailed) ShowMsg(MsgReadBlockError, MsgCaptionError, kavex::MB_ICONEXCLAMATION);
+      if (!link.PortFailed) ShowMsg(MsgReadBlockError, MsgCaptionError, kavex::MB_ICONEXCLAMATION);
       FailureEnding(*this);
       return;
     }
-    ReplyComplete = 0;
-    std::memcpy(BlockBuffer + static_cast<std::size_t>(b) * kavex::kBlockSize, ReplyFrame + 1, kavex::kBlockSize);
     ShowBlockProgress(*this, b);
   }
 

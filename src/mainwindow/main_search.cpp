@@ -18,119 +18,16 @@
 
 namespace {
 
+using kavex::ProbeOutcome;
 using kavex::TParity;
 
-enum class ProbeRequest { Identify, OlderGeneration };
-
-constexpr std::uint8_t kCmdIdentify = 0x06;
-constexpr std::uint8_t kCmdSetSpeed = 0x01;
-constexpr std::uint8_t kIdentFirstByte = '0';
-constexpr std::uint8_t kReplyOldGeneration = 0xC1;
-constexpr int kProbeTries = 5;
-constexpr int kIdentLength = 16;
-constexpr int kTypeCodeLength = 4;
 constexpr int kOlderGenerationPauseMs = 200;
 
 bool TypeIn(const QString& code, std::initializer_list<const char*> codes) {
   return std::any_of(codes.begin(), codes.end(), [&](const char* c) { return code == QLatin1String(c); });
 }
 
-// The type code chooses menus, dialogs and file names, so it must be four
-// letters or digits; anything else is not a converter's answer.
-bool IsTypeCodeByte(std::uint8_t b) {
-  return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
-}
-
-// Characters of the identification text that are not printable ASCII are
-// shown as '?'.
-QChar IdentChar(std::uint8_t b) { return b >= 0x20 && b < 0x7F ? QChar(b) : QChar(u'?'); }
-
-// One probe: open the port at the line setting, send the request up to five
-// times, and on a good answer take the identification.
-void Probe(TFormstart& f, const QString& device, int baud, TParity parity, ProbeRequest request, bool& Found,
-           bool& PortOk) {
-  kavex::TComPort& port = *f.ComPort;
-  auto notFound = [&](bool portOk) {
-    PortOk = portOk;
-    Found = false;
-    f.Connected = 0;
-    if (FixedComPort != 1) port.Close();
-  };
-
-  port.Close();
-  port.DeviceName = device;
-  port.BaudRate = baud;
-  port.DataBits = 8;
-  port.Parity = parity;
-  port.StopBits = 1;
-  if (!port.Open()) {
-    notFound(false);
-    return;
-  }
-
-  const bool identify = request == ProbeRequest::Identify;
-  bool answered = false;
-  for (int i = 0; i < kProbeTries && !answered; ++i) {
-    TxBuffer[0] = identify ? kCmdIdentify : kCmdSetSpeed;
-    TxBuffer[1] = 0;
-    TxBuffer[2] = 0;
-    answered = identify ? f.SendIdentRequest() : f.SendWaitOldIdent();
-  }
-  if (!answered || f.ReplyFrame[0] != (identify ? kIdentFirstByte : kReplyOldGeneration)) {
-    notFound(true);
-    return;
-  }
-
-  if (identify) {
-    if (!std::all_of(f.ReplyFrame, f.ReplyFrame + kTypeCodeLength, IsTypeCodeByte)) {
-      notFound(true);
-      return;
-    }
-    QString text;
-    for (int i = 0; i < kIdentLength; ++i) text += IdentChar(f.ReplyFrame[i]);
-    f.TypeCode = text.left(kTypeCodeLength);
-    f.IdentText = text;
-    // The raw reply, as the data logger records it for the converter.
-    std::fill(std::begin(f.IdentBytes), std::end(f.IdentBytes), std::uint8_t(' '));
-    std::copy(f.ReplyFrame, f.ReplyFrame + kIdentLength, f.IdentBytes);
-  }
-
-  // Speed set-point 0; the answer does not matter.
-  TxBuffer[0] = kCmdSetSpeed;
-  TxBuffer[1] = 0;
-  TxBuffer[2] = 0;
-  f.SendWait3();
-
-  PortOk = true;
-  Found = true;
-  f.Connected = 1;
-}
-
 enum class SearchMode { Activation, Connect };
-enum class Outcome { NotFound, Newer, Older };
-
-using ProbeFn = void (TFormstart::*)(const QString&, bool&, bool&);
-
-Outcome ProbePorts(TFormstart& f, SearchMode mode) {
-  const ProbeFn activationOrder[] = {&TFormstart::initcoma, &TFormstart::initcoma2, &TFormstart::initcoma1,
-                                     &TFormstart::initcoma3};
-  const ProbeFn connectOrder[] = {&TFormstart::initcoma2, &TFormstart::initcoma, &TFormstart::initcoma1,
-                                  &TFormstart::initcoma3};
-  const ProbeFn* order = mode == SearchMode::Activation ? activationOrder : connectOrder;
-  const int count = std::clamp(ComPortCount, 0, kMaxComPorts);
-  for (int i = 0; i < count; ++i) {
-    const QString device = ComPortNames[i];
-    for (int p = 0; p < 4; ++p) {
-      bool found = false;
-      bool portOk = false;
-      (f.*order[p])(device, found, portOk);
-      if (found) return order[p] == &TFormstart::initcoma1 ? Outcome::Older : Outcome::Newer;
-      // A port that cannot be opened is not tried at the other settings.
-      if (!portOk) break;
-    }
-  }
-  return Outcome::NotFound;
-}
 
 void ShowCommandControls(TFormstart& f) {
   f.Tools->menuAction()->setVisible(true);
@@ -151,7 +48,7 @@ void HideCurveByInputsControls(TFormstart& f) {
 void SetMenusByType(TFormstart& f) {
   for (QAction* a : {f.Umformertest_0743, f.Test08731, f.Test07411, f.Test09181}) a->setVisible(false);
   f.Datalogger1->menuAction()->setVisible(true);
-  const QString& t = f.TypeCode;
+  const QString& t = f.Link().TypeCode;
   if (TypeIn(t, {"0714", "0743", "0767"})) {
     f.Umformertest_0743->setVisible(true);
     if (t == QLatin1String("0767")) Formkennlinien->CheckBox4->setChecked(true);
@@ -168,14 +65,14 @@ void SetMenusByType(TFormstart& f) {
 void Search(TFormstart& f, SearchMode mode) {
   ShowCommandControls(f);
 
-  const Outcome outcome =
-      FixedComPort == 1 || ComPortCount <= 0 ? Outcome::NotFound : ProbePorts(f, mode);
+  kavex::ConverterLink& link = f.Link();
+  const ProbeOutcome outcome = FixedComPort == 1 || ComPortCount <= 0
+                                   ? ProbeOutcome::NotFound
+                                   : link.ProbePorts(mode == SearchMode::Connect);
+  link.ChooseConfigKey(outcome, f.KeepConfigKey != 0);
 
   switch (outcome) {
-    case Outcome::Newer:
-      OlderGeneration = 0;
-      if (f.KeepConfigKey == 0) kavex::SetActiveConfigKey(kavex::KeyRole::Default);
-      if (kavex::UsesAltKey(f.TypeCode)) kavex::SetActiveConfigKey(kavex::KeyRole::Alt);
+    case ProbeOutcome::Newer:
       f.SetCaption(f.ConnectedCaption());
       f.CaptionCopy = f.Caption();
       if (mode == SearchMode::Connect)
@@ -184,10 +81,8 @@ void Search(TFormstart& f, SearchMode mode) {
         f.Panel1Click();
       break;
 
-    case Outcome::Older:
-      OlderGeneration = 1;
+    case ProbeOutcome::Older:
       if (f.KeepConfigKey == 0) {
-        kavex::SetActiveConfigKey(kavex::KeyRole::Gen2004);
         // This generation does not report its type: the user names it. The
         // model named here is the one just found, so the read that follows
         // need not search again for it.
@@ -196,22 +91,22 @@ void Search(TFormstart& f, SearchMode mode) {
       }
       f.SetCaption(f.ConnectedCaption());
       f.CaptionCopy = f.Caption();
-      if (TypeIn(f.TypeCode, {"0714", "0743", "0767"})) {
-        if (f.TypeCode == QLatin1String("0767")) Formkennlinien->CheckBox4->setChecked(true);
+      if (TypeIn(link.TypeCode, {"0714", "0743", "0767"})) {
+        if (link.TypeCode == QLatin1String("0767")) Formkennlinien->CheckBox4->setChecked(true);
         HideCurveByInputsControls(f);
       }
       f.Panel8->hide();
       for (int slot = 1; slot <= kavex::kSlotCount; ++slot)
         kavex::SetFixedText(ParamImage.CurveFileName(slot), QString());
       if (mode == SearchMode::Connect) Form1->Offline = 0;
-      f.WaitFor([] { return false; }, kOlderGenerationPauseMs);
+      link.WaitFor([] { return false; }, kOlderGenerationPauseMs);
       if (mode == SearchMode::Activation) f.Panel1Click();
       break;
 
-    case Outcome::NotFound:
+    case ProbeOutcome::NotFound:
       // A port fixed by hand is not searched, but it is opened, so that the
       // read and the writes reach the converter on it.
-      if (FixedComPort == 1 && !f.ComPort->Connected()) f.ComPort->Open();
+      if (FixedComPort == 1 && !link.ComPort->Connected()) link.ComPort->Open();
       f.SetCaption(ProgramTitle + (Form1->Language == 1 ? QStringLiteral("     not connected !")
                                                         : QStringLiteral("    nicht verbunden !")));
       f.CaptionCopy = f.Caption();
@@ -224,8 +119,8 @@ void Search(TFormstart& f, SearchMode mode) {
   f.Panel8->setText(f.MsgDataNotSaved);
   f.ShowData();
   SetMenusByType(f);
-  if (mode == SearchMode::Connect && TypeIn(f.TypeCode, {"0873", "0884", "0875"}) &&
-      f.ComPort->Parity == TParity::Even) {
+  if (mode == SearchMode::Connect && TypeIn(link.TypeCode, {"0873", "0884", "0875"}) &&
+      link.ComPort->Parity == TParity::Even) {
     f.SpinEdit2->show();
     f.Label10->show();
   }
@@ -233,25 +128,9 @@ void Search(TFormstart& f, SearchMode mode) {
 
 }  // namespace
 
-void TFormstart::initcoma(const QString& device, bool& Found, bool& PortOk) {
-  Probe(*this, device, 9600, TParity::None, ProbeRequest::Identify, Found, PortOk);
-}
-
-void TFormstart::initcoma1(const QString& device, bool& Found, bool& PortOk) {
-  Probe(*this, device, 9600, TParity::None, ProbeRequest::OlderGeneration, Found, PortOk);
-}
-
-void TFormstart::initcoma2(const QString& device, bool& Found, bool& PortOk) {
-  Probe(*this, device, 115200, TParity::None, ProbeRequest::Identify, Found, PortOk);
-}
-
-void TFormstart::initcoma3(const QString& device, bool& Found, bool& PortOk) {
-  Probe(*this, device, 115200, TParity::Even, ProbeRequest::Identify, Found, PortOk);
-}
-
 QString TFormstart::ConnectedCaption() const {
-  const QString& converter = OlderGeneration == 1 ? TypeCode : IdentText;
-  const QString device = ComPort ? ComPort->DeviceName : QString();
+  const QString& converter = OlderGeneration == 1 ? link_->TypeCode : link_->IdentText;
+  const QString device = link_->ComPort ? link_->ComPort->DeviceName : QString();
   if (Form1->Language == 1)
     return ProgramTitle + QStringLiteral("     connected to:") + device + QStringLiteral("    type of converter: ") +
            converter;
@@ -259,12 +138,14 @@ QString TFormstart::ConnectedCaption() const {
          converter;
 }
 
-void TFormstart::ConnectConverter() { Search(*this, SearchMode::Connect); }
+void TFormstart::ConnectConverter() {
+  link_->StartCommand([this] { Search(*this, SearchMode::Connect); });
+}
 
 void TFormstart::FormActivate() {
   TakeUserLocale();
   if (ActivatedOnce == 1) return;
   ActivatedOnce = 1;
-  Search(*this, SearchMode::Activation);
+  link_->StartCommand([this] { Search(*this, SearchMode::Activation); });
   KeyPreview = true;
 }

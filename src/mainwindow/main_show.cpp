@@ -72,10 +72,10 @@ void TFormstart::ShowData() {
     if (auto* marker = SlotControl<kavex::TPanel>("Passoverbtn", slot)) marker->hide();
 
   // Profibus address: only at 115,200 baud, and only on the types that have it.
-  if (!ComPort || ComPort->BaudRate != 115200) {
+  if (!link_->ComPort || link_->ComPort->BaudRate != 115200) {
     SetVisible({SpinEdit2, Label10}, false);
   } else {
-    SetVisible({SpinEdit2, Label10}, TypeIn(TypeCode, {"0873", "0884"}));
+    SetVisible({SpinEdit2, Label10}, TypeIn(link_->TypeCode, {"0873", "0884"}));
     SpinEdit2->setValue(o.ProfibusAddress);
   }
 
@@ -90,27 +90,27 @@ void TFormstart::ShowData() {
   SetOption(CheckBox5, o.SpindleTestOff2 == 0);
   SetVisible({Label13, Label14, Label15, RadioButton11, RadioButton12}, true);
 
-  if (TypeIn(TypeCode, {"0714", "0743", "0767"})) {
+  if (TypeIn(link_->TypeCode, {"0714", "0743", "0767"})) {
     SetVisible({CheckBox2, CheckBox3, CheckBox4}, true);
     CheckBox5->hide();
     CheckBox2->setText(Form1->Language == 1 ? QStringLiteral("spindle test") : QStringLiteral("Spindeltest"));
     SetOption(CheckBox2, o.SpindleTestOff == 0);
     SetOption(CheckBox3, o.SelfTestOff == 0);
     SetOption(CheckBox4, o.Pin1112Start != 0);
-    if (TypeCode == QLatin1String("0767")) Formkennlinien->CheckBox4->setChecked(true);
-  } else if (TypeIn(TypeCode, {"0918", "0948", "0926", "0956"})) {
+    if (link_->TypeCode == QLatin1String("0767")) Formkennlinien->CheckBox4->setChecked(true);
+  } else if (TypeIn(link_->TypeCode, {"0918", "0948", "0926", "0956"})) {
     CheckBox5->show();
     SetVisible({CheckBox2, CheckBox3, CheckBox4}, false);
-  } else if (TypeIn(TypeCode, {"0741", "0745"})) {
+  } else if (TypeIn(link_->TypeCode, {"0741", "0745"})) {
     IgnoreOptionClicks = 1;
     CheckBox5->show();
     SetVisible({CheckBox3, CheckBox4, Label13, Label14, Label15, RadioButton11, RadioButton12}, false);
-  } else if (TypeIn(TypeCode, {"0873", "0884", "0875"})) {
+  } else if (TypeIn(link_->TypeCode, {"0873", "0884", "0875"})) {
     IgnoreOptionClicks = 1;
     SetVisible({CheckBox6, CheckBox5}, true);
     SetVisible({CheckBox3, CheckBox4}, false);
     ShowDcVersionBox(*this, o);
-  } else if (TypeCode == QLatin1String("0871")) {
+  } else if (link_->TypeCode == QLatin1String("0871")) {
     IgnoreOptionClicks = 1;
     SetVisible({CheckBox6, CheckBox5}, true);
     SetVisible({CheckBox3, CheckBox4, Label15, RadioButton11, RadioButton12}, false);

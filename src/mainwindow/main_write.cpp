@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 
 #include "common/linkstate.h"
 #include "common/paramimage.h"
@@ -65,67 +66,15 @@ std::vector<ProgressView> TestWindowViews() {
   return out;
 }
 
-// True while a write runs: a second one does not start inside the first.
-bool writeRunning = false;
-
-class WriteGuard {
- public:
-  WriteGuard() : taken_(!writeRunning) { writeRunning = true; }
-  ~WriteGuard() {
-    if (taken_) writeRunning = false;
-  }
-  bool Taken() const { return taken_; }
-
- private:
-  bool taken_;
-};
-
-bool EnterConfigMode(TFormstart& f) {
-  TxBuffer[0] = kavex::kCmdEnterConfig;
-  TxBuffer[1] = ConfigKey1;
-  TxBuffer[2] = ConfigKey2;
-  return f.SendWaitAck() && f.ReplyFrame[0] == kavex::kReplyConfigOk;
-}
-
-// Writes one block: header, then the 32 data bytes, then the converter's
-// answer to them. `data` is the block's content; `progress` runs right after
-// the data went out.
-bool WriteOneBlock(TFormstart& f, int block, const std::uint8_t* data, const std::function<void()>& progress) {
-  const bool curve = kavex::IsCurveBlock(block);
-  TxBuffer[0] = kavex::kCmdWriteBlock;
-  TxBuffer[1] = static_cast<std::uint8_t>(block & 0xFF);
-  TxBuffer[2] = static_cast<std::uint8_t>(block >> 8);
-  const bool headerAnswered = f.SendWaitAck();
-  if (f.PortFailed) return false;
-  if (curve) {
-    // The header of a curve block is not waited for on its own, but a
-    // converter that refused it would not take the data: no data then.
-    if (headerAnswered && f.ReplyFrame[0] != kavex::kReplyAck) return false;
-  } else if (!headerAnswered || f.ReplyFrame[0] != kavex::kReplyAck) {
-    return false;
-  }
-
-  std::memcpy(BlockBuffer, data, kavex::kBlockSize);
-  f.ByteReceived = 0;
-  const int dataMark = RxCount;
-  if (!f.ComPort || !f.ComPort->Write(BlockBuffer, kavex::kBlockSize) || f.PortFailed) return false;
-  if (progress) progress();
-
-  auto answer = [&f, dataMark] {
-    return kavex::BlockAnswer{std::span<const std::uint8_t>(f.ReplyFrame, sizeof f.ReplyFrame), RxCount, dataMark};
-  };
-  f.WaitFor([&] { return kavex::DataAnswerComplete(answer()); }, kavex::kDataAnswerMs);
-  return !f.PortFailed && kavex::DataAccepted(answer());
-}
-
 // Sends `blocks` of `image`; after each acknowledged block its content is
 // noted as the converter's. Returns the index of the failing block, or -1.
 int WriteBlockList(TFormstart& f, const TParameterImage& image, const std::vector<int>& blocks,
                    const std::function<void(int block)>& progress) {
+  kavex::CurveHeaderMode headers = kavex::CurveHeaderMode::Unknown;
   for (std::size_t i = 0; i < blocks.size(); ++i) {
     const int b = blocks[i];
     const auto src = kavex::ImageBlock(image, b);
-    if (!WriteOneBlock(f, b, src.data(), [&] { progress(b); })) {
+    if (!f.Link().WriteBlock(b, src.data(), [&] { progress(b); }, headers)) {
       // Whether the converter took this block is not known.
       f.ConverterBlockKnown[static_cast<std::size_t>(b)] = false;
       return static_cast<int>(i);
@@ -139,8 +88,6 @@ int WriteBlockList(TFormstart& f, const TParameterImage& image, const std::vecto
 
 // F5, F7 and F6.
 void RunMainWrite(TFormstart& f, WriteKind kind) {
-  WriteGuard guard;
-  if (!guard.Taken()) return;
   const auto showError = [&f](const QString& text, const QString& caption) {
     f.ShowMsg(text, caption, kavex::MB_ICONEXCLAMATION);
   };
@@ -191,7 +138,7 @@ void RunMainWrite(TFormstart& f, WriteKind kind) {
   const TParameterImage sent = ParamImage;
   const auto fail = [&](const QString& text) {
     // After a port failure the port's error handler has told the user.
-    if (!f.PortFailed) showError(text, f.MsgCaptionError);
+    if (!f.Link().PortFailed) showError(text, f.MsgCaptionError);
     main.Hide();
     for (const ProgressView& v : tests) v.Hide();
     f.DataInvalid = 1;
@@ -199,7 +146,7 @@ void RunMainWrite(TFormstart& f, WriteKind kind) {
     f.SetReadWriteButtonsEnabled(true);
   };
 
-  if (!EnterConfigMode(f)) {
+  if (!f.Link().EnterConfigMode()) {
     fail(f.MsgConfigModeFailed);
     return;
   }
@@ -228,27 +175,40 @@ void RunMainWrite(TFormstart& f, WriteKind kind) {
 
 }  // namespace
 
-void TFormstart::Panel2Click() { RunMainWrite(*this, WriteKind::ProjectData); }
-void TFormstart::Panel10Click() { RunMainWrite(*this, WriteKind::IoOnly); }
-void TFormstart::Panel9Click() { RunMainWrite(*this, WriteKind::All); }
+void TFormstart::Panel2Click() {
+  link_->StartCommand([this] { RunMainWrite(*this, WriteKind::ProjectData); });
+}
+void TFormstart::Panel10Click() {
+  link_->StartCommand([this] { RunMainWrite(*this, WriteKind::IoOnly); });
+}
+void TFormstart::Panel9Click() {
+  link_->StartCommand([this] { RunMainWrite(*this, WriteKind::All); });
+}
 
 bool TFormstart::SchreibeKennlinie(int slot) {
   if (!kavex::IsCurveSlot(slot)) {
     ShowMsg(MsgWriteNotPossible, MsgCaptionError, kavex::MB_ICONEXCLAMATION);
     return false;
   }
-  WriteGuard guard;
-  if (!guard.Taken()) return false;
+  // A write that has to wait for a running poll cycle runs later; its
+  // outcome is then not known here.
+  auto written = std::make_shared<bool>(false);
+  const auto start = link_->StartCommand([this, slot, written] { *written = WriteCurve(slot); });
+  return start == kavex::ConverterLink::Start::Now && *written;
+}
+
+bool TFormstart::WriteCurve(int slot) {
+  kavex::ConverterLink& link = *link_;
 
   MakeChecksums();
   const TParameterImage sent = ParamImage;
-  const bool configOk = EnterConfigMode(*this);
+  const bool configOk = link.EnterConfigMode();
   const ProgressView view = Formkennlinien ? ProgressView{Formkennlinien->ProgressBar1, Formkennlinien->Label8,
                                                           Formkennlinien->Label7}
                                            : ProgressView{};
   view.Start(kavex::WriteProgressMaximum(WriteKind::Curve));
   const auto fail = [&](const QString& text) {
-    if (!PortFailed) ShowMsg(text, MsgCaptionError, kavex::MB_ICONEXCLAMATION);
+    if (!link.PortFailed) ShowMsg(text, MsgCaptionError, kavex::MB_ICONEXCLAMATION);
     view.Hide();
     RxCount = 0;
   };

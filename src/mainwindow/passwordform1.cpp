@@ -93,15 +93,15 @@ void TPasswordform::Button1Click() {
   TxBuffer[0] = kCmdSetPassword;
   TxBuffer[1] = static_cast<std::uint8_t>(*password & 0xFF);
   TxBuffer[2] = static_cast<std::uint8_t>(*password >> 8);
-  Formstart->SendWait3();
+  kavex::Link().SendWait3();
   Pause(kRepeatGapMs);
   TxBuffer[0] = kCmdSetPassword;
   TxBuffer[1] = static_cast<std::uint8_t>(*password & 0xFF);
   TxBuffer[2] = static_cast<std::uint8_t>(*password >> 8);
-  const bool ok = Formstart->SendWait3();
+  const bool ok = kavex::Link().SendWait3();
   // The password does not stay behind in the link's buffers or trace.
   std::fill(std::begin(TxBuffer), std::end(TxBuffer), 0);
-  std::fill(std::begin(Formstart->ReplyFrame), std::end(Formstart->ReplyFrame), 0);
+  std::fill(std::begin(kavex::Link().ReplyFrame), std::end(kavex::Link().ReplyFrame), 0);
   HexTrace.clear();
 
   if (!ok) {

@@ -38,16 +38,16 @@ std::vector<TFormselect::Choice> TFormselect::Choices() const {
 }
 
 void TFormselect::Button1Click() {
-  const QString before = Formstart->TypeCode;
+  const QString before = kavex::Link().TypeCode;
   for (const Choice& c : Choices()) {
     if (c.button->isChecked()) {
-      Formstart->TypeCode = QString::fromLatin1(c.typeCode);
+      kavex::Link().TypeCode = QString::fromLatin1(c.typeCode);
       break;
     }
   }
-  if (kavex::UsesAltKey(Formstart->TypeCode)) kavex::SetActiveConfigKey(kavex::KeyRole::Alt);
+  if (kavex::UsesAltKey(kavex::Link().TypeCode)) kavex::SetActiveConfigKey(kavex::KeyRole::Alt);
   Formstart->ShowData();
-  ModelChanged = Formstart->TypeCode != before ? 1 : 0;
+  ModelChanged = kavex::Link().TypeCode != before ? 1 : 0;
   Close();
 }
 

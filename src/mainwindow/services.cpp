@@ -46,8 +46,6 @@ std::uint8_t& AutomaticActive() { return Formstart->AutomaticActive; }
 QString& EditText() { return Formstart->EditText; }
 int CurrentCurveSpin() { return Formstart->SpinEdit1->value(); }
 void SetCurrentCurveSpin(int slot) { Formstart->SpinEdit1->setValue(slot); }
-QString TypeCode() { return Formstart->TypeCode; }
-bool Connected() { return Formstart->Connected != 0; }
 bool CurveByInputs() { return Formstart->RadioButton11->isChecked(); }
 
 }  // namespace mainwin

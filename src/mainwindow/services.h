@@ -77,10 +77,6 @@ QString& EditText();
 int CurrentCurveSpin();
 // Sets SpinEdit1, with the effects of a change made by the user.
 void SetCurrentCurveSpin(int slot);
-// The connected converter's type code and whether a probe found it.
-// (Forwarded until the link has its own unit.)
-QString TypeCode();
-bool Connected();
 // RadioButton11: the spindle curve is chosen by the digital inputs.
 bool CurveByInputs();
 

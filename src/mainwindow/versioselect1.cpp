@@ -32,7 +32,7 @@ void TVersionselect::Button1Click() {
   if (RadioButton1->isChecked()) choose(1, kavex::KeyRole::Gen2003);
   // The 0741 keeps its own key in the newer generations; the 2002 firmware
   // knows only its own.
-  if (Formstart->TypeCode == QLatin1String("0741")) kavex::SetActiveConfigKey(kavex::KeyRole::Alt);
+  if (kavex::Link().TypeCode == QLatin1String("0741")) kavex::SetActiveConfigKey(kavex::KeyRole::Alt);
   if (RadioButton2->isChecked()) choose(1, kavex::KeyRole::Gen2002);
   Close();
 }

@@ -1,6 +1,6 @@
 #include "monitor/comm_control.h"
 #include "common/linkstate.h"
-#include "mainwindow/main.h"
+#include "link/converterlink.h"
 
 
 TFormcontrol* Formcontrol = nullptr;
@@ -14,10 +14,25 @@ TFormcontrol::TFormcontrol() : KavexForm(QStringLiteral("Formcontrol")) {
   connect(CheckBox3, &QCheckBox::toggled, this, &TFormcontrol::CheckBox3Click);
 }
 
-void TFormcontrol::FormActivate() { Formstart->TerminalTrace = 1; }
+void TFormcontrol::FormActivate() {
+  kavex::ConverterLink& link = kavex::Link();
+  if (traced_ != &link) {
+    // What the link receives while the terminal is open shows in the memos.
+    traced_ = &link;
+    connect(&link, &kavex::ConverterLink::traceEvent, this, [this](const QString& line) {
+      Memo1->appendPlainText(line);
+    });
+    connect(&link, &kavex::ConverterLink::traceBytes, this, [this](const QString& count, const QString& hex) {
+      if (!isVisible()) return;
+      Memo1->appendPlainText(count);
+      Memo2->appendPlainText(hex);
+    });
+  }
+  link.TraceMode = 1;
+}
 
 void TFormcontrol::FormClose() {
-  Formstart->TerminalTrace = 0;
+  kavex::Link().TraceMode = 0;
   BulkReceiveMode = false;
 }
 

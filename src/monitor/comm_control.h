@@ -10,6 +10,11 @@ class TFormcontrol : public kavex::KavexForm {
   TFormcontrol();
   QPlainTextEdit* Memo1 = nullptr;
   QPlainTextEdit* Memo2 = nullptr;
+
+ private:
+  QObject* traced_ = nullptr;  // the link whose trace the memos show
+
+ public:
   QCheckBox* CheckBox3 = nullptr;
   void FormActivate() override;
   void FormClose() override;

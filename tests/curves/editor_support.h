@@ -16,6 +16,7 @@
 #include "common/paramimage.h"
 #include "curves/curvefile.h"
 #include "curves/sp_1.h"
+#include "link/converterlink.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
 #include "support/program_fixture.h"
@@ -81,7 +82,7 @@ class EditorTest : public ProgramTest {
     QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
     Formstart->LoadMessages(0);
     Form1->Language = 0;
-    Formstart->TypeCode = QStringLiteral("0875");
+    kavex::Link().TypeCode = QStringLiteral("0875");
     ASSERT_TRUE(folder.isValid());
     kavex::SetCurveFolder(folder.path());
     messages.clear();

@@ -98,7 +98,7 @@ TEST_F(EditorTest, TitleSetsFollowTypeAndLanguage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
-    Formstart->TypeCode = QLatin1String(c.type);
+    kavex::Link().TypeCode = QLatin1String(c.type);
     OpenEditor(1);
     EXPECT_EQ(Cell(g1, 0, 0), QStringLiteral("Speed"));
     EXPECT_EQ(Cell(g1, 0, 1), QStringLiteral("RPM"));

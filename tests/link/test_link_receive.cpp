@@ -10,10 +10,8 @@
 #include <vector>
 
 #include "common/linkstate.h"
-#include "mainwindow/main.h"
-#include "monitor/comm_control.h"
 #include "platform/comport.h"
-#include "production/bootloader1.h"
+#include "support/link_fixture.h"
 #include "support/program_fixture.h"
 
 namespace {
@@ -27,11 +25,11 @@ QByteArray Pattern(int count, int first = 1) {
 
 QString Hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex().toUpper()); }
 
-class FakeLineTest : public ProgramTest {
+class FakeLineTest : public LinkTest {
  protected:
   void SetUp() override {
-    ProgramTest::SetUp();
-    port = Formstart->ComPort;
+    LinkTest::SetUp();
+    port = kavex::Link().ComPort;
     port->AttachFakeLine([this](const QByteArray& bytes) {
       written.push_back(bytes);
       if (converter) converter(bytes);
@@ -41,13 +39,13 @@ class FakeLineTest : public ProgramTest {
   }
   void TearDown() override {
     port->DetachFakeLine();
-    ProgramTest::TearDown();
+    LinkTest::TearDown();
   }
 
   // One receive event with these bytes waiting.
   void Feed(const QByteArray& bytes) {
     port->InjectInput(bytes);
-    Formstart->Comm1RxChar(port->InputCount());
+    kavex::Link().Comm1RxChar(port->InputCount());
   }
   // The converter answers after `delayMs` (0: from the event loop at once).
   void AnswerLater(const QByteArray& reply, int delayMs) {
@@ -80,7 +78,7 @@ TEST_P(NormalModeTest, StoresCountsAndFlagsWithinTheFrame) {
   const NormalCase& c = GetParam();
   RxCount = c.rxCountBefore;
   QByteArray all = Pattern(c.rxCountBefore);
-  std::memcpy(Formstart->ReplyFrame, all.constData(), std::size_t(std::min<qsizetype>(all.size(), 65)));
+  std::memcpy(kavex::Link().ReplyFrame, all.constData(), std::size_t(std::min<qsizetype>(all.size(), 65)));
   int next = c.rxCountBefore + 1;
   for (int n : c.events) {
     const QByteArray chunk = Pattern(n, next);
@@ -90,17 +88,17 @@ TEST_P(NormalModeTest, StoresCountsAndFlagsWithinTheFrame) {
   }
   EXPECT_EQ(RxCount, c.rxCount);
   EXPECT_EQ(ReplyComplete, c.replyComplete);
-  EXPECT_EQ(Formstart->ReplyMin3, c.replyMin3);
-  EXPECT_EQ(Formstart->ByteReceived, 1);
-  EXPECT_EQ(Formstart->RxDropped, c.dropped);
+  EXPECT_EQ(kavex::Link().ReplyMin3, c.replyMin3);
+  EXPECT_EQ(kavex::Link().ByteReceived, 1);
+  EXPECT_EQ(kavex::Link().RxDropped, c.dropped);
   for (int i = c.storedFrom; i < c.storedTo; ++i)
-    ASSERT_EQ(Formstart->ReplyFrame[i], std::uint8_t(all[i])) << "frame index " << i;
+    ASSERT_EQ(kavex::Link().ReplyFrame[i], std::uint8_t(all[i])) << "frame index " << i;
   if (c.hexTrace) {
     EXPECT_EQ(HexTrace, QString::fromLatin1(c.hexTrace));
   }
   // Nothing beyond the frame was touched and nothing is left waiting.
-  EXPECT_EQ(Formstart->TerminalTrace, 0);
-  EXPECT_FALSE(Formstart->LinkBusy);
+  EXPECT_EQ(kavex::Link().TraceMode, 0);
+  EXPECT_FALSE(kavex::Link().LinkBusy);
   EXPECT_EQ(port->InputCount(), 0);
 }
 
@@ -128,23 +126,20 @@ TEST_F(FakeLineTest, ReceiveEventsComeFromTheEventLoop) {
   EXPECT_EQ(RxCount, 0);  // not before the event loop runs
   Pump(20);
   EXPECT_EQ(RxCount, 3);
-  EXPECT_EQ(Formstart->ReplyMin3, 1);
+  EXPECT_EQ(kavex::Link().ReplyMin3, 1);
 }
 
 // ---- trace mode ----------------------------------------------------------------
 
-struct TraceCase {
-  bool terminalVisible;
-};
-
-class TraceModeTest : public FakeLineTest, public ::testing::WithParamInterface<TraceCase> {};
-
-TEST_P(TraceModeTest, EveryEventStartsAFreshTraceAndFrame) {
-  const bool visible = GetParam().terminalVisible;
-  if (visible) Formcontrol->Show();
-  Formstart->TerminalTrace = 1;  // as the terminal's activation sets it
-  Formcontrol->Memo1->clear();
-  Formcontrol->Memo2->clear();
+TEST_F(FakeLineTest, TraceModeStartsAFreshTraceAndFrameForEveryEvent) {
+  // The serial terminal shows what the link traces.
+  QStringList events, counts, hexLines;
+  QObject::connect(link, &kavex::ConverterLink::traceEvent, [&](const QString& line) { events << line; });
+  QObject::connect(link, &kavex::ConverterLink::traceBytes, [&](const QString& count, const QString& hex) {
+    counts << count;
+    hexLines << hex;
+  });
+  kavex::Link().TraceMode = 1;  // as the terminal's activation sets it
 
   const QByteArray first = Pattern(5, 1);
   const QByteArray second = Pattern(100, 50);
@@ -154,28 +149,14 @@ TEST_P(TraceModeTest, EveryEventStartsAFreshTraceAndFrame) {
   EXPECT_EQ(HexTrace, Hex(second));
   EXPECT_EQ(RxCount, 100);
   EXPECT_EQ(ReplyComplete, 0);
-  EXPECT_EQ(Formstart->ByteReceived, 1);
+  EXPECT_EQ(kavex::Link().ByteReceived, 1);
   // The frame restarts at 0 and holds its 65 bytes only.
-  EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(Formstart->ReplyFrame), 65), second.left(65));
-  EXPECT_EQ(Formstart->TerminalTrace, 1);
-
-  QStringList memo1 = Formcontrol->Memo1->toPlainText().split(QLatin1Char('\n'));
-  QStringList memo2 = Formcontrol->Memo2->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-  if (visible) {
-    EXPECT_EQ(memo1, (QStringList{"RxChar signal detected...", "5 characters read", "RxChar signal detected...",
-                                  "100 characters read"}));
-    EXPECT_EQ(memo2, (QStringList{Hex(first), Hex(second)}));
-  } else {
-    EXPECT_EQ(memo1, (QStringList{"RxChar signal detected...", "RxChar signal detected..."}));
-    EXPECT_TRUE(memo2.isEmpty());
-  }
-  Formcontrol->Hide();
+  EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(kavex::Link().ReplyFrame), 65), second.left(65));
+  EXPECT_EQ(kavex::Link().TraceMode, 1);
+  EXPECT_EQ(events, (QStringList{"RxChar signal detected...", "RxChar signal detected..."}));
+  EXPECT_EQ(counts, (QStringList{"5 characters read", "100 characters read"}));
+  EXPECT_EQ(hexLines, (QStringList{Hex(first), Hex(second)}));
 }
-
-INSTANTIATE_TEST_SUITE_P(ReceiveHandler, TraceModeTest, ::testing::Values(TraceCase{true}, TraceCase{false}),
-                         [](const ::testing::TestParamInfo<TraceCase>& info) {
-                           return std::string(info.param.terminalVisible ? "TerminalVisible" : "TerminalHidden");
-                         });
 
 // ---- bulk mode ----------------------------------------------------------------
 
@@ -203,10 +184,10 @@ TEST_P(BulkModeTest, AppendsToTheBlockBufferWithinItsEnd) {
     EXPECT_EQ(BulkCount, c.bulkCount);
   }
   EXPECT_EQ(RxCount, c.rxCountAfter);
-  EXPECT_EQ(Formstart->RxDropped, c.bytes - c.stored);
+  EXPECT_EQ(kavex::Link().RxDropped, c.bytes - c.stored);
   EXPECT_EQ(0, std::memcmp(BlockBuffer + c.rxCountBefore, bytes.constData(), std::size_t(c.stored)));
   // No flags, no trace in bulk mode.
-  EXPECT_EQ(Formstart->ByteReceived, 0);
+  EXPECT_EQ(kavex::Link().ByteReceived, 0);
   EXPECT_EQ(ReplyComplete, 0);
   EXPECT_TRUE(HexTrace.isEmpty());
 }
@@ -230,13 +211,13 @@ TEST_F(FakeLineTest, SendWait3AssemblesAReplyArrivingInPieces) {
   TxBuffer[0] = 0x0C;
   TxBuffer[1] = 0x08;
   TxBuffer[2] = 0x04;
-  EXPECT_TRUE(Formstart->SendWait3());
+  EXPECT_TRUE(kavex::Link().SendWait3());
   ASSERT_EQ(written.size(), 1u);
   EXPECT_EQ(written[0], QByteArray("\x0C\x08\x04", 3));
-  EXPECT_EQ(Formstart->ReplyFrame[1] + 256 * Formstart->ReplyFrame[2], 0x1234);
+  EXPECT_EQ(kavex::Link().ReplyFrame[1] + 256 * kavex::Link().ReplyFrame[2], 0x1234);
   EXPECT_EQ(RxCount, 0);
-  EXPECT_EQ(Formstart->ByteReceived, 0);
-  EXPECT_FALSE(Formstart->LinkBusy);
+  EXPECT_EQ(kavex::Link().ByteReceived, 0);
+  EXPECT_FALSE(kavex::Link().LinkBusy);
 }
 
 TEST_F(FakeLineTest, SendWaitAckLeavesTheRestOfTheReplyArriving) {
@@ -248,24 +229,24 @@ TEST_F(FakeLineTest, SendWaitAckLeavesTheRestOfTheReplyArriving) {
   TxBuffer[1] = 5;
   TxBuffer[2] = 0;
   ReplyComplete = 0;
-  ASSERT_TRUE(Formstart->SendWaitAck());
-  EXPECT_EQ(Formstart->ByteReceived, 0);
-  EXPECT_TRUE(Formstart->WaitFor([] { return ReplyComplete == 1; }, 1000));
-  EXPECT_EQ(Formstart->ReplyFrame[0], 'J');
-  EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(Formstart->ReplyFrame + 1), 32), Pattern(32));
+  ASSERT_TRUE(kavex::Link().SendWaitAck());
+  EXPECT_EQ(kavex::Link().ByteReceived, 0);
+  EXPECT_TRUE(kavex::Link().WaitFor([] { return ReplyComplete == 1; }, 1000));
+  EXPECT_EQ(kavex::Link().ReplyFrame[0], 'J');
+  EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(kavex::Link().ReplyFrame + 1), 32), Pattern(32));
 }
 
 TEST_F(FakeLineTest, SendWaitFrame3CountsOnlyBytesAfterItsRequest) {
   Feed(Pattern(3));  // an old reply, read before the request
-  ASSERT_EQ(Formstart->ReplyMin3, 1);
+  ASSERT_EQ(kavex::Link().ReplyMin3, 1);
   // No answer to the request: the old bytes do not make it a success.
-  EXPECT_FALSE(Formstart->SendWaitFrame3(30));
-  EXPECT_EQ(Formstart->ReplyMin3, 0);
-  for (std::uint8_t b : Formstart->ReplyFrame) ASSERT_EQ(b, 0);
+  EXPECT_FALSE(kavex::Link().SendWaitFrame3(30));
+  EXPECT_EQ(kavex::Link().ReplyMin3, 0);
+  for (std::uint8_t b : kavex::Link().ReplyFrame) ASSERT_EQ(b, 0);
 
   converter = [this](const QByteArray&) { AnswerLater(Pattern(40), 1); };
-  EXPECT_TRUE(Formstart->SendWaitFrame3(1000));  // also through a long burst
-  EXPECT_EQ(Formstart->ReplyMin3, 0);
+  EXPECT_TRUE(kavex::Link().SendWaitFrame3(1000));  // also through a long burst
+  EXPECT_EQ(kavex::Link().ReplyMin3, 0);
 }
 
 TEST_F(FakeLineTest, ARequestDuringAWaitIsRefusedAndDisturbsNothing) {
@@ -275,33 +256,33 @@ TEST_F(FakeLineTest, ARequestDuringAWaitIsRefusedAndDisturbsNothing) {
     if (written.size() == 1) AnswerLater(QByteArray("\x0C\x11\x22", 3), 60);
   };
   bool timerRan = false, inner = true, innerWait = true;
-  QTimer::singleShot(10, Formstart, [&] {
+  QTimer::singleShot(10, link, [&] {
     timerRan = true;
-    EXPECT_TRUE(Formstart->LinkBusy);
+    EXPECT_TRUE(kavex::Link().LinkBusy);
     const std::uint8_t saved[3] = {TxBuffer[0], TxBuffer[1], TxBuffer[2]};
     TxBuffer[0] = 0x24;
-    inner = Formstart->SendByteWait3();
-    innerWait = Formstart->WaitFor([] { return true; }, 100);
+    inner = kavex::Link().SendByteWait3();
+    innerWait = kavex::Link().WaitFor([] { return true; }, 100);
     std::memcpy(TxBuffer, saved, 3);
   });
   TxBuffer[0] = 0x0C;
   TxBuffer[1] = 1;
   TxBuffer[2] = 2;
   RxCount = 0;
-  EXPECT_TRUE(Formstart->SendWait3Timeout(1000));
+  EXPECT_TRUE(kavex::Link().SendWait3Timeout(1000));
   EXPECT_TRUE(timerRan);
   EXPECT_FALSE(inner);
   EXPECT_FALSE(innerWait);
-  EXPECT_EQ(Formstart->BusyRefusals, 2);
+  EXPECT_EQ(kavex::Link().BusyRefusals, 2);
   ASSERT_EQ(written.size(), 1u);  // nothing sent by the refused request
-  EXPECT_EQ(Formstart->ReplyFrame[0], 0x0C);
-  EXPECT_EQ(Formstart->ReplyFrame[1], 0x11);
-  EXPECT_EQ(Formstart->ReplyFrame[2], 0x22);
-  EXPECT_FALSE(Formstart->LinkBusy);
+  EXPECT_EQ(kavex::Link().ReplyFrame[0], 0x0C);
+  EXPECT_EQ(kavex::Link().ReplyFrame[1], 0x11);
+  EXPECT_EQ(kavex::Link().ReplyFrame[2], 0x22);
+  EXPECT_FALSE(kavex::Link().LinkBusy);
   // Afterwards the link is free again.
   converter = [this](const QByteArray&) { AnswerLater(QByteArray("$\x01\x00", 3), 1); };
   TxBuffer[0] = 0x24;
-  EXPECT_TRUE(Formstart->SendByteWait3());
+  EXPECT_TRUE(kavex::Link().SendByteWait3());
   EXPECT_EQ(written.back(), QByteArray("$"));
 }
 
@@ -310,20 +291,20 @@ TEST_F(FakeLineTest, SendByteMeasureFastTimesTheFirstByte) {
   // this one answers from the event loop at once.
   converter = [this](const QByteArray&) { port->InjectReceived(QByteArray("%\x01\x02", 3)); };
   TxBuffer[0] = '%';
-  Formstart->ResponseTime = -1;
-  ASSERT_TRUE(Formstart->SendByteMeasureFast());
+  kavex::Link().ResponseTime = -1;
+  ASSERT_TRUE(kavex::Link().SendByteMeasureFast());
   // The time itself depends on the machine's load; that it was measured is
   // what the primitive promises.
-  EXPECT_GE(Formstart->ResponseTime, 0);
-  EXPECT_EQ(Formstart->ByteReceived, 0);
+  EXPECT_GE(kavex::Link().ResponseTime, 0);
+  EXPECT_EQ(kavex::Link().ByteReceived, 0);
   EXPECT_EQ(RxCount, 3);  // not cleared by this one
   ASSERT_EQ(written.size(), 1u);
   EXPECT_EQ(written[0], QByteArray("%"));
 
   converter = nullptr;
-  Formstart->ResponseTime = -1;
-  EXPECT_FALSE(Formstart->SendByteMeasureFast());
-  EXPECT_EQ(Formstart->ResponseTime, -1);  // only a success sets it
+  kavex::Link().ResponseTime = -1;
+  EXPECT_FALSE(kavex::Link().SendByteMeasureFast());
+  EXPECT_EQ(kavex::Link().ResponseTime, -1);  // only a success sets it
 }
 
 struct PortErrorCase {
@@ -342,16 +323,16 @@ TEST_P(PortErrorTest, APortErrorDuringAWaitEndsTheRequest) {
   QElapsedTimer clock;
   clock.start();
   TxBuffer[0] = 0x0C;
-  EXPECT_FALSE(Formstart->SendWait3Timeout(10000));
+  EXPECT_FALSE(kavex::Link().SendWait3Timeout(10000));
   EXPECT_LT(clock.elapsed(), 5000);  // ended by the failure, not by the time-out
-  EXPECT_TRUE(Formstart->PortFailed);
-  EXPECT_FALSE(Formstart->LinkBusy);
+  EXPECT_TRUE(kavex::Link().PortFailed);
+  EXPECT_FALSE(kavex::Link().LinkBusy);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].text, QString::fromLatin1(c.message));
   EXPECT_EQ(messages[0].flags, kavex::MB_ICONERROR);
   // The port is closed: the next request fails at once, without a message.
   EXPECT_FALSE(port->Connected());
-  EXPECT_FALSE(Formstart->SendWait3());
+  EXPECT_FALSE(kavex::Link().SendWait3());
   EXPECT_EQ(messages.size(), 1u);
 }
 
@@ -364,17 +345,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FakeLineTest, AMissingPortFailsSilently) {
   bool handled = false;
-  Formstart->Comm1Error(kavex::TComPort::kErrorNotFound, QStringLiteral("No such file"), &handled);
+  kavex::Link().Comm1Error(kavex::TComPort::kErrorNotFound, QStringLiteral("No such file"), &handled);
   EXPECT_FALSE(handled);
   EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(FakeLineTest, PrimitivesSendOneOrThreeBytesOrTheBootPage) {
   std::memcpy(TxBuffer, "\x06\x07\x08", 3);
-  for (int i = 0; i < 130; ++i) bootloader->RowBlockBuffer[i] = std::uint8_t(i + 1);
-  Formstart->SendByteMeasureFast();
-  Formstart->SendWait3Timeout(1);
-  Formstart->SendBootPage(1);
+  std::uint8_t page[130];
+  for (int i = 0; i < 130; ++i) page[i] = std::uint8_t(i + 1);
+  kavex::Link().SendByteMeasureFast();
+  kavex::Link().SendWait3Timeout(1);
+  kavex::Link().SendBootPage(1, page);
   ASSERT_EQ(written.size(), 3u);
   EXPECT_EQ(written[0], QByteArray("\x06", 1));
   EXPECT_EQ(written[1], QByteArray("\x06\x07\x08", 3));

@@ -7,10 +7,8 @@
 
 #include "common/configkeys.h"
 #include "common/linkstate.h"
-#include "mainwindow/kavex_all.h"
-#include "mainwindow/main.h"
-#include "production/bootloader1.h"
 #include "simulated_converter.h"
+#include "support/link_fixture.h"
 #include "support/program_fixture.h"
 
 namespace {
@@ -25,24 +23,24 @@ void SetTx(std::uint8_t a, std::uint8_t b = 0, std::uint8_t c = 0) {
   TxBuffer[2] = c;
 }
 
-class SimLinkTest : public ProgramTest {
+class SimLinkTest : public LinkTest {
  protected:
   void SetUp() override {
-    ProgramTest::SetUp();
+    LinkTest::SetUp();
     messages.clear();
   }
   void TearDown() override {
-    if (Formstart && Formstart->ComPort) Formstart->ComPort->Close();
+    if (kavex::Link().ComPort) kavex::Link().ComPort->Close();
     sim.stop();
     qunsetenv("KAVEX_PORTS");
-    ProgramTest::TearDown();
+    LinkTest::TearDown();
   }
 
   void StartAndOpen(const SimOptions& options = {}) {
     const std::string path = sim.start(options);
-    Formstart->ComPort->DeviceName = QString::fromStdString(path);
-    Formstart->ComPort->BaudRate = options.baud;
-    ASSERT_TRUE(Formstart->ComPort->Open());
+    kavex::Link().ComPort->DeviceName = QString::fromStdString(path);
+    kavex::Link().ComPort->BaudRate = options.baud;
+    ASSERT_TRUE(kavex::Link().ComPort->Open());
   }
 
   SimulatedConverter sim;
@@ -54,10 +52,10 @@ struct PrimitiveCase {
   const char* name;
   kavex::sim::Generation generation;
   std::function<void()> fill;                 // TxBuffer / boot page
-  std::function<bool(TFormstart&)> call;
+  std::function<bool(kavex::ConverterLink&)> call;
   const char* sent;                           // the request the converter saw
   Fault silence;                              // makes the converter not answer in time
-  std::function<void(TFormstart&)> check;     // after success
+  std::function<void(kavex::ConverterLink&)> check;     // after success
 };
 
 class PrimitiveTest : public SimLinkTest, public ::testing::WithParamInterface<PrimitiveCase> {};
@@ -70,18 +68,18 @@ TEST_P(PrimitiveTest, SucceedsOnTheReplyAndFailsWithoutIt) {
 
   c.fill();
   HexTrace = QStringLiteral("old");
-  ASSERT_TRUE(c.call(*Formstart));
+  ASSERT_TRUE(c.call(*link));
   ASSERT_TRUE(sim.waitForRequests(1, 1000));
   EXPECT_EQ(sim.requestLogHex().front(), c.sent);
-  c.check(*Formstart);
-  EXPECT_FALSE(Formstart->LinkBusy);
+  c.check(*link);
+  EXPECT_FALSE(kavex::Link().LinkBusy);
 
   sim.clearRequestLog();
   sim.addFault(c.silence);
   c.fill();
-  EXPECT_FALSE(c.call(*Formstart));
-  EXPECT_FALSE(Formstart->LinkBusy);
-  EXPECT_FALSE(Formstart->PortFailed);
+  EXPECT_FALSE(c.call(*link));
+  EXPECT_FALSE(kavex::Link().LinkBusy);
+  EXPECT_FALSE(kavex::Link().PortFailed);
   EXPECT_TRUE(messages.empty());  // a time-out is the caller's to report
   EXPECT_TRUE(sim.waitForRequests(1, 1000));
 }
@@ -101,51 +99,51 @@ INSTANTIATE_TEST_SUITE_P(
     Primitives, PrimitiveTest,
     ::testing::Values(
         PrimitiveCase{"SendIdentRequest", kavex::sim::Generation::Newer, [] { SetTx(0x06); },
-                      [](TFormstart& f) { return f.SendIdentRequest(); }, "06 00 00", kNoReply,
-                      [](TFormstart& f) {
+                      [](kavex::ConverterLink& f) { return f.SendIdentRequest(); }, "06 00 00", kNoReply,
+                      [](kavex::ConverterLink& f) {
                         EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(f.ReplyFrame), 4), "0875");
                         EXPECT_EQ(RxCount, 0);
                         EXPECT_EQ(f.ByteReceived, 0);
                       }},
         PrimitiveCase{"SendWaitOldIdent", kavex::sim::Generation::Older, [] { SetTx(0x01); },
-                      [](TFormstart& f) { return f.SendWaitOldIdent(); }, "01 00 00", kNoReply,
-                      [](TFormstart& f) {
+                      [](kavex::ConverterLink& f) { return f.SendWaitOldIdent(); }, "01 00 00", kNoReply,
+                      [](kavex::ConverterLink& f) {
                         EXPECT_EQ(f.ReplyFrame[0], 0xC1);
                         EXPECT_EQ(RxCount, 0);
                       }},
         PrimitiveCase{"SendWait3", kavex::sim::Generation::Newer, [] { SetTx(0x0C, 0x08, 0x02); },
-                      [](TFormstart& f) { return f.SendWait3(); }, "0C 08 02", kNoReply,
-                      [](TFormstart& f) {
+                      [](kavex::ConverterLink& f) { return f.SendWait3(); }, "0C 08 02", kNoReply,
+                      [](kavex::ConverterLink& f) {
                         EXPECT_EQ(f.ReplyFrame[0], 0x0C);
                         EXPECT_EQ(RxCount, 0);
                         EXPECT_EQ(f.ByteReceived, 0);
                       }},
         PrimitiveCase{"SendWait3Timeout", kavex::sim::Generation::Newer, [] { SetTx(0x01, 0x10, 0x00); },
-                      [](TFormstart& f) { return f.SendWait3Timeout(300); }, "01 10 00",
+                      [](kavex::ConverterLink& f) { return f.SendWait3Timeout(300); }, "01 10 00",
                       Fault{.when = Fault::When::Always, .what = Fault::What::Delay, .value = 600},
-                      [](TFormstart& f) { EXPECT_EQ(f.ReplyFrame[0], 0x01); }},
+                      [](kavex::ConverterLink& f) { EXPECT_EQ(f.ReplyFrame[0], 0x01); }},
         PrimitiveCase{"SendByteWait3", kavex::sim::Generation::Newer, [] { SetTx('$', 0x55, 0x55); },
-                      [](TFormstart& f) { return f.SendByteWait3(); }, "24", kNoReply,
-                      [](TFormstart& f) { EXPECT_EQ(f.ReplyFrame[0], '$'); }},
+                      [](kavex::ConverterLink& f) { return f.SendByteWait3(); }, "24", kNoReply,
+                      [](kavex::ConverterLink& f) { EXPECT_EQ(f.ReplyFrame[0], '$'); }},
         PrimitiveCase{"SendWaitAck", kavex::sim::Generation::Newer,
                       [] { SetTx(0x10, kavex::kConfigKeyDefault[0], kavex::kConfigKeyDefault[1]); },
-                      [](TFormstart& f) { return f.SendWaitAck(); }, kConfigRequest.c_str(), kNoReply,
-                      [](TFormstart& f) {
+                      [](kavex::ConverterLink& f) { return f.SendWaitAck(); }, kConfigRequest.c_str(), kNoReply,
+                      [](kavex::ConverterLink& f) {
                         EXPECT_EQ(f.ReplyFrame[0], 0xD0);
                         EXPECT_EQ(f.ByteReceived, 0);
                         EXPECT_EQ(RxCount, 1);  // keeps counting
                       }},
         PrimitiveCase{"SendByteMeasure", kavex::sim::Generation::Newer, [] { SetTx('%'); },
-                      [](TFormstart& f) { return f.SendByteMeasure(); }, "25",
+                      [](kavex::ConverterLink& f) { return f.SendByteMeasure(); }, "25",
                       Fault{.when = Fault::When::Always, .what = Fault::What::Delay, .value = 4500},
-                      [](TFormstart& f) {
+                      [](kavex::ConverterLink& f) {
                         EXPECT_GE(f.ResponseTime, 0);
                         EXPECT_LT(f.ResponseTime, 4000);
                         EXPECT_EQ(RxCount, 0);
                       }},
         PrimitiveCase{"SendWaitFrame3", kavex::sim::Generation::Newer, [] { SetTx(0x0C, 0x06, 0x02); },
-                      [](TFormstart& f) { return f.SendWaitFrame3(300); }, "0C 06 02", kNoReply,
-                      [](TFormstart& f) {
+                      [](kavex::ConverterLink& f) { return f.SendWaitFrame3(300); }, "0C 06 02", kNoReply,
+                      [](kavex::ConverterLink& f) {
                         EXPECT_EQ(f.ReplyFrame[0], 0x0C);
                         EXPECT_EQ(f.ReplyMin3, 0);
                         EXPECT_EQ(f.ByteReceived, 0);
@@ -158,21 +156,21 @@ TEST_F(SimLinkTest, SendWaitFrame24WaitsForTwentyFourBytes) {
   StartAndOpen();
   sim.addFault(Fault{.when = Fault::When::Command, .match = 0x06, .what = Fault::What::Append,
                      .bytes = kavex::sim::Bytes(8, 0xA5)});
-  std::memset(Formstart->ReplyFrame, 0x77, sizeof Formstart->ReplyFrame);
+  std::memset(kavex::Link().ReplyFrame, 0x77, sizeof kavex::Link().ReplyFrame);
   HexTrace = QStringLiteral("old");
   SetTx(0x06);
-  ASSERT_TRUE(Formstart->SendWaitFrame24(500));
+  ASSERT_TRUE(kavex::Link().SendWaitFrame24(500));
   EXPECT_EQ(RxCount, 24);
-  EXPECT_EQ(Formstart->ByteReceived, 0);
-  EXPECT_EQ(Formstart->ReplyFrame[16], 0xA5);
-  EXPECT_EQ(Formstart->ReplyFrame[23], 0xA5);
-  EXPECT_EQ(Formstart->ReplyFrame[24], 0);  // the frame was cleared first
+  EXPECT_EQ(kavex::Link().ByteReceived, 0);
+  EXPECT_EQ(kavex::Link().ReplyFrame[16], 0xA5);
+  EXPECT_EQ(kavex::Link().ReplyFrame[23], 0xA5);
+  EXPECT_EQ(kavex::Link().ReplyFrame[24], 0);  // the frame was cleared first
   EXPECT_TRUE(HexTrace.startsWith(QStringLiteral("old")));  // the trace was not
 
   // 16 bytes are not enough.
   sim.clearFaults();
   SetTx(0x06);
-  EXPECT_FALSE(Formstart->SendWaitFrame24(200));
+  EXPECT_FALSE(kavex::Link().SendWaitFrame24(200));
   EXPECT_EQ(RxCount, 16);
 }
 
@@ -180,25 +178,26 @@ TEST_F(SimLinkTest, SendBootPageSendsTheLoadersPage) {
   StartAndOpen();
   // A page the converter reads as one word read and 42 requests it does not
   // answer (and one byte more): the word's three reply bytes end the wait.
-  std::memset(bootloader->RowBlockBuffer, 0x0D, 130);
-  std::memcpy(bootloader->RowBlockBuffer, "\x0C\x01\x00", 3);
+  std::uint8_t page[130];
+  std::memset(page, 0x0D, 130);
+  std::memcpy(page, "\x0C\x01\x00", 3);
   sim.addFault(Fault{.when = Fault::When::Command, .match = 0x0D, .what = Fault::What::NoReply});
-  ASSERT_TRUE(Formstart->SendBootPage(500));
-  EXPECT_EQ(Formstart->ReplyFrame[0], 0x0C);
+  ASSERT_TRUE(kavex::Link().SendBootPage(500, page));
+  EXPECT_EQ(kavex::Link().ReplyFrame[0], 0x0C);
   ASSERT_TRUE(sim.waitForRequests(43, 1000));
   EXPECT_EQ(sim.requestLogHex().front(), "0C 01 00");
   EXPECT_EQ(sim.requestLogHex().back(), "0D 0D 0D");
 
   sim.clearRequestLog();
-  std::memset(bootloader->RowBlockBuffer, 0x0D, 130);
-  EXPECT_FALSE(Formstart->SendBootPage(100));
+  std::memset(page, 0x0D, 130);
+  EXPECT_FALSE(kavex::Link().SendBootPage(100, page));
 }
 
 TEST_F(SimLinkTest, SendWaitAny10sSucceedsOnTheFirstByte) {
   StartAndOpen();
   SetTx(0x10, 0x00, 0x00);  // a wrong key: refused with one byte
-  ASSERT_TRUE(Formstart->SendWaitAny10s());
-  EXPECT_EQ(Formstart->ReplyFrame[0], 'N');
+  ASSERT_TRUE(kavex::Link().SendWaitAny10s());
+  EXPECT_EQ(kavex::Link().ReplyFrame[0], 'N');
 }
 
 TEST_F(SimLinkTest, BlockRepliesAreCompleteAfterTheAckAndTheWait) {
@@ -206,16 +205,16 @@ TEST_F(SimLinkTest, BlockRepliesAreCompleteAfterTheAckAndTheWait) {
   // SendWaitAck, then a wait for ReplyComplete that expects the rest.
   StartAndOpen();
   SetTx(0x10, ConfigKey1, ConfigKey2);
-  ASSERT_TRUE(Formstart->SendWaitAck());
-  ASSERT_EQ(Formstart->ReplyFrame[0], 0xD0);
+  ASSERT_TRUE(kavex::Link().SendWaitAck());
+  ASSERT_EQ(kavex::Link().ReplyFrame[0], 0xD0);
   for (int b : {0, 255, 256, 306}) {
     ReplyComplete = 0;
     SetTx(0x23, std::uint8_t(b & 0xFF), std::uint8_t(b >> 8));
-    ASSERT_TRUE(Formstart->SendWaitAck()) << b;
-    ASSERT_TRUE(Formstart->WaitFor([] { return ReplyComplete == 1; }, 1000, 33 - RxCount)) << b;
-    EXPECT_EQ(Formstart->ReplyFrame[0], 'J');
+    ASSERT_TRUE(kavex::Link().SendWaitAck()) << b;
+    ASSERT_TRUE(kavex::Link().WaitFor([] { return ReplyComplete == 1; }, 1000, 33 - RxCount)) << b;
+    EXPECT_EQ(kavex::Link().ReplyFrame[0], 'J');
     const auto block = sim.block(b);
-    EXPECT_EQ(0, std::memcmp(Formstart->ReplyFrame + 1, block.data(), 32)) << b;
+    EXPECT_EQ(0, std::memcmp(kavex::Link().ReplyFrame + 1, block.data(), 32)) << b;
     EXPECT_EQ(RxCount, 0);
   }
   // A reply one byte short: the wait ends at its time-out and the 32 bytes
@@ -223,17 +222,17 @@ TEST_F(SimLinkTest, BlockRepliesAreCompleteAfterTheAckAndTheWait) {
   sim.addFault(Fault{.when = Fault::When::Command, .match = 0x23, .what = Fault::What::SilenceAfter, .value = 32});
   ReplyComplete = 0;
   SetTx(0x23, 7, 0);
-  ASSERT_TRUE(Formstart->SendWaitAck());
-  EXPECT_FALSE(Formstart->WaitFor([] { return ReplyComplete == 1; }, 300, 33 - RxCount));
+  ASSERT_TRUE(kavex::Link().SendWaitAck());
+  EXPECT_FALSE(kavex::Link().WaitFor([] { return ReplyComplete == 1; }, 300, 33 - RxCount));
   EXPECT_EQ(RxCount, 32);
-  EXPECT_EQ(Formstart->ComPort->InputCount(), 0);
+  EXPECT_EQ(kavex::Link().ComPort->InputCount(), 0);
 }
 
 // ---- the port list -------------------------------------------------------------
 
 TEST_F(SimLinkTest, PortListKeepsThePortsThatOpen) {
   StartAndOpen();
-  Formstart->ComPort->Close();
+  kavex::Link().ComPort->Close();
   SimulatedConverter busy;
   const QString busyPath = QString::fromStdString(busy.start());
   QSerialPort other;  // another program has this one
@@ -242,10 +241,10 @@ TEST_F(SimLinkTest, PortListKeepsThePortsThatOpen) {
 
   const QString simPath = QString::fromStdString(sim.path());
   qputenv("KAVEX_PORTS", (QStringLiteral("/dev/kavex-no-such-port:") + busyPath + QLatin1Char(':') + simPath).toLocal8Bit());
-  Formstart->EnumerateComPorts();
+  kavex::Link().EnumerateComPorts();
   EXPECT_EQ(ComPortCount, 1);
   EXPECT_EQ(ComPortNames[0], simPath);
-  EXPECT_FALSE(Formstart->ComPort->Connected());
+  EXPECT_FALSE(kavex::Link().ComPort->Connected());
   // The busy port said so; the missing one did not.
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("Error 5: "))) << messages[0].text.toStdString();
@@ -256,7 +255,7 @@ TEST_F(SimLinkTest, PortListKeepsThePortsThatOpen) {
 
 TEST_F(SimLinkTest, PseudoTerminalQuirksAreNoErrors) {
   StartAndOpen();
-  auto* port = Formstart->ComPort;
+  auto* port = kavex::Link().ComPort;
   EXPECT_TRUE(port->IsPseudoTerminal());
   port->Parity = kavex::TParity::Even;
   EXPECT_TRUE(port->ApplySettings());
@@ -265,61 +264,7 @@ TEST_F(SimLinkTest, PseudoTerminalQuirksAreNoErrors) {
   EXPECT_TRUE(messages.empty());
   // Still talking at 8E1 as far as the pseudo-terminal goes.
   SetTx(0x06);
-  EXPECT_TRUE(Formstart->SendIdentRequest());
-}
-
-// ---- the lost connection -----------------------------------------------------
-
-struct LostCase {
-  int language;
-  const char* caption;
-};
-
-class LostConnectionTest : public SimLinkTest, public ::testing::WithParamInterface<LostCase> {};
-
-TEST_P(LostConnectionTest, HangUpDuringARequestPutsTheWindowOffline) {
-  StartAndOpen();
-  Form1->Language = GetParam().language;
-  Form1->Offline = 0;
-  DataReadOnce = 1;
-  FixedComPort = 1;
-  sim.addFault(Fault{.when = Fault::When::Command, .match = 0x0C, .what = Fault::What::HangUp});
-  SetTx(0x0C, 1, 0);
-  EXPECT_FALSE(Formstart->SendWait3Timeout(3000));
-  EXPECT_TRUE(Formstart->PortFailed);
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].text, "Error, USB removed...replug and read again ");
-  EXPECT_EQ(messages[0].flags, kavex::MB_ICONERROR);
-  const QString caption = ProgramTitle + QString::fromLatin1(GetParam().caption);
-  EXPECT_EQ(Formstart->Caption(), caption);
-  EXPECT_EQ(Formstart->CaptionCopy, caption);
-  EXPECT_EQ(Form1->Offline, 1);
-  EXPECT_EQ(DataReadOnce, 0);
-  EXPECT_EQ(FixedComPort, 0);
-  EXPECT_FALSE(Formstart->ComPort->Connected());
-  // Nothing more is said while the line stays dead; requests fail at once.
-  Pump(50);
-  SetTx(0x0C, 1, 0);
-  EXPECT_FALSE(Formstart->SendWait3());
-  EXPECT_EQ(messages.size(), 1u);
-}
-
-INSTANTIATE_TEST_SUITE_P(PortErrors, LostConnectionTest,
-                         ::testing::Values(LostCase{0, "    nicht verbunden !"}, LostCase{1, "     not connected !"}),
-                         [](const ::testing::TestParamInfo<LostCase>& info) {
-                           return std::string(info.param.language == 0 ? "German" : "English");
-                         });
-
-TEST_F(SimLinkTest, HangUpWhileIdleIsReportedOnce) {
-  StartAndOpen();
-  Form1->Language = 1;
-  DataReadOnce = 1;
-  sim.hangUp();
-  Pump(200);
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].text, "Error, USB removed...replug and read again ");
-  EXPECT_EQ(Form1->Offline, 1);
-  EXPECT_FALSE(Formstart->ComPort->Connected());
+  EXPECT_TRUE(kavex::Link().SendIdentRequest());
 }
 
 }  // namespace

@@ -59,6 +59,7 @@ struct AnswerCase {
   int dataMark;                        // count when the data went out
   bool complete;
   bool accepted;
+  bool headerSilent = false;
 };
 
 TEST(WritePlan, OnlyTheAnswerToTheDataDecides) {
@@ -74,11 +75,14 @@ TEST(WritePlan, OnlyTheAnswerToTheDataDecides) {
       {"header never answered, data refused", {N}, 0, false, false},
       {"nothing at all", {}, 0, false, false},
       {"nothing after the data", {J}, 1, false, false},
+      {"silent header, data acknowledged", {J}, 0, true, true, true},
+      {"silent header, data refused", {N}, 0, true, false, true},
+      {"silent header, nothing", {}, 0, false, false, true},
   };
   for (const AnswerCase& c : cases) {
     std::array<std::uint8_t, 65> frame{};
     std::copy(c.received.begin(), c.received.end(), frame.begin());
-    const kavex::BlockAnswer a{frame, static_cast<int>(c.received.size()), c.dataMark};
+    const kavex::BlockAnswer a{frame, static_cast<int>(c.received.size()), c.dataMark, c.headerSilent};
     EXPECT_EQ(kavex::DataAnswerComplete(a), c.complete) << c.name;
     EXPECT_EQ(kavex::DataAccepted(a), c.accepted) << c.name;
   }

@@ -455,7 +455,7 @@ TEST_F(MainCommandsTest, AnalogInputDialogByTypeCode) {
   for (const auto& [code, window] : table) {
     SCOPED_TRACE(code.toStdString());
     modals.clear();
-    Formstart->TypeCode = code;
+    kavex::Link().TypeCode = code;
     Formstart->Passoverbtn3->click();
     EXPECT_EQ(ModalNames(), window ? QStringList{window->objectName()} : QStringList{});
   }
@@ -488,7 +488,7 @@ TEST_F(MainCommandsTest, TestMenusOpenTheTestWindowOfTheTypeCodeWithTheTestFlagW
     modals.clear();
     int flagSeen = -1;
     onModal = [&](kavex::KavexForm*) { flagSeen = Formstart->TestMenuFlag; };
-    Formstart->TypeCode = QString::fromLatin1(c.code);
+    kavex::Link().TypeCode = QString::fromLatin1(c.code);
     Formstart->TestMenuFlag = 0;
     Formstart->findChild<QAction*>(QString::fromLatin1(c.item))->trigger();
     EXPECT_EQ(ModalNames(), c.window ? QStringList{c.window->objectName()} : QStringList{});
@@ -520,7 +520,7 @@ TEST_F(MainCommandsTest, ConsolesAndStartStopRunInTheDebugFolderAndNeedIt) {
     SCOPED_TRACE(std::string("missing ") + c.item + " " + c.code);
     modals.clear();
     messages.clear();
-    Formstart->TypeCode = QString::fromLatin1(c.code);
+    kavex::Link().TypeCode = QString::fromLatin1(c.code);
     Formstart->findChild<QAction*>(QString::fromLatin1(c.item))->trigger();
     EXPECT_TRUE(modals.empty());
     ASSERT_EQ(messages.size(), 1u);
@@ -534,7 +534,7 @@ TEST_F(MainCommandsTest, ConsolesAndStartStopRunInTheDebugFolderAndNeedIt) {
     messages.clear();
     QString dirWhileShown;
     onModal = [&](kavex::KavexForm*) { dirWhileShown = QDir::currentPath(); };
-    Formstart->TypeCode = QString::fromLatin1(c.code);
+    kavex::Link().TypeCode = QString::fromLatin1(c.code);
     Formstart->findChild<QAction*>(QString::fromLatin1(c.item))->trigger();
     EXPECT_EQ(ModalNames(), QStringList{c.window->objectName()});
     EXPECT_EQ(QDir(dirWhileShown).canonicalPath(), QDir(debug).canonicalPath());
@@ -620,7 +620,7 @@ TEST_F(MainCommandsTest, SetComLeftWithEscChangesNothingFromEitherWindow) {
       messages.clear();
       modals.clear();
       FixedComPort = 0;
-      const QString device = Formstart->ComPort->DeviceName;
+      const QString device = kavex::Link().ComPort->DeviceName;
       onModal = [&](kavex::KavexForm*) {
         if (viaKey) QTest::keyClick(Editboxcomm->ComboBox11, Qt::Key_Escape);
         else Editboxcomm->Passoverbtn2->click();
@@ -629,7 +629,7 @@ TEST_F(MainCommandsTest, SetComLeftWithEscChangesNothingFromEitherWindow) {
       EXPECT_EQ(ModalNames(), QStringList{Editboxcomm->objectName()});
       EXPECT_TRUE(messages.empty());
       EXPECT_EQ(FixedComPort, 0);
-      EXPECT_EQ(Formstart->ComPort->DeviceName, device);
+      EXPECT_EQ(kavex::Link().ComPort->DeviceName, device);
     }
   }
 }

@@ -40,15 +40,15 @@ class LineAroundToolsTest : public ProgramTest {
     qputenv("KAVEX_PORTS", "/nonexistent/kavex-port");
     ProgramTest::SetUp();
     path = QString::fromStdString(sim.start());
-    Formstart->ComPort->DeviceName = path;
-    Formstart->ComPort->BaudRate = 115200;
-    Formstart->ComPort->DataBits = 8;
-    Formstart->ComPort->Parity = kavex::TParity::Even;
-    Formstart->ComPort->StopBits = 1;
-    ASSERT_TRUE(Formstart->ComPort->Open());
+    kavex::Link().ComPort->DeviceName = path;
+    kavex::Link().ComPort->BaudRate = 115200;
+    kavex::Link().ComPort->DataBits = 8;
+    kavex::Link().ComPort->Parity = kavex::TParity::Even;
+    kavex::Link().ComPort->StopBits = 1;
+    ASSERT_TRUE(kavex::Link().ComPort->Open());
   }
   void TearDown() override {
-    if (Formstart && Formstart->ComPort) Formstart->ComPort->Close();
+    if (Formstart && kavex::Link().ComPort) kavex::Link().ComPort->Close();
     sim.stop();
     ProgramTest::TearDown();
     qunsetenv("KAVEX_PORTS");
@@ -63,7 +63,7 @@ TEST_F(LineAroundToolsTest, TheFirmwareLoaderGetsItsOwnLineSettingsAndTheLinksCo
   LineSettings whileShown;
   onModal = [&](kavex::KavexForm* w) {
     ASSERT_EQ(w, bootloader);
-    kavex::TComPort* com = Formstart->ComPort;
+    kavex::TComPort* com = kavex::Link().ComPort;
     com->BaudRate = 9600;
     com->DataBits = 7;
     com->Parity = kavex::TParity::None;
@@ -74,7 +74,7 @@ TEST_F(LineAroundToolsTest, TheFirmwareLoaderGetsItsOwnLineSettingsAndTheLinksCo
   Formstart->Bootloader1->trigger();
   EXPECT_EQ(whileShown, (LineSettings{9600, 2}));
   EXPECT_EQ(LineOf(path), before);
-  kavex::TComPort* com = Formstart->ComPort;
+  kavex::TComPort* com = kavex::Link().ComPort;
   EXPECT_EQ(com->BaudRate, 115200);
   EXPECT_EQ(com->DataBits, 8);
   EXPECT_EQ(com->Parity, kavex::TParity::Even);
@@ -84,34 +84,34 @@ TEST_F(LineAroundToolsTest, TheFirmwareLoaderGetsItsOwnLineSettingsAndTheLinksCo
 
 TEST_F(LineAroundToolsTest, TheLoadersDeviceStaysAsTheLoaderLeftIt) {
   onModal = [&](kavex::KavexForm*) {
-    Formstart->ComPort->Close();
-    Formstart->ComPort->DeviceName = QStringLiteral("/nonexistent/loader-port");
-    Formstart->ComPort->BaudRate = 57600;
+    kavex::Link().ComPort->Close();
+    kavex::Link().ComPort->DeviceName = QStringLiteral("/nonexistent/loader-port");
+    kavex::Link().ComPort->BaudRate = 57600;
   };
   Formstart->Bootloader1->trigger();
-  EXPECT_EQ(Formstart->ComPort->DeviceName, QStringLiteral("/nonexistent/loader-port"));
-  EXPECT_EQ(Formstart->ComPort->BaudRate, 115200);
+  EXPECT_EQ(kavex::Link().ComPort->DeviceName, QStringLiteral("/nonexistent/loader-port"));
+  EXPECT_EQ(kavex::Link().ComPort->BaudRate, 115200);
 }
 
 TEST_F(LineAroundToolsTest, AfterTheSerialTerminalThePortIsOpenAgainAsTheTerminalLeftIt) {
   onModal = [&](kavex::KavexForm* w) {
     ASSERT_EQ(w, Formcontrol);
-    Formstart->ComPort->Close();
-    Formstart->ComPort->BaudRate = 9600;
-    Formstart->ComPort->StopBits = 2;
+    kavex::Link().ComPort->Close();
+    kavex::Link().ComPort->BaudRate = 9600;
+    kavex::Link().ComPort->StopBits = 2;
   };
   Formstart->Test->trigger();
-  EXPECT_TRUE(Formstart->ComPort->Connected());
-  EXPECT_EQ(Formstart->ComPort->DeviceName, path);
+  EXPECT_TRUE(kavex::Link().ComPort->Connected());
+  EXPECT_EQ(kavex::Link().ComPort->DeviceName, path);
   EXPECT_EQ(LineOf(path), (LineSettings{9600, 2}));
   // The converter answers on the port opened again (at its own speed).
-  Formstart->ComPort->BaudRate = 115200;
-  Formstart->ComPort->StopBits = 1;
-  Formstart->ComPort->ApplySettings();
+  kavex::Link().ComPort->BaudRate = 115200;
+  kavex::Link().ComPort->StopBits = 1;
+  kavex::Link().ComPort->ApplySettings();
   TxBuffer[0] = 0x06;
   TxBuffer[1] = 0;
   TxBuffer[2] = 0;
-  EXPECT_TRUE(Formstart->SendIdentRequest());
+  EXPECT_TRUE(kavex::Link().SendIdentRequest());
 }
 
 }  // namespace

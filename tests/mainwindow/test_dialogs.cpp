@@ -41,7 +41,7 @@ class ModelDialog : public DialogTest, public ::testing::WithParamInterface<Mode
 
 TEST_P(ModelDialog, OkSetsTheModelOfTheChosenButton) {
   const ModelCase& c = GetParam();
-  Formstart->TypeCode = QStringLiteral("0875");
+  kavex::Link().TypeCode = QStringLiteral("0875");
   kavex::SetActiveConfigKey(kavex::KeyRole::Gen2003);
   onModal = [&](kavex::KavexForm*) {
     Formselect->findChild<QRadioButton*>(QString::fromLatin1(c.button))->setChecked(true);
@@ -49,7 +49,7 @@ TEST_P(ModelDialog, OkSetsTheModelOfTheChosenButton) {
   };
   Formselect->ShowModal();
   EXPECT_TRUE(Formselect->isHidden());
-  EXPECT_EQ(Formstart->TypeCode, c.typeCode);
+  EXPECT_EQ(kavex::Link().TypeCode, c.typeCode);
   EXPECT_EQ(ActiveKey(), c.altKey ? kavex::kConfigKeyAlt : kavex::kConfigKeyGen2003);
   EXPECT_EQ(ModelChanged, QLatin1String(c.typeCode) != QLatin1String("0875") ? 1 : 0);
 }
@@ -72,7 +72,7 @@ TEST_F(DialogTest, ModelDialogCaptionsAndPreselection) {
 }
 
 TEST_F(DialogTest, ModelDialogRefreshesTheMainWindow) {
-  Formstart->TypeCode = QStringLiteral("0875");
+  kavex::Link().TypeCode = QStringLiteral("0875");
   Formselect->RadioButton1->setChecked(true);  // 0743: the spindle test boxes
   Formselect->Show();
   Formselect->Button1Click();
@@ -81,12 +81,12 @@ TEST_F(DialogTest, ModelDialogRefreshesTheMainWindow) {
 }
 
 TEST_F(DialogTest, ModelDialogEscChangesNothing) {
-  Formstart->TypeCode = QStringLiteral("0918");
+  kavex::Link().TypeCode = QStringLiteral("0918");
   Formselect->RadioButton6->setChecked(true);
   Formselect->Show();
   Formselect->PressKey(kavex::VK_ESCAPE);
   EXPECT_TRUE(Formselect->isHidden());
-  EXPECT_EQ(Formstart->TypeCode, "0918");
+  EXPECT_EQ(kavex::Link().TypeCode, "0918");
   EXPECT_EQ(ActiveKey(), kavex::kConfigKeyDefault);
   EXPECT_EQ(ModelChanged, 0);
 }
@@ -106,7 +106,7 @@ class VersionDialog : public DialogTest, public ::testing::WithParamInterface<Ve
 
 TEST_P(VersionDialog, OkSetsGenerationAndKey) {
   const VersionCase& c = GetParam();
-  Formstart->TypeCode = QString::fromLatin1(c.typeCode);
+  kavex::Link().TypeCode = QString::fromLatin1(c.typeCode);
   OlderGeneration = 5;  // a value no choice sets, to see whether it changed
   Formstart->KeepConfigKey = 0;
   kavex::SetActiveConfigKey(kavex::KeyRole::Default);
@@ -193,8 +193,8 @@ TEST_F(PortDialogTest, OkOpensTheChosenPort) {
   ComSelect->Show();
   ComSelect->ComboBox11->setCurrentIndex(1);
   ComSelect->Button1Click();
-  EXPECT_TRUE(Formstart->ComPort->Connected());
-  EXPECT_EQ(Formstart->ComPort->DeviceName, pty.path());
+  EXPECT_TRUE(kavex::Link().ComPort->Connected());
+  EXPECT_EQ(kavex::Link().ComPort->DeviceName, pty.path());
   EXPECT_TRUE(ComSelect->isHidden());
   EXPECT_TRUE(messages.empty());
 }
@@ -215,20 +215,20 @@ TEST_F(PortDialogTest, PortThatDoesNotOpenAsksToTryAgain) {
     EXPECT_EQ(messages[0].caption, "");
     EXPECT_EQ(messages[0].flags, kavex::MB_YESNO);
     EXPECT_EQ(!ComSelect->isHidden(), c.staysOpen);
-    EXPECT_FALSE(Formstart->ComPort->Connected());
+    EXPECT_FALSE(kavex::Link().ComPort->Connected());
   }
 }
 
 TEST_F(PortDialogTest, AnyKeyClosesThePortAndEscReopensIt) {
   ListPorts({pty.path()});
-  Formstart->ComPort->DeviceName = pty.path();
-  ASSERT_TRUE(Formstart->ComPort->Open());
+  kavex::Link().ComPort->DeviceName = pty.path();
+  ASSERT_TRUE(kavex::Link().ComPort->Open());
   ComSelect->Show();
   ComSelect->PressKey(kavex::VK_DOWN);
-  EXPECT_FALSE(Formstart->ComPort->Connected());
+  EXPECT_FALSE(kavex::Link().ComPort->Connected());
   EXPECT_FALSE(ComSelect->isHidden());
   ComSelect->PressKey(kavex::VK_ESCAPE);
-  EXPECT_TRUE(Formstart->ComPort->Connected());
+  EXPECT_TRUE(kavex::Link().ComPort->Connected());
   EXPECT_TRUE(ComSelect->isHidden());
 }
 

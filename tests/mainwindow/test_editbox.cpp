@@ -88,7 +88,7 @@ TEST_F(EditboxTest, OkWithoutAValidChoiceDoesNothing) {
     SCOPED_TRACE(c.name);
     SetPorts(c.ports);
     TEditboxcomm dialog;  // a fresh list for each case
-    const QString device = Formstart->ComPort->DeviceName;
+    const QString device = kavex::Link().ComPort->DeviceName;
     bool stillOpen = false;
     int messagesSeen = -1;
     onModal = [&](kavex::KavexForm*) {
@@ -101,8 +101,8 @@ TEST_F(EditboxTest, OkWithoutAValidChoiceDoesNothing) {
     EXPECT_NE(dialog.ShowModal(), kavex::mrOk);
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(messagesSeen, 0);
-    EXPECT_EQ(Formstart->ComPort->DeviceName, device);
-    EXPECT_FALSE(Formstart->ComPort->Connected());
+    EXPECT_EQ(kavex::Link().ComPort->DeviceName, device);
+    EXPECT_FALSE(kavex::Link().ComPort->Connected());
   }
 }
 
@@ -114,30 +114,30 @@ TEST_F(EditboxTest, OkReopensTheLinkOnTheChosenPortAndSetComFixesIt) {
     SCOPED_TRACE(entry);
     FixedComPort = 0;
     messages.clear();
-    Formstart->ComPort->Close();
+    kavex::Link().ComPort->Close();
     onModal = [&](kavex::KavexForm*) {
       Editboxcomm->ComboBox11->setCurrentIndex(1);
       Editboxcomm->ButtonOpen->click();
     };
     if (QLatin1String(entry) == QLatin1String("main window")) Formstart->SetComnrxx1Click();
     else Form1->SetComport1Click();
-    EXPECT_EQ(Formstart->ComPort->DeviceName, path);
-    EXPECT_TRUE(Formstart->ComPort->Connected());
+    EXPECT_EQ(kavex::Link().ComPort->DeviceName, path);
+    EXPECT_TRUE(kavex::Link().ComPort->Connected());
     EXPECT_EQ(FixedComPort, 1);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, QStringLiteral("COM Port Nr. has been changed- automatic comport detection disabled !"));
     EXPECT_EQ(messages[0].caption, QStringLiteral("Attention !"));
     EXPECT_EQ(messages[0].flags, kavex::MB_ICONEXCLAMATION);
   }
-  Formstart->ComPort->Close();
+  kavex::Link().ComPort->Close();
 }
 
 TEST_F(EditboxTest, APortThatWillNotOpenKeepsTheDialogOpenAndTheLinkOnItsPort) {
   kavex::sim::SimulatedConverter sim;
   const QString path = QString::fromStdString(sim.start());
   SetPorts({"/nonexistent/kavex-missing", path});
-  Formstart->ComPort->DeviceName = path;
-  ASSERT_TRUE(Formstart->ComPort->Open());
+  kavex::Link().ComPort->DeviceName = path;
+  ASSERT_TRUE(kavex::Link().ComPort->Open());
   bool stillOpen = false;
   onModal = [&](kavex::KavexForm*) {
     Editboxcomm->ComboBox11->setCurrentIndex(0);
@@ -149,9 +149,9 @@ TEST_F(EditboxTest, APortThatWillNotOpenKeepsTheDialogOpenAndTheLinkOnItsPort) {
   Formstart->SetComnrxx1Click();
   EXPECT_TRUE(stillOpen);
   EXPECT_EQ(FixedComPort, 0);
-  EXPECT_EQ(Formstart->ComPort->DeviceName, path);
-  EXPECT_TRUE(Formstart->ComPort->Connected());
-  Formstart->ComPort->Close();
+  EXPECT_EQ(kavex::Link().ComPort->DeviceName, path);
+  EXPECT_TRUE(kavex::Link().ComPort->Connected());
+  kavex::Link().ComPort->Close();
 }
 
 }  // namespace

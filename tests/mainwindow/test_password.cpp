@@ -26,7 +26,7 @@ class PasswordTest : public ProgramTest {
     Formstart->Setlanguage_Deutsch();
   }
   void TearDown() override {
-    if (Formstart && Formstart->ComPort) Formstart->ComPort->Close();
+    if (Formstart && kavex::Link().ComPort) kavex::Link().ComPort->Close();
     sim.stop();
     ProgramTest::TearDown();
     ParamImage = TParameterImage{};
@@ -36,9 +36,9 @@ class PasswordTest : public ProgramTest {
   // A converter on the link at 115,200 baud.
   void Connect(const kavex::sim::SimOptions& options = {}) {
     const QString path = QString::fromStdString(sim.start(options));
-    Formstart->ComPort->DeviceName = path;
-    Formstart->ComPort->BaudRate = 115200;
-    ASSERT_TRUE(Formstart->ComPort->Open());
+    kavex::Link().ComPort->DeviceName = path;
+    kavex::Link().ComPort->BaudRate = 115200;
+    ASSERT_TRUE(kavex::Link().ComPort->Open());
     sim.clearRequestLog();
   }
 
@@ -218,7 +218,7 @@ TEST_F(PasswordTest, NoAnswerToTheSecondRequestIsAFailureAndTheImageKeepsItsPass
       sim.clearFaults();
       sim.addFault({.when = kavex::sim::Fault::When::NthRequest, .match = 2, .what = kavex::sim::Fault::What::NoReply});
     } else {
-      Formstart->ComPort->Close();
+      kavex::Link().ComPort->Close();
     }
     ParamImage.General.Options.Password = 0;
     Formstart->ShowPasswordState();

@@ -97,7 +97,7 @@ TEST_F(ReadTest, CurrentSlotFromTheConverter) {
     EXPECT_EQ(Formstart->SpinEdit1->value(), c.slot);
     EXPECT_EQ(std::memcmp(&WorkCurve, &ParamImage.Curve(c.slot), sizeof WorkCurve), 0);
     EXPECT_EQ(ParamImage.General.Options.CurrentCurveIndex, c.index);  // the image keeps what the converter holds
-    Formstart->ComPort->Close();
+    kavex::Link().ComPort->Close();
     Formstart->Hide();
   }
 }

@@ -55,13 +55,13 @@ TEST_P(SearchFinds, ConverterOnTheSecondOfThreePortsAndReadsIt) {
   PressStart();
 
   EXPECT_TRUE(messages.empty()) << MessageTexts().join(QLatin1Char('|')).toStdString();
-  EXPECT_EQ(Formstart->TypeCode, c.shownType);
-  EXPECT_EQ(Formstart->Connected, 1);
+  EXPECT_EQ(kavex::Link().TypeCode, c.shownType);
+  EXPECT_EQ(kavex::Link().Connected, 1);
   EXPECT_EQ(Form1->Offline, 0);
-  EXPECT_EQ(Formstart->ComPort->DeviceName, port);
-  EXPECT_TRUE(Formstart->ComPort->Connected());
-  EXPECT_EQ(Formstart->ComPort->BaudRate, c.baud);
-  EXPECT_EQ(Formstart->ComPort->Parity, kavex::TParity::None);
+  EXPECT_EQ(kavex::Link().ComPort->DeviceName, port);
+  EXPECT_TRUE(kavex::Link().ComPort->Connected());
+  EXPECT_EQ(kavex::Link().ComPort->BaudRate, c.baud);
+  EXPECT_EQ(kavex::Link().ComPort->Parity, kavex::TParity::None);
   EXPECT_EQ(ActiveKey(), kavex::KeyOfRole(c.key));
   // The model is asked once, for the older generation only.
   EXPECT_EQ(std::count_if(modals.begin(), modals.end(), [](const ModalCall& m) { return m.form == "Formselect"; }),
@@ -137,9 +137,9 @@ TEST_F(SearchTest, ProbeOrderOfActivationAndOfTheReadsSearch) {
     Form1->Offline = 1;
     Formstart->ConnectConverter();
     EXPECT_EQ(Form1->Offline, 0);
-    EXPECT_EQ(Formstart->ComPort->BaudRate, c.baud);
+    EXPECT_EQ(kavex::Link().ComPort->BaudRate, c.baud);
     EXPECT_EQ(ignored() - before, c.ignoredOnConnect);
-    Formstart->ComPort->Close();
+    kavex::Link().ComPort->Close();
     Formstart->Hide();
     DataPresent = 0;
   }
@@ -155,9 +155,9 @@ TEST_F(SearchTest, ConverterAtEvenParityIsFoundByTheLastProbe) {
   UsePorts({port});
   sim.addFault({.when = Fault::When::Command, .match = 0x06, .what = Fault::What::NoReply, .times = 5});
   PressStart();
-  EXPECT_EQ(Formstart->Connected, 1);
-  EXPECT_EQ(Formstart->ComPort->BaudRate, 115200);
-  EXPECT_EQ(Formstart->ComPort->Parity, kavex::TParity::Even);
+  EXPECT_EQ(kavex::Link().Connected, 1);
+  EXPECT_EQ(kavex::Link().ComPort->BaudRate, 115200);
+  EXPECT_EQ(kavex::Link().ComPort->Parity, kavex::TParity::Even);
   EXPECT_EQ(DataPresent, 1);
   // The activation leaves the Profibus controls to the refresh: hidden on 0875.
   EXPECT_TRUE(Formstart->SpinEdit2->isHidden());
@@ -167,7 +167,7 @@ TEST_F(SearchTest, ConverterAtEvenParityIsFoundByTheLastProbe) {
   sim.addFault({.when = Fault::When::Command, .match = 0x06, .what = Fault::What::NoReply, .times = 5});
   Formstart->ConnectConverter();
   EXPECT_EQ(Form1->Offline, 0);
-  EXPECT_EQ(Formstart->ComPort->Parity, kavex::TParity::Even);
+  EXPECT_EQ(kavex::Link().ComPort->Parity, kavex::TParity::Even);
   EXPECT_FALSE(Formstart->SpinEdit2->isHidden());
   EXPECT_FALSE(Formstart->Label10->isHidden());
 }
@@ -190,7 +190,7 @@ TEST_F(SearchTest, ChosenGenerationKeepsItsKeyButNotForTheOwnKeyTypes) {
     PressStart();
     EXPECT_EQ(ActiveKey(), kavex::KeyOfRole(c.key));
     EXPECT_EQ(DataPresent, 1);
-    Formstart->ComPort->Close();
+    kavex::Link().ComPort->Close();
     Formstart->Hide();
     DataPresent = 0;
   }
@@ -220,12 +220,12 @@ TEST_F(SearchTest, NoConverterGivesTheMessagesAndWorksOffline) {
     EXPECT_EQ(messages[0].flags, kavex::MB_ICONEXCLAMATION);
     EXPECT_TRUE(ModalShown("Formselect"));
     EXPECT_EQ(Form1->Offline, 1);
-    EXPECT_EQ(Formstart->Connected, 0);
+    EXPECT_EQ(kavex::Link().Connected, 0);
     EXPECT_EQ(DataPresent, 0);
     EXPECT_TRUE(Formstart->Test08731->isVisible());  // the default model 0875
     EXPECT_FALSE(Formstart->Panel1->isHidden());
     EXPECT_TRUE(ReadWriteButtonsEnabled());
-    Formstart->ComPort->Close();
+    kavex::Link().ComPort->Close();
     Formstart->Hide();
   }
 }
@@ -237,7 +237,7 @@ TEST_F(SearchTest, UnprintableIdentificationIsNotAConverter) {
   sim.withModel([](auto& m) { m.setIdentText(std::string("0\x1b[2JABCDEFGHIJK", 16)); });
   PressStart();
   EXPECT_EQ(Form1->Offline, 1);
-  EXPECT_EQ(Formstart->TypeCode, "0875");
+  EXPECT_EQ(kavex::Link().TypeCode, "0875");
   EXPECT_FALSE(Formstart->Caption().contains(QChar(0x1b)));
   EXPECT_EQ(DataPresent, 0);
 }
@@ -247,8 +247,8 @@ TEST_F(SearchTest, UnprintableCharactersOfTheIdentificationTextAreMasked) {
   UsePorts({StartSim(sim, {})});
   sim.withModel([](auto& m) { m.setIdentText(std::string("0875 V2\x07\x0d\x0a\x00 abcd", 16)); });
   PressStart();
-  EXPECT_EQ(Formstart->TypeCode, "0875");
-  EXPECT_EQ(Formstart->IdentText, "0875 V2???? abcd");
+  EXPECT_EQ(kavex::Link().TypeCode, "0875");
+  EXPECT_EQ(kavex::Link().IdentText, "0875 V2???? abcd");
   EXPECT_TRUE(Formstart->Caption().endsWith(QLatin1String("0875 V2???? abcd")));
   EXPECT_EQ(DataPresent, 1);
 }
@@ -260,7 +260,7 @@ TEST_F(SearchTest, FixedPortIsNotSearchedButOpenedForTheRead) {
   o.baud = 9600;
   const QString port = StartSim(sim, o);
   UsePorts({port});
-  Formstart->ComPort->DeviceName = port;  // as the port entry dialog leaves it
+  kavex::Link().ComPort->DeviceName = port;  // as the port entry dialog leaves it
   FixedComPort = 1;
   PressStart();
   EXPECT_TRUE(Requests(sim).empty());
@@ -268,7 +268,7 @@ TEST_F(SearchTest, FixedPortIsNotSearchedButOpenedForTheRead) {
   EXPECT_EQ(messages.size(), 1u);
   EXPECT_TRUE(ModalShown("Formselect"));
   EXPECT_EQ(Form1->Offline, 1);
-  EXPECT_TRUE(Formstart->ComPort->Connected());
+  EXPECT_TRUE(kavex::Link().ComPort->Connected());
 
   messages.clear();
   Formstart->Panel1Click();

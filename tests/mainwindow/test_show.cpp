@@ -127,7 +127,7 @@ class ShowDataByType : public ShowDataTest, public ::testing::WithParamInterface
 
 TEST_P(ShowDataByType, ShowsTheOptionControlsOfTheType) {
   const TypeCase& c = GetParam();
-  Formstart->TypeCode = QString::fromLatin1(c.type);
+  kavex::Link().TypeCode = QString::fromLatin1(c.type);
   Options().SpindleTestOff = c.spindleTestOff;
   Options().SelfTestOff = 0;
   Options().Pin1112Start = 1;
@@ -180,8 +180,8 @@ TEST_F(ShowDataTest, ProfibusControlsByBaudAndType) {
   Options().ProfibusAddress = 17;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.baud));
-    Formstart->ComPort->BaudRate = c.baud;
-    Formstart->TypeCode = QString::fromLatin1(c.type);
+    kavex::Link().ComPort->BaudRate = c.baud;
+    kavex::Link().TypeCode = QString::fromLatin1(c.type);
     Formstart->ShowData();
     EXPECT_EQ(!Formstart->SpinEdit2->isHidden(), c.shown);
     EXPECT_EQ(!Formstart->Label10->isHidden(), c.shown);
@@ -211,7 +211,7 @@ TEST_F(ShowDataTest, CurveChosenByInputs) {
 }
 
 TEST_F(ShowDataTest, OptionBoxesAreColouredByTheirState) {
-  Formstart->TypeCode = QStringLiteral("0743");
+  kavex::Link().TypeCode = QStringLiteral("0743");
   Options().StartKeyLock = 1;     // CheckBox1 ticked
   Options().SpindleTestOff2 = 1;  // CheckBox5 unticked
   Options().SelfTestOff = 1;      // CheckBox3 unticked

@@ -54,11 +54,11 @@ TEST_F(StartScreenTest, StartScreenCaptionStateAndBuffers) {
 
 TEST_F(StartScreenTest, StartHidesTheStartScreenAndShowsTheMainWindowInGerman) {
   Form1->Offline = 1;
-  Formstart->TypeCode = QStringLiteral("0918");
+  kavex::Link().TypeCode = QStringLiteral("0918");
   Form1->Panel1->click();
   EXPECT_FALSE(Form1->isVisible());
   EXPECT_TRUE(Formstart->isVisible());
-  EXPECT_EQ(Form1->Offline, Formstart->Connected ? 0 : Form1->Offline);
+  EXPECT_EQ(Form1->Offline, kavex::Link().Connected ? 0 : Form1->Offline);
   EXPECT_EQ(Form1->Language, 0);
   // The catalogue is loaded in German before the main window appears.
   EXPECT_EQ(Formstart->MsgCaptionError, QStringLiteral("Fehler !"));
@@ -87,9 +87,9 @@ TEST_F(StartScreenTest, StartPresetsTheDefaultModel) {
   // the converter as not found and the model stays the default one unless the
   // model dialog chooses another.
   FixedComPort = 1;
-  Formstart->TypeCode = QStringLiteral("0714");
+  kavex::Link().TypeCode = QStringLiteral("0714");
   Form1->Panel1Click();
-  EXPECT_EQ(Formstart->TypeCode, QStringLiteral("0875"));
+  EXPECT_EQ(kavex::Link().TypeCode, QStringLiteral("0875"));
   EXPECT_EQ(Formstart->ActivatedOnce, 1);
 }
 

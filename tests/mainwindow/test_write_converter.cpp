@@ -38,9 +38,9 @@ class WriteTest : public ProgramTest {
     kavex::sim::SimOptions options;
     options.demoMemory = false;  // a converter of zeros: every written block shows
     const std::string path = sim.start(options);
-    Formstart->ComPort->DeviceName = QString::fromStdString(path);
-    Formstart->ComPort->BaudRate = 115200;
-    ASSERT_TRUE(Formstart->ComPort->Open());
+    kavex::Link().ComPort->DeviceName = QString::fromStdString(path);
+    kavex::Link().ComPort->BaudRate = 115200;
+    ASSERT_TRUE(kavex::Link().ComPort->Open());
     ConfigKey1 = kavex::kConfigKeyDefault[0];
     ConfigKey2 = kavex::kConfigKeyDefault[1];
     Form1->Offline = 0;
@@ -52,7 +52,7 @@ class WriteTest : public ProgramTest {
     messages.clear();
   }
   void TearDown() override {
-    Formstart->ComPort->Close();
+    kavex::Link().ComPort->Close();
     sim.stop();
     ParamImage = TParameterImage{};
     DataReadOnce = 0;

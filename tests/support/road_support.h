@@ -59,7 +59,7 @@ class RoadTest : public ProgramTest {
   // The ports the program lists, in this order (they must all open).
   void UsePorts(const QStringList& ports) {
     qputenv("KAVEX_PORTS", ports.join(QLatin1Char(':')).toLocal8Bit());
-    Formstart->EnumerateComPorts();
+    kavex::Link().EnumerateComPorts();
     ASSERT_EQ(ComPortCount, ports.size());
   }
   // "Start" on the start screen: the main window searches and reads.

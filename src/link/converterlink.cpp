@@ -1,0 +1,689 @@
+#include "link/converterlink.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <cstring>
+
+#include "link/activekey.h"
+#include "link/blockwrite.h"
+#include "platform/msgbox.h"
+
+namespace kavex {
+
+namespace {
+
+// At most this many bytes are read in one receive event.
+constexpr int kMaxReadPerEvent = kRxBufferSize - 1;  // 262,143
+// Normal mode keeps at most this many bytes of one receive event.
+constexpr int kMaxKeptPerEvent = 127;
+// A block reply: "J" and 32 data bytes.
+constexpr int kCompleteReply = 33;
+
+// The wait in progress (there is at most one: a second is refused).
+struct ActiveWait {
+  QEventLoop* loop = nullptr;
+  const std::function<bool()>* done = nullptr;
+  TComPort* port = nullptr;
+  int expect = 1;  // bytes still to come before done() can hold (1: unknown)
+};
+ActiveWait* currentWait = nullptr;
+
+// Ends the wait in progress when its condition holds (or at once with
+// force). Else, when the wait knows how many bytes it still needs, the port
+// is told to wake it only when they are there.
+void WakeWait(bool force, int received = 0) {
+  if (!currentWait) return;
+  if (force || (*currentWait->done)()) {
+    currentWait->loop->quit();
+    return;
+  }
+  if (currentWait->expect > 1 && currentWait->port) {
+    currentWait->expect = std::max(1, currentWait->expect - received);
+    currentWait->port->SetWakeThreshold(currentWait->expect);
+  }
+}
+
+// Holds the link for one request or wait; refuses when it is held already.
+class LinkClaim {
+ public:
+  explicit LinkClaim(ConverterLink& f) : f_(f), taken_(!f.LinkBusy) {
+    if (!taken_) {
+      ++f_.BusyRefusals;
+      return;
+    }
+    f_.LinkBusy = true;
+    f_.PortFailed = false;
+  }
+  ~LinkClaim() {
+    if (taken_) f_.LinkBusy = false;
+  }
+  LinkClaim(const LinkClaim&) = delete;
+  LinkClaim& operator=(const LinkClaim&) = delete;
+  explicit operator bool() const { return taken_; }
+
+ private:
+  ConverterLink& f_;
+  bool taken_;
+};
+
+// Runs window messages until done() holds, the port fails or timeoutMs have
+// passed since `clock` started. The thread sleeps in between.
+void RunWait(ConverterLink& f, const std::function<bool()>& done, int timeoutMs, const QElapsedTimer& clock,
+             int expectBytes) {
+  if (f.PortFailed || done()) return;
+  const qint64 left = qint64(timeoutMs) - clock.elapsed();
+  if (left <= 0) return;
+  QEventLoop loop;
+  QTimer timer;
+  timer.setSingleShot(true);
+  timer.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+  ActiveWait wait{&loop, &done, f.ComPort, std::max(1, expectBytes)};
+  ActiveWait* const outer = currentWait;
+  currentWait = &wait;
+  if (wait.expect > 1 && f.ComPort) f.ComPort->SetWakeThreshold(wait.expect);
+  timer.start(int(left));
+  loop.exec();
+  currentWait = outer;
+  if (f.ComPort && f.ComPort->WakeThreshold() > 1) {
+    // What arrived short of the threshold belongs to this exchange: take it
+    // in now, as it would have been without the threshold.
+    f.ComPort->SetWakeThreshold(1);
+    f.ComPort->PollInput();
+  }
+  if (!f.PortFailed && !done()) {
+    // The time is up. Bytes that arrived before the deadline but whose
+    // receive event has not run yet (a busy machine) still count: take them
+    // in, as the wait would have on its last pass through the messages.
+    if (f.ComPort) f.ComPort->PollInput();
+    QCoreApplication::sendPostedEvents();
+  }
+}
+
+// The receive state every primitive clears before it sends.
+void ClearReceiveState(ConverterLink& f) {
+  HexTrace.clear();
+  f.ByteReceived = 0;
+  RxCount = 0;
+}
+
+void ClearFrameState(ConverterLink& f) {
+  std::memset(f.ReplyFrame, 0, sizeof f.ReplyFrame);
+  f.ByteReceived = 0;
+  RxCount = 0;
+}
+
+// Sends `count` bytes and waits. Returns false when the bytes could not be
+// sent or the port failed on the way (the primitive then fails at once);
+// else true, with the milliseconds from sending to the end of the wait.
+bool SendAndWait(ConverterLink& f, const std::uint8_t* data, int count, const std::function<bool()>& earlyEnd,
+                 int timeoutMs, int expectBytes, int* elapsedMs = nullptr) {
+  if (!f.ComPort || !f.ComPort->Write(data, count) || f.PortFailed) return false;
+  QElapsedTimer clock;
+  clock.start();
+  RunWait(f, earlyEnd, timeoutMs, clock, expectBytes - RxCount);
+  if (elapsedMs) *elapsedMs = int(clock.elapsed());
+  return !f.PortFailed;
+}
+
+// The standard exchange: clear, send, wait for `minBytes` reply bytes.
+bool ExchangeCount(ConverterLink& f, const std::uint8_t* data, int count, int minBytes, int timeoutMs) {
+  LinkClaim claim(f);
+  if (!claim) return false;
+  ClearReceiveState(f);
+  const auto enough = [minBytes] { return RxCount >= minBytes; };
+  if (!SendAndWait(f, data, count, enough, timeoutMs, minBytes) || RxCount < minBytes) return false;
+  f.ByteReceived = 0;
+  RxCount = 0;
+  return true;
+}
+
+// Clear, send, wait for the first reply byte.
+bool ExchangeFirstByte(ConverterLink& f, const std::uint8_t* data, int count, int timeoutMs, int* elapsedMs = nullptr) {
+  ClearReceiveState(f);
+  const auto received = [&f] { return f.ByteReceived == 1; };
+  if (!SendAndWait(f, data, count, received, timeoutMs, 1, elapsedMs) || f.ByteReceived != 1) return false;
+  f.ByteReceived = 0;
+  return true;
+}
+
+}  // namespace
+
+bool ConverterLink::WaitFor(const std::function<bool()>& done, int timeoutMs, int expectBytes) {
+  LinkClaim claim(*this);
+  if (!claim) return false;
+  QElapsedTimer clock;
+  clock.start();
+  RunWait(*this, done, timeoutMs, clock, expectBytes);
+  return !PortFailed && done();
+}
+
+// ---- the port list -----------------------------------------------------------
+
+void ConverterLink::EnumerateComPorts() {
+  // Opening and closing ports under an exchange in progress would cut it off.
+  if (LinkBusy) {
+    ++BusyRefusals;
+    return;
+  }
+  ComPortCount = 0;
+  for (auto& name : ComPortNames) name.clear();
+  if (!ComPort) return;
+  for (const QString& name : TComPort::CandidatePorts()) {
+    if (ComPortCount >= kMaxComPorts) break;
+    ComPort->DeviceName = name;
+    // A missing port fails silently; a busy one has shown its error first.
+    if (!ComPort->Open()) continue;
+    const bool stillOpen = ComPort->Connected();
+    ComPort->Close();
+    if (!stillOpen) continue;
+    ComPortNames[ComPortCount++] = name;
+  }
+}
+
+// ---- the receive handler -----------------------------------------------------
+//
+// What is stored and counted, whatever arrives:
+// - normal mode keeps the first 127 bytes of an event (the rest is read and
+//   dropped, counted in RxDropped); every kept byte is counted in RxCount and
+//   added to HexTrace, but only bytes whose index is below 65 are stored in
+//   ReplyFrame (no reply the program evaluates is longer than 33 bytes);
+// - trace mode counts and traces every byte of the event and stores the
+//   first 65 of them in ReplyFrame;
+// - bulk mode stores bytes in BlockBuffer up to its end and counts them in
+//   RxCount; bytes that would lie beyond the end are dropped (RxDropped), so
+//   RxCount, and BulkCount after it, never exceed the buffer.
+//
+// The handler does not run window messages itself: it returns to the event
+// loop (of a waiting primitive, or the idle loop) after at most one port
+// read, which keeps the windows responsive, and a request started by a
+// message can then never change the receive state half-way through an event.
+void ConverterLink::Comm1RxChar(int count) {
+  Q_UNUSED(count);  // the count is read again from the port, as it may have grown
+  if (!ComPort) return;
+  const int waiting = std::min(ComPort->InputCount(), kMaxReadPerEvent);
+  const int n = waiting > 0 ? ComPort->Read(RxBuffer1, waiting) : 0;
+  int received = n;
+
+  if (BulkReceiveMode) {
+    const int start = std::clamp(RxCount, 0, kBlockBufferSize);
+    const int stored = std::min(n, kBlockBufferSize - start);
+    if (stored > 0) std::memcpy(BlockBuffer + start, RxBuffer1, std::size_t(stored));
+    RxCount = start + stored;
+    RxDropped += n - stored;
+    if (RxCount >= kBulkBlockSize) {
+      BulkBlockComplete = true;
+      BulkCount = RxCount;
+      RxCount = 0;
+    }
+  } else if (TraceMode == 1) {
+    HexTrace.clear();
+    RxCount = 0;
+    emit traceEvent(QStringLiteral("RxChar signal detected..."));
+    if (n > 0) {
+      ByteReceived = 1;
+      HexTrace.reserve(2 * n);
+      for (int i = 0; i < n; ++i) {
+        const std::uint8_t b = RxBuffer1[i];
+        HexTrace += ByteToHex(b);
+        if (RxCount < kReplyFrameSize) ReplyFrame[RxCount] = b;
+        if (RxCount < kMaxReadPerEvent) ++RxCount;
+      }
+      emit traceBytes(QString::number(RxCount) + QStringLiteral(" characters read"), HexTrace);
+    }
+  } else if (n > 0) {
+    const int kept = std::min(n, kMaxKeptPerEvent);
+    RxDropped += n - kept;
+    received = kept;
+    ByteReceived = 1;
+    if (RxCount < 0) RxCount = 0;
+    for (int i = 0; i < kept; ++i) {
+      const std::uint8_t b = RxBuffer1[i];
+      HexTrace += ByteToHex(b);
+      if (RxCount < kReplyFrameSize) ReplyFrame[RxCount] = b;
+      ++RxCount;
+    }
+    if (RxCount >= 3) ReplyMin3 = 1;
+    if (RxCount >= kCompleteReply) {
+      HexTrace.clear();
+      RxCount = 0;
+      ReplyComplete = 1;
+    }
+  }
+  WakeWait(false, received);
+}
+
+// ---- port errors -------------------------------------------------------------
+
+void ConverterLink::Comm1Error(int code, const QString& text, bool* handled) {
+  if (code == TComPort::kErrorNotFound) {
+    // The port does not exist: the operation fails towards its caller, which
+    // treats the port as unusable; nothing to show.
+    WakeWait(true);
+    return;
+  }
+  // The operation in progress ends on its failure path; the wait (if any)
+  // ends as soon as the message below is closed.
+  PortFailed = true;
+  WakeWait(true);
+  if (handled) *handled = true;
+  if (code == TComPort::kErrorAccessDenied && DataReadOnce == 1) {
+    LostConnection();
+    return;
+  }
+  kavex::MessageBox(QStringLiteral("Error %1: %2").arg(code).arg(text), QStringLiteral("Error"),
+                    kavex::MB_ICONERROR);
+}
+
+void ConverterLink::LostConnection() {
+  DataReadOnce = 0;
+  FixedComPort = 0;
+  Connected = 0;
+  // The device is gone; the next read or write searches again.
+  if (ComPort) ComPort->Close();
+  emit connectionLost();
+  kavex::MessageBox(QStringLiteral("Error, USB removed...replug and read again "), QStringLiteral("Error"),
+                    kavex::MB_ICONERROR);
+}
+
+
+
+// ---- request primitives ------------------------------------------------------
+
+bool ConverterLink::SendIdentRequest() { return ExchangeCount(*this, TxBuffer, 3, 16, 100); }
+
+bool ConverterLink::SendWaitOldIdent() {
+  LinkClaim claim(*this);
+  if (!claim) return false;
+  ClearReceiveState(*this);
+  // The older generation is given the full time, whatever arrives.
+  if (!SendAndWait(*this, TxBuffer, 3, [] { return false; }, 100, 2) || RxCount < 2) return false;
+  ByteReceived = 0;
+  RxCount = 0;
+  return true;
+}
+
+bool ConverterLink::SendWait3() { return ExchangeCount(*this, TxBuffer, 3, 3, 100); }
+
+bool ConverterLink::SendWait3Timeout(int timeoutMs) { return ExchangeCount(*this, TxBuffer, 3, 3, timeoutMs); }
+
+bool ConverterLink::SendBootPage(int timeoutMs, const std::uint8_t* page, int size) {
+  if (!page || size <= 0) return false;
+  return ExchangeCount(*this, page, size, 3, timeoutMs);
+}
+
+bool ConverterLink::SendByteWait3() { return ExchangeCount(*this, TxBuffer, 1, 3, 100); }
+
+bool ConverterLink::SendWaitAck() {
+  LinkClaim claim(*this);
+  if (!claim) return false;
+  // RxCount keeps counting after this: the rest of the reply arrives into
+  // ReplyFrame behind the first byte.
+  return ExchangeFirstByte(*this, TxBuffer, 3, 200);
+}
+
+bool ConverterLink::SendWaitAny10s() {
+  LinkClaim claim(*this);
+  if (!claim) return false;
+  return ExchangeFirstByte(*this, TxBuffer, 3, 10000);
+}
+
+bool ConverterLink::SendByteMeasure() {
+  LinkClaim claim(*this);
+  if (!claim) return false;
+  int elapsed = 0;
+  const bool ok = ExchangeFirstByte(*this, TxBuffer, 1, 4000, &elapsed);
+  if (ok) ResponseTime = elapsed;
+  RxCount = 0;
+  return ok;
+}
+
+bool ConverterLink::SendByteMeasureFast() {
+  LinkClaim claim(*this);
+  if (!claim) return false;
+  int elapsed = 0;
+  const bool ok = ExchangeFirstByte(*this, TxBuffer, 1, 30, &elapsed);
+  if (ok) ResponseTime = elapsed;
+  return ok;
+}
+
+bool ConverterLink::SendWaitFrame24(int timeoutMs) {
+  LinkClaim claim(*this);
+  if (!claim) return false;
+  ClearFrameState(*this);
+  if (!SendAndWait(*this, TxBuffer, 3, [] { return RxCount >= 24; }, timeoutMs, 24)) return false;
+  if (ByteReceived != 1 || RxCount < 24) return false;
+  ByteReceived = 0;
+  return true;
+}
+
+bool ConverterLink::SendWaitFrame3(int timeoutMs) {
+  LinkClaim claim(*this);
+  if (!claim) return false;
+  ClearFrameState(*this);
+  ReplyMin3 = 0;
+  // ReplyMin3 also holds the three bytes when a longer burst restarted RxCount.
+  if (!SendAndWait(*this, TxBuffer, 3, [this] { return RxCount >= 3 || ReplyMin3 == 1; }, timeoutMs, 3))
+    return false;
+  if (ReplyMin3 != 1) return false;
+  ReplyMin3 = 0;
+  ByteReceived = 0;
+  return true;
+}
+
+
+// ---- the link object ------------------------------------------------------------
+
+namespace {
+ConverterLink* theLink = nullptr;
+}  // namespace
+
+ConverterLink& Link() { return *theLink; }
+bool HasLink() { return theLink != nullptr; }
+void SetLink(ConverterLink* link) { theLink = link; }
+
+ConverterLink::ConverterLink(QObject* parent) : QObject(parent) {
+  setObjectName(QStringLiteral("ConverterLink"));
+  ComPort = new TComPort(this);
+  ComPort->setObjectName(QStringLiteral("ComPort"));
+  connect(ComPort, &TComPort::RxChar, this, &ConverterLink::Comm1RxChar);
+  connect(ComPort, &TComPort::Error, this, &ConverterLink::Comm1Error);
+}
+
+ConverterLink::~ConverterLink() {
+  if (theLink == this) theLink = nullptr;
+}
+
+// ---- turns ------------------------------------------------------------------------
+
+LinkTurn::LinkTurn(LinkTurn&& other) noexcept : link_(other.link_) { other.link_ = nullptr; }
+
+LinkTurn& LinkTurn::operator=(LinkTurn&& other) noexcept {
+  if (this != &other) {
+    Release();
+    link_ = other.link_;
+    other.link_ = nullptr;
+  }
+  return *this;
+}
+
+LinkTurn::~LinkTurn() { Release(); }
+
+void LinkTurn::Release() {
+  if (link_) link_->ReleaseTurn();
+  link_ = nullptr;
+}
+
+bool ConverterLink::Take(Holder holder) {
+  const int level = QThread::currentThread()->loopLevel();
+  if (holder_ == Holder::None) {
+    holder_ = holder;
+    holderLoopLevel_ = level;
+    depth_ = 1;
+    return true;
+  }
+  // While the holder's code is on the stack, other windows' code runs only
+  // in event loops nested deeper (its waits, its message boxes). A call at
+  // the holder's own level is the holder calling again.
+  if (level == holderLoopLevel_) {
+    ++depth_;
+    return true;
+  }
+  return false;
+}
+
+void ConverterLink::ReleaseTurn() {
+  if (depth_ <= 0) return;
+  if (--depth_ > 0) return;
+  holder_ = Holder::None;
+  if (queued_) QTimer::singleShot(0, this, &ConverterLink::RunQueued);
+}
+
+void ConverterLink::RunQueued() {
+  if (!queued_ || holder_ != Holder::None) return;
+  std::function<void()> command = std::move(queued_);
+  queued_ = nullptr;
+  if (Take(Holder::Command)) {
+    LinkTurn turn(this);
+    command();
+  }
+}
+
+LinkTurn ConverterLink::TryTurn() {
+  // A command waiting for its turn goes first.
+  if (queued_ && holder_ == Holder::None) return {};
+  if (!Take(holder_ == Holder::Command ? Holder::Command : Holder::Poll)) return {};
+  return LinkTurn(this);
+}
+
+ConverterLink::Start ConverterLink::StartCommand(std::function<void()> command) {
+  if (!command) return Start::Refused;
+  if (holder_ == Holder::Poll && QThread::currentThread()->loopLevel() != holderLoopLevel_) {
+    // A periodic operation is waiting for the converter: this command runs
+    // when it ends. One command waits at most.
+    if (queued_) return Start::Refused;
+    queued_ = std::move(command);
+    return Start::Queued;
+  }
+  if (!Take(Holder::Command)) return Start::Refused;
+  if (holder_ == Holder::Poll) holder_ = Holder::Command;  // a poll's own code starting a command
+  LinkTurn turn(this);
+  command();
+  return Start::Now;
+}
+
+// ---- probes --------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::uint8_t kCmdIdentify = 0x06;
+constexpr std::uint8_t kCmdSetSpeed = 0x01;
+constexpr std::uint8_t kIdentFirstByte = '0';
+constexpr std::uint8_t kReplyOldGeneration = 0xC1;
+constexpr int kProbeTries = 5;
+constexpr int kIdentLength = 16;
+constexpr int kTypeCodeLength = 4;
+
+// The type code chooses menus, dialogs and file names, so it must be four
+// letters or digits; anything else is not a converter's answer.
+bool IsTypeCodeByte(std::uint8_t b) {
+  return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
+}
+
+// Characters of the identification text that are not printable ASCII are
+// shown as '?'.
+QChar IdentChar(std::uint8_t b) { return b >= 0x20 && b < 0x7F ? QChar(b) : QChar(u'?'); }
+
+}  // namespace
+
+// One probe: open the port at the line setting, send the request up to five
+// times, and on a good answer take the identification.
+void ConverterLink::Probe(const QString& device, int baud, TParity parity, bool identify, bool& Found,
+                          bool& PortOk) {
+  TComPort& port = *ComPort;
+  auto notFound = [&](bool portOk) {
+    PortOk = portOk;
+    Found = false;
+    Connected = 0;
+    if (FixedComPort != 1) port.Close();
+  };
+
+  port.Close();
+  port.DeviceName = device;
+  port.BaudRate = baud;
+  port.DataBits = 8;
+  port.Parity = parity;
+  port.StopBits = 1;
+  if (!port.Open()) {
+    notFound(false);
+    return;
+  }
+
+  bool answered = false;
+  for (int i = 0; i < kProbeTries && !answered; ++i) {
+    TxBuffer[0] = identify ? kCmdIdentify : kCmdSetSpeed;
+    TxBuffer[1] = 0;
+    TxBuffer[2] = 0;
+    answered = identify ? SendIdentRequest() : SendWaitOldIdent();
+  }
+  if (!answered || ReplyFrame[0] != (identify ? kIdentFirstByte : kReplyOldGeneration)) {
+    notFound(true);
+    return;
+  }
+
+  if (identify) {
+    if (!std::all_of(ReplyFrame, ReplyFrame + kTypeCodeLength, IsTypeCodeByte)) {
+      notFound(true);
+      return;
+    }
+    QString text;
+    for (int i = 0; i < kIdentLength; ++i) text += IdentChar(ReplyFrame[i]);
+    TypeCode = text.left(kTypeCodeLength);
+    IdentText = text;
+    // The raw reply, as the data logger records it for the converter.
+    std::fill(std::begin(IdentBytes), std::end(IdentBytes), std::uint8_t(' '));
+    std::copy(ReplyFrame, ReplyFrame + kIdentLength, IdentBytes);
+  }
+
+  // Speed set-point 0; the answer does not matter.
+  TxBuffer[0] = kCmdSetSpeed;
+  TxBuffer[1] = 0;
+  TxBuffer[2] = 0;
+  SendWait3();
+
+  PortOk = true;
+  Found = true;
+  Connected = 1;
+}
+
+void ConverterLink::initcoma(const QString& device, bool& Found, bool& PortOk) {
+  Probe(device, 9600, TParity::None, true, Found, PortOk);
+}
+
+void ConverterLink::initcoma1(const QString& device, bool& Found, bool& PortOk) {
+  Probe(device, 9600, TParity::None, false, Found, PortOk);
+}
+
+void ConverterLink::initcoma2(const QString& device, bool& Found, bool& PortOk) {
+  Probe(device, 115200, TParity::None, true, Found, PortOk);
+}
+
+void ConverterLink::initcoma3(const QString& device, bool& Found, bool& PortOk) {
+  Probe(device, 115200, TParity::Even, true, Found, PortOk);
+}
+
+ProbeOutcome ConverterLink::ProbePorts(bool connectOrder) {
+  using ProbeFn = void (ConverterLink::*)(const QString&, bool&, bool&);
+  const ProbeFn activationOrder[] = {&ConverterLink::initcoma, &ConverterLink::initcoma2, &ConverterLink::initcoma1,
+                                     &ConverterLink::initcoma3};
+  const ProbeFn connectOrderFns[] = {&ConverterLink::initcoma2, &ConverterLink::initcoma, &ConverterLink::initcoma1,
+                                     &ConverterLink::initcoma3};
+  const ProbeFn* order = connectOrder ? connectOrderFns : activationOrder;
+  const int count = std::clamp(ComPortCount, 0, kMaxComPorts);
+  for (int i = 0; i < count; ++i) {
+    const QString device = ComPortNames[i];
+    for (int p = 0; p < 4; ++p) {
+      bool found = false;
+      bool portOk = false;
+      (this->*order[p])(device, found, portOk);
+      if (found) return order[p] == &ConverterLink::initcoma1 ? ProbeOutcome::Older : ProbeOutcome::Newer;
+      // A port that cannot be opened is not tried at the other settings.
+      if (!portOk) break;
+    }
+  }
+  return ProbeOutcome::NotFound;
+}
+
+void ConverterLink::ChooseConfigKey(ProbeOutcome outcome, bool keepKey) {
+  switch (outcome) {
+    case ProbeOutcome::Newer:
+      OlderGeneration = 0;
+      if (!keepKey) SetActiveConfigKey(KeyRole::Default);
+      if (UsesAltKey(TypeCode)) SetActiveConfigKey(KeyRole::Alt);
+      break;
+    case ProbeOutcome::Older:
+      OlderGeneration = 1;
+      if (!keepKey) SetActiveConfigKey(KeyRole::Gen2004);
+      break;
+    case ProbeOutcome::NotFound:
+      break;
+  }
+}
+
+// ---- the converter memory -----------------------------------------------------------
+
+namespace {
+
+constexpr std::uint8_t kCmdReadBlock = 0x23;
+constexpr int kBlockReplyMs = 1000;
+constexpr int kBlockDataSize = 32;
+
+void SetRequest(std::uint8_t command, int argument) {
+  TxBuffer[0] = command;
+  TxBuffer[1] = static_cast<std::uint8_t>(argument & 0xFF);
+  TxBuffer[2] = static_cast<std::uint8_t>((argument >> 8) & 0xFF);
+}
+
+}  // namespace
+
+bool ConverterLink::EnterConfigMode() {
+  SetRequest(kCmdEnterConfig, ConfigKey1 | (ConfigKey2 << 8));
+  return SendWaitAck() && ReplyFrame[0] == kReplyConfigOk;
+}
+
+bool ConverterLink::ReadBlock(int block, std::uint8_t* out) {
+  ReplyComplete = 0;
+  SetRequest(kCmdReadBlock, block);
+  // The answer to the request is not judged: only the complete reply counts.
+  if (!SendWaitAck() && PortFailed) return false;
+  if (ReplyComplete == 0 &&
+      !WaitFor([] { return ReplyComplete == 1; }, kBlockReplyMs, std::max(1, kCompleteReply - RxCount)) && PortFailed)
+    return false;
+  if (ReplyComplete == 0 || ReplyFrame[0] != kReplyAck) return false;
+  ReplyComplete = 0;
+  std::memcpy(out, ReplyFrame + 1, kBlockDataSize);
+  return true;
+}
+
+bool ConverterLink::WriteBlock(int block, const std::uint8_t* data, const std::function<void()>& sent,
+                               CurveHeaderMode& mode) {
+  const bool curve = IsCurveBlock(block);
+  SetRequest(kCmdWriteBlock, block);
+  bool headerAnswered = false;
+  if (curve && mode == CurveHeaderMode::Silent) {
+    // This converter answers a curve block only after its data: the header
+    // goes out without a wait.
+    LinkClaim claim(*this);
+    if (!claim) return false;
+    ClearReceiveState(*this);
+    if (!ComPort || !ComPort->Write(TxBuffer, 3) || PortFailed) return false;
+  } else {
+    headerAnswered = SendWaitAck();
+    if (PortFailed) return false;
+    // A header answered with anything but "J" fails the block before its
+    // data: a converter that refused it could take the data for commands.
+    if (headerAnswered && ReplyFrame[0] != kReplyAck) return false;
+    if (!curve && !headerAnswered) return false;
+    if (curve && mode == CurveHeaderMode::Unknown)
+      mode = headerAnswered ? CurveHeaderMode::Answered : CurveHeaderMode::Silent;
+  }
+
+  std::memcpy(BlockBuffer, data, kBlockDataSize);
+  ByteReceived = 0;
+  const int dataMark = RxCount;
+  if (!ComPort || !ComPort->Write(BlockBuffer, kBlockDataSize) || PortFailed) return false;
+  if (sent) sent();
+
+  const bool silent = curve && mode == CurveHeaderMode::Silent;
+  auto answer = [this, dataMark, silent] {
+    return BlockAnswer{std::span<const std::uint8_t>(ReplyFrame, sizeof ReplyFrame), RxCount, dataMark, silent};
+  };
+  WaitFor([&] { return DataAnswerComplete(answer()); }, kDataAnswerMs);
+  return !PortFailed && DataAccepted(answer());
+}
+
+}  // namespace kavex

@@ -1,0 +1,196 @@
+#pragma once
+// The one serial link of the program: the port, the receive handler, the
+// request primitives, the four probes and the block exchanges of the
+// converter memory, and what the search learned of the converter. It knows
+// no window: port errors reach the user through the message-box seam, the
+// serial terminal's trace through the traceText signal, a vanished port
+// through connectionLost.
+//
+// Every request goes the same way: clear the receive state, send, then wait
+// in a nested event loop until the reply is there, the time-out passes or
+// the port fails. Window messages keep being processed meanwhile, so clicks
+// and timers run during a wait. Operations take turns on the link (see
+// LinkTurn): a periodic poll whose tick comes while another operation runs
+// skips that tick, a command the user started waits for a running poll
+// cycle and then runs, and a second user command while one runs is not
+// started. A primitive called while another exchange waits is refused
+// (false at once, nothing sent), so it can never clear or overwrite the
+// receive state of the exchange in progress.
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+#include "common/linkstate.h"
+#include "platform/comport.h"
+
+namespace kavex {
+
+class ConverterLink;
+
+// The right to use the link for one operation (a read, a write, one poll
+// cycle, a test step, a download). Empty when it was not granted. Released
+// when it goes out of scope.
+class LinkTurn {
+ public:
+  LinkTurn() = default;
+  LinkTurn(LinkTurn&& other) noexcept;
+  LinkTurn& operator=(LinkTurn&& other) noexcept;
+  LinkTurn(const LinkTurn&) = delete;
+  LinkTurn& operator=(const LinkTurn&) = delete;
+  ~LinkTurn();
+  explicit operator bool() const { return link_ != nullptr; }
+  void Release();
+
+ private:
+  friend class ConverterLink;
+  explicit LinkTurn(ConverterLink* link) : link_(link) {}
+  ConverterLink* link_ = nullptr;
+};
+
+// The outcome of searching the listed ports.
+enum class ProbeOutcome { NotFound, Newer, Older };
+
+// How the converter answers the headers of curve blocks during one write:
+// not yet known, at once with "J" (as the general blocks), or only after the
+// data.
+enum class CurveHeaderMode { Unknown, Answered, Silent };
+
+class ConverterLink : public QObject {
+  Q_OBJECT
+ public:
+  explicit ConverterLink(QObject* parent = nullptr);
+  ~ConverterLink() override;
+
+  // ---- the port and the receive state ---------------------------------------
+  TComPort* ComPort = nullptr;
+  std::uint8_t ReplyFrame[kReplyFrameSize] = {};
+  std::uint8_t ByteReceived = 0;
+  std::uint8_t ReplyMin3 = 0;
+  // 1 while the serial terminal is open: the receive handler traces.
+  std::uint8_t TraceMode = 0;
+  // Milliseconds the last measured one-byte request waited for its answer.
+  int ResponseTime = 0;
+  // Set while a primitive waits; another request during the wait is refused.
+  bool LinkBusy = false;
+  // Requests refused because the link was busy (diagnostics).
+  int BusyRefusals = 0;
+  // Set by the port error handler when a port operation failed (the user has
+  // been told); cleared by every primitive and WaitFor at its start. A caller
+  // whose request failed with this set ends without a message of its own.
+  bool PortFailed = false;
+  // Received bytes the receive handler dropped: those beyond 127 in one
+  // normal-mode receive event and those beyond the end of BlockBuffer in
+  // bulk mode.
+  int RxDropped = 0;
+
+  // ---- the converter, as the search found it ----------------------------------
+  QString TypeCode = QStringLiteral("0875");
+  QString IdentText;
+  std::uint8_t IdentBytes[16] = {};
+  std::uint8_t Connected = 0;
+
+  // ---- turns --------------------------------------------------------------------
+  // For periodic work (one poll cycle, one test step): the turn when the
+  // link is free, else empty (skip this tick).
+  LinkTurn TryTurn();
+  // For a command the user started (a read, a write, a download): runs
+  // `command` at once, holding the link, when the link is free; after the
+  // running periodic operation when one holds it (the command is queued and
+  // runs as soon as that turn ends); not at all when another command runs.
+  // Called from within a running command's own code (not from a window
+  // message during one of its waits) it runs at once, as part of that command.
+  enum class Start { Now, Queued, Refused };
+  Start StartCommand(std::function<void()> command);
+  // True while a user command holds the link.
+  bool CommandRunning() const { return holder_ == Holder::Command; }
+  // True while any operation holds the link.
+  bool TurnHeld() const { return holder_ != Holder::None; }
+  // True while a command waits for its turn.
+  bool CommandQueued() const { return static_cast<bool>(queued_); }
+
+  // ---- request primitives ----------------------------------------------------------
+  bool SendIdentRequest();
+  bool SendWaitOldIdent();
+  bool SendWait3();
+  bool SendWait3Timeout(int timeoutMs);
+  // Writes `size` bytes of a boot-loader page and waits as SendWait3Timeout.
+  bool SendBootPage(int timeoutMs, const std::uint8_t* page, int size = 130);
+  bool SendByteWait3();
+  bool SendWaitAck();
+  bool SendWaitAny10s();
+  bool SendByteMeasure();
+  bool SendByteMeasureFast();
+  bool SendWaitFrame24(int timeoutMs);
+  bool SendWaitFrame3(int timeoutMs);
+  // The wait that every primitive uses, for callers that wait on their own
+  // (for example for ReplyComplete after SendWaitAck): runs window messages,
+  // the receive handler among them, until done() holds, the port fails or
+  // timeoutMs have passed; costs no CPU meanwhile. Returns done() at the end,
+  // false after a port failure. Refused (false at once) while another wait
+  // runs. expectBytes: how many bytes must still arrive before done() can
+  // hold; the port then wakes the program once for them. 1 when unknown.
+  bool WaitFor(const std::function<bool()>& done, int timeoutMs, int expectBytes = 1);
+
+  // ---- ports and probes ---------------------------------------------------------------
+  // Fills ComPortNames with the candidate ports that open.
+  void EnumerateComPorts();
+  // The four probes: 9600 8N1, older generation at 9600, 115200 8N1,
+  // 115200 8E1. Found: a converter answered; PortOk: the port could be opened.
+  void initcoma(const QString& device, bool& Found, bool& PortOk);
+  void initcoma1(const QString& device, bool& Found, bool& PortOk);
+  void initcoma2(const QString& device, bool& Found, bool& PortOk);
+  void initcoma3(const QString& device, bool& Found, bool& PortOk);
+  // Tries the listed ports with the four probes in the order of the main
+  // window's activation (connectOrder false) or of ConnectConverter (true).
+  ProbeOutcome ProbePorts(bool connectOrder);
+  // Chooses the configuration key for what the search found.
+  void ChooseConfigKey(ProbeOutcome outcome, bool keepKey);
+
+  // ---- the converter memory ---------------------------------------------------------------
+  // Configuration mode [10 key1 key2], answered by D0.
+  bool EnterConfigMode();
+  // Reads block `block` (0..306) into `out` (32 bytes). False when the block
+  // was not answered with "J" and 32 bytes.
+  bool ReadBlock(int block, std::uint8_t* out);
+  // Writes one block: header, the 32 data bytes, the converter's answer.
+  // `sent` runs right after the data went out. `mode` carries what the write
+  // learned of the curve headers from one block to the next.
+  bool WriteBlock(int block, const std::uint8_t* data, const std::function<void()>& sent, CurveHeaderMode& mode);
+
+  // ---- port events -----------------------------------------------------------------------
+  void Comm1RxChar(int count);
+  void Comm1Error(int code, const QString& text, bool* handled);
+  // The device is gone: the port is closed and the user told.
+  void LostConnection();
+
+ signals:
+  // The serial terminal's trace: a line for its event memo, and (when bytes
+  // came) the count line and the hex line.
+  void traceEvent(const QString& eventLine);
+  void traceBytes(const QString& countLine, const QString& hexLine);
+  // The port vanished after a good read; the main window shows it.
+  void connectionLost();
+
+ private:
+  friend class LinkTurn;
+  enum class Holder { None, Poll, Command };
+  void Probe(const QString& device, int baud, TParity parity, bool identify, bool& Found, bool& PortOk);
+  // Takes the link for `holder`: granted when it is free, or when it is
+  // held by an operation of the same kind whose own code calls again (the
+  // same event-loop level as where it started).
+  bool Take(Holder holder);
+  void ReleaseTurn();
+  void RunQueued();
+  Holder holder_ = Holder::None;
+  int depth_ = 0;
+  int holderLoopLevel_ = 0;
+  std::function<void()> queued_;
+};
+
+// The program's link (the one the main window owns, or a test's).
+ConverterLink& Link();
+bool HasLink();
+void SetLink(ConverterLink* link);
+
+}  // namespace kavex
