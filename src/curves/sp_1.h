@@ -159,6 +159,11 @@ class TFormkennlinien : public kavex::KavexForm {
   // The DC-motor flag of the editor (CheckBox4).
   bool DcFlag() const;
 
+  // Spindle commands: RegisterAddress (page and address to the word address
+  // of a read request, by type code), which the consoles, the logger and the
+  // loader use, joins this editor with the spindle commands; nothing here
+  // computes register addresses yet.
+
  public slots:
   void FormCreate();
   void FormActivate() override;

@@ -6,6 +6,8 @@
 
 #include "curves/curvevalues.h"
 #include "curves/spindelform1.h"
+#include "monitor/debug_0875.h"
+#include "monitor/debugtool.h"
 #include "editor_support.h"
 
 namespace {
@@ -378,6 +380,32 @@ TEST_F(EditorTest, MainWindowCurveButtonOpensTheEditor) {
   Formstart->Panel7Click();
   EXPECT_TRUE(shown);
   EXPECT_EQ(CurrentCurveNo, 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditorTest, ConsolesPauseWhileTheEditorWorksAndHideWhenItCloses) {
+  kavex::Link().TypeCode = QStringLiteral("0745");
+  kavex::Link().Connected = 1;
+  PutSlot(2, SampleCurve());
+  Formdebug->Timer1->start();
+  Form7->Timer1->start();
+  OpenEditor(2);
+  EXPECT_FALSE(Formdebug->Timer1->isActive());
+  EXPECT_FALSE(Form7->Timer1->isActive());
+  ASSERT_TRUE(Formkennlinien->Debugtool1->isVisible());
+  Formkennlinien->Debugtool1->trigger();
+  EXPECT_TRUE(Formdebug->isVisible());
+  EXPECT_TRUE(Formkennlinien->isVisible());  // not blocked by the console
+  QTest::keyClick(Formkennlinien, Qt::Key_Escape);
+  EXPECT_FALSE(Formdebug->isVisible());
+  kavex::Link().Connected = 0;
+  // Without a converter the two tool entries are hidden.
+  OpenEditor(2);
+  EXPECT_FALSE(Formkennlinien->Debugtool1->isVisible());
+  EXPECT_FALSE(Formkennlinien->StartStopPlatform1->isVisible());
 }
 
 }  // namespace
