@@ -8,8 +8,14 @@
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
 
-KAVEX_BENCH(full_write) {
-  auto& sim = bench.StartConverter();
+namespace {
+
+// Writes the converter's own content back whole with F7 and reports the time
+// against the wire. `headerAnswers`: bytes the converter sends for the 256
+// curve headers (0 when it answers them only with the data).
+void FullWrite(kavex::bench::Bench& bench, const std::string& suffix, const kavex::sim::SimOptions& options,
+               long headerAnswers) {
+  auto& sim = bench.StartConverter(options);
   // The image as the converter holds it, written back whole.
   const auto memory = sim.memory();
   kavex::CopyBlocksToImage(memory, 0, kavex::kLastGeneralBlock, ParamImage);
@@ -26,20 +32,31 @@ KAVEX_BENCH(full_write) {
 
   const bool ok = std::find(bench.messages.begin(), bench.messages.end(), Formstart->MsgWriteOk.toStdString()) !=
                   bench.messages.end();
-  if (!ok) bench.Fail("full_write", "the write did not end with its success message");
+  if (!ok) bench.Fail("full_write" + suffix, "the write did not end with its success message");
   for (int b = 0; b < kavex::kBlockCount; ++b) {
     const auto block = sim.block(b);
     const auto image = kavex::ImageBlock(ParamImage, b);
     if (!std::equal(block.begin(), block.end(), image.begin())) {
-      bench.Fail("full_write", "converter block " + std::to_string(b) + " differs from the image");
+      bench.Fail("full_write" + suffix, "converter block " + std::to_string(b) + " differs from the image");
       break;
     }
   }
   // On the wire: 3 + 1 for the configuration request, then per block the
-  // header (3), its answer (1), the data (32) and their answer (1).
-  const double wire = kavex::bench::WireSeconds(4 + long(kavex::kBlockCount) * 37);
-  bench.Report("full_write_seconds", m.elapsedS);
-  bench.Report("full_write_wire_seconds", wire);
-  bench.Report("full_write_wire_ratio", m.elapsedS / wire);
-  bench.Report("full_write_program_cpu_ratio", m.guiCpuS / m.elapsedS);
+  // header (3), its answer (1 where sent), the data (32) and their answer (1).
+  const long generalBlocks = kavex::kBlockCount - 256;
+  const double wire = kavex::bench::WireSeconds(4 + long(kavex::kBlockCount) * 36 + generalBlocks + headerAnswers);
+  bench.Report("full_write_seconds" + suffix, m.elapsedS);
+  bench.Report("full_write_wire_seconds" + suffix, wire);
+  bench.Report("full_write_wire_ratio" + suffix, m.elapsedS / wire);
+  bench.Report("full_write_program_cpu_ratio" + suffix, m.guiCpuS / m.elapsedS);
+}
+
+}  // namespace
+
+KAVEX_BENCH(full_write) { FullWrite(bench, "", kavex::bench::Bench::PacedOptions(), 256); }
+
+KAVEX_BENCH(full_write_silent_headers) {
+  kavex::sim::SimOptions options = kavex::bench::Bench::PacedOptions();
+  options.silentCurveHeaders = true;
+  FullWrite(bench, "_silent_headers", options, 0);
 }

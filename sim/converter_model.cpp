@@ -401,7 +401,8 @@ void ConverterModel::requestComplete(double doneMs) {
     data_ = d;
     state_ = ParseState::Data;
     deadlineMs_ = lastByteMs_ + (d.accepted ? kDataWaitMs : kByteGapMs);
-    send(Bytes{d.accepted ? kReplyAck : kReplyRefused}, effect, doneMs);
+    const bool silent = silentCurveHeaders_ && d.accepted && !d.automatic && field < kCurveBlockCount;
+    if (!silent) send(Bytes{d.accepted ? kReplyAck : kReplyRefused}, effect, doneMs);
     return;
   }
 

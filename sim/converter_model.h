@@ -51,6 +51,7 @@ using Bytes = std::vector<std::uint8_t>;
 inline constexpr int kBlockCount = 307;
 inline constexpr int kBlockSize = 32;
 inline constexpr int kMemorySize = kBlockCount * kBlockSize;  // 9,824 bytes
+inline constexpr int kCurveBlockCount = 256;  // blocks 0..255 hold the 16 curves
 using Block = std::array<std::uint8_t, kBlockSize>;
 
 // Request and reply bytes.
@@ -188,6 +189,10 @@ class ConverterModel {
   // Pacing: every byte, in and out, takes its time on the wire.
   void setPacing(bool on) { pacing_ = on; }
   bool pacing() const { return pacing_; }
+  // Some converters answer the header of a curve block (0..255) only
+  // together with its data: an accepted header gets no answer of its own.
+  void setSilentCurveHeaders(bool on) { silentCurveHeaders_ = on; }
+  bool silentCurveHeaders() const { return silentCurveHeaders_; }
   double byteTimeMs() const;
 
   // Memory: 307 blocks of 32 bytes.
@@ -308,6 +313,7 @@ class ConverterModel {
   int baud_ = 115200;
   bool parity_ = false;
   bool pacing_ = false;
+  bool silentCurveHeaders_ = false;
 
   Bytes memory_;
   std::map<std::uint16_t, std::uint16_t> registers_;

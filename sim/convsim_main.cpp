@@ -1,6 +1,6 @@
 // convsim: a simulated spindle frequency converter on a pseudo-terminal.
 //
-//   convsim [--type CODE] [--old-generation] [--baud N] [--pace]
+//   convsim [--type CODE] [--old-generation] [--baud N] [--pace] [--silent-curve-headers]
 //           [--memory FILE] [--dump FILE] [--log FILE]
 //
 // The first line on stdout is the port path. The converter serves until
@@ -32,12 +32,13 @@ using kavex::sim::SimOptions;
 using kavex::sim::SimulatedConverter;
 
 const char kUsage[] =
-    "usage: convsim [--type CODE] [--old-generation] [--baud N] [--pace]\n"
+    "usage: convsim [--type CODE] [--old-generation] [--baud N] [--pace] [--silent-curve-headers]\n"
     "               [--memory FILE] [--dump FILE] [--log FILE]\n"
     "  --type CODE       four-character type code (default 0875)\n"
     "  --old-generation  the older generation: no identification, answers the probe with C1\n"
     "  --baud N          the converter's line speed (default 115200)\n"
     "  --pace            every byte takes its time on the wire\n"
+    "  --silent-curve-headers  answer a curve block's header only with its data\n"
     "  --memory FILE     start from this memory image (9824 bytes); default: demonstration content\n"
     "  --dump FILE       write the memory here when stopped\n"
     "  --log FILE        write every request received here, one line of hex bytes each\n";
@@ -95,6 +96,8 @@ int main(int argc, char** argv) {
       options.baud = static_cast<int>(n);
     } else if (arg == "--pace") {
       options.pace = true;
+    } else if (arg == "--silent-curve-headers") {
+      options.silentCurveHeaders = true;
     } else if (arg == "--memory") {
       if (!value(options.memoryFile)) return usage("--memory needs a file");
     } else if (arg == "--dump") {

@@ -17,6 +17,7 @@ std::string SimulatedConverter::start(const SimOptions& options) {
   model.setBaud(options.baud);
   model.setParity(options.parity);
   model.setPacing(options.pace);
+  model.setSilentCurveHeaders(options.silentCurveHeaders);
   if (options.configKey) model.setConfigKey(*options.configKey);
   if (!options.memoryFile.empty()) {
     std::string error;

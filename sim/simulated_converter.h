@@ -31,6 +31,7 @@ struct SimOptions {
   std::optional<ConfigKey> configKey;  // default: the key of the type and generation
   std::string memoryFile;            // memory image of 9,824 bytes to start from
   bool demoMemory = true;            // without a memory file: demonstration content, else zeros
+  bool silentCurveHeaders = false;   // accepted curve-block headers get no answer of their own
 };
 
 class SimulatedConverter {

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <cstring>
@@ -419,26 +418,12 @@ void LinkTurn::Release() {
 }
 
 bool ConverterLink::Take(Holder holder) {
-  const int level = QThread::currentThread()->loopLevel();
-  if (holder_ == Holder::None) {
-    holder_ = holder;
-    holderLoopLevel_ = level;
-    depth_ = 1;
-    return true;
-  }
-  // While the holder's code is on the stack, other windows' code runs only
-  // in event loops nested deeper (its waits, its message boxes). A call at
-  // the holder's own level is the holder calling again.
-  if (level == holderLoopLevel_) {
-    ++depth_;
-    return true;
-  }
-  return false;
+  if (holder_ != Holder::None) return false;
+  holder_ = holder;
+  return true;
 }
 
 void ConverterLink::ReleaseTurn() {
-  if (depth_ <= 0) return;
-  if (--depth_ > 0) return;
   holder_ = Holder::None;
   if (queued_) QTimer::singleShot(0, this, &ConverterLink::RunQueued);
 }
@@ -447,22 +432,20 @@ void ConverterLink::RunQueued() {
   if (!queued_ || holder_ != Holder::None) return;
   std::function<void()> command = std::move(queued_);
   queued_ = nullptr;
-  if (Take(Holder::Command)) {
-    LinkTurn turn(this);
-    command();
-  }
+  holder_ = Holder::Command;
+  LinkTurn turn(this);
+  command();
 }
 
 LinkTurn ConverterLink::TryTurn() {
   // A command waiting for its turn goes first.
-  if (queued_ && holder_ == Holder::None) return {};
-  if (!Take(holder_ == Holder::Command ? Holder::Command : Holder::Poll)) return {};
+  if (queued_ || !Take(Holder::Poll)) return {};
   return LinkTurn(this);
 }
 
 ConverterLink::Start ConverterLink::StartCommand(std::function<void()> command) {
   if (!command) return Start::Refused;
-  if (holder_ == Holder::Poll && QThread::currentThread()->loopLevel() != holderLoopLevel_) {
+  if (holder_ == Holder::Poll) {
     // A periodic operation is waiting for the converter: this command runs
     // when it ends. One command waits at most.
     if (queued_) return Start::Refused;
@@ -470,7 +453,6 @@ ConverterLink::Start ConverterLink::StartCommand(std::function<void()> command) 
     return Start::Queued;
   }
   if (!Take(Holder::Command)) return Start::Refused;
-  if (holder_ == Holder::Poll) holder_ = Holder::Command;  // a poll's own code starting a command
   LinkTurn turn(this);
   command();
   return Start::Now;

@@ -98,8 +98,8 @@ class ConverterLink : public QObject {
   // `command` at once, holding the link, when the link is free; after the
   // running periodic operation when one holds it (the command is queued and
   // runs as soon as that turn ends); not at all when another command runs.
-  // Called from within a running command's own code (not from a window
-  // message during one of its waits) it runs at once, as part of that command.
+  // Turns do not nest: code that holds one calls the bodies of other
+  // commands, not their entry points.
   enum class Start { Now, Queued, Refused };
   Start StartCommand(std::function<void()> command);
   // True while a user command holds the link.
@@ -176,15 +176,11 @@ class ConverterLink : public QObject {
   friend class LinkTurn;
   enum class Holder { None, Poll, Command };
   void Probe(const QString& device, int baud, TParity parity, bool identify, bool& Found, bool& PortOk);
-  // Takes the link for `holder`: granted when it is free, or when it is
-  // held by an operation of the same kind whose own code calls again (the
-  // same event-loop level as where it started).
+  // Takes the link for `holder` when it is free.
   bool Take(Holder holder);
   void ReleaseTurn();
   void RunQueued();
   Holder holder_ = Holder::None;
-  int depth_ = 0;
-  int holderLoopLevel_ = 0;
   std::function<void()> queued_;
 };
 

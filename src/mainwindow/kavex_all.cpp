@@ -63,6 +63,8 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::Panel1Click() {
+  // Closing the port under a running transfer would leave the converter half-written.
+  if (Formstart->TransferRunning()) return;
   if (Formstart->ActivatedOnce == 0) Formstart->Setlanguage_Deutsch();
   Formstart->ActivatedOnce = 0;
   if (kavex::Link().ComPort) kavex::Link().ComPort->Close();
@@ -89,6 +91,8 @@ void TForm1::Help1Click() { kavex::OpenHelp(HelpFile, 1); }
 void TForm1::FormKeyDown(int& key, Qt::KeyboardModifiers) {
   if (key == kavex::VK_ESCAPE) Close();
 }
+
+bool TForm1::FormCloseQuery() { return !(Formstart && Formstart->TransferRunning()); }
 
 void TForm1::FormClose() {
   if (Formstart && kavex::Link().ComPort) kavex::Link().ComPort->Close();

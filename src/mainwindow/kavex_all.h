@@ -46,6 +46,7 @@ class TForm1 : public kavex::KavexForm {
   void Version1Click();
   void Help1Click();
   void FormKeyDown(int& key, Qt::KeyboardModifiers mods) override;
+  bool FormCloseQuery() override;
   void FormClose() override;
 };
 

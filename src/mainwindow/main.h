@@ -183,8 +183,12 @@ class TFormstart : public kavex::KavexForm, public TMessageCatalogue {
   bool TransferRunning() const;
 
   // ---- search (main_search.cpp) --------------------------------------------
-  // Searches the listed ports (takes the link's turn when none is held).
+  // Searches the listed ports, in a turn of its own on the link.
   void ConnectConverter();
+  // The bodies of the search and the read, for code that holds the link's
+  // turn already (turns do not nest).
+  void ConnectConverterInTurn();
+  void ReadMemory();
   // "connected to" caption with port and converter in the current language
   // (the type code in place of the identification text for the older generation).
   QString ConnectedCaption() const;
@@ -205,6 +209,8 @@ class TFormstart : public kavex::KavexForm, public TMessageCatalogue {
  public slots:
   void FormCreate();
   void FormActivate() override;
+  // A read or write that runs keeps the window open; its progress shows why.
+  bool FormCloseQuery() override;
   void FormClose() override;
   void FormKeyDown(int& key, Qt::KeyboardModifiers mods) override;
 
@@ -274,8 +280,6 @@ class TFormstart : public kavex::KavexForm, public TMessageCatalogue {
   bool BlocksMatchConverter(int first, int end) const;
   void BuildControls();
   void ConnectHandlers();
-  // The bodies of the read and the single-curve write, run in the link's turn.
-  void ReadMemory();
   bool WriteCurve(int slot);
   kavex::ConverterLink* link_ = nullptr;
 };

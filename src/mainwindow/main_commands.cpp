@@ -138,6 +138,10 @@ void TFormstart::MarkModified() {
 // ---- keys -------------------------------------------------------------------
 
 void TFormstart::FormKeyDown(int& key, Qt::KeyboardModifiers) {
+  // A read or write that runs (and waits for the converter) leaves the
+  // window's keys working; a function key then starts nothing.
+  const bool fKey = key == kavex::VK_F5 || key == kavex::VK_F6 || key == kavex::VK_F7 || key == kavex::VK_F9;
+  if (fKey && TransferRunning()) return;
   switch (key) {
     case kavex::VK_F5:
       if (Panel2->isEnabled()) Panel2Click();
@@ -179,6 +183,8 @@ void TFormstart::FormKeyDown(int& key, Qt::KeyboardModifiers) {
 }
 
 // ---- closing ----------------------------------------------------------------
+
+bool TFormstart::FormCloseQuery() { return !TransferRunning(); }
 
 void TFormstart::FormClose() {
   Spindelform->Hide();

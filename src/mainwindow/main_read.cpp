@@ -116,7 +116,7 @@ void TFormstart::ReadMemory() {
                         QStringLiteral("Attention"), kavex::MB_OK);
       return;
     }
-    ConnectConverter();
+    ConnectConverterInTurn();
     if (Form1->Offline == 1) return;
   }
   Form1->Offline = 0;

@@ -78,7 +78,7 @@ void Search(TFormstart& f, SearchMode mode) {
       if (mode == SearchMode::Connect)
         Form1->Offline = 0;
       else
-        f.Panel1Click();
+        f.ReadMemory();
       break;
 
     case ProbeOutcome::Older:
@@ -100,7 +100,7 @@ void Search(TFormstart& f, SearchMode mode) {
         kavex::SetFixedText(ParamImage.CurveFileName(slot), QString());
       if (mode == SearchMode::Connect) Form1->Offline = 0;
       link.WaitFor([] { return false; }, kOlderGenerationPauseMs);
-      if (mode == SearchMode::Activation) f.Panel1Click();
+      if (mode == SearchMode::Activation) f.ReadMemory();
       break;
 
     case ProbeOutcome::NotFound:
@@ -139,8 +139,10 @@ QString TFormstart::ConnectedCaption() const {
 }
 
 void TFormstart::ConnectConverter() {
-  link_->StartCommand([this] { Search(*this, SearchMode::Connect); });
+  link_->StartCommand([this] { ConnectConverterInTurn(); });
 }
+
+void TFormstart::ConnectConverterInTurn() { Search(*this, SearchMode::Connect); }
 
 void TFormstart::FormActivate() {
   TakeUserLocale();

@@ -95,7 +95,7 @@ void RunMainWrite(TFormstart& f, WriteKind kind) {
   // Look for the converter first when none has been read and the port is
   // not fixed by hand.
   if (DataReadOnce == 0 && FixedComPort == 0 && (Form1->Offline || ModelChanged)) {
-    f.ConnectConverter();
+    f.ConnectConverterInTurn();
     if (Form1->Offline) {
       showError(f.MsgSystemOffline, f.MsgWriteNotPossible);
       return;

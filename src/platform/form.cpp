@@ -1,11 +1,12 @@
 #include "platform/form.h"
 
 #include <QApplication>
-#include <QChildEvent>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QPointer>
+#include <algorithm>
+#include <vector>
 
 namespace kavex {
 namespace {
@@ -20,6 +21,65 @@ KavexForm::ModalHook& modalHook() {
 QPointer<KavexForm>& mainForm() {
   static QPointer<KavexForm> m;
   return m;
+}
+
+// Key presses that a preview has taken over and is delivering now, innermost
+// last. While its delivery runs an event cannot be destroyed, so its address
+// names it; a key pressed during a nested wait is another event.
+std::vector<const QEvent*>& keysInDelivery() {
+  static std::vector<const QEvent*> k;
+  return k;
+}
+
+class KeyDelivery {
+ public:
+  explicit KeyDelivery(const QEvent* event) { keysInDelivery().push_back(event); }
+  ~KeyDelivery() { keysInDelivery().pop_back(); }
+  KeyDelivery(const KeyDelivery&) = delete;
+  KeyDelivery& operator=(const KeyDelivery&) = delete;
+};
+
+bool InDelivery(const QEvent* event) {
+  const auto& k = keysInDelivery();
+  return std::find(k.begin(), k.end(), event) != k.end();
+}
+
+// The window whose preview sees a key sent to `receiver`: the program's window
+// that the control sits in, when that window previews keys. Keys in a popup of
+// its own (an open menu, a drop-down list) belong to the popup.
+KavexForm* PreviewingForm(QObject* receiver) {
+  if (!receiver->isWidgetType()) return nullptr;
+  QWidget* window = static_cast<QWidget*>(receiver)->window();
+  auto* form = qobject_cast<KavexForm*>(window);
+  return form && form->KeyPreview ? form : nullptr;
+}
+
+// One filter on the application sees every key press before any control or
+// any control's own filter does, and hands it to the window's preview. The
+// preview delivers the key itself and then ends the original delivery, so the
+// window's FormKeyDown runs exactly once per press, however the key travels
+// up from the control and whatever arrives during FormKeyDown's nested waits
+// (such as the key's own release).
+class KeyPreviewFilter : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* receiver, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || InDelivery(event)) return false;
+    KavexForm* form = PreviewingForm(receiver);
+    if (!form || !form->PreviewKeyPress(receiver, static_cast<QKeyEvent*>(event))) return false;
+    // Delivered: the original delivery stops here.
+    event->accept();
+    return true;
+  }
+};
+
+void InstallKeyPreviewFilter() {
+  static QPointer<QObject> filter;
+  if (filter || !QCoreApplication::instance()) return;
+  filter = new KeyPreviewFilter(QCoreApplication::instance());
+  QCoreApplication::instance()->installEventFilter(filter);
 }
 }  // namespace
 
@@ -45,9 +105,12 @@ int VirtualKeyOf(int qtKey) {
   return 0;
 }
 
+bool IsFunctionKey(int virtualKey) { return virtualKey >= VK_F1 && virtualKey <= VK_F12; }
+
 KavexForm::KavexForm(const QString& name, QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(name);
   setAttribute(Qt::WA_QuitOnClose, false);
+  InstallKeyPreviewFilter();
 }
 
 KavexForm::~KavexForm() {
@@ -111,6 +174,7 @@ void KavexForm::SetModalResult(int result) {
 
 void KavexForm::Close() {
   if (closing_) return;
+  if (!FormCloseQuery()) return;
   closing_ = true;
   FormClose();
   closing_ = false;
@@ -130,49 +194,27 @@ void KavexForm::PressKey(int key, Qt::KeyboardModifiers mods) {
   FormKeyDown(k, mods);
 }
 
-void KavexForm::WatchKeys(QObject* object) {
-  if (!object->isWidgetType()) return;
-  object->installEventFilter(this);
-  for (QObject* child : object->children()) WatchKeys(child);
-}
-
-void KavexForm::childEvent(QChildEvent* event) {
-  if (event->added() && event->child()->isWidgetType()) WatchKeys(event->child());
-  QWidget::childEvent(event);
-}
-
-bool KavexForm::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::ChildAdded) {
-    auto* ce = static_cast<QChildEvent*>(event);
-    if (ce->child()->isWidgetType()) WatchKeys(ce->child());
+bool KavexForm::PreviewKeyPress(QObject* receiver, QKeyEvent* event) {
+  int key = VirtualKeyOf(event->key());
+  // Holding a function key down starts its command once, not once per repeat.
+  if (key == 0 || (event->isAutoRepeat() && IsFunctionKey(key))) return false;
+  KeyDelivery delivery(event);
+  const bool accepted = event->isAccepted();
+  QPointer<QObject> target = receiver;
+  FormKeyDown(key, event->modifiers());
+  if (key != 0 && target) {
+    // The control gets the key and passes it up to its parents as usual;
+    // the preview does not see it again on the way.
+    event->setAccepted(accepted);
+    QCoreApplication::instance()->notify(target, event);
   }
-  if (event->type() == QEvent::KeyRelease) lastPreviewed_ = nullptr;
-  if (event->type() == QEvent::KeyPress && KeyPreview && watched != this) {
-    auto* ke = static_cast<QKeyEvent*>(event);
-    int key = VirtualKeyOf(ke->key());
-    // A key that a control ignores passes the filter again at each parent on
-    // its way up; a new key may come in an event at the same address.
-    auto* at = qobject_cast<QWidget*>(watched);
-    auto* before = qobject_cast<QWidget*>(lastPreviewedAt_.data());
-    const bool passingUp = lastPreviewed_ == event && at && before && at->isAncestorOf(before);
-    if (key != 0 && !passingUp) {
-      lastPreviewed_ = event;
-      lastPreviewedAt_ = watched;
-      FormKeyDown(key, ke->modifiers());
-      if (key == 0) return true;
-    }
-  }
-  return QWidget::eventFilter(watched, event);
+  return true;
 }
 
 void KavexForm::keyPressEvent(QKeyEvent* event) {
-  if (KeyPreview) {
-    // A key that a control did not take comes up here; the preview has seen it.
-    int key = VirtualKeyOf(event->key());
-    if (key != 0 && lastPreviewed_ != event) FormKeyDown(key, event->modifiers());
-    lastPreviewed_ = nullptr;
-    return;
-  }
+  // With the preview on, a key that reaches the window itself has been
+  // previewed already (see PreviewKeyPress).
+  if (KeyPreview) return;
   QWidget::keyPressEvent(event);
 }
 

@@ -14,6 +14,7 @@
 #include <functional>
 
 class QEventLoop;
+class QKeyEvent;
 
 namespace kavex {
 
@@ -23,7 +24,7 @@ enum ModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7
 // Key codes handed to FormKeyDown (Windows virtual key codes).
 enum VirtualKey : int {
   VK_RETURN = 13, VK_ESCAPE = 27, VK_LEFT = 37, VK_UP = 38, VK_RIGHT = 39, VK_DOWN = 40,
-  VK_F1 = 112, VK_F5 = 116, VK_F6 = 117, VK_F7 = 118, VK_F9 = 120,
+  VK_F1 = 112, VK_F5 = 116, VK_F6 = 117, VK_F7 = 118, VK_F9 = 120, VK_F12 = 123,
 };
 
 class KavexForm : public QWidget {
@@ -48,8 +49,10 @@ class KavexForm : public QWidget {
   QString Caption() const { return windowTitle(); }
 
   // When true, every key pressed in the window or its controls reaches
-  // FormKeyDown first. The key still reaches the control unless FormKeyDown
-  // sets it to 0.
+  // FormKeyDown first, once per press, also when FormKeyDown runs a nested
+  // wait. The key still reaches the control unless FormKeyDown sets it to 0.
+  // Auto-repeated function keys (F1 to F12, a key held down) do not reach
+  // FormKeyDown: holding a key does not start its command again and again.
   bool KeyPreview = false;
   int ModalResultValue = mrNone;
   // Set ModalResult: closes a modal window with this result.
@@ -67,8 +70,16 @@ class KavexForm : public QWidget {
   // Simulates a key press through the key preview (tests and menus).
   void PressKey(int key, Qt::KeyboardModifiers mods = Qt::NoModifier);
 
+  // The preview of one key press that Qt is about to deliver to `receiver`
+  // (this window or one of its controls), called by the program's key filter:
+  // runs FormKeyDown, then delivers the key unless FormKeyDown consumed it.
+  // False when the key is not for the preview (Qt then delivers it as usual).
+  bool PreviewKeyPress(QObject* receiver, QKeyEvent* event);
+
  public slots:
   virtual void FormActivate() {}
+  // Asked before the window closes (Close, the close box): false keeps it open.
+  virtual bool FormCloseQuery() { return true; }
   // Runs when the window closes (Close, the close box, Esc where handled).
   virtual void FormClose() {}
   virtual void FormKeyDown(int& key, Qt::KeyboardModifiers mods) {
@@ -78,21 +89,18 @@ class KavexForm : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void childEvent(QChildEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void Activate();
-  void WatchKeys(QObject* object);
   QEventLoop* modalLoop_ = nullptr;
   bool inHookModal_ = false;
   bool closing_ = false;
-  const QEvent* lastPreviewed_ = nullptr;  // key already seen by the preview
-  QPointer<QObject> lastPreviewedAt_;      // the control it was seen at
 };
 
 // Maps a Qt key event to the virtual key code used by FormKeyDown (0 if none).
 int VirtualKeyOf(int qtKey);
+// F1 to F12.
+bool IsFunctionKey(int virtualKey);
 
 }  // namespace kavex

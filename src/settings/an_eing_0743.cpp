@@ -1,8 +1,77 @@
 #include "settings/an_eing_0743.h"
 
+#include "common/paramimage.h"
+#include "mainwindow/services.h"
+#include "settings/io_fields.h"
+
 TAn_eing_0743* An_eing_0743 = nullptr;
 
-TAn_eing_0743::TAn_eing_0743() : KavexForm(QStringLiteral("An_eing_0743")) {
+TAn_eing_0743::TAn_eing_0743() : SettingsForm(QStringLiteral("An_eing_0743")) {
   SetCaption(QStringLiteral("Analoge Eingänge"));
-  kavex::FormLayout f(this, 8);
+  KeyPreview = true;
+  resize(560, 260);
+  Label7 = Put<QLabel>("Label7", this, 16, 16, 520, 20,
+                       QStringLiteral("Bei Start durch dig. Eingang wird die Drehzahlvorgabe durch den "));
+  An1_1 = Put<QRadioButton>("An1_1", this, 16, 48, 20, 20);
+  Label4 = Put<QLabel>("Label4", this, 40, 48, 120, 20, QStringLiteral("Analogeingang"));
+  Label8 = Put<QLabel>("Label8", this, 170, 48, 110, 20, QStringLiteral("mit Skalierung:"));
+  ComboBox5 = PutList("ComboBox5", this, 290, 46, 160, kavex::io::AnInSpeedScaleItems());
+  An2_1 = Put<QRadioButton>("An2_1", this, 16, 80, 20, 20);
+  Label5 = Put<QLabel>("Label5", this, 40, 80, 220, 20, QStringLiteral("oder vom Poti Frontplatte"));
+  Label6 = Put<QLabel>("Label6", this, 16, 108, 120, 20, QStringLiteral("bestimmt"));
+  RadioButton1_0 = Put<QRadioButton>("RadioButton1_0", this, 460, 48, 20, 20);
+  An3_1 = Put<QRadioButton>("An3_1", this, 460, 80, 20, 20);
+  RadioButton1_0->hide();
+  An3_1->hide();
+  An3_1->setEnabled(false);
+  speedSource_.Buttons = {RadioButton1_0, An1_1, An2_1, An3_1};
+  speedSource_.Bind(this);
+  An2_1->setChecked(true);
+
+  Label3 = Put<QLabel>("Label3", this, 16, 148, 120, 20, QStringLiteral("Variolast %"));
+  SpinEdit1 = Put<kavex::TSpinEdit>("SpinEdit1", this, 140, 146, 70, 24);
+  SpinEdit1->setRange(0, 100);
+  SpinEdit1->setSingleStep(1);
+
+  Panel3 = Put<QWidget>("Panel3", this, 300, 140, 200, 30);
+  RadioButton2_0 = Put<QRadioButton>("RadioButton2_0", Panel3, 0, 4, 20, 20);
+  An1_2 = Put<QRadioButton>("An1_2", Panel3, 40, 4, 20, 20);
+  An2_2 = Put<QRadioButton>("An2_2", Panel3, 80, 4, 20, 20);
+  An3_2 = Put<QRadioButton>("An3_2", Panel3, 120, 4, 20, 20);
+  An3_2->setEnabled(false);
+  loadSource_.Buttons = {RadioButton2_0, An1_2, An2_2, An3_2};
+  loadSource_.Bind(this);
+  RadioButton2_0->setChecked(true);
+  Panel3->hide();
+
+  Button1 = Put<QPushButton>("Button1", this, 180, 200, 80, 28, QStringLiteral("OK"));
+  Passoverbtn2 = Put<kavex::TPanel>("Passoverbtn2", this, 280, 200, 80, 28, QStringLiteral("ESC"));
+  connect(Button1, &QPushButton::clicked, this, &TAn_eing_0743::Button9Click);
+  connect(Passoverbtn2, &QPushButton::clicked, this, &TAn_eing_0743::Passoverbtn2Click);
+}
+
+void TAn_eing_0743::ApplyLanguage(int language) { ApplyTexts(kavex::io::AnEing0743Texts(), language); }
+
+void TAn_eing_0743::FormActivate() {
+  ApplyLanguage(mainwin::Language());
+  const auto& block = ParamImage.General.AnalogInputs;
+  // A source the dialog cannot name shows "none" and is stored back unchanged.
+  speedSource_.Show(kavex::io::IsAnInSource(block.AnInSource[0]) ? block.AnInSource[0] : 0);
+  loadSource_.Show(kavex::io::IsAnInSource(block.AnInSource[1]) ? block.AnInSource[1] : 0);
+  ShowScale(ComboBox5, block.AnInSpeedScale);
+  SpinEdit1->setValue(block.AnInVarioload / 10);
+  varioShown_ = SpinEdit1->value();
+}
+
+void TAn_eing_0743::Button9Click() {
+  if (!StartOk()) return;
+  auto& block = ParamImage.General.AnalogInputs;
+  StoreScale(ComboBox5, block.AnInSpeedScale);
+  if (speedSource_.Word() > 0) block.AnInSource[0] = static_cast<std::uint16_t>(speedSource_.Word());
+  if (loadSource_.Word() > 0) block.AnInSource[1] = static_cast<std::uint16_t>(loadSource_.Word());
+  // An untouched value keeps its word (it may hold tenths the entry cannot show).
+  if (SpinEdit1->value() != varioShown_) block.AnInVarioload = static_cast<std::uint16_t>(SpinEdit1->value() * 10);
+  ParamImage.General.Options.OptionFlags =
+      kavex::io::OptionFlagsForSpeedSource(ParamImage.General.Options.OptionFlags, block.AnInSource[0]);
+  Close();
 }

@@ -1,8 +1,97 @@
 #include "settings/an_eing_0873.h"
 
+#include "common/paramimage.h"
+#include "mainwindow/services.h"
+#include "settings/io_fields.h"
+
 TAn_eing_0873* An_eing_0873 = nullptr;
 
-TAn_eing_0873::TAn_eing_0873() : KavexForm(QStringLiteral("An_eing_0873")) {
+TAn_eing_0873::TAn_eing_0873() : SettingsForm(QStringLiteral("An_eing_0873")) {
   SetCaption(QStringLiteral("Analoge Eingänge"));
-  kavex::FormLayout f(this, 8);
+  resize(560, 280);
+  Label1 = Put<QLabel>("Label1", this, 16, 16, 130, 20, QStringLiteral("Wert"));
+  Label2 = Put<QLabel>("Label2", this, 150, 16, 160, 20, QStringLiteral("Skalierung"));
+  Panel5 = Put<QWidget>("Panel5", this, 330, 8, 220, 36);
+  Label6 = Put<QLabel>("Label6", Panel5, 0, 0, 220, 18, QStringLiteral("0 von  Analog Eingang Nr."));
+  Label7 = Put<QLabel>("Label7", Panel5, 0, 18, 220, 18, QStringLiteral(" 1            2         "));
+
+  struct RowDef {
+    const char* label;
+    const char* list;
+    const char* panel;
+    std::array<const char*, 4> buttons;
+  };
+  const RowDef rows[4] = {
+      {"Label3", "ComboBox1", "Panel2", {"RadioButton1_0", "An1_1", "An2_1", "An3_1"}},
+      {"Label4", "ComboBox2", "Panel3", {"RadioButton2_0", "An1_2", "An2_2", "An3_2"}},
+      {"Label5", "ComboBox3", "Panel4", {"RadioButton3_0", "An1_3", "An2_3", "An3_3"}},
+      {"Label8", "ComboBox4", "Panel7", {"RadioButton4_0", "An1_4", "An2_4", "An3_4"}},
+  };
+  const QStringList texts = {QStringLiteral("Solldrehzahl"), QStringLiteral("Ref.Variolast%"),
+                             QStringLiteral("reserviert"), QStringLiteral("reserviert")};
+  const QStringList items[4] = {kavex::io::AnInSpeedScaleItems(), kavex::io::AnInLoadScaleItems(), {}, {}};
+  std::array<QLabel*, 4> labels{};
+  std::array<kavex::TDropDownList*, 4> lists{};
+  std::array<QWidget*, 4> panels{};
+  for (int q = 0; q < 4; ++q) {
+    const auto i = static_cast<std::size_t>(q);
+    const int top = 52 + 40 * q;
+    labels[i] = Put<QLabel>(rows[q].label, this, 16, top + 2, 130, 20, texts[q]);
+    lists[i] = PutList(rows[q].list, this, 150, top, 160, items[q]);
+    panels[i] = Put<QWidget>(rows[q].panel, this, 330, top - 4, 220, 32);
+    auto& radios = sources_[i];
+    for (int b = 0; b < 4; ++b)
+      radios.Buttons[static_cast<std::size_t>(b)] = Put<QRadioButton>(rows[q].buttons[static_cast<std::size_t>(b)],
+                                                                      panels[i], 4 + 56 * b, 6, 20, 20);
+    radios.Buttons[3]->hide();
+    radios.Buttons[3]->setEnabled(false);
+    radios.Bind(this);
+    radios.Buttons[0]->setChecked(true);
+  }
+  Label3 = labels[0], Label4 = labels[1], Label5 = labels[2], Label8 = labels[3];
+  ComboBox1 = lists[0], ComboBox2 = lists[1], ComboBox3 = lists[2], ComboBox4 = lists[3];
+  Panel2 = panels[0], Panel3 = panels[1], Panel4 = panels[2], Panel7 = panels[3];
+  RadioButton1_0 = sources_[0].Buttons[0], An1_1 = sources_[0].Buttons[1];
+  An2_1 = sources_[0].Buttons[2], An3_1 = sources_[0].Buttons[3];
+  RadioButton2_0 = sources_[1].Buttons[0], An1_2 = sources_[1].Buttons[1];
+  An2_2 = sources_[1].Buttons[2], An3_2 = sources_[1].Buttons[3];
+  RadioButton3_0 = sources_[2].Buttons[0], An1_3 = sources_[2].Buttons[1];
+  An2_3 = sources_[2].Buttons[2], An3_3 = sources_[2].Buttons[3];
+  RadioButton4_0 = sources_[3].Buttons[0], An1_4 = sources_[3].Buttons[1];
+  An2_4 = sources_[3].Buttons[2], An3_4 = sources_[3].Buttons[3];
+  Label5->setEnabled(false);
+  Label8->setEnabled(false);
+  ComboBox3->setPlaceholderText(QStringLiteral("reserviert"));
+  ComboBox4->setPlaceholderText(QStringLiteral("reserviert"));
+
+  Button1 = Put<QPushButton>("Button1", this, 180, 226, 80, 28, QStringLiteral("OK"));
+  Button2 = Put<QPushButton>("Button2", this, 280, 226, 80, 28, QStringLiteral("ESC"));
+  connect(Button1, &QPushButton::clicked, this, &TAn_eing_0873::Button1Click);
+  connect(Button2, &QPushButton::clicked, this, &TAn_eing_0873::Button2Click);
 }
+
+void TAn_eing_0873::ApplyLanguage(int language) { ApplyTexts(kavex::io::AnEing0873Texts(), language); }
+
+void TAn_eing_0873::FormActivate() {
+  const auto& block = ParamImage.General.AnalogInputs;
+  for (int q = 0; q < kavex::io::kAnInSources; ++q) sources_[static_cast<std::size_t>(q)].Show(block.AnInSource[q]);
+  ShowScale(ComboBox1, block.AnInSpeedScale);
+  ShowScale(ComboBox2, block.AnInLoadScale);
+  ApplyLanguage(mainwin::Language());
+}
+
+void TAn_eing_0873::Button1Click() {
+  if (!StartOk()) return;
+  auto& block = ParamImage.General.AnalogInputs;
+  StoreScale(ComboBox1, block.AnInSpeedScale);
+  StoreScale(ComboBox2, block.AnInLoadScale);
+  for (int q = 0; q < kavex::io::kAnInSources; ++q) {
+    const int word = sources_[static_cast<std::size_t>(q)].Word();
+    if (word >= 0) block.AnInSource[q] = static_cast<std::uint16_t>(word);
+  }
+  ParamImage.General.Options.OptionFlags =
+      kavex::io::OptionFlagsForSpeedSource(ParamImage.General.Options.OptionFlags, block.AnInSource[0]);
+  Close();
+}
+
+void TAn_eing_0873::Button2Click() { Close(); }

@@ -1,8 +1,73 @@
 #include "settings/an_eing_0918.h"
 
+#include "common/paramimage.h"
+#include "link/converterlink.h"
+#include "mainwindow/services.h"
+#include "settings/io_fields.h"
+
 TAn_eing_0918* An_eing_0918 = nullptr;
 
-TAn_eing_0918::TAn_eing_0918() : KavexForm(QStringLiteral("An_eing_0918")) {
+namespace {
+constexpr int kSourceDisabled = 3;  // list index of "disabled"
+constexpr int kThirdInput = 2;      // list index of "Analog Eingang 3"
+}  // namespace
+
+TAn_eing_0918::TAn_eing_0918() : SettingsForm(QStringLiteral("An_eing_0918")) {
   SetCaption(QStringLiteral("Analoge Eingänge"));
-  kavex::FormLayout f(this, 8);
+  KeyPreview = true;
+  resize(520, 260);
+  Label2 = Put<QLabel>("Label2", this, 160, 16, 160, 20, QStringLiteral("Skalierung"));
+  Label3 = Put<QLabel>("Label3", this, 16, 48, 140, 20, QStringLiteral("Solldrehzahl"));
+  ComboBox1 = PutList("ComboBox1", this, 160, 46, 160, kavex::io::AnInSpeedScaleItems());
+  ComboBox1_1 = PutList("ComboBox1_1", this, 340, 46, 160, kavex::io::AnInSourceItems());
+  Label4 = Put<QLabel>("Label4", this, 16, 84, 140, 20, QStringLiteral("Ref.Variolast%"));
+  ComboBox2 = PutList("ComboBox2", this, 160, 82, 160, kavex::io::AnInLoadScaleItems());
+  ComboBox2_1 = PutList("ComboBox2_1", this, 340, 82, 160, kavex::io::AnInSourceItems());
+  Label5 = Put<QLabel>("Label5", this, 16, 120, 140, 20, QStringLiteral("reserviert"));
+  ComboBox3 = PutList("ComboBox3", this, 160, 118, 160, {});
+  ComboBox3_1 = PutList("ComboBox3_1", this, 340, 118, 160, kavex::io::AnInSourceItems());
+  Label8 = Put<QLabel>("Label8", this, 16, 156, 140, 20, QStringLiteral("reserviert"));
+  ComboBox4 = PutList("ComboBox4", this, 160, 154, 160, {});
+  ComboBox4_1 = PutList("ComboBox4_1", this, 340, 154, 160, kavex::io::AnInSourceItems());
+  for (QWidget* w : std::initializer_list<QWidget*>{Label5, ComboBox3, ComboBox3_1, Label8, ComboBox4, ComboBox4_1})
+    w->hide();
+  sources_ = {ComboBox1_1, ComboBox2_1, ComboBox3_1, ComboBox4_1};
+
+  Button1 = Put<QPushButton>("Button1", this, 160, 200, 80, 28, QStringLiteral("OK"));
+  Passoverbtn2 = Put<kavex::TPanel>("Passoverbtn2", this, 260, 200, 80, 28, QStringLiteral("ESC"));
+  connect(Button1, &QPushButton::clicked, this, &TAn_eing_0918::Button1Click);
+  connect(Passoverbtn2, &QPushButton::clicked, this, &TAn_eing_0918::Passoverbtn2Click);
+}
+
+void TAn_eing_0918::ApplyLanguage(int language) { ApplyTexts(kavex::io::AnEing0918Texts(), language); }
+
+void TAn_eing_0918::FormActivate() {
+  ApplyLanguage(mainwin::Language());
+  const auto& block = ParamImage.General.AnalogInputs;
+  // The 0873 has no third analog input.
+  const QString third = kavex::Link().TypeCode == QLatin1String("0873") ? QStringLiteral("-")
+                                                                      : kavex::io::AnInSourceItems()[kThirdInput];
+  for (int q = 0; q < kavex::io::kAnInSources; ++q) {
+    kavex::TDropDownList* list = sources_[static_cast<std::size_t>(q)];
+    list->setItemText(kThirdInput, third);
+    const std::uint16_t word = block.AnInSource[q];
+    list->setCurrentIndex(kavex::io::IsAnInSource(word) ? word - 1 : kSourceDisabled);
+  }
+  ShowScale(ComboBox1, block.AnInSpeedScale);
+  ShowScale(ComboBox2, block.AnInLoadScale);
+}
+
+void TAn_eing_0918::Button1Click() {
+  if (!StartOk()) return;
+  auto& block = ParamImage.General.AnalogInputs;
+  StoreScale(ComboBox1, block.AnInSpeedScale);
+  StoreScale(ComboBox2, block.AnInLoadScale);
+  for (int q = 0; q < kavex::io::kAnInSources; ++q) {
+    const int index = sources_[static_cast<std::size_t>(q)]->currentIndex();
+    if (index < 0) continue;
+    block.AnInSource[q] = static_cast<std::uint16_t>(index == kSourceDisabled ? 0 : index + 1);
+  }
+  ParamImage.General.Options.OptionFlags =
+      kavex::io::OptionFlagsForSpeedSource(ParamImage.General.Options.OptionFlags, block.AnInSource[0]);
+  Close();
 }

@@ -46,6 +46,7 @@ void ProgramTest::SetUp() {
   // simulated converter names its port after this.
   qputenv("KAVEX_PORTS", "/nonexistent/kavex-port");
   kavex::SetMessageBoxHandler([this](const QString& text, const QString& caption, int flags) {
+    if (messageBoxRunsEvents) QCoreApplication::processEvents();
     int answer = (flags & 0x0F) == 4 ? kavex::IDYES : kavex::IDOK;
     if (!messageAnswers.empty()) {
       answer = messageAnswers.front();

@@ -28,6 +28,9 @@ class ProgramTest : public ::testing::Test {
   // (front first), else OK (or Yes for a Yes/No box).
   std::vector<kavex::MessageBoxCall> messages;
   std::deque<int> messageAnswers;
+  // When set, a message box runs the window messages waiting (as the real
+  // one does while it is shown) before it answers.
+  bool messageBoxRunsEvents = false;
   // File dialogs: answers from the queue (an empty optional means Cancel).
   std::vector<kavex::FileDialogRequest> fileDialogs;
   std::deque<std::optional<QString>> fileAnswers;

@@ -1,0 +1,47 @@
+# Prints, one a line, every file from outside the source tree, the build tree
+# and CMake's own installation that the last configure step of a build folder
+# read: the package configuration files of Qt, GTest and whatever else
+# find_package() loaded. Reads the reply of CMake's file API; the build folder
+# must hold the query .cmake/api/v1/query/cmakeFiles-v1 before it is configured.
+#   cmake -DBUILD_DIR=build -P scripts/external-inputs.cmake
+cmake_minimum_required(VERSION 3.25)
+if(NOT BUILD_DIR)
+  message(FATAL_ERROR "BUILD_DIR is not set")
+endif()
+file(GLOB _indexes "${BUILD_DIR}/.cmake/api/v1/reply/index-*.json")
+if(NOT _indexes)
+  message(FATAL_ERROR "${BUILD_DIR} has no CMake file API reply; configure it again")
+endif()
+# The newest index has the largest name.
+list(SORT _indexes)
+list(POP_BACK _indexes _index)
+file(READ "${_index}" _json)
+string(JSON _count LENGTH "${_json}" objects)
+set(_reply "")
+if(_count GREATER 0)
+  math(EXPR _last "${_count} - 1")
+  foreach(_i RANGE ${_last})
+    string(JSON _kind GET "${_json}" objects ${_i} kind)
+    if(_kind STREQUAL "cmakeFiles")
+      string(JSON _reply GET "${_json}" objects ${_i} jsonFile)
+    endif()
+  endforeach()
+endif()
+if(NOT _reply)
+  message(FATAL_ERROR "${BUILD_DIR}: the CMake file API reply lists no cmakeFiles object")
+endif()
+file(READ "${BUILD_DIR}/.cmake/api/v1/reply/${_reply}" _json)
+string(JSON _count LENGTH "${_json}" inputs)
+math(EXPR _last "${_count} - 1")
+set(_out "")
+foreach(_i RANGE ${_last})
+  string(JSON _input GET "${_json}" inputs ${_i})
+  string(JSON _external ERROR_VARIABLE _none GET "${_input}" isExternal)
+  string(JSON _cmake ERROR_VARIABLE _none GET "${_input}" isCMake)
+  if(_external STREQUAL "ON" AND NOT _cmake STREQUAL "ON")
+    string(JSON _path GET "${_input}" path)
+    string(APPEND _out "${_path}\n")
+  endif()
+endforeach()
+# message() would go to stderr with decoration; echo the list plainly to stdout.
+execute_process(COMMAND "${CMAKE_COMMAND}" -E echo_append "${_out}")

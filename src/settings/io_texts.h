@@ -1,0 +1,40 @@
+#pragma once
+// The texts of the I/O settings dialogs in both languages (0 German,
+// 1 English), held as tables: the dialogs take them when they are activated,
+// and the language switch applies the same tables to the forms at once.
+#include <QString>
+#include <QStringList>
+#include <span>
+
+namespace kavex::io {
+
+// One text of a form: the control (its objectName; empty for the form's
+// caption) and its text in German and English (UTF-8).
+struct TextRow {
+  const char* Control;
+  const char* German;
+  const char* English;
+  QString Text(int language) const { return QString::fromUtf8(language == 1 ? English : German); }
+};
+
+// Captions and labels per dialog.
+std::span<const TextRow> DigEingTexts();
+std::span<const TextRow> DigAusTexts();
+std::span<const TextRow> AnAusgTexts();
+std::span<const TextRow> AnEing0743Texts();
+std::span<const TextRow> AnEing0918Texts();
+std::span<const TextRow> AnEing0873Texts();
+std::span<const TextRow> VerzoegTexts();
+
+// Item lists, in list order.
+QStringList DigInputItems(int language);     // 12 items of an input list
+QStringList DigLevelItems(int language);     // "high aktiv", "low aktiv"
+QStringList RelayFunctionItems(int language);  // 21 items, codes 0..20
+QStringList RelayStateItems(int language);   // "angezogen", "abgefallen"
+QStringList AnInSourceItems();               // "Analog Eingang 1".."3", "disabled"
+
+// The relay labels of a converter type, one per relay shown (their count is
+// the number of relays the type has).
+QStringList RelayLabels(const QString& typeCode, int language);
+
+}  // namespace kavex::io
