@@ -7,7 +7,6 @@
 namespace kavex {
 
 class TLMDLight : public QLabel {
-  Q_OBJECT
  public:
   explicit TLMDLight(QWidget* parent = nullptr);
   void SetLit(bool lit);

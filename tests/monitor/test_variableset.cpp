@@ -172,7 +172,7 @@ TEST(VariableSet, DefaultFileByType) {
 // The default sets shipped in the program's Debug folder: one for every type
 // with a name of its own, each beginning with the status and error rows.
 TEST(VariableSet, ShippedDefaultSetsReadTheTypesStatusAndErrorWords) {
-  const QDir debug(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../Debug")));
+  const QDir debug(QStringLiteral(KAVEX_SOURCE_DIR "/Debug"));
   for (const char* type : {"0875", "0736", "0873", "0884", "0871", "0743", "0714", "0767", "0741", "0918", "0948",
                            "0926", "0956"}) {
     const QString code = QString::fromLatin1(type);
