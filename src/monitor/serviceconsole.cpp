@@ -208,6 +208,10 @@ void ServiceConsole::BuildIo(FormLayout& f) {
   for (int n = 0; n < 4; ++n)
     LMDLightDES[std::size_t(n)] = f.Add<TLMDLight>(QStringLiteral("LMDLightDES%1").arg(n + 1).toLatin1().constData());
   LabelDE11 = f.Add<QLabel>("LabelDE11", QStringLiteral("Nr:"));
+  // The lamps only show what the converter reports: a click changes nothing.
+  for (TLMDLight* l : LMDLightdo) l->setEnabled(false);
+  for (TLMDLight* l : LMDLightDE) l->setEnabled(false);
+  for (TLMDLight* l : LMDLightDES) l->setEnabled(false);
   f.NewRow();
   auto combos = [&](auto& list, const char* pattern, int first) {
     for (std::size_t n = 0; n < list.size(); ++n)
@@ -341,12 +345,12 @@ void ServiceConsole::KonfigSpeichern1Click() {
 // ---- lamps ------------------------------------------------------------------------
 
 void ServiceConsole::SetDOlight(std::uint16_t w) {
-  for (int n = 0; n < 8; ++n) LMDLightdo[std::size_t(n)]->SetLit((w >> n) & 1);
+  for (int n = 0; n < 8; ++n) LMDLightdo[std::size_t(n)]->SetActive((w >> n) & 1);
 }
 
 void ServiceConsole::SetDElight(std::uint16_t w) {
-  for (int n = 0; n < 5; ++n) LMDLightDE[std::size_t(n)]->SetLit(!((w >> n) & 1));
-  for (int n = 0; n < 4; ++n) LMDLightDES[std::size_t(n)]->SetLit(!((w >> (n + 8)) & 1));
+  for (int n = 0; n < 5; ++n) LMDLightDE[std::size_t(n)]->SetActive(!((w >> n) & 1));
+  for (int n = 0; n < 4; ++n) LMDLightDES[std::size_t(n)]->SetActive(!((w >> (n + 8)) & 1));
   LabelDE11->setText(QStringLiteral("Nr:") + QString::number(console::CurveNumber(w)));
 }
 

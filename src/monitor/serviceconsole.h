@@ -18,7 +18,7 @@
 #include "monitor/variableset.h"
 #include "platform/controls.h"
 #include "platform/form.h"
-#include "platform/lamp.h"
+#include "platform/lmdlight.h"
 
 namespace kavex {
 

@@ -144,12 +144,12 @@ TEST_F(ConsoleTest, NewerMapTickReadsSpeedRowsAndIoAndShowsThem) {
   EXPECT_EQ(Form7->AnalogIn[0]->text(), QStringLiteral("5,00 V"));
   EXPECT_EQ(Form7->AnalogOut[0]->text(), QStringLiteral("10,00 V"));
   // Inputs 0x0A00: the five function lamps lit, address lamps 1 and 3 lit.
-  for (int n = 0; n < 5; ++n) EXPECT_TRUE(Form7->LMDLightDE[std::size_t(n)]->Lit());
-  EXPECT_EQ((std::array<bool, 4>{Form7->LMDLightDES[0]->Lit(), Form7->LMDLightDES[1]->Lit(),
-                                 Form7->LMDLightDES[2]->Lit(), Form7->LMDLightDES[3]->Lit()}),
+  for (int n = 0; n < 5; ++n) EXPECT_TRUE(Form7->LMDLightDE[std::size_t(n)]->Active());
+  EXPECT_EQ((std::array<bool, 4>{Form7->LMDLightDES[0]->Active(), Form7->LMDLightDES[1]->Active(),
+                                 Form7->LMDLightDES[2]->Active(), Form7->LMDLightDES[3]->Active()}),
             (std::array<bool, 4>{true, false, true, false}));
   EXPECT_EQ(Form7->LabelDE11->text(), QStringLiteral("Nr:6"));
-  for (int n = 0; n < 8; ++n) EXPECT_EQ(Form7->LMDLightdo[std::size_t(n)]->Lit(), n == 0 || n == 7) << n;
+  for (int n = 0; n < 8; ++n) EXPECT_EQ(Form7->LMDLightdo[std::size_t(n)]->Active(), n == 0 || n == 7) << n;
 
   // The error word set: red indicator and its box ticked.
   sim.withModel([](kavex::sim::ConverterModel& m) { m.spindle().errorWord = 0x0200; });
