@@ -220,6 +220,7 @@ std::uint16_t ConverterModel::liveValue(std::uint16_t address, bool* known) cons
   }
   if (r.deltaPhi && address == *r.deltaPhi) return spindle_.running ? 300 : 0;
   if (const std::optional<std::uint16_t> extra = extraLiveValue(address)) return *extra;
+  if (const std::optional<std::uint16_t> io = consoleIoValue(address)) return *io;
   *known = false;
   return 0;
 }

@@ -38,10 +38,12 @@ void TFormstart::Setlanguage_Deutsch() {
   LoadMessages(0);
   Form1->Language = 0;
   SetBitCaptions(0);
+  if (Formdebug) Formdebug->SetSwitchTexts(0);
 }
 
 void TFormstart::Setlanguage_Englisch() {
   LoadMessages(1);
   Form1->Language = 1;
   SetBitCaptions(1);
+  if (Formdebug) Formdebug->SetSwitchTexts(1);
 }

@@ -1,15 +1,11 @@
 #pragma once
-#include <QTimer>
-#include <cstdint>
+// The service console of the converters of the newer address map (0875, 0736).
+#include "monitor/serviceconsole.h"
 
-#include "platform/controls.h"
-#include "platform/form.h"
-
-class TForm7 : public kavex::KavexForm {
+class TForm7 : public kavex::ServiceConsole {
   Q_OBJECT
  public:
   TForm7();
-  QTimer* Timer1 = nullptr;
 };
 
 extern TForm7* Form7;

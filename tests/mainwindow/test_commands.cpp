@@ -549,8 +549,8 @@ TEST_F(MainCommandsTest, ConsolesAndStartStopRunInTheDebugFolderAndNeedIt) {
     // Closing the start/stop panel sends STOP, which no converter answers here.
     if (c.window == StartStop)
       EXPECT_EQ(MessageTexts(), QStringList{Formstart->MsgNoResponse});
-    else
-      EXPECT_TRUE(messages.empty());
+    else  // the console finds no default variable set in the empty folder
+      EXPECT_EQ(MessageTexts(), QStringList{Formstart->MsgFileReadError});
     QDir::setCurrent(cwd);
   }
 }

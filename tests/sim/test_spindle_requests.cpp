@@ -59,8 +59,11 @@ TEST(SimBootLoaderRequest, RightKeyAnswersLessThan) {
   const kavex::ConfigKey k = line.model.configKey();
   line.send(Bytes{0x11, k[0], k[1]});
   EXPECT_EQ(line.collect(1), "3C");
-  line.send(Bytes{0x11, 0x00, 0x00});
-  EXPECT_EQ(line.collect(1), "4E");
+  // A wrong key, on a converter still in its firmware (the one above is now
+  // in its boot loader).
+  Clocked other;
+  other.send(Bytes{0x11, 0x00, 0x00});
+  EXPECT_EQ(other.collect(1), "4E");
 }
 
 TEST(SimLiveRegisters, PowerStageAddressesOfTheOlderTypes) {

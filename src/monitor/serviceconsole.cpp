@@ -1,0 +1,702 @@
+#include "monitor/serviceconsole.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <algorithm>
+
+#include "common/linkstate.h"
+#include "common/localformat.h"
+#include "link/converterlink.h"
+#include "mainwindow/messages.h"
+#include "mainwindow/services.h"
+#include "monitor/activecurve.h"
+#include "monitor/statuswords.h"
+#include "platform/filedialog.h"
+#include "platform/msgbox.h"
+
+namespace kavex {
+
+int ServiceConsole::TickIntervalMs = 100;
+
+namespace {
+constexpr std::uint8_t kCmdReadWord = 0x0C;
+constexpr std::uint8_t kCmdSetSpeed = 0x01;
+constexpr std::uint8_t kCmdStartSpindle = '$';
+constexpr std::uint8_t kCmdStopSpindle = '%';
+constexpr int kStep = 10;
+
+void Paint(QLineEdit* e, const QColor& c) {
+  e->setStyleSheet(QStringLiteral("background-color: %1;").arg(c.name()));
+  e->setProperty("color", c);
+}
+
+void ShowError(const QString& text) {
+  mainwin::Msg().ShowMsg(text, mainwin::Msg().MsgCaptionError, MB_OK);
+}
+
+template <std::size_t A, std::size_t B>
+std::vector<QComboBox*> Join(const std::array<QComboBox*, A>& a, const std::array<QComboBox*, B>& b) {
+  std::vector<QComboBox*> out(a.begin(), a.end());
+  out.insert(out.end(), b.begin(), b.end());
+  return out;
+}
+
+const char* const kLevelDe[] = {"high aktiv", "low aktiv"};
+const char* const kLevelEn[] = {"high active", "low active"};
+const char* const kStateDe[] = {"angezogen", "abgefallen"};
+const char* const kStateEn[] = {"energized", "released"};
+}  // namespace
+
+ServiceConsole::ServiceConsole(const QString& name, bool newerMap) : KavexForm(name), newerMap_(newerMap) {
+  SetCaption(QStringLiteral("Debugtool"));
+  KeyPreview = !newerMap;
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName(QStringLiteral("Timer1"));
+  Timer1->setTimerType(Qt::PreciseTimer);
+  Timer1->setSingleShot(true);
+  connect(Timer1, &QTimer::timeout, this, &ServiceConsole::Timer1Timer);
+  Build();
+}
+
+void ServiceConsole::Build() {
+  FormLayout f(this, 8);
+  MainMenu1 = f.MenuBar();
+  MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+  Datei1 = AddMenu(MainMenu1, "Datei1", QStringLiteral("Datei"));
+  KonfigLaden1 = AddAction(Datei1, "KonfigLaden1", QStringLiteral("Konfig &Laden"));
+  KonfigSpeichern1 = AddAction(Datei1, "KonfigSpeichern1", QStringLiteral("Konfig &Speichern"));
+  Beenden1 = AddAction(Datei1, "Beenden1", QStringLiteral("&Beenden"));
+  connect(KonfigLaden1, &QAction::triggered, this, &ServiceConsole::KonfigLaden1Click);
+  connect(KonfigSpeichern1, &QAction::triggered, this, &ServiceConsole::KonfigSpeichern1Click);
+  connect(Beenden1, &QAction::triggered, this, [this] { Close(); });
+
+  Panel5 = f.Add<TPanel>("Panel5", QStringLiteral("START"));
+  Panel4 = f.Add<TPanel>("Panel4", QStringLiteral("STOP !"));
+  Panel6 = f.Add<TPanel>("Panel6", QString());
+  Panel2 = f.Add<TPanel>("Panel2", QStringLiteral("Störung "));
+  connect(Panel5, &QPushButton::clicked, this, &ServiceConsole::Panel5Click);
+  connect(Panel4, &QPushButton::clicked, this, &ServiceConsole::Panel4Click);
+  f.NewRow();
+  Label14 = f.Add<QLabel>("Label14", QStringLiteral("Drehzahlvorgabe"));
+  SpinEdit2 = f.Add<TTypedSpinEdit>("SpinEdit2");
+  SpinEdit2->setRange(0, kSpinMax);
+  SpinEdit2->setSingleStep(kStep);
+  SpinEdit2->setValue(0);
+  Label16 = f.Add<QLabel>("Label16", QStringLiteral("<Enter>"));
+  Label16->hide();
+  Label15 = f.Add<QLabel>("Label15", QStringLiteral("Istdrehzahl"));
+  Edit1 = f.Add<QLineEdit>("Edit1", QStringLiteral("0"));
+  Edit1->setReadOnly(true);
+  f.NewRow();
+  LabelMin = f.Add<QLabel>(newerMap_ ? "Label1" : "Label41", QStringLiteral("Min"));
+  TrackBar1 = f.Add<QSlider>("TrackBar1", QString(), 6);
+  TrackBar1->setOrientation(Qt::Horizontal);
+  TrackBar1->setRange(0, 100000);
+  TrackBar1->setValue(10);
+  TrackBar1->setPageStep(4);
+  Label17 = f.Add<QLabel>("Label17", QStringLiteral("Max"));
+  f.NewRow();
+  connect(TrackBar1, &QSlider::valueChanged, this, &ServiceConsole::TrackBar1Change);
+  connect(SpinEdit2, &TTypedSpinEdit::Entered, this, [this] { Typing(true); });
+  connect(SpinEdit2, &TTypedSpinEdit::MouseDown, this, [this] { Typing(true); });
+  connect(SpinEdit2, &TTypedSpinEdit::Exited, this, [this] {
+    Typing(false);
+    TakeSpinValue();
+  });
+  connect(SpinEdit2, &TTypedSpinEdit::KeyDown, this, &ServiceConsole::SpinEdit2KeyDown);
+  BuildRows(f);
+  BuildBits(f);
+  BuildIo(f);
+}
+
+void ServiceConsole::BuildRows(FormLayout& f) {
+  f.Add<QLabel>("LabelVariable", QStringLiteral("Variable"));
+  f.Add<QLabel>("LabelPage", QStringLiteral("Page"));
+  f.Add<QLabel>("LabelAdr", QStringLiteral("Adr"));
+  f.Add<QLabel>("LabelHex", QStringLiteral("HEX"));
+  f.Add<QLabel>("LabelDez", QStringLiteral("DEZ"));
+  Label4 = f.Add<QLabel>("Label4", QStringLiteral("Faktor"));
+  Label7 = f.Add<QLabel>("Label7", QStringLiteral("Wert"));
+  Label8 = f.Add<QLabel>("Label8", QStringLiteral("Einh."));
+  f.NewRow();
+  Label11 = f.Add<QLabel>("Label11", QStringLiteral("(in HEX eingeben)"), 8);
+  f.NewRow();
+  for (int i = 0; i < varset::kRows; ++i) {
+    Row& r = Rows[std::size_t(i)];
+    auto edit = [&](const QString& name, int maxLen, bool readOnly) {
+      auto* e = new QLineEdit(this);
+      e->setObjectName(name);
+      if (maxLen > 0) e->setMaxLength(maxLen);
+      e->setReadOnly(readOnly);
+      f.Place(e);
+      return e;
+    };
+    const int n = i + 1;
+    r.name = edit(QStringLiteral("E%1_1").arg(n), 0, false);
+    r.page = edit(QStringLiteral("E%1_2").arg(n), 2, false);
+    r.adr = edit(QStringLiteral("E%1_3").arg(n), 2, false);
+    r.hex = edit(QStringLiteral("B%1_1").arg(n), 0, true);
+    r.dec = edit(QStringLiteral("B%1_2").arg(n), 0, true);
+    r.factor = edit(QStringLiteral("E%1_4").arg(n), 12, false);
+    r.value = edit(QStringLiteral("B%1_4").arg(n), 0, true);
+    r.unit = edit(QStringLiteral("E%1_5").arg(n), 12, false);
+    f.NewRow();
+    if (newerMap_) {
+      // Leaving any name, page or address edit takes the rows over.
+      for (QLineEdit* e : {r.name, r.page, r.adr}) connect(e, &QLineEdit::editingFinished, this, [this] { Getvariablen(); });
+    } else {
+      // Enter in any of them, and leaving a page or address edit.
+      for (QLineEdit* e : {r.name, r.page, r.adr}) connect(e, &QLineEdit::returnPressed, this, [this] { Getvariablen(); });
+      for (QLineEdit* e : {r.page, r.adr}) connect(e, &QLineEdit::editingFinished, this, [this] { Getvariablen(); });
+    }
+  }
+}
+
+void ServiceConsole::BuildBits(FormLayout& f) {
+  auto* box = new QGroupBox(this);
+  box->setObjectName(QStringLiteral("PanelBits"));
+  auto* grid = new QGridLayout(box);
+  grid->addWidget(new QLabel(QStringLiteral("Status"), box), 0, 0, 1, 2);
+  grid->addWidget(new QLabel(QStringLiteral("Error"), box), 0, 2, 1, 2);
+  for (int n = 0; n < 16; ++n) {
+    const std::size_t k = std::size_t(n);
+    StatusBoxes[k] = new QCheckBox(box);
+    StatusBoxes[k]->setObjectName(QStringLiteral("CheckBox%1").arg(n + 1));
+    StatusBoxes[k]->setEnabled(false);
+    StatusLabels[k] = new QLabel(box);
+    StatusLabels[k]->setObjectName(QStringLiteral("LabelS%1").arg(n + 1));
+    ErrorBoxes[k] = new QCheckBox(box);
+    ErrorBoxes[k]->setObjectName(QStringLiteral("CheckBox%1").arg(n + 21));
+    ErrorBoxes[k]->setEnabled(false);
+    ErrorLabels[k] = new QLabel(box);
+    ErrorLabels[k]->setObjectName(QStringLiteral("LabelE%1").arg(n + 1));
+    grid->addWidget(StatusBoxes[k], n + 1, 0);
+    grid->addWidget(StatusLabels[k], n + 1, 1);
+    grid->addWidget(ErrorBoxes[k], n + 1, 2);
+    grid->addWidget(ErrorLabels[k], n + 1, 3);
+  }
+  // Until the captions are put, the older-map console's bit 13 reads as designed.
+  ErrorLabels[12]->setText(QStringLiteral("reserviert"));
+  f.Place(box, 8);
+  f.NewRow();
+}
+
+void ServiceConsole::BuildIo(FormLayout& f) {
+  f.Add<QLabel>("LabelDigitalOutputs", QStringLiteral("Digital Outputs"), 2);
+  f.Add<QLabel>("LabelRelayLegend", QStringLiteral("green=energized"), 2);
+  f.NewRow();
+  for (int n = 0; n < 8; ++n) {
+    LMDLightdo[std::size_t(n)] = f.Add<TLMDLight>(QStringLiteral("LMDLightdo%1").arg(n + 1).toLatin1().constData());
+  }
+  f.NewRow();
+  for (int n = 0; n < 8; ++n) {
+    ComboBoxdo[std::size_t(n)] = f.Add<QComboBox>(QStringLiteral("ComboBoxdo%1").arg(n + 1).toLatin1().constData());
+  }
+  f.NewRow();
+  for (int n = 0; n < 8; ++n) {
+    ComboBoxdo1x[std::size_t(n)] = f.Add<QComboBox>(QStringLiteral("ComboBoxdo%1").arg(n + 11).toLatin1().constData());
+  }
+  f.NewRow();
+  f.Add<QLabel>("LabelDigitalInputs", QStringLiteral("Digital Intputs"), 2);
+  f.Add<QLabel>("LabelInputLegend", QStringLiteral("green=on"), 2);
+  f.Add<QLabel>("LabelAddressLegend", QStringLiteral("on=Adr. Bit set"), 2);
+  f.NewRow();
+  for (int n = 0; n < 5; ++n)
+    LMDLightDE[std::size_t(n)] = f.Add<TLMDLight>(QStringLiteral("LMDLightDE%1").arg(n + 1).toLatin1().constData());
+  for (int n = 0; n < 4; ++n)
+    LMDLightDES[std::size_t(n)] = f.Add<TLMDLight>(QStringLiteral("LMDLightDES%1").arg(n + 1).toLatin1().constData());
+  LabelDE11 = f.Add<QLabel>("LabelDE11", QStringLiteral("Nr:"));
+  // The lamps only show what the converter reports: a click changes nothing.
+  for (TLMDLight* l : LMDLightdo) l->setEnabled(false);
+  for (TLMDLight* l : LMDLightDE) l->setEnabled(false);
+  for (TLMDLight* l : LMDLightDES) l->setEnabled(false);
+  f.NewRow();
+  auto combos = [&](auto& list, const char* pattern, int first) {
+    for (std::size_t n = 0; n < list.size(); ++n)
+      list[n] = f.Add<QComboBox>(QString::fromLatin1(pattern).arg(int(n) + first).toLatin1().constData());
+    f.NewRow();
+  };
+  combos(ComboBoxDE, "ComboBoxDE%1", 1);
+  combos(ComboBoxDE1x, "ComboBoxDE%1", 11);
+  combos(ComboBoxDES, "ComboBoxDES%1", 1);
+  combos(ComboBoxDES1x, "ComboBoxDES%1", 11);
+  // Items 10 and 11 of the input-source lists are fixed.
+  for (QComboBox* c : Join(ComboBoxDE, ComboBoxDES)) {
+      for (int k = 0; k < 10; ++k) c->addItem(QString());
+      c->addItem(QStringLiteral("immer aktiviert"));
+      c->addItem(QStringLiteral("immer deaktiviert"));
+    }
+  for (QComboBox* c : Join(ComboBoxDE1x, ComboBoxDES1x)) c->addItems({QString::fromLatin1(kLevelDe[0]), QString::fromLatin1(kLevelDe[1])});
+  for (QComboBox* c : ComboBoxdo1x) c->addItems({QString::fromLatin1(kStateDe[0]), QString::fromLatin1(kStateDe[1])});
+  for (QComboBox* c : ComboBoxdo)
+    for (int k = 0; k < 21; ++k) c->addItem(QString::number(k));
+
+  f.Add<QLabel>("LabelAnalog", QStringLiteral("Analog I/O"), 2);
+  f.NewRow();
+  auto hidden = [&](const QString& name, const QString& text = QString()) {
+    auto* l = new QLabel(text, this);
+    l->setObjectName(name);
+    l->hide();
+    f.Place(l);
+    AnalogView.push_back(l);
+    return l;
+  };
+  for (int n = 1; n <= 3; ++n) hidden(QStringLiteral("SkalI%1").arg(n));
+  hidden(QStringLiteral("Label23"), QStringLiteral("Analog Inp.:"));
+  for (int n = 0; n < 3; ++n) {
+    AnalogIn[std::size_t(n)] = f.Add<TPanel>(QStringLiteral("LMDSpeedButton%1").arg(n + 1).toLatin1().constData());
+    AnalogIn[std::size_t(n)]->hide();
+    AnalogView.push_back(AnalogIn[std::size_t(n)]);
+  }
+  f.NewRow();
+  hidden(QStringLiteral("Label24"), QStringLiteral("1"));
+  hidden(QStringLiteral("Label25"), QStringLiteral("2"));
+  Label22 = hidden(QStringLiteral("Label22"), QStringLiteral("1"));
+  hidden(QStringLiteral("Label26"), QStringLiteral("2"));
+  hidden(QStringLiteral("Label27"), QStringLiteral("3"));
+  Label18 = hidden(QStringLiteral("Label18"), QStringLiteral("Analog Outp.:"));
+  f.NewRow();
+  for (int n = 0; n < 3; ++n) {
+    AnalogOut[std::size_t(n)] = f.Add<TPanel>(QStringLiteral("LMDSpeedButtonA%1").arg(n + 1).toLatin1().constData());
+    AnalogOut[std::size_t(n)]->hide();
+    AnalogView.push_back(AnalogOut[std::size_t(n)]);
+  }
+  hidden(QStringLiteral("Label21"));
+  hidden(QStringLiteral("Label28"));
+  hidden(QStringLiteral("Label29"));
+  f.NewRow();
+  for (const char* p : {"LabelO%1", "LabelP%1", "LabelQ%1"}) {
+    for (int n = 2; n <= 10; ++n) hidden(QString::fromLatin1(p).arg(n));
+    f.NewRow();
+  }
+  for (int n = 1; n <= 3; ++n) hidden(QStringLiteral("Skal%1").arg(n));
+  f.NewRow();
+}
+
+// ---- the variable rows ----------------------------------------------------------
+
+void ServiceConsole::Fillvariablen() {
+  const varset::SetTexts texts = varset::TextsOf(VariableSet);
+  for (int i = 0; i < varset::kRows; ++i) {
+    const Row& r = Rows[std::size_t(i)];
+    const varset::RowTexts& t = texts[std::size_t(i)];
+    const QSignalBlocker b1(r.name), b2(r.page), b3(r.adr);
+    r.name->setText(t.name);
+    r.page->setText(t.page);
+    r.adr->setText(t.adr);
+    r.factor->setText(t.factor);
+    r.unit->setText(t.unit);
+  }
+}
+
+void ServiceConsole::Getvariablen() {
+  ConsoleBusy = true;
+  varset::SetTexts texts;
+  for (int i = 0; i < varset::kRows; ++i) {
+    const Row& r = Rows[std::size_t(i)];
+    texts[std::size_t(i)] = {r.name->text(), r.page->text(), r.adr->text(), r.factor->text(), r.unit->text()};
+  }
+  varset::StoreTexts(VariableSet, texts);
+  VariableAddresses = varset::ParseAddresses(texts);
+  for (int i = 0; i < varset::kRows; ++i)
+    if (VariableAddresses[std::size_t(i)].Page == 0) Paint(Rows[std::size_t(i)].name, status::Grey());
+  ConsoleBusy = false;
+}
+
+void ServiceConsole::KonfigLaden1Click() {
+  ConsoleBusy = true;
+  FileDialogRequest request;
+  request.filter = QStringLiteral("Variablen Datei (*.van)");
+  request.presetName = QStringLiteral("*.van");
+  const std::optional<QString> path = FileDialog(request);
+  if (path) {
+    varset::TVariableSetRecord loaded{};
+    const varset::LoadError e = varset::Load(*path, loaded);
+    if (e == varset::LoadError::None) {
+      VariableSet = loaded;
+      Fillvariablen();
+      Getvariablen();
+    } else {
+      ShowError(mainwin::Msg().MsgFileReadError);
+    }
+  }
+  ConsoleBusy = false;
+}
+
+void ServiceConsole::KonfigSpeichern1Click() {
+  Getvariablen();
+  for (;;) {
+    FileDialogRequest request;
+    request.save = true;
+    request.filter = QStringLiteral("Variablen Datei (*.van)");
+    request.presetName = QStringLiteral("*.van");
+    std::optional<QString> path = FileDialog(request);
+    if (!path) return;
+    if (QFileInfo(*path).suffix().isEmpty()) *path += QStringLiteral(".van");
+    if (varset::Save(*path, VariableSet)) return;
+    const int answer =
+        mainwin::Msg().ShowMsg(mainwin::Msg().MsgFileCreateRetry, mainwin::Msg().MsgCaptionError, MB_YESNO);
+    if (answer != IDNO) return;
+  }
+}
+
+// ---- lamps ------------------------------------------------------------------------
+
+void ServiceConsole::SetDOlight(std::uint16_t w) {
+  for (int n = 0; n < 8; ++n) LMDLightdo[std::size_t(n)]->SetActive((w >> n) & 1);
+}
+
+void ServiceConsole::SetDElight(std::uint16_t w) {
+  for (int n = 0; n < 5; ++n) LMDLightDE[std::size_t(n)]->SetActive(!((w >> n) & 1));
+  for (int n = 0; n < 4; ++n) LMDLightDES[std::size_t(n)]->SetActive(!((w >> (n + 8)) & 1));
+  LabelDE11->setText(QStringLiteral("Nr:") + QString::number(console::CurveNumber(w)));
+}
+
+// ---- the set speed ------------------------------------------------------------------
+
+void ServiceConsole::Typing(bool typing) {
+  QPalette p = SpinEdit2->palette();
+  p.setColor(QPalette::Text, typing ? QColor(0, 0, 255) : QColor(0, 0, 0));
+  SpinEdit2->setPalette(p);
+  Label16->setVisible(typing);
+}
+
+void ServiceConsole::TrackBar1Change() {
+  SpinEdit2->setValue(TrackBar1->value() / kStep * kStep);
+  // The set-point stays within the active curve's range whatever the slider did.
+  SetPoint = static_cast<std::uint16_t>(range_.Clamp(SpinEdit2->value()) / 10);
+  SetPointPending = true;
+}
+
+void ServiceConsole::TakeSpinValue() {
+  // The slider keeps the value within its range; a change writes back.
+  TrackBar1->setValue(SpinEdit2->value());
+  SetPoint = static_cast<std::uint16_t>(range_.Clamp(SpinEdit2->value()) / 10);
+  SetPointPending = true;
+}
+
+void ServiceConsole::SpinEdit2KeyDown(int qtKey) {
+  if (qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter) {
+    SpinEdit2->interpretText();
+    Typing(false);
+    TakeSpinValue();
+  } else {
+    Typing(true);
+    if (qtKey == Qt::Key_Up || qtKey == Qt::Key_Down) Typing(false);
+  }
+}
+
+void ServiceConsole::FormKeyDown(int& key, Qt::KeyboardModifiers mods) {
+  Q_UNUSED(mods);
+  if (key == VK_UP || key == VK_DOWN) {
+    Typing(false);
+    SpinEdit2->setValue(std::clamp(SpinEdit2->value() + (key == VK_UP ? kStep : -kStep), 0, kSpinMax));
+    TakeSpinValue();
+    key = 0;  // stepped once; the focused control does not step again
+  } else if (key == VK_ESCAPE) {
+    key = 0;
+    Close();
+  }
+}
+
+void ServiceConsole::Panel5Click() {
+  StartPending = true;
+  SetPointPending = true;
+}
+
+void ServiceConsole::Panel4Click() { StopPending = true; }
+
+// ---- activation and close -------------------------------------------------------------
+
+void ServiceConsole::SetLanguageCaptions() {
+  const int language = mainwin::Language();
+  if (newerMap_) {
+    for (int bit = 0; bit < 16; ++bit) {
+      StatusLabels[std::size_t(bit)]->setText(status::StatusCaption(status::CaptionSet::A7, language, bit));
+      ErrorLabels[std::size_t(bit)]->setText(status::ErrorCaption(status::CaptionSet::A7, language, bit));
+    }
+    return;
+  }
+  FillLists();
+}
+
+void ServiceConsole::SetSwitchTexts(int language) {
+  const bool en = language == 1;
+  Label11->setText(en ? QStringLiteral("(HEX input)") : QStringLiteral("(in  HEX eingeben)"));
+  Label4->setText(en ? QStringLiteral("factor") : QStringLiteral("Faktor"));
+  Label7->setText(en ? QStringLiteral("value") : QStringLiteral("Wert"));
+  Label8->setText(en ? QStringLiteral("unit") : QStringLiteral("Einh."));
+  Label14->setText(en ? QStringLiteral("duty speed") : QStringLiteral("Drehzahlvorgabe"));
+  Label15->setText(en ? QStringLiteral("real speed") : QStringLiteral("Istdrehzahl"));
+  Panel2->setText(en ? QStringLiteral("Error !") : QStringLiteral("Störung !"));
+  Datei1->setTitle(en ? QStringLiteral("&File         ") : QStringLiteral("Datei         "));
+  KonfigLaden1->setText(en ? QStringLiteral("&load config") : QStringLiteral("Konfig &Laden"));
+  KonfigSpeichern1->setText(en ? QStringLiteral("&save config") : QStringLiteral("Konfig &Speichern"));
+}
+
+void ServiceConsole::FillLists() {
+  const bool en = mainwin::Language() == 1;
+  auto set = [](QComboBox* c, int index, const QString& text) {
+    if (index < c->count()) c->setItemText(index, text);
+  };
+  for (QComboBox* c : Join(ComboBoxDE1x, ComboBoxDES1x))
+      for (int k = 0; k < 2; ++k) set(c, k, QString::fromLatin1(en ? kLevelEn[k] : kLevelDe[k]));
+  for (QComboBox* c : ComboBoxdo1x)
+    for (int k = 0; k < 2; ++k) set(c, k, QString::fromLatin1(en ? kStateEn[k] : kStateDe[k]));
+  for (QComboBox* c : Join(ComboBoxDE, ComboBoxDES)) {
+      for (int k = 0; k < 6; ++k)
+        set(c, k, (en ? QStringLiteral("Digital input %1") : QStringLiteral("Digitaleingang %1")).arg(k + 1));
+      for (int k = 0; k < 4; ++k)
+        set(c, k + 6,
+            (en ? QStringLiteral("Spindle interface input %1") : QStringLiteral("Spindeleingang %1")).arg(k + 1));
+    }
+}
+
+void ServiceConsole::LoadDefaultSet() {
+  ConsoleBusy = true;
+  const QString name = varset::DefaultFileFor(Link().TypeCode, newerMap_);
+  if (!name.isEmpty()) DefaultVariableFile = name;
+  // The default sets live in the Debug folder of the program, whatever
+  // folder is current.
+  const QString path = QDir(QDir(mainwin::ProgramDir()).filePath(QStringLiteral("Debug"))).filePath(DefaultVariableFile);
+  varset::TVariableSetRecord loaded{};
+  if (varset::Load(path, loaded) == varset::LoadError::None) {
+    VariableSet = loaded;
+    Fillvariablen();
+    Getvariablen();
+    defaultLoaded_ = true;
+  } else {
+    ShowError(mainwin::Msg().MsgFileReadError);
+  }
+  ConsoleBusy = false;
+}
+
+void ServiceConsole::FormActivate() {
+  TakeUserLocale();
+  TakeActiveCurve();
+  range_ = startstop::RangeOf(ActiveCurve);
+  // A slider moved into the new range counts as the user's change.
+  TrackBar1->setRange(range_.min, range_.max);
+  Label17->setText(QString::number(range_.max));
+  LabelMin->setText(QString::number(range_.min));
+  closeDone_ = false;
+  SetLanguageCaptions();
+  if (!layoutDone_) {
+    if (!defaultLoaded_) LoadDefaultSet();
+    for (QWidget* w : {static_cast<QWidget*>(AnalogIn[0]), static_cast<QWidget*>(AnalogIn[1]),
+                       static_cast<QWidget*>(AnalogOut[0]), static_cast<QWidget*>(Label18),
+                       static_cast<QWidget*>(Label22)})
+      w->show();
+    const QString t = Link().TypeCode;
+    auto is = [&](std::initializer_list<const char*> codes) {
+      return std::any_of(codes.begin(), codes.end(), [&](const char* c) { return t == QLatin1String(c); });
+    };
+    if (newerMap_) {
+      if (is({"0875", "0736"})) An_eing_0873_s_activate();
+    } else if (is({"0714", "0743", "0741", "0871", "0767"})) {
+      An_eing_0743_s_activate();
+    } else if (is({"0918", "0948", "0926", "0956", "0873", "0884", "0875", "0736"})) {
+      An_eing_0873_s_activate();
+    }
+    An_ausg_s_activate();
+    Dig_eing_1s_activate();
+    Dig_aus_s_activate();
+  }
+  layoutDone_ = true;
+  timerOn_ = true;
+  Timer1->start(TickIntervalMs);
+}
+
+void ServiceConsole::FormClose() {
+  if (!closeDone_) {
+    timerOn_ = false;
+    Timer1->stop();
+    waitingTurn_ = false;
+    closeDone_ = true;
+    StartPending = false;
+    SetPointPending = false;
+    if (Link().ComPort && Link().ComPort->Connected()) {
+      // The STOP of a close is never lost: it goes out now, or right after
+      // the running tick or operation.
+      closeStopWaiting_ = false;
+      connect(&Link(), &ConverterLink::turnFree, this, &ServiceConsole::OnTurnFree,
+              Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+      const ConverterLink::Start started = Link().StartCommand([this] {
+        SendSpindleCommand(kCmdStopSpindle, true);
+        StopPending = false;
+      });
+      if (started == ConverterLink::Start::Refused) closeStopWaiting_ = true;
+    }
+  }
+  for (QWidget* w : AnalogView) w->hide();
+  layoutDone_ = false;
+}
+
+// ---- the poll tick --------------------------------------------------------------------
+
+void ServiceConsole::RestartTimer() {
+  if (timerOn_) Timer1->start(TickIntervalMs);
+}
+
+void ServiceConsole::OnTurnFree() {
+  if (waitingTurn_ && timerOn_) {
+    waitingTurn_ = false;
+    Timer1Timer();
+  }
+  if (closeStopWaiting_) {
+    closeStopWaiting_ = false;
+    const ConverterLink::Start started = Link().StartCommand([this] {
+      SendSpindleCommand(kCmdStopSpindle, true);
+      StopPending = false;
+    });
+    if (started == ConverterLink::Start::Refused) closeStopWaiting_ = true;
+  }
+}
+
+void ServiceConsole::Timer1Timer() {
+  Timer1->stop();
+  if (!Visible() || ConsoleBusy) {
+    RestartTimer();
+    return;
+  }
+  LinkTurn turn = Link().TryTurn();
+  if (!turn) {
+    // Another operation holds the link: this tick sends and shows nothing.
+    waitingTurn_ = true;
+    connect(&Link(), &ConverterLink::turnFree, this, &ServiceConsole::OnTurnFree,
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+    return;
+  }
+  waitingTurn_ = false;
+  RunTick();
+  turn.Release();
+  RestartTimer();
+}
+
+bool ServiceConsole::ReadWord(std::uint16_t address, std::uint16_t& value) {
+  TxBuffer[0] = kCmdReadWord;
+  TxBuffer[1] = static_cast<std::uint8_t>(address & 0xFF);
+  TxBuffer[2] = static_cast<std::uint8_t>(address >> 8);
+  if (!Link().SendWait3()) return false;
+  value = static_cast<std::uint16_t>(Link().ReplyFrame[1] | (Link().ReplyFrame[2] << 8));
+  return true;
+}
+
+void ServiceConsole::SendSpindleCommand(std::uint8_t command, bool report) {
+  TxBuffer[0] = command;
+  bool answered = false;
+  const int baud = Link().ComPort ? Link().ComPort->BaudRate : 0;
+  if (baud == 115200) {
+    // The two bytes behind the command are those of the previous request.
+    answered = Link().SendWait3();
+  } else {
+    answered = Link().SendByteWait3();
+    // At rates other than 9,600 the converter's answer is not to be relied on.
+    if (baud != 9600) report = false;
+  }
+  if (!answered && report && !Link().PortFailed)
+    mainwin::Msg().ShowMsg(mainwin::Msg().MsgNoResponse, mainwin::Msg().MsgCaptionError, MB_OK);
+}
+
+void ServiceConsole::showstatus(bool answered, std::uint16_t w) {
+  if (!answered) {
+    Panel6->SetColor(status::Red());
+    Panel6->setText(QStringLiteral("RS232 Fehler !"));
+    return;
+  }
+  const int language = mainwin::Language();
+  const bool running = status::Running(w);
+  Panel5->SetColor(running ? status::Green() : status::Grey());
+  Panel4->SetColor(running ? status::Grey() : status::Red());
+  const bool notReady = status::NotReady(w);
+  Panel6->SetColor(notReady ? status::Red() : status::Green());
+  if (language == 0) Panel6->setText(notReady ? QStringLiteral("nicht bereit !") : QStringLiteral("Bereit !"));
+  if (language == 1) Panel6->setText(notReady ? QStringLiteral("not ready !") : QStringLiteral("ready !"));
+}
+
+void ServiceConsole::ShowRow(int i, std::uint16_t w) {
+  const Row& r = Rows[std::size_t(i)];
+  r.hex->setText(QStringLiteral("%1").arg(w, 4, 16, QLatin1Char('0')).toUpper());
+  r.dec->setText(QString::number(w));
+  double factor = 0;
+  if (varset::ReadFactor(r.factor->text(), factor)) {
+    // The general format: no thousands separators.
+    QLocale plain = LocalFormat;
+    plain.setNumberOptions(plain.numberOptions() | QLocale::OmitGroupSeparator);
+    r.value->setText(plain.toString(factor * w, 'g', 15));
+    r.factor->setStyleSheet(QString());
+  } else {
+    // A factor that is no number: marked, no value, and the poll goes on.
+    r.value->clear();
+    r.factor->setStyleSheet(QStringLiteral("background-color: %1;").arg(status::Red().name()));
+  }
+  Paint(r.name, status::Green());
+}
+
+void ServiceConsole::RunTick() {
+  if (StopPending) {
+    SendSpindleCommand(kCmdStopSpindle, true);
+    StopPending = false;
+  }
+  if (SetPointPending) {
+    TxBuffer[0] = kCmdSetSpeed;
+    TxBuffer[1] = static_cast<std::uint8_t>(SetPoint & 0xFF);
+    TxBuffer[2] = static_cast<std::uint8_t>(SetPoint >> 8);
+    Link().SendWait3();
+    SetPointPending = false;
+  }
+  if (StartPending) {
+    SendSpindleCommand(kCmdStartSpindle, true);
+    StartPending = false;
+  }
+  const console::ConsoleAddressSet set = console::ConsoleAddressSetFor(Link().TypeCode, newerMap_);
+  std::uint16_t w = 0;
+  if (set.actualSpeed != 0) {
+    if (ReadWord(set.actualSpeed, w)) {
+      Edit1->setText(QString::number(w * 10));
+    } else {
+      Panel6->SetColor(status::Red());
+      Panel6->setText(QStringLiteral("RS232 Fehler !"));
+    }
+  }
+  for (int i = 0; i < varset::kRows; ++i) {
+    // Rows changed during the tick count from the next request on.
+    const varset::VariableAddress a = VariableAddresses[std::size_t(i)];
+    const Row& r = Rows[std::size_t(i)];
+    if (a.Page == 0) {
+      Paint(r.name, status::Grey());
+      continue;
+    }
+    const bool answered = ReadWord(console::RowAddress(a.Page, a.Adr, newerMap_), w);
+    const bool isStatus = console::IsStatusRow(a.Page, a.Adr, newerMap_);
+    if (isStatus) showstatus(answered, w);
+    if (!answered) {
+      Paint(r.name, status::Red());
+      continue;
+    }
+    ShowRow(i, w);
+    if (isStatus) status::Fillstatus(StatusBoxes, w);
+    if (console::IsErrorRow(a.Page, a.Adr, newerMap_)) {
+      status::Fillfehler(ErrorBoxes, w);
+      const status::Indicator ind = status::ConsoleErrorIndicator(w);
+      Panel2->SetColor(ind.color);
+      Panel2->setText(ind.text);
+    }
+  }
+  if (!set.HasIo()) return;
+  for (int n = 0; n < 3; ++n) {
+    if (set.analogIn[n] != 0 && ReadWord(set.analogIn[n], w))
+      AnalogIn[std::size_t(n)]->setText(console::VoltText(console::AnalogInVolts(w, n == 1 && set.in2Halved)));
+  }
+  for (int n = 0; n < 3; ++n) {
+    if (set.analogOut[n] != 0 && ReadWord(set.analogOut[n], w))
+      AnalogOut[std::size_t(n)]->setText(
+          console::VoltText(console::AnalogOutVolts(w, newerMap_, n == 0 && set.out1Doubled)));
+  }
+  if (ReadWord(set.digitalIn, w)) SetDElight(w);
+  if (ReadWord(set.digitalOut, w)) SetDOlight(w);
+}
+
+}  // namespace kavex

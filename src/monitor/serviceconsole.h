@@ -1,0 +1,162 @@
+#pragma once
+// The service console: START, STOP and the set speed of the spindle, the
+// actual speed, eight freely chosen converter words, the status and error
+// words, the analog values and the I/O lamps, polled every 100 ms. TForm7
+// serves the converters of the newer address map (0875, 0736), TFormdebug
+// all others; they differ in what the constructor flags say.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSlider>
+#include <QTimer>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "monitor/consoleaddress.h"
+#include "monitor/startstoplogic.h"
+#include "monitor/variableset.h"
+#include "platform/controls.h"
+#include "platform/form.h"
+#include "platform/lmdlight.h"
+
+namespace kavex {
+
+class ServiceConsole : public KavexForm {
+  Q_OBJECT
+ public:
+  ServiceConsole(const QString& name, bool newerMap);
+
+  // The interval of the poll tick (100 ms; tests shorten it).
+  static int TickIntervalMs;
+  static constexpr int kSpinMax = 240000;
+
+  bool NewerMap() const { return newerMap_; }
+
+  QTimer* Timer1 = nullptr;
+  TPanel* Panel5 = nullptr;  // START
+  TPanel* Panel4 = nullptr;  // STOP
+  TPanel* Panel6 = nullptr;  // ready
+  TPanel* Panel2 = nullptr;  // error
+  TTypedSpinEdit* SpinEdit2 = nullptr;
+  QSlider* TrackBar1 = nullptr;
+  QLabel* Label16 = nullptr;   // "<Enter>"
+  QLabel* Label17 = nullptr;   // slider maximum
+  QLabel* LabelMin = nullptr;  // slider minimum: Label1 (TForm7) or Label41
+  QLabel* Label14 = nullptr;
+  QLabel* Label15 = nullptr;
+  QLabel* Label11 = nullptr;
+  QLabel* Label4 = nullptr;
+  QLabel* Label7 = nullptr;
+  QLabel* Label8 = nullptr;
+  QLineEdit* Edit1 = nullptr;
+  struct Row {
+    QLineEdit* name = nullptr;    // E1_1
+    QLineEdit* page = nullptr;    // E1_2
+    QLineEdit* adr = nullptr;     // E1_3
+    QLineEdit* factor = nullptr;  // E1_4
+    QLineEdit* unit = nullptr;    // E1_5
+    QLineEdit* hex = nullptr;     // B1_1
+    QLineEdit* dec = nullptr;     // B1_2
+    QLineEdit* value = nullptr;   // B1_4
+  };
+  std::array<Row, varset::kRows> Rows{};
+  std::array<QCheckBox*, 16> StatusBoxes{};  // CheckBox1..16
+  std::array<QCheckBox*, 16> ErrorBoxes{};   // CheckBox21..36
+  std::array<QLabel*, 16> StatusLabels{};    // LabelS1..16
+  std::array<QLabel*, 16> ErrorLabels{};     // LabelE1..16
+  std::array<TLMDLight*, 8> LMDLightdo{};
+  std::array<TLMDLight*, 5> LMDLightDE{};
+  std::array<TLMDLight*, 4> LMDLightDES{};
+  QLabel* LabelDE11 = nullptr;
+  std::array<TPanel*, 3> AnalogIn{};   // LMDSpeedButton1..3
+  std::array<TPanel*, 3> AnalogOut{};  // LMDSpeedButtonA1..3
+  QLabel* Label18 = nullptr;
+  QLabel* Label22 = nullptr;
+  // The controls of the analog view that the close hides.
+  std::vector<QWidget*> AnalogView;
+  // The I/O view lists.
+  std::array<QComboBox*, 6> ComboBoxDE{};
+  std::array<QComboBox*, 6> ComboBoxDE1x{};  // ComboBoxDE11..16
+  std::array<QComboBox*, 4> ComboBoxDES{};
+  std::array<QComboBox*, 4> ComboBoxDES1x{};  // ComboBoxDES11..14
+  std::array<QComboBox*, 8> ComboBoxdo{};
+  std::array<QComboBox*, 8> ComboBoxdo1x{};  // ComboBoxdo11..18
+  QMenuBar* MainMenu1 = nullptr;
+  QMenu* Datei1 = nullptr;
+  QAction* KonfigLaden1 = nullptr;
+  QAction* KonfigSpeichern1 = nullptr;
+  QAction* Beenden1 = nullptr;
+
+  // The variable set and its parsed addresses.
+  varset::TVariableSetRecord VariableSet{};
+  varset::VariableAddresses VariableAddresses{};
+  bool ConsoleBusy = false;
+  QString DefaultVariableFile = QStringLiteral("default.van");
+
+  bool StopPending = false;
+  bool StartPending = false;
+  bool SetPointPending = false;
+  std::uint16_t SetPoint = 0;  // 10 rpm
+
+  bool DefaultLoaded() const { return defaultLoaded_; }
+  bool LayoutDone() const { return layoutDone_; }
+
+  // The texts the main window's language switch puts into the older-map
+  // console (language 0 German, 1 English).
+  void SetSwitchTexts(int language);
+
+  void Fillvariablen();
+  void Getvariablen();
+  void SetDElight(std::uint16_t word);
+  void SetDOlight(std::uint16_t word);
+
+  // The I/O view set-ups (their layout is filled in by the I/O views).
+  virtual void An_eing_0743_s_activate() {}
+  virtual void An_eing_0873_s_activate() {}
+  virtual void An_ausg_s_activate() {}
+  virtual void Dig_eing_1s_activate() {}
+  virtual void Dig_aus_s_activate() {}
+
+ public slots:
+  void Timer1Timer();
+  void Panel5Click();
+  void Panel4Click();
+  void TrackBar1Change();
+  void KonfigLaden1Click();
+  void KonfigSpeichern1Click();
+  void FormActivate() override;
+  void FormClose() override;
+  void FormKeyDown(int& key, Qt::KeyboardModifiers mods) override;
+
+ private:
+  void Build();
+  void BuildRows(FormLayout& f);
+  void BuildBits(FormLayout& f);
+  void BuildIo(FormLayout& f);
+  void RunTick();
+  void SendSpindleCommand(std::uint8_t command, bool report);
+  bool ReadWord(std::uint16_t address, std::uint16_t& value);
+  void showstatus(bool answered, std::uint16_t word);
+  void ShowRow(int i, std::uint16_t w);
+  void ShowAnalog();
+  void LoadDefaultSet();
+  void FillLists();
+  void SetLanguageCaptions();
+  void Typing(bool typing);
+  void TakeSpinValue();
+  void SpinEdit2KeyDown(int qtKey);
+  void RestartTimer();
+  void OnTurnFree();
+
+  bool newerMap_;
+  bool defaultLoaded_ = false;
+  bool layoutDone_ = false;
+  bool closeDone_ = false;
+  bool timerOn_ = false;
+  bool waitingTurn_ = false;
+  bool closeStopWaiting_ = false;
+  startstop::SpeedRange range_{0, 100000};
+};
+
+}  // namespace kavex

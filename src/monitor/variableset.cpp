@@ -1,0 +1,135 @@
+#include "monitor/variableset.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <algorithm>
+#include <cstring>
+
+#include "common/fixedtext.h"
+#include "common/localformat.h"
+
+namespace kavex::varset {
+
+namespace {
+int HexDigit(QChar c) {
+  const char16_t u = c.unicode();
+  if (u >= '0' && u <= '9') return u - '0';
+  if (u >= 'a' && u <= 'f') return u - 'a' + 10;
+  if (u >= 'A' && u <= 'F') return u - 'A' + 10;
+  return -1;
+}
+
+// A text cut to the field, followed by NUL when shorter; NUL behind it.
+void PutField(char* field, std::size_t width, const QString& text) {
+  std::memset(field, 0, width);
+  const QByteArray bytes = EncodeCp1252(text);
+  std::memcpy(field, bytes.constData(), std::min<std::size_t>(width, std::size_t(bytes.size())));
+}
+
+QString GetField(const char* field, std::size_t width) { return ReadFixedText(field, width, TextTrim::None); }
+}  // namespace
+
+unsigned Hex_Bin(const QString& text) {
+  unsigned value = 0;
+  for (QChar c : text) {
+    const int d = HexDigit(c);
+    if (d < 0) break;
+    value = value * 16 + unsigned(d);
+    if (value > 0xFFFF) break;  // no row text is that long; keep the number bounded
+  }
+  return value;
+}
+
+SetTexts TextsOf(const TVariableSetRecord& record) {
+  SetTexts texts;
+  for (int i = 0; i < kRows; ++i) {
+    const TVariableSetRow& r = record.Rows[i];
+    texts[std::size_t(i)] = {GetField(r.Name, sizeof r.Name), GetField(r.Page, sizeof r.Page),
+                             GetField(r.Adr, sizeof r.Adr), GetField(r.Factor, sizeof r.Factor),
+                             GetField(r.Unit, sizeof r.Unit)};
+  }
+  return texts;
+}
+
+void StoreTexts(TVariableSetRecord& record, const SetTexts& texts) {
+  for (int i = 0; i < kRows; ++i) {
+    TVariableSetRow& r = record.Rows[i];
+    const RowTexts& t = texts[std::size_t(i)];
+    PutField(r.Name, sizeof r.Name, t.name);
+    PutField(r.Page, sizeof r.Page, t.page);
+    PutField(r.Adr, sizeof r.Adr, t.adr);
+    PutField(r.Factor, sizeof r.Factor, t.factor);
+    PutField(r.Unit, sizeof r.Unit, t.unit);
+  }
+}
+
+VariableAddresses ParseAddresses(const SetTexts& texts) {
+  VariableAddresses a{};
+  for (int i = 0; i < kRows; ++i) {
+    a[std::size_t(i)].Page = static_cast<std::uint8_t>(Hex_Bin(texts[std::size_t(i)].page) & 0xFF);
+    a[std::size_t(i)].Adr = static_cast<std::uint8_t>(Hex_Bin(texts[std::size_t(i)].adr) & 0xFF);
+  }
+  return a;
+}
+
+bool ReadFactor(const QString& text, double& factor) {
+  bool ok = false;
+  const QString t = text.trimmed();
+  double v = LocalFormat.toDouble(t, &ok);
+  if (!ok) {
+    // The set may come from a PC with the other decimal separator.
+    QString other = t;
+    const QChar sep = LocalFormat.decimalPoint().at(0);
+    if (sep == QLatin1Char(','))
+      other.replace(QLatin1Char('.'), QLatin1Char(','));
+    else
+      other.replace(QLatin1Char(','), QLatin1Char('.'));
+    v = LocalFormat.toDouble(other, &ok);
+  }
+  if (ok) factor = v;
+  return ok;
+}
+
+LoadError Load(const QString& path, TVariableSetRecord& record) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return LoadError::CannotOpen;
+  const QByteArray bytes = file.read(qint64(kRecordSize));
+  if (bytes.size() < qsizetype(kRecordSize)) return LoadError::TooShort;
+  TVariableSetRecord loaded;
+  std::memcpy(&loaded, bytes.constData(), kRecordSize);
+  record = loaded;
+  return LoadError::None;
+}
+
+bool Save(const QString& path, const TVariableSetRecord& record, QString* error) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) ||
+      file.write(reinterpret_cast<const char*>(&record), qint64(kRecordSize)) != qint64(kRecordSize) ||
+      !file.commit()) {
+    if (error) *error = file.errorString();
+    return false;
+  }
+  return true;
+}
+
+QString DefaultFileFor(const QString& typeCode, bool newerMap) {
+  struct Entry {
+    const char* type;
+    const char* file;
+  };
+  static const Entry kNewer[] = {{"0875", "default0875.van"}, {"0736", "default0736.van"}};
+  static const Entry kOlder[] = {
+      {"0873", "default0873.van"}, {"0884", "default0884.van"}, {"0871", "default0871.van"},
+      {"0743", "default0743.van"}, {"0714", "default0743.van"}, {"0767", "default0767.van"},
+      {"0741", "default0741.van"}, {"0918", "default5.van"},    {"0948", "default6.van"},
+      {"0926", "default16.van"},   {"0956", "default16.van"},
+  };
+  auto find = [&](const auto& table) -> QString {
+    for (const Entry& e : table)
+      if (typeCode == QLatin1String(e.type)) return QString::fromLatin1(e.file);
+    return {};
+  };
+  return newerMap ? find(kNewer) : find(kOlder);
+}
+
+}  // namespace kavex::varset

@@ -1,0 +1,478 @@
+// The service consoles against the simulated converter: what one tick sends
+// and shows, START, STOP and the set speed on the wire, the speed range of
+// the active curve, closing, ticks that meet another operation, the variable
+// sets from the file menu and the default set of each type.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "common/localformat.h"
+#include "common/paramimage.h"
+#include "mainwindow/kavex_all.h"
+#include "mainwindow/main.h"
+#include "mainwindow/messages.h"
+#include "mainwindow/services.h"
+#include "monitor/consoleaddress.h"
+#include "monitor/debug_0875.h"
+#include "monitor/debugtool.h"
+#include "monitor/statuswords.h"
+#include "monitor_sim_fixture.h"
+
+namespace {
+
+using Hex = std::vector<std::string>;
+using kavex::ServiceConsole;
+using kavex::varset::RowTexts;
+using kavex::varset::SetTexts;
+
+QColor NameColor(const ServiceConsole* c, int row) {
+  return c->Rows[std::size_t(row)].name->property("color").value<QColor>();
+}
+
+class ConsoleTest : public MonitorSimTest {
+ protected:
+  void SetUp() override {
+    MonitorSimTest::SetUp();
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    // Ticks run when the test says so.
+    ServiceConsole::TickIntervalMs = 10000000;
+    ASSERT_TRUE(dir.isValid());
+    QDir(dir.path()).mkpath(QStringLiteral("Debug"));
+    Form1->ProgramDir = dir.path();
+    // Curve slot 3 is active: 6,000 .. 60,000 rpm.
+    ParamImage.General.Options.CurrentCurveIndex = 2;
+    ParamImage.Curve(3).MinSpeed = 600;
+    ParamImage.Curve(3).MaxSpeed = 6000;
+  }
+  void TearDown() override {
+    for (ServiceConsole* c : {static_cast<ServiceConsole*>(Form7), static_cast<ServiceConsole*>(Formdebug)})
+      if (c && c->Visible()) c->Hide();
+    ServiceConsole::TickIntervalMs = 100;
+    QLocale::setDefault(QLocale::system());
+    MonitorSimTest::TearDown();
+  }
+  QString WriteSet(const QString& name, const SetTexts& texts, const QString& folder = QStringLiteral("Debug")) {
+    kavex::varset::TVariableSetRecord r{};
+    kavex::varset::StoreTexts(r, texts);
+    const QString path = QDir(dir.filePath(folder)).filePath(name);
+    EXPECT_TRUE(kavex::varset::Save(path, r));
+    return path;
+  }
+  void Open(ServiceConsole* c) {
+    c->Show();
+    c->activateWindow();
+    QApplication::setActiveWindow(c);
+  }
+  Hex Tick(ServiceConsole* c) {
+    const std::size_t before = Log().size();
+    c->Timer1Timer();
+    return LogFrom(before);
+  }
+  void SetRegister(std::uint16_t address, std::uint16_t value) {
+    sim.withModel([=](kavex::sim::ConverterModel& m) { m.setRegister(address, value); });
+  }
+  bool Running() {
+    return sim.withModel([](kavex::sim::ConverterModel& m) { return m.spindle().running; });
+  }
+  // Starts the converter at 9,600 baud and opens the port at that rate.
+  void Connect9600(const std::string& type) {
+    kavex::sim::SimOptions options;
+    options.typeCode = type;
+    options.baud = 9600;
+    path = QString::fromStdString(sim.start(options));
+    kavex::TComPort* com = kavex::Link().ComPort;
+    com->DeviceName = path;
+    com->BaudRate = 9600;
+    ASSERT_TRUE(com->Open());
+    kavex::Link().TypeCode = QString::fromStdString(type);
+  }
+
+  QTemporaryDir dir;
+};
+
+SetTexts Set0875() {
+  SetTexts t;
+  t[0] = {QStringLiteral("Status"), QStringLiteral("8"), QStringLiteral("60"), QStringLiteral("1"), QString()};
+  t[1] = {QStringLiteral("Fehler"), QStringLiteral("8"), QStringLiteral("5C"), QStringLiteral("1"), QString()};
+  t[2] = {QStringLiteral("Probe"), QStringLiteral("20"), QStringLiteral("10"), QStringLiteral("0,5"),
+          QStringLiteral("rpm")};
+  return t;
+}
+
+const Hex kIo0875 = {"0C 0A 09", "0C 0C 09", "0C 88 0C", "0C 78 0C", "0C 06 09", "0C 08 09"};
+
+Hex Concat(std::initializer_list<Hex> parts) {
+  Hex out;
+  for (const Hex& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+TEST_F(ConsoleTest, NewerMapTickReadsSpeedRowsAndIoAndShowsThem) {
+  Connect("0875");
+  WriteSet(QStringLiteral("default0875.van"), Set0875());
+  SetRegister(0x2010, 0xFFFF);
+  SetRegister(0x090A, 512);
+  SetRegister(0x0C88, 1023);
+  SetRegister(0x0906, 0x0A00);
+  SetRegister(0x0908, 0x0081);
+  SetRegister(0x0B78, 1234);
+  Open(Form7);
+  EXPECT_TRUE(Form7->DefaultLoaded());
+  EXPECT_EQ(Form7->Rows[2].name->text(), QStringLiteral("Probe"));
+  EXPECT_EQ(Form7->LabelMin->objectName(), QStringLiteral("Label1"));
+  EXPECT_EQ(Form7->LabelMin->text(), QStringLiteral("6000"));
+  EXPECT_EQ(Form7->Label17->text(), QStringLiteral("60000"));
+  EXPECT_EQ(Form7->SpinEdit2->value(), 6000);
+  // The slider moved from 10 into the range: the first tick sends 600.
+  const Hex rows = {"0C 78 0B", "0C 60 08", "0C 5C 08", "0C 10 20"};
+  EXPECT_EQ(Tick(Form7), Concat({{"01 58 02"}, rows, kIo0875}));
+  EXPECT_EQ(Tick(Form7), Concat({rows, kIo0875}));
+
+  EXPECT_EQ(Form7->Edit1->text(), QStringLiteral("12340"));
+  EXPECT_EQ(Form7->Rows[2].hex->text(), QStringLiteral("FFFF"));
+  EXPECT_EQ(Form7->Rows[2].dec->text(), QStringLiteral("65535"));
+  EXPECT_EQ(Form7->Rows[2].value->text(), QStringLiteral("32767,5"));
+  for (int r : {0, 1, 2}) EXPECT_EQ(NameColor(Form7, r), kavex::status::Green());
+  for (int r : {3, 7}) EXPECT_EQ(NameColor(Form7, r), kavex::status::Grey());
+  EXPECT_EQ(Form7->Panel2->text(), QStringLiteral("OK !"));
+  EXPECT_EQ(Form7->Panel2->Color(), kavex::status::Green());
+  EXPECT_EQ(Form7->Panel6->text(), QStringLiteral("Bereit !"));
+  EXPECT_EQ(Form7->Panel4->Color(), kavex::status::Red());
+  EXPECT_EQ(Form7->StatusLabels[2]->text(), QStringLiteral("Impulssperre aktiv"));
+  EXPECT_EQ(Form7->AnalogIn[0]->text(), QStringLiteral("5,00 V"));
+  EXPECT_EQ(Form7->AnalogOut[0]->text(), QStringLiteral("10,00 V"));
+  // Inputs 0x0A00: the five function lamps lit, address lamps 1 and 3 lit.
+  for (int n = 0; n < 5; ++n) EXPECT_TRUE(Form7->LMDLightDE[std::size_t(n)]->Active());
+  EXPECT_EQ((std::array<bool, 4>{Form7->LMDLightDES[0]->Active(), Form7->LMDLightDES[1]->Active(),
+                                 Form7->LMDLightDES[2]->Active(), Form7->LMDLightDES[3]->Active()}),
+            (std::array<bool, 4>{true, false, true, false}));
+  EXPECT_EQ(Form7->LabelDE11->text(), QStringLiteral("Nr:6"));
+  for (int n = 0; n < 8; ++n) EXPECT_EQ(Form7->LMDLightdo[std::size_t(n)]->Active(), n == 0 || n == 7) << n;
+
+  // The error word set: red indicator and its box ticked.
+  sim.withModel([](kavex::sim::ConverterModel& m) { m.spindle().errorWord = 0x0200; });
+  Tick(Form7);
+  EXPECT_EQ(Form7->Panel2->text(), QStringLiteral("Störung !"));
+  EXPECT_TRUE(Form7->ErrorBoxes[9]->isChecked());
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ConsoleTest, OlderMapTickWithoutRowsReadsSevenWords) {
+  Connect("0873");
+  ParamImage.Curve(3).MinSpeed = 0;
+  SetTexts none;
+  WriteSet(QStringLiteral("default0873.van"), none);
+  SetRegister(0x029E, 255);
+  Open(Formdebug);
+  EXPECT_EQ(Formdebug->LabelMin->objectName(), QStringLiteral("Label41"));
+  const Hex seven = {"0C 70 02", "0C 5D 02", "0C 5E 02", "0C 9E 02", "0C F0 02", "0C BF 03", "0C 5C 02"};
+  Hex first = Tick(Formdebug);
+  EXPECT_EQ(first, seven);
+  EXPECT_EQ(Formdebug->AnalogOut[0]->text(), QStringLiteral("10,00 V"));
+  // The older map: page * 128 + address; its status row drives the boxes.
+  Formdebug->Rows[0].page->setText(QStringLiteral("4"));
+  Formdebug->Rows[0].adr->setText(QStringLiteral("08"));
+  QTest::keyClick(Formdebug->Rows[0].adr, Qt::Key_Return);
+  EXPECT_EQ(Formdebug->VariableAddresses[0], (kavex::varset::VariableAddress{4, 8}));
+  const Hex tick = Tick(Formdebug);
+  ASSERT_GE(tick.size(), 2u);
+  EXPECT_EQ(tick[1], "0C 08 02");
+  EXPECT_EQ(Formdebug->Panel6->text(), QStringLiteral("Bereit !"));
+}
+
+TEST_F(ConsoleTest, StopSetPointAndStartGoOutInOrder) {
+  Connect("0875");
+  WriteSet(QStringLiteral("default0875.van"), Set0875());
+  Open(Form7);
+  Tick(Form7);
+  QTest::mouseClick(Form7->Panel5, Qt::LeftButton);
+  QTest::mouseClick(Form7->Panel4, Qt::LeftButton);
+  const Hex t = Tick(Form7);
+  ASSERT_GE(t.size(), 3u);
+  // STOP carries the bytes of the last read; START those of the set-point.
+  EXPECT_EQ((Hex{t[0], t[1], t[2]}), (Hex{"25 08 09", "01 58 02", "24 58 02"}));
+  EXPECT_TRUE(Running());
+  EXPECT_EQ(sim.withModel([](kavex::sim::ConverterModel& m) { return m.spindle().setSpeed; }), 600);
+  QTest::mouseClick(Form7->Panel4, Qt::LeftButton);
+  Tick(Form7);
+  EXPECT_FALSE(Running());
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ConsoleTest, AtNineThousandSixHundredStartAndStopAreOneByte) {
+  Connect9600("0743");
+  WriteSet(QStringLiteral("default0743.van"), SetTexts{});
+  Open(Formdebug);
+  Tick(Formdebug);
+  QTest::mouseClick(Formdebug->Panel5, Qt::LeftButton);
+  QTest::mouseClick(Formdebug->Panel4, Qt::LeftButton);
+  const Hex t = Tick(Formdebug);
+  ASSERT_GE(t.size(), 3u);
+  EXPECT_EQ((Hex{t[0], t[1], t[2]}), (Hex{"25", "01 58 02", "24"}));
+  EXPECT_TRUE(Running());
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ConsoleTest, ClosingSendsStopAtOnceOrAfterTheRunningOperation) {
+  Connect("0743");
+  WriteSet(QStringLiteral("default0743.van"), SetTexts{});
+  Open(Formdebug);
+  Tick(Formdebug);
+  std::size_t before = Log().size();
+  QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : Formdebug, Qt::Key_Escape);
+  EXPECT_FALSE(Formdebug->Visible());
+  EXPECT_EQ(LogFrom(before), (Hex{"25 5C 02"}));
+  EXPECT_FALSE(Formdebug->Timer1->isActive());
+  EXPECT_FALSE(Formdebug->LayoutDone());
+  EXPECT_FALSE(Formdebug->AnalogIn[0]->isVisible());
+
+  Open(Formdebug);
+  Tick(Formdebug);
+  Hex during;
+  kavex::Link().StartCommand([&] {
+    QTimer::singleShot(0, [] { Formdebug->Beenden1->trigger(); });
+    kavex::Link().WaitFor([] { return false; }, 60);
+    during = Log();
+  });
+  EXPECT_FALSE(Formdebug->Visible());
+  EXPECT_EQ(std::count(during.begin(), during.end(), "25 5C 02"), 1);  // only the first close's
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(sim.waitForRequests(during.size() + 1, 2000));
+  EXPECT_EQ(Log().back(), "25 5C 02");
+}
+
+TEST_F(ConsoleTest, TickWhileAnotherOperationHoldsTheLinkIsSkippedQuietly) {
+  Connect("0875");
+  WriteSet(QStringLiteral("default0875.van"), Set0875());
+  Open(Form7);
+  Tick(Form7);
+  const QString ready = Form7->Panel6->text();
+  std::size_t during = 99;
+  kavex::Link().StartCommand([&] {
+    sim.clearRequestLog();
+    Form7->Timer1Timer();
+    during = Log().size();
+  });
+  EXPECT_EQ(during, 0u);
+  EXPECT_EQ(Form7->Panel6->text(), ready);
+  for (int r : {0, 1, 2}) EXPECT_EQ(NameColor(Form7, r), kavex::status::Green());
+  EXPECT_TRUE(messages.empty());
+  // The skipped tick runs as soon as the link is free.
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Log(), Concat({{"0C 78 0B", "0C 60 08", "0C 5C 08", "0C 10 20"}, kIo0875}));
+}
+
+TEST_F(ConsoleTest, RowWithoutAnswerTurnsRedAndBadFactorKeepsThePollAlive) {
+  Connect("0875");
+  WriteSet(QStringLiteral("default0875.van"), Set0875());
+  SetRegister(0x2010, 0x0010);
+  Open(Form7);
+  Tick(Form7);
+  EXPECT_EQ(Form7->Rows[2].hex->text(), QStringLiteral("0010"));
+  sim.withModel([](kavex::sim::ConverterModel& m) { m.setRegisterSilent(0x2010, true); });
+  Tick(Form7);
+  EXPECT_EQ(NameColor(Form7, 2), kavex::status::Red());
+  EXPECT_EQ(Form7->Rows[2].hex->text(), QStringLiteral("0010"));
+  EXPECT_EQ(Form7->Rows[2].value->text(), QStringLiteral("8"));
+
+  sim.withModel([](kavex::sim::ConverterModel& m) { m.setRegisterSilent(0x2010, false); });
+  Form7->Rows[2].factor->setText(QStringLiteral("x1"));
+  const Hex t = Tick(Form7);
+  EXPECT_EQ(t.size(), 10u);  // the whole tick ran
+  EXPECT_EQ(Form7->Rows[2].dec->text(), QStringLiteral("16"));
+  EXPECT_TRUE(Form7->Rows[2].value->text().isEmpty());
+  EXPECT_TRUE(Form7->Rows[2].factor->styleSheet().contains(kavex::status::Red().name()));
+  EXPECT_TRUE(messages.empty());
+  Form7->Rows[2].factor->setText(QStringLiteral("0.5"));  // the other separator reads too
+  Tick(Form7);
+  EXPECT_EQ(Form7->Rows[2].value->text(), QStringLiteral("8"));
+}
+
+TEST_F(ConsoleTest, SetSpeedStaysInTheCurvesRange) {
+  Connect("0743");
+  WriteSet(QStringLiteral("default0743.van"), SetTexts{});
+  Open(Formdebug);
+  Tick(Formdebug);
+  kavex::TTypedSpinEdit* spin = Formdebug->SpinEdit2;
+  auto typeAndEnter = [&](const char* text) {
+    QTest::mouseClick(spin, Qt::LeftButton);
+    spin->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(spin, QString::fromLatin1(text));
+    EXPECT_TRUE(Formdebug->Label16->isVisibleTo(Formdebug));
+    QTest::keyClick(spin, Qt::Key_Return);
+    EXPECT_FALSE(Formdebug->Label16->isVisibleTo(Formdebug));
+    const Hex t = Tick(Formdebug);
+    return t.empty() ? std::string() : t.front();
+  };
+  EXPECT_EQ(typeAndEnter("12345"), "01 D2 04");
+  EXPECT_EQ(spin->value(), 12340);
+  EXPECT_EQ(typeAndEnter("70000"), "01 70 17");
+  EXPECT_EQ(spin->value(), 60000);
+  EXPECT_EQ(Formdebug->TrackBar1->value(), 60000);
+  EXPECT_EQ(typeAndEnter("100"), "01 58 02");  // below the curve's minimum
+  // Up and Down keys step by 10 rpm wherever the focus is.
+  QTest::keyClick(Formdebug->Rows[0].unit, Qt::Key_Up);
+  EXPECT_EQ(spin->value(), 6010);
+  EXPECT_EQ(Tick(Formdebug).front(), "01 59 02");
+  QTest::keyClick(Formdebug->Rows[0].unit, Qt::Key_Down);
+  QTest::keyClick(Formdebug->Rows[0].unit, Qt::Key_Down);
+  EXPECT_EQ(Tick(Formdebug).front(), "01 58 02");
+  // The slider sets the value in steps of 10 rpm.
+  Formdebug->TrackBar1->setFocus();
+  QTest::keyClick(Formdebug->TrackBar1, Qt::Key_End);
+  EXPECT_EQ(Tick(Formdebug).front(), "01 70 17");
+
+  // A curve whose minimum lies above its maximum allows 0 .. maximum.
+  Formdebug->Close();
+  ParamImage.Curve(3).MinSpeed = 700;
+  ParamImage.Curve(3).MaxSpeed = 500;
+  Open(Formdebug);
+  EXPECT_EQ(Formdebug->TrackBar1->minimum(), 0);
+  EXPECT_EQ(Formdebug->TrackBar1->maximum(), 5000);
+}
+
+TEST_F(ConsoleTest, DefaultSetByTypeOnceARun) {
+  Connect("0714");
+  SetTexts t;
+  t[0] = {QStringLiteral("Drehzahl"), QStringLiteral("4"), QStringLiteral("6D"), QStringLiteral("10"),
+          QStringLiteral("rpm")};
+  // No file yet: one message, empty rows, the poll runs.
+  Open(Formdebug);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text, mainwin::Msg().MsgFileReadError);
+  EXPECT_FALSE(Formdebug->DefaultLoaded());
+  EXPECT_TRUE(Formdebug->Timer1->isActive());
+  EXPECT_FALSE(Tick(Formdebug).empty());
+  Formdebug->Close();
+  // 0714 takes the set of the 0743, from the program's Debug folder
+  // whatever folder is current.
+  WriteSet(QStringLiteral("default0743.van"), t);
+  const QString cwd = QDir::currentPath();
+  QDir::setCurrent(QDir::tempPath());
+  Open(Formdebug);
+  QDir::setCurrent(cwd);
+  EXPECT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(Formdebug->DefaultLoaded());
+  EXPECT_EQ(Formdebug->Rows[0].name->text(), QStringLiteral("Drehzahl"));
+  EXPECT_EQ(Formdebug->VariableAddresses[0], (kavex::varset::VariableAddress{4, 0x6D}));
+  Formdebug->Close();
+  // Loaded once: a changed file is not read again in this run.
+  WriteSet(QStringLiteral("default0743.van"), SetTexts{});
+  Open(Formdebug);
+  EXPECT_EQ(Formdebug->Rows[0].name->text(), QStringLiteral("Drehzahl"));
+}
+
+TEST_F(ConsoleTest, DebugToolShowsTheConsoleOfTheType) {
+  for (const auto& [type, expected] : {std::pair{"0875", static_cast<kavex::KavexForm*>(Form7)},
+                                        std::pair{"0736", static_cast<kavex::KavexForm*>(Form7)},
+                                        std::pair{"0873", static_cast<kavex::KavexForm*>(Formdebug)}}) {
+    kavex::Link().TypeCode = QString::fromLatin1(type);
+    kavex::KavexForm* shown = nullptr;
+    onModal = [&](kavex::KavexForm* w) {
+      shown = w;
+      w->Close();
+    };
+    Formstart->DebugTool->trigger();
+    EXPECT_EQ(shown, expected) << type;
+  }
+}
+
+TEST_F(ConsoleTest, FileMenuLoadsAndSavesSets) {
+  Connect("0875");
+  WriteSet(QStringLiteral("default0875.van"), Set0875());
+  Open(Form7);
+  Tick(Form7);
+  // Save: exactly the set, also over a longer file.
+  const QString target = dir.filePath(QStringLiteral("Debug/long.van"));
+  {
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(1000, 'z'));
+  }
+  Form7->Rows[3].name->setText(QStringLiteral("Neu"));
+  Form7->Rows[3].page->setText(QStringLiteral("9"));
+  fileAnswers.push_back(target);
+  Form7->KonfigSpeichern1->trigger();
+  ASSERT_EQ(fileDialogs.size(), 1u);
+  EXPECT_TRUE(fileDialogs[0].save);
+  EXPECT_TRUE(fileDialogs[0].filter.contains(QStringLiteral("*.van")));
+  QFile saved(target);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QByteArray bytes = saved.readAll();
+  EXPECT_EQ(bytes.size(), 480);
+  EXPECT_EQ(bytes.mid(180, 4), QByteArray("Neu\0", 4));
+
+  // A short file: the message, nothing changed, the poll goes on.
+  const QString shortFile = dir.filePath(QStringLiteral("short.van"));
+  {
+    QFile f(shortFile);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes.left(479));
+  }
+  Form7->Rows[3].name->setText(QStringLiteral("Anders"));
+  fileAnswers.push_back(shortFile);
+  Form7->KonfigLaden1->trigger();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text, mainwin::Msg().MsgFileReadError);
+  EXPECT_EQ(Form7->Rows[3].name->text(), QStringLiteral("Anders"));
+  EXPECT_FALSE(Form7->ConsoleBusy);
+
+  // Loading the saved set shows it and polls its rows.
+  fileAnswers.push_back(target);
+  Form7->KonfigLaden1->trigger();
+  EXPECT_EQ(Form7->Rows[3].name->text(), QStringLiteral("Neu"));
+  EXPECT_EQ(Form7->VariableAddresses[3].Page, 9);
+  EXPECT_FALSE(Form7->ConsoleBusy);
+  const Hex t = Tick(Form7);
+  EXPECT_NE(std::find(t.begin(), t.end(), "0C 00 09"), t.end());
+}
+
+TEST_F(ConsoleTest, TextsFollowTheLanguage) {
+  Connect("0875");
+  Formstart->Setlanguage_Englisch();
+  EXPECT_EQ(Formdebug->Label4->text(), QStringLiteral("factor"));
+  EXPECT_EQ(Formdebug->KonfigLaden1->text(), QStringLiteral("&load config"));
+  EXPECT_EQ(Formdebug->Panel2->text(), QStringLiteral("Error !"));
+  Open(Form7);
+  EXPECT_EQ(Form7->StatusLabels[2]->text(), QStringLiteral("Pulse blocking active !"));
+  EXPECT_EQ(Form7->Label4->text(), QStringLiteral("Faktor"));  // the newer-map console keeps its texts
+  Form7->Hide();
+  kavex::Link().TypeCode = QStringLiteral("0873");
+  Open(Formdebug);
+  EXPECT_EQ(Formdebug->ComboBoxdo1x[0]->itemText(0), QStringLiteral("energized"));
+  EXPECT_EQ(Formdebug->ComboBoxDE1x[5]->itemText(1), QStringLiteral("low active"));
+  EXPECT_EQ(Formdebug->ComboBoxDES[0]->itemText(9), QStringLiteral("Spindle interface input 4"));
+  EXPECT_EQ(Formdebug->ComboBoxDES[0]->itemText(10), QStringLiteral("immer aktiviert"));
+  Formdebug->Hide();
+  Formstart->Setlanguage_Deutsch();
+  EXPECT_EQ(Formdebug->Label11->text(), QStringLiteral("(in  HEX eingeben)"));
+  EXPECT_EQ(Formdebug->Datei1->title(), QStringLiteral("Datei         "));
+}
+
+// Offscreen tables of what the consoles show.
+TEST(ConsoleShow, AnalogVoltsAndCurveNumber) {
+  LocalFormat = QLocale(QLocale::German, QLocale::Germany);
+  using namespace kavex::console;
+  EXPECT_EQ(VoltText(AnalogInVolts(512, false)), QStringLiteral("5,00 V"));
+  EXPECT_EQ(VoltText(AnalogInVolts(512, true)), QStringLiteral("2,50 V"));
+  EXPECT_EQ(VoltText(AnalogOutVolts(1023, true, false)), QStringLiteral("10,00 V"));
+  EXPECT_EQ(VoltText(AnalogOutVolts(255, false, false)), QStringLiteral("10,00 V"));
+  EXPECT_EQ(VoltText(AnalogOutVolts(255, false, true)), QStringLiteral("20,00 V"));
+  EXPECT_EQ(VoltText(AnalogOutVolts(100, false, false)), QStringLiteral("3,92 V"));
+  EXPECT_EQ(VoltText(AnalogInVolts(0, false)), QStringLiteral("0,00 V"));
+  const std::pair<std::uint16_t, int> numbers[] = {{0x0F1F, 1}, {0x0000, 16}, {0x0A00, 6}, {0x0E00, 2}};
+  for (auto [w, n] : numbers) EXPECT_EQ(CurveNumber(w), n) << w;
+  // 0918: the third output is not read; 0745 reads nothing.
+  EXPECT_EQ(ConsoleAddressSetFor(QStringLiteral("0918"), false).analogOut[2], 0);
+  EXPECT_EQ(ConsoleAddressSetFor(QStringLiteral("0918"), false).analogIn[2], 0x0264);
+  EXPECT_EQ(ConsoleAddressSetFor(QStringLiteral("0745"), false).actualSpeed, 0);
+  EXPECT_FALSE(ConsoleAddressSetFor(QStringLiteral("087t"), false).HasIo());
+  EXPECT_EQ(ConsoleAddressSetFor(QStringLiteral("0767"), false).actualSpeed, 0x0267);
+  EXPECT_EQ(ConsoleAddressSetFor(QStringLiteral("0884"), false).analogOut[0], 0x02F8);
+  LocalFormat = QLocale();
+}
+
+}  // namespace
