@@ -1,12 +1,39 @@
+// The language switch: the catalogue, the language flag, the main window's
+// caption, controls, menu and help file, and the texts of the dialogs and
+// consoles that take their texts from the switch. Only texts change: no
+// visibility, selection or data.
 #include "mainwindow/kavex_all.h"
+#include "mainwindow/comselect1.h"
+#include "mainwindow/language_texts.h"
 #include "mainwindow/main.h"
+#include "mainwindow/passwordform1.h"
+#include "monitor/console_texts.h"
+#include "settings/io_language.h"
 
-void TFormstart::Setlanguage_Deutsch() {
-  LoadMessages(0);
-  Form1->Language = 0;
+namespace {
+
+void SwitchLanguage(TFormstart& f, int language) {
+  f.LoadMessages(language);
+  Form1->Language = language;
+
+  const kavex::ConverterLink& link = f.Link();
+  if (Form1->Offline == 1)
+    f.SetCaption(kavex::lang::OfflineCaption(ProgramTitle, link.TypeCode, language));
+  else
+    f.SetCaption(f.ConnectedCaption());
+
+  kavex::ApplyTextTable(&f, kavex::lang::MainWindowTexts(), language);
+  f.Panel8->setText(f.MsgDataNotSaved);
+  Form1->HelpFile = kavex::lang::HelpFile(Form1->ProgramDir, language);
+
+  ApplyIoDialogTexts(language);
+  ApplyConsoleTexts(language);
+  if (ComSelect) kavex::ApplyTextTable(ComSelect, kavex::lang::ComSelectTexts(), language);
+  if (Passwordform) kavex::ApplyTextTable(Passwordform, kavex::lang::PasswordformTexts(), language);
 }
 
-void TFormstart::Setlanguage_Englisch() {
-  LoadMessages(1);
-  Form1->Language = 1;
-}
+}  // namespace
+
+void TFormstart::Setlanguage_Deutsch() { SwitchLanguage(*this, 0); }
+
+void TFormstart::Setlanguage_Englisch() { SwitchLanguage(*this, 1); }

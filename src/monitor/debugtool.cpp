@@ -1,6 +1,8 @@
 #include "monitor/debugtool.h"
 #include <QTimer>
 
+#include "monitor/console_texts.h"
+
 
 TFormdebug* Formdebug = nullptr;
 
@@ -80,4 +82,8 @@ TFormdebug::TFormdebug() : KavexForm(QStringLiteral("Formdebug")) {
   Timer1 = new QTimer(this);
   Timer1->setObjectName(QStringLiteral("Timer1"));
   Timer1->setInterval(100);
+  // German until the language switch runs; error bit 13 is reserved on every type.
+  kavex::ApplyTextTable(this, kavex::console::FormdebugTexts(), 0);
+  LabelE13->setText(kavex::console::ErrorBit12Text(false, 0));
+  LabelE14->setText(QStringLiteral("reserviert"));
 }
