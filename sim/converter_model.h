@@ -21,6 +21,9 @@
 //   22 lo hi + data  automatic-mode write (after an open; lo hi is a byte address,
 //                    32 data bytes, 6 after 17) -> 'J' after the header, 'J' after the data
 //   19 k1 k2         close an automatic-mode write -> 19 k1 k2
+//   DD..F1 x x       test requests of a logic board's test firmware, when one
+//                    is set (setTestBoard; see testmode_model.h)
+//   11 k1 k2         enter the boot loader -> '<' (bootloader_model.h); a wrong key gets 'N'
 // Anything the converter refuses it answers with the single byte 'N'.
 // Requests it does not know go unanswered (and faults do not touch them).
 //
@@ -42,7 +45,9 @@
 #include <string>
 #include <vector>
 
+#include "bootloader_model.h"
 #include "common/configkeys.h"
+#include "testmode_model.h"
 
 namespace kavex::sim {
 
@@ -228,6 +233,17 @@ class ConverterModel {
   void setAutomaticMode(bool on) { automaticMode_ = on; }
   const std::vector<AutomaticWrite>& automaticWrites() const { return automaticWrites_; }
 
+  // A logic board's test firmware (testmode_model.h): with one set, the
+  // converter also answers the test requests 0xDD..0xF1.
+  void setTestBoard(std::optional<TestBoardModel> board) { testBoard_ = std::move(board); }
+  TestBoardModel* testBoard() { return testBoard_ ? &*testBoard_ : nullptr; }
+  // The boot loaders (bootloader_model.h). enterBootLoader starts the one
+  // of this type code: the row loader for 0875 and 0736, else the echo
+  // loader, which talks at 38,400 baud until it is left.
+  BootLoaderModel& bootLoader() { return boot_; }
+  const BootLoaderModel& bootLoader() const { return boot_; }
+  void enterBootLoader();
+
   // Faults.
   void addFault(Fault fault);
   void clearFaults() { faults_.clear(); }
@@ -305,6 +321,7 @@ class ConverterModel {
   std::optional<Bytes> execute(const Bytes& request, bool refused);
   void send(Bytes reply, const Effect& effect, double readyMs);
   std::uint16_t liveValue(std::uint16_t address, bool* known) const;
+  void applyBoot(const BootOutput& out);
 
   std::string typeCode_ = "0875";
   std::string identText_;  // 16 characters
@@ -325,6 +342,11 @@ class ConverterModel {
   std::vector<AutomaticWrite> automaticWrites_;
 
   std::vector<Fault> faults_;
+  std::optional<TestBoardModel> testBoard_;
+
+  BootLoaderModel boot_;
+  int normalBaud_ = 0;         // the converter's own speed while a boot loader talks at another
+  bool enterBootAfterReply_ = false;
 
   ParseState state_ = ParseState::Idle;
   Bytes frame_;

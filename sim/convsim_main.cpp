@@ -1,13 +1,19 @@
 // convsim: a simulated spindle frequency converter on a pseudo-terminal.
 //
 //   convsim [--type CODE] [--old-generation] [--baud N] [--pace] [--silent-curve-headers]
-//           [--memory FILE] [--dump FILE] [--log FILE]
+//           [--memory FILE] [--dump FILE] [--log FILE] [--test-board]
+//           [--boot-loader] [--flash FILE] [--flash-dump FILE] [--boot-fault NAME=VALUE]...
 //
 // The first line on stdout is the port path. The converter serves until
 // SIGINT or SIGTERM, then writes its memory to the --dump file. With --log
 // every request received becomes one line of hex bytes ("23 05 01").
+// Lines on stdin, one a line, while it runs: with --test-board the knobs of
+// the logic board's test firmware (see testmode_model.h), else boot-loader
+// faults (the names of BootFaults, and flashWord=INDEX:VALUE).
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -33,7 +39,8 @@ using kavex::sim::SimulatedConverter;
 
 const char kUsage[] =
     "usage: convsim [--type CODE] [--old-generation] [--baud N] [--pace] [--silent-curve-headers]\n"
-    "               [--memory FILE] [--dump FILE] [--log FILE]\n"
+    "               [--memory FILE] [--dump FILE] [--log FILE] [--test-board]\n"
+    "               [--boot-loader] [--flash FILE] [--flash-dump FILE] [--boot-fault NAME=VALUE]...\n"
     "  --type CODE       four-character type code (default 0875)\n"
     "  --old-generation  the older generation: no identification, answers the probe with C1\n"
     "  --baud N          the converter's line speed (default 115200)\n"
@@ -41,7 +48,16 @@ const char kUsage[] =
     "  --silent-curve-headers  answer a curve block's header only with its data\n"
     "  --memory FILE     start from this memory image (9824 bytes); default: demonstration content\n"
     "  --dump FILE       write the memory here when stopped\n"
-    "  --log FILE        write every request received here, one line of hex bytes each\n";
+    "  --log FILE        write every request received here, one line of hex bytes each\n"
+    "  --test-board      a logic board's test firmware (family by --type: 0873 first, 0918 second);\n"
+    "                    knobs from stdin, one a line: silence OP | short OP | byte0 OP XX |\n"
+    "                    word OP XXXX | delay OP MS | script OP W... | offset CH VOLTS |\n"
+    "                    adc N VOLTS | keys START SEEN | closing MS [split] | closing never | clear\n"
+    "  --boot-loader     start in the boot loader (as after 11 k1 k2)\n"
+    "  --flash FILE      the row loader's flash to start from (147456 bytes, dump order)\n"
+    "  --flash-dump FILE write the row loader's flash here when stopped\n"
+    "  --boot-fault N=V  a boot-loader fault (see bootloader_model.h); also as stdin lines\n"
+    "                    (without --test-board)\n";
 
 int usage(const std::string& problem) {
   std::cerr << "convsim: " << problem << "\n" << kUsage;
@@ -75,6 +91,8 @@ int main(int argc, char** argv) {
   SimOptions options;
   std::string dumpFile;
   std::string logFile;
+  std::string flashDumpFile;
+  std::vector<std::string> bootFaults;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&](std::string& into) {
@@ -94,6 +112,8 @@ int main(int argc, char** argv) {
       const long n = std::strtol(text.c_str(), &end, 10);
       if (text.empty() || *end != '\0' || !isBaudRate(n)) return usage("unsupported baud rate: " + text);
       options.baud = static_cast<int>(n);
+    } else if (arg == "--test-board") {
+      options.testBoard = true;
     } else if (arg == "--pace") {
       options.pace = true;
     } else if (arg == "--silent-curve-headers") {
@@ -104,6 +124,17 @@ int main(int argc, char** argv) {
       if (!value(dumpFile)) return usage("--dump needs a file");
     } else if (arg == "--log") {
       if (!value(logFile)) return usage("--log needs a file");
+    } else if (arg == "--boot-loader") {
+      options.bootLoader = true;
+    } else if (arg == "--flash") {
+      if (!value(options.flashFile)) return usage("--flash needs a file");
+    } else if (arg == "--flash-dump") {
+      if (!value(flashDumpFile)) return usage("--flash-dump needs a file");
+    } else if (arg == "--boot-fault") {
+      std::string fault;
+      if (!value(fault)) return usage("--boot-fault needs NAME=VALUE");
+      if (!kavex::sim::BootLoaderModel().setFault(fault)) return usage("unknown boot-loader fault: " + fault);
+      bootFaults.push_back(fault);
     } else if (arg == "--help" || arg == "-h") {
       std::cout << kUsage;
       return 0;
@@ -137,9 +168,38 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  for (const std::string& f : bootFaults)
+    sim.withModel([&](ConverterModel& m) { return m.bootLoader().setFault(f); });
+
+  // Knobs and faults typed later arrive on stdin, one a line.
+  std::string pending;
   std::size_t written = 0;
+  bool stdinOpen = true;
   for (;;) {
-    timespec tick{0, 200 * 1000 * 1000};
+    if (stdinOpen) {
+      pollfd in{STDIN_FILENO, POLLIN, 0};
+      if (poll(&in, 1, 200) > 0) {
+        char buffer[256];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) stdinOpen = false;
+        else pending.append(buffer, static_cast<std::size_t>(n));
+        for (std::size_t eol; (eol = pending.find('\n')) != std::string::npos;) {
+          std::string line = pending.substr(0, eol);
+          pending.erase(0, eol + 1);
+          while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+          if (line.empty()) continue;
+          if (options.testBoard) {
+            std::string error;
+            const bool ok = sim.withModel([&](ConverterModel& m) { return m.testBoard()->command(line, &error); });
+            if (!ok) std::cerr << "convsim: " << error << "\n";
+          } else {
+            const bool ok = sim.withModel([&](ConverterModel& m) { return m.bootLoader().setFault(line); });
+            std::cerr << "convsim: " << (ok ? "set " : "unknown fault: ") << line << "\n";
+          }
+        }
+      }
+    }
+    timespec tick{0, stdinOpen ? 0 : 200 * 1000 * 1000};
     const int sig = sigtimedwait(&stopSignals, nullptr, &tick);
     if (sig == SIGINT || sig == SIGTERM) break;
     if (log.is_open()) writeLog(sim, log, written, false);
@@ -148,6 +208,15 @@ int main(int argc, char** argv) {
   sim.stop();
   if (log.is_open()) writeLog(sim, log, written, true);
   int rc = 0;
+  if (!flashDumpFile.empty()) {
+    const std::vector<std::uint8_t> flash = sim.withModel([](ConverterModel& m) { return m.bootLoader().flashBytes(); });
+    std::ofstream out(flashDumpFile, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(flash.data()), static_cast<std::streamsize>(flash.size()));
+    if (!out) {
+      std::cerr << "convsim: cannot write " << flashDumpFile << "\n";
+      rc = 1;
+    }
+  }
   if (!dumpFile.empty()) {
     std::string error;
     const bool ok = sim.withModel([&](ConverterModel& m) { return m.dumpMemoryFile(dumpFile, &error); });

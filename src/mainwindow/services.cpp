@@ -31,5 +31,6 @@ std::uint8_t& AutomaticActive() { return Formstart->AutomaticActive; }
 QString& EditText() { return Formstart->EditText; }
 int CurrentCurveSpin() { return Formstart->SpinEdit1->value(); }
 bool CurveByInputs() { return Formstart->RadioButton11->isChecked(); }
+void SetMainCaption(const QString& caption) { Formstart->SetCaption(caption); }
 
 }  // namespace mainwin

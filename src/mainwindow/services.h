@@ -65,5 +65,7 @@ QString& EditText();
 int CurrentCurveSpin();
 // RadioButton11: the spindle curve is chosen by the digital inputs.
 bool CurveByInputs();
+// Sets the main window's caption.
+void SetMainCaption(const QString& caption);
 
 }  // namespace mainwin
