@@ -7,6 +7,7 @@
 #include "mainwindow/editboxcom.h"
 #include "mainwindow/help.h"
 #include "mainwindow/language1.h"
+#include "mainwindow/language_texts.h"
 #include "mainwindow/main.h"
 #include "mainwindow/versioselect1.h"
 #include "monitor/unit8.h"
@@ -55,7 +56,7 @@ void TForm1::FormCreate() {
   ProgramDir = QDir::currentPath();
   // File dialogs start in the current folder; the help file lies in Help.
   kavex::SetDefaultDialogFolder(QString());
-  HelpFile = QDir(ProgramDir).filePath(QStringLiteral("Help/Kavex_all_versions.html"));
+  HelpFile = kavex::lang::HelpFile(ProgramDir, Language);
   // The link buffers are fixed arrays that live as long as the program; they
   // start cleared.
   std::fill(std::begin(TxBuffer), std::end(TxBuffer), 0);
@@ -90,6 +91,7 @@ void TForm1::Help1Click() { kavex::OpenHelp(HelpFile, 1); }
 
 void TForm1::FormKeyDown(int& key, Qt::KeyboardModifiers) {
   if (key == kavex::VK_ESCAPE) Close();
+  else if (key == kavex::VK_F1) Help1Click();
 }
 
 bool TForm1::FormCloseQuery() { return !(Formstart && Formstart->TransferRunning()); }

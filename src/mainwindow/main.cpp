@@ -71,6 +71,7 @@ void TFormstart::BuildControls() {
   SpinEdit1 = f.Add<TSpinEdit>("SpinEdit1");
   SpinEdit1->setRange(1, 16);
   SpinEdit1->setValue(1);
+  Label16 = f.Add<QLabel>("Label16", QStringLiteral("<-----Spindelkennlinien Nr."));
   Panel71 = f.Add<TPanel>("Panel71", QString(), 1);
   Panel7 = f.Add<TPanel>("Panel7", QString(), 3);
   LMDSpeedButton1 = f.Add<TPanel>("LMDSpeedButton1", QStringLiteral("Kennlniennr. nicht aktuell, schreibe I/O!!"), 3);

@@ -84,6 +84,7 @@ class TFormstart : public kavex::KavexForm, public TMessageCatalogue {
   QLabel* Label4 = nullptr;  // "Projektname"
   QLabel* Label5 = nullptr;  // "Seriennummer"
   QLabel* Label8 = nullptr;  // "Aktuelle Kennlinie"
+  QLabel* Label16 = nullptr; // "<-----Spindelkennlinien Nr." beside the curve number
   QLabel* Label9 = nullptr;  // "Aktuelles Passwort"
   QLabel* Label10 = nullptr; // "Profibus Adresse"
   TPanel* Panel3 = nullptr;  // device text

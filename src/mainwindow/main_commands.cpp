@@ -155,6 +155,9 @@ void TFormstart::FormKeyDown(int& key, Qt::KeyboardModifiers) {
     case kavex::VK_F9:
       if (Panel1->isEnabled()) Panel1Click();
       break;
+    case kavex::VK_F1:
+      Help1Click();
+      break;
     case kavex::VK_RETURN:
       if (!ShowDataActive) {
         // Enter in a speed preset takes the typed value before the refresh

@@ -1,49 +1,41 @@
+// The language switch: the catalogue, the language flag, the main window's
+// caption, controls, menu and help file, and the texts of the dialogs and
+// consoles that take their texts from the switch. Only texts change: no
+// visibility, selection or data.
 #include "mainwindow/kavex_all.h"
+#include "mainwindow/comselect1.h"
+#include "mainwindow/language_texts.h"
 #include "mainwindow/main.h"
-
-#include <QLabel>
-
-#include "common/paramimage.h"
-#include "link/converterlink.h"
+#include "mainwindow/passwordform1.h"
+#include "monitor/console_texts.h"
 #include "monitor/debugtool.h"
-#include "monitor/start_stop.h"
-#include "monitor/statuswords.h"
+#include "settings/io_language.h"
 
 namespace {
 
-// The bit captions the language switch writes: the older-map console's
-// labels and the start/stop panel's boxes get set C; error bit 12 follows the
-// type code and option of this moment.
-void SetBitCaptions(int language) {
-  using kavex::status::CaptionSet;
-  const bool dcMotor = kavex::status::DcMotorBit12(kavex::HasLink() ? kavex::Link().TypeCode : QString(),
-                                                   ParamImage.General.Options.SpindleTestOff);
-  for (int bit = 0; bit < kavex::status::kBits; ++bit) {
-    const QString status = kavex::status::StatusCaption(CaptionSet::C, language, bit);
-    const QString error = kavex::status::ErrorCaption(CaptionSet::C, language, bit, dcMotor);
-    if (Formdebug) {
-      if (auto* l = Formdebug->findChild<QLabel*>(QStringLiteral("LabelS%1").arg(bit + 1))) l->setText(status);
-      if (auto* l = Formdebug->findChild<QLabel*>(QStringLiteral("LabelE%1").arg(bit + 1))) l->setText(error);
-    }
-    if (StartStop) {
-      StartStop->StatusBoxes[std::size_t(bit)]->setText(status);
-      if (bit != 15) StartStop->ErrorBoxes[std::size_t(bit)]->setText(error);
-    }
-  }
+void SwitchLanguage(TFormstart& f, int language) {
+  f.LoadMessages(language);
+  Form1->Language = language;
+
+  const kavex::ConverterLink& link = f.Link();
+  if (Form1->Offline == 1)
+    f.SetCaption(kavex::lang::OfflineCaption(ProgramTitle, link.TypeCode, language));
+  else
+    f.SetCaption(f.ConnectedCaption());
+
+  kavex::ApplyTextTable(&f, kavex::lang::MainWindowTexts(), language);
+  f.Panel8->setText(f.MsgDataNotSaved);
+  Form1->HelpFile = kavex::lang::HelpFile(Form1->ProgramDir, language);
+
+  ApplyIoDialogTexts(language);
+  ApplyConsoleTexts(language);
+  if (Formdebug) Formdebug->SetSwitchTexts(language);
+  if (ComSelect) kavex::ApplyTextTable(ComSelect, kavex::lang::ComSelectTexts(), language);
+  if (Passwordform) kavex::ApplyTextTable(Passwordform, kavex::lang::PasswordformTexts(), language);
 }
 
 }  // namespace
 
-void TFormstart::Setlanguage_Deutsch() {
-  LoadMessages(0);
-  Form1->Language = 0;
-  SetBitCaptions(0);
-  if (Formdebug) Formdebug->SetSwitchTexts(0);
-}
+void TFormstart::Setlanguage_Deutsch() { SwitchLanguage(*this, 0); }
 
-void TFormstart::Setlanguage_Englisch() {
-  LoadMessages(1);
-  Form1->Language = 1;
-  SetBitCaptions(1);
-  if (Formdebug) Formdebug->SetSwitchTexts(1);
-}
+void TFormstart::Setlanguage_Englisch() { SwitchLanguage(*this, 1); }

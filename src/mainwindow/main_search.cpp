@@ -10,6 +10,7 @@
 #include "curves/sp_1.h"
 #include "link/activekey.h"
 #include "mainwindow/kavex_all.h"
+#include "mainwindow/language_texts.h"
 #include "common/localformat.h"
 #include "mainwindow/main.h"
 #include "mainwindow/select.h"
@@ -131,11 +132,7 @@ void Search(TFormstart& f, SearchMode mode) {
 QString TFormstart::ConnectedCaption() const {
   const QString& converter = OlderGeneration == 1 ? link_->TypeCode : link_->IdentText;
   const QString device = link_->ComPort ? link_->ComPort->DeviceName : QString();
-  if (Form1->Language == 1)
-    return ProgramTitle + QStringLiteral("     connected to:") + device + QStringLiteral("    type of converter: ") +
-           converter;
-  return ProgramTitle + QStringLiteral("     verbunden mit:") + device + QStringLiteral("    Umformer Typ: ") +
-         converter;
+  return kavex::lang::ConnectedCaption(ProgramTitle, device, converter, Form1->Language);
 }
 
 void TFormstart::ConnectConverter() {

@@ -6,16 +6,13 @@
 #include <QStringList>
 #include <span>
 
+#include "platform/texttable.h"
+
 namespace kavex::io {
 
-// One text of a form: the control (its objectName; empty for the form's
-// caption) and its text in German and English (UTF-8).
-struct TextRow {
-  const char* Control;
-  const char* German;
-  const char* English;
-  QString Text(int language) const { return QString::fromUtf8(language == 1 ? English : German); }
-};
+// One text of a form: {control, German, English}; an empty control name is
+// the form's caption.
+using TextRow = kavex::TextRow;
 
 // Captions and labels per dialog.
 std::span<const TextRow> DigEingTexts();

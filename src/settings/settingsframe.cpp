@@ -11,14 +11,7 @@
 namespace kavex {
 
 void SettingsForm::ApplyTexts(std::span<const io::TextRow> rows, int language) {
-  for (const auto& row : rows) {
-    const QString text = row.Text(language);
-    if (row.Control[0] == '\0') {
-      SetCaption(text);
-      continue;
-    }
-    if (auto* w = findChild<QWidget*>(QString::fromLatin1(row.Control))) SetText(w, text);
-  }
+  ApplyTextTable(this, rows, language);
 }
 
 void SettingsForm::Passoverbtn2Click() {

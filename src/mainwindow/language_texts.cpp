@@ -1,0 +1,77 @@
+#include "mainwindow/language_texts.h"
+
+#include <QDir>
+
+namespace kavex::lang {
+namespace {
+
+constexpr TextRow kMainWindow[] = {
+    {"Passoverbtn1", "Digitale Eingänge", "digital inputs"},
+    {"Passoverbtn2", "Relaisausgänge", "relay outputs"},
+    {"Passoverbtn3", "Analoge Eingänge", "analog inputs"},
+    {"Passoverbtn4", "Analoge Ausgänge", "analog outputs"},
+    {"Passoverbtn5", "Verzögerungen", "delays"},
+    {"Passoverbtn6", "Betriebsstunden", "running hours"},
+    {"Passoverbtn7", "Statistik", "statistics"},
+    {"Label8", "Aktuelle Kennlinie", "Current diagram"},
+    {"Label2", "Gerätetyp", "Device"},
+    {"Label3", "Herstellungsdatum", "Date of production"},
+    {"Label5", "Seriennnummer", "Serie number"},
+    {"Label4", "Projektname", "Projectname"},
+    {"Panel10", "Schreibe nur I/O(F6)", "Write only I/O(F6)"},
+    {"PassoverBtn010", "Schreibe nur I/O(F6)", "Write only I/O(F6)"},
+    {"Panel9", "Schreibe alles(F7)", "Write all(F7)"},
+    {"PassOverBtn09", "Schreibe alles(F7)", "Write all(F7)"},
+    {"Panel1", "Lese Daten(F9)", "Read data(F9)"},
+    {"PassOverBtn001", "Lese Daten(F9)", "Read data(F9)"},
+    {"Panel2", "Schreibe Projekt Daten(F5)", "Write project data(F5)"},
+    {"PassOverBtn002", "Schreibe Projekt Daten(F5)", "Write project data(F5)"},
+    // The file menu; the item "&Language" keeps its caption in both languages.
+    {"Datei", "Datei           ", "File         "},
+    {"Projektffnen1", "P&rojekt öffnen", "&open project"},
+    {"Projektspeichern1", "Projekt &speichern", "&save project"},
+    {"Beenden1", "&Beenden", "&quit"},
+    {"Label16", "<-----Spindelkennlinien Nr.", "<---------------diagram nr."},
+    {"PassoverBtn8", "Zeige alle Kennlinien", "show all diagrams"},
+    {"Label15", "Kennlinienwahl durch dig. Inputs", "diagram via digital inputs"},
+    {"CheckBox1", "Sperre Start Taste", "block start button"},
+    {"CheckBox4", "Pin11-12 Start", "pin11-12 start"},
+    {"CheckBox2", "Spindeltest", "spindle test"},
+    {"CheckBox3", "Selbsttest", "self test"},
+};
+
+constexpr TextRow kComSelect[] = {
+    {"Label1", "Bitte die richtige Com Nr. eingeben:", "Please enter the correct COM nr:"},
+};
+
+constexpr TextRow kPasswordform[] = {
+    {"Label1", "Altes Passwort", "old password"},
+    {"Label2", "Neues Passwort", "new password"},
+};
+
+}  // namespace
+
+std::span<const TextRow> MainWindowTexts() { return kMainWindow; }
+std::span<const TextRow> ComSelectTexts() { return kComSelect; }
+std::span<const TextRow> PasswordformTexts() { return kPasswordform; }
+
+QString OfflineCaption(const QString& programTitle, const QString& typeCode, int language) {
+  return programTitle +
+         (language == 1 ? QStringLiteral("     offline: type of converter: ") : QStringLiteral("     offline: Umformer Typ: ")) +
+         typeCode;
+}
+
+QString ConnectedCaption(const QString& programTitle, const QString& port, const QString& converter,
+                         int language) {
+  if (language == 1)
+    return programTitle + QStringLiteral("     connected to:") + port + QStringLiteral("    type of converter: ") +
+           converter;
+  return programTitle + QStringLiteral("     verbunden mit:") + port + QStringLiteral("    Umformer Typ: ") + converter;
+}
+
+QString HelpFile(const QString& programDir, int language) {
+  return QDir(programDir).filePath(language == 1 ? QStringLiteral("Help/Kavex_all_versions_englisch.html")
+                                                 : QStringLiteral("Help/Kavex_all_versions.html"));
+}
+
+}  // namespace kavex::lang

@@ -1,0 +1,26 @@
+#pragma once
+// The texts the language switch gives the main window and the small dialogs
+// of the main window (port entry, password change), one table per window.
+#include <span>
+
+#include "platform/texttable.h"
+
+namespace kavex::lang {
+
+// Main window: buttons, labels, option boxes and the file menu.
+std::span<const TextRow> MainWindowTexts();
+// Port dialog TComSelect.
+std::span<const TextRow> ComSelectTexts();
+// Password change dialog TPasswordform.
+std::span<const TextRow> PasswordformTexts();
+
+// Main window caption: offline with the type code, connected with the port
+// and the converter's name (language 0 German, 1 English).
+QString OfflineCaption(const QString& programTitle, const QString& typeCode, int language);
+QString ConnectedCaption(const QString& programTitle, const QString& port, const QString& converter,
+                         int language);
+
+// The help file of a language below the program folder.
+QString HelpFile(const QString& programDir, int language);
+
+}  // namespace kavex::lang

@@ -1,0 +1,32 @@
+#pragma once
+// The texts the language switch gives the older-map service console
+// (TFormdebug) and the start/stop panel (TStartStop), as tables by control.
+#include <QString>
+#include <cstdint>
+#include <span>
+
+#include "platform/texttable.h"
+
+namespace kavex::console {
+
+// TFormdebug: the three columns of analog-output signal names, the status
+// and error bit labels (error bit 12 and 13 excepted, see below), the row
+// table headings, the state panel and the file menu.
+std::span<const TextRow> FormdebugTexts();
+
+// Error bit 12 (LabelE13) of TFormdebug: the DC-motor start error on the
+// types that report it there when their option word SpindleTestOff is set,
+// regenerative energy too high otherwise. Bit 13 (LabelE14) is reserved and
+// keeps "reserviert".
+bool DcMotorBit12(const QString& typeCode, std::uint16_t spindleTestOff);
+QString ErrorBit12Text(bool dcMotor, int language);
+
+// TStartStop: the word headings, the error panel and the speed labels. The
+// panel captions its 32 bit boxes itself when it is activated.
+std::span<const TextRow> StartStopTexts();
+
+}  // namespace kavex::console
+
+// Applies the tables to Formdebug and StartStop; error bit 12 follows the
+// converter's type code and the image's option word of this moment.
+void ApplyConsoleTexts(int language);

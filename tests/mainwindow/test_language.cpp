@@ -1,0 +1,330 @@
+// The language switch: the catalogue, the main window's caption, controls,
+// menu and help file, and the texts and lists of the dialogs and consoles
+// that take their texts from it.
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMap>
+#include <QMenu>
+#include <QTest>
+
+#include "common/paramimage.h"
+#include "mainwindow/comselect1.h"
+#include "mainwindow/language1.h"
+#include "mainwindow/language_texts.h"
+#include "mainwindow/passwordform1.h"
+#include "monitor/console_texts.h"
+#include "monitor/debugtool.h"
+#include "monitor/start_stop.h"
+#include "settings/an_aus.h"
+#include "settings/an_eing_0743.h"
+#include "settings/an_eing_0918.h"
+#include "settings/dig_ausg.h"
+#include "settings/dig_ein.h"
+#include "settings/io_texts.h"
+#include "support/road_support.h"
+
+namespace {
+
+using kavex::sim::SimulatedConverter;
+
+// The windows the switch writes.
+QList<QWidget*> SwitchedForms() {
+  return {Formstart, An_ausg, An_eing_0743, An_eing_0918, Dig_aus, Dig_eing, ComSelect, Passwordform,
+          Formdebug, StartStop};
+}
+
+// What a window shows: texts, and the state the switch must leave alone.
+struct Screen {
+  QMap<QString, QString> texts;
+  QMap<QString, QString> state;
+};
+
+Screen Capture() {
+  Screen s;
+  for (QWidget* form : SwitchedForms()) {
+    const QString f = form->objectName() + QLatin1Char('.');
+    s.texts[f] = form->windowTitle();
+    for (QObject* o : form->findChildren<QObject*>()) {
+      const QString key = f + o->objectName();
+      if (o->objectName().isEmpty()) continue;
+      if (auto* l = qobject_cast<QLabel*>(o)) s.texts[key] = l->text();
+      if (auto* b = qobject_cast<QAbstractButton*>(o)) {
+        s.texts[key] = b->text();
+        s.state[key + QStringLiteral(".checked")] = QString::number(b->isChecked());
+      }
+      if (auto* m = qobject_cast<QMenu*>(o)) s.texts[key] = m->title();
+      if (auto* a = qobject_cast<QAction*>(o)) {
+        s.texts[key] = a->text();
+        s.state[key + QStringLiteral(".visible")] = QString::number(a->isVisible());
+      }
+      if (auto* c = qobject_cast<QComboBox*>(o)) {
+        QStringList items;
+        for (int i = 0; i < c->count(); ++i) items << c->itemText(i);
+        s.texts[key] = items.join(QLatin1Char('|'));
+        s.state[key + QStringLiteral(".count")] = QString::number(c->count());
+        s.state[key + QStringLiteral(".index")] = QString::number(c->currentIndex());
+      }
+      if (auto* w = qobject_cast<QWidget*>(o)) s.state[key + QStringLiteral(".hidden")] = QString::number(w->isHidden());
+    }
+  }
+  return s;
+}
+
+// The keys whose values differ between two captures.
+QStringList Differences(const QMap<QString, QString>& a, const QMap<QString, QString>& b) {
+  QStringList out;
+  for (auto it = a.begin(); it != a.end(); ++it)
+    if (b.value(it.key()) != it.value()) out << it.key() + QStringLiteral(": ") + it.value() + " -> " + b.value(it.key());
+  for (auto it = b.begin(); it != b.end(); ++it)
+    if (!a.contains(it.key())) out << it.key();
+  return out;
+}
+
+class LanguageTest : public road::RoadTest {
+ protected:
+  // Opens the language dialog from `menu` and clicks the flag of `language`.
+  void Choose(QAction* menu, int language) {
+    onModal = [language](kavex::KavexForm* form) {
+      if (form != ::Language) return;
+      QTest::mouseClick(language == 1 ? ::Language->Image2 : ::Language->Image3, Qt::LeftButton);
+    };
+    menu->trigger();
+    onModal = nullptr;
+  }
+  void ChooseOnStartScreen(int language) { Choose(Form1->Datei, language); }
+  void ChooseInMainWindow(int language) { Choose(Formstart->Language1, language); }
+
+  static QString Text(QWidget* form, const char* name) {
+    QObject* o = form->findChild<QObject*>(QString::fromLatin1(name));
+    if (auto* l = qobject_cast<QLabel*>(o)) return l->text();
+    if (auto* b = qobject_cast<QAbstractButton*>(o)) return b->text();
+    if (auto* m = qobject_cast<QMenu*>(o)) return m->title();
+    if (auto* a = qobject_cast<QAction*>(o)) return a->text();
+    ADD_FAILURE() << "no control " << name << " on " << form->objectName().toStdString();
+    return {};
+  }
+};
+
+// Every row of every table names a control that its window has, so no text
+// of the switch goes nowhere.
+TEST_F(LanguageTest, EveryTableFitsItsWindow) {
+  struct Table {
+    QWidget* form;
+    std::span<const kavex::TextRow> rows;
+  };
+  const Table tables[] = {
+      {Formstart, kavex::lang::MainWindowTexts()},      {ComSelect, kavex::lang::ComSelectTexts()},
+      {Passwordform, kavex::lang::PasswordformTexts()}, {Formdebug, kavex::console::FormdebugTexts()},
+      {StartStop, kavex::console::StartStopTexts()},    {An_ausg, kavex::io::AnAusgTexts()},
+      {An_eing_0743, kavex::io::AnEing0743Texts()},     {An_eing_0918, kavex::io::AnEing0918Texts()},
+      {Dig_aus, kavex::io::DigAusTexts()},              {Dig_eing, kavex::io::DigEingTexts()},
+  };
+  for (const Table& t : tables) {
+    ASSERT_NE(t.form, nullptr);
+    EXPECT_EQ(kavex::MissingControls(t.form, t.rows), QStringList()) << t.form->objectName().toStdString();
+  }
+  // The console's 27 signal labels, 30 fixed bit labels, headings, panel and menu.
+  EXPECT_EQ(kavex::console::FormdebugTexts().size(), 27u + 30u + 10u);
+}
+
+// German -> English -> German through the start screen's language dialog:
+// every text follows, and nothing but texts changes.
+TEST_F(LanguageTest, EnglishAndBackRestoresEveryTextAndKeepsSelections) {
+  Form1->Offline = 1;
+  kavex::Link().TypeCode = QStringLiteral("0918");
+  ChooseOnStartScreen(0);
+  // Selections the user made in the dialogs, and a notice on show.
+  Dig_aus->ComboBox3->setCurrentIndex(17);
+  Dig_aus->ComboBox13->setCurrentIndex(1);
+  Dig_eing->ComboBoxS2->setCurrentIndex(9);
+  Dig_eing->ComboBox12->setCurrentIndex(1);
+  Formstart->Panel8->show();
+  const Screen german = Capture();
+
+  ChooseOnStartScreen(1);
+  EXPECT_EQ(Form1->Language, 1);
+  EXPECT_EQ(Formstart->MsgCaptionError, QStringLiteral("Error !"));
+  const Screen english = Capture();
+  EXPECT_EQ(Differences(german.state, english.state), QStringList());
+
+  struct Expect {
+    QWidget* form;
+    const char* control;
+    const char* german;
+    const char* english;
+  };
+  const Expect expected[] = {
+      {Formstart, "Datei", "Datei           ", "File         "},
+      {Formstart, "Projektffnen1", "P&rojekt öffnen", "&open project"},
+      {Formstart, "Projektspeichern1", "Projekt &speichern", "&save project"},
+      {Formstart, "Beenden1", "&Beenden", "&quit"},
+      {Formstart, "Language1", "&Language", "&Language"},
+      {Formstart, "Panel1", "Lese Daten(F9)", "Read data(F9)"},
+      {Formstart, "PassOverBtn001", "Lese Daten(F9)", "Read data(F9)"},
+      {Formstart, "PassoverBtn010", "Schreibe nur I/O(F6)", "Write only I/O(F6)"},
+      {Formstart, "Label5", "Seriennnummer", "Serie number"},
+      {Formstart, "Label16", "<-----Spindelkennlinien Nr.", "<---------------diagram nr."},
+      {Formstart, "CheckBox4", "Pin11-12 Start", "pin11-12 start"},
+      {Formstart, "Passoverbtn6", "Betriebsstunden", "running hours"},
+      {An_ausg, "Label1", "Analogwert           Skalierung", "analog value          scaling"},
+      {An_eing_0743, "Label6", "bestimmt", ""},
+      {An_eing_0743, "Label7", "Bei Start durch dig. Eingang wird die Drehzahlvorgabe durch den ",
+       "when starting by dig. input the duty speed is set through "},
+      {An_eing_0918, "Label5", "reserviert", "reserved"},
+      {ComSelect, "Label1", "Bitte die richtige Com Nr. eingeben:", "Please enter the correct COM nr:"},
+      {Formdebug, "LabelO2", "Drehzahl Umformer", "converter speed"},
+      {Formdebug, "LabelQ10", "deaktiviert", "deactivated"},
+      {Formdebug, "LabelS14", "Überlast ", "overload "},
+      {Formdebug, "LabelE16", "Encoder Fehler", "Encoder Error"},
+      {Formdebug, "Label11", "(in  HEX eingeben)", "(HEX input)"},
+      {Formdebug, "Datei1", "Datei         ", "&File         "},
+      {Formdebug, "KonfigSpeichern1", "Konfig &Speichern", "&save config"},
+      {StartStop, "Panel2", "Störung siehe Fehlerwort", "error see error word"},
+      {StartStop, "Label4", "Schlupf", "speed loss"},
+      {Dig_aus, "Button3", "Alle aus", "all off"},
+      {Dig_eing, "Label6", "Impulssperre", "Pulse blocking"},
+      {Passwordform, "Label2", "Neues Passwort", "new password"},
+  };
+  for (const Expect& e : expected) {
+    const QString key = e.form->objectName() + '.' + e.control;
+    EXPECT_EQ(german.texts.value(key), QString::fromUtf8(e.german)) << key.toStdString();
+    EXPECT_EQ(english.texts.value(key), QString::fromUtf8(e.english)) << key.toStdString();
+  }
+  EXPECT_EQ(An_ausg->windowTitle(), QStringLiteral("Analog Outputs"));
+  EXPECT_EQ(Dig_aus->windowTitle(), QStringLiteral("relays outputs"));
+  EXPECT_EQ(Dig_eing->windowTitle(), QStringLiteral("Digital Inputs"));
+  EXPECT_EQ(Formstart->Panel8->text(), Formstart->MsgDataNotSaved);
+  // Lists: same length, same selection, items in the language.
+  EXPECT_EQ(Dig_aus->ComboBox3->count(), 21);
+  EXPECT_EQ(Dig_aus->ComboBox3->currentText(), QStringLiteral("feedback power stage off"));
+  EXPECT_EQ(Dig_aus->ComboBox13->currentText(), QStringLiteral("released"));
+  EXPECT_EQ(Dig_eing->ComboBoxS2->count(), 12);
+  EXPECT_EQ(Dig_eing->ComboBoxS2->currentText(), QStringLiteral("spindle input nr 4"));
+  EXPECT_EQ(Dig_eing->ComboBox12->currentText(), QStringLiteral("low active"));
+
+  ChooseOnStartScreen(0);
+  EXPECT_EQ(Form1->Language, 0);
+  EXPECT_EQ(Formstart->MsgCaptionError, QStringLiteral("Fehler !"));
+  const Screen back = Capture();
+  EXPECT_EQ(Differences(german.texts, back.texts), QStringList());
+  EXPECT_EQ(Differences(german.state, back.state), QStringList());
+}
+
+// The German texts of the I/O lists are the ones the dialogs carry from
+// creation, so the first German switch changes no list.
+TEST_F(LanguageTest, GermanListsEqualTheListsAtCreation) {
+  QStringList before;
+  for (QComboBox* c : Dig_aus->findChildren<QComboBox*>() + Dig_eing->findChildren<QComboBox*>())
+    for (int i = 0; i < c->count(); ++i) before << c->objectName() + ':' + c->itemText(i);
+  Formstart->Setlanguage_Deutsch();
+  QStringList after;
+  for (QComboBox* c : Dig_aus->findChildren<QComboBox*>() + Dig_eing->findChildren<QComboBox*>())
+    for (int i = 0; i < c->count(); ++i) after << c->objectName() + ':' + c->itemText(i);
+  EXPECT_EQ(before, after);
+}
+
+TEST_F(LanguageTest, OfflineCaptionNamesTheTypeInTheLanguage) {
+  Form1->Offline = 1;
+  kavex::Link().TypeCode = QStringLiteral("0873");
+  ChooseOnStartScreen(1);
+  EXPECT_EQ(Formstart->Caption(), ProgramTitle + "     offline: type of converter: 0873");
+  ChooseOnStartScreen(0);
+  EXPECT_EQ(Formstart->Caption(), ProgramTitle + "     offline: Umformer Typ: 0873");
+}
+
+TEST_F(LanguageTest, ConnectedCaptionNamesPortAndConverterInTheLanguage) {
+  SimulatedConverter sim;
+  const QString port = StartSim(sim, {});
+  UsePorts({port});
+  PressStart();
+  ASSERT_EQ(Form1->Offline, 0);
+  const QString ident = QString::fromStdString(sim.withModel([](auto& m) { return m.identText(); }));
+  ASSERT_EQ(ident.size(), 16);
+  EXPECT_EQ(Formstart->Caption(), ProgramTitle + "     verbunden mit:" + port + "    Umformer Typ: " + ident);
+
+  ChooseInMainWindow(1);
+  EXPECT_EQ(Formstart->Caption(), ProgramTitle + "     connected to:" + port + "    type of converter: " + ident);
+  EXPECT_EQ(Text(Formstart, "Panel2"), QStringLiteral("Write project data(F5)"));
+  ChooseInMainWindow(0);
+  EXPECT_EQ(Formstart->Caption(), ProgramTitle + "     verbunden mit:" + port + "    Umformer Typ: " + ident);
+}
+
+// Error bit 12 of the older-map console follows type and option at the moment
+// of the switch; bit 13 is reserved on every type.
+TEST_F(LanguageTest, ConsoleErrorBit12FollowsTypeAndOption) {
+  struct Case {
+    const char* type;
+    std::uint16_t option;
+    int language;
+    const char* bit12;
+  };
+  const Case cases[] = {
+      {"0873", 1, 0, "DC Motor Anlauferror"}, {"0873", 1, 1, "DC motor start error"},
+      {"0873", 0, 0, "Rückenergie zu hoch"},  {"0873", 0, 1, "backenergy too high"},
+      {"0871", 2, 1, "DC motor start error"}, {"0884", 1, 0, "DC Motor Anlauferror"},
+      {"0918", 1, 0, "Rückenergie zu hoch"},  {"0918", 1, 1, "backenergy too high"},
+  };
+  EXPECT_EQ(Formdebug->LabelE13->text(), QStringLiteral("Rückenergie zu hoch"));
+  EXPECT_EQ(Formdebug->LabelE14->text(), QStringLiteral("reserviert"));
+  for (const Case& c : cases) {
+    kavex::Link().TypeCode = QString::fromLatin1(c.type);
+    ParamImage.General.Options.SpindleTestOff = c.option;
+    if (c.language == 1)
+      Formstart->Setlanguage_Englisch();
+    else
+      Formstart->Setlanguage_Deutsch();
+    EXPECT_EQ(Formdebug->LabelE13->text(), QString::fromUtf8(c.bit12)) << c.type << ' ' << c.option;
+    EXPECT_EQ(Formdebug->LabelE14->text(), QStringLiteral("reserviert")) << c.type;
+  }
+  ParamImage = TParameterImage{};
+}
+
+TEST_F(LanguageTest, StartKeepsAChosenLanguageAndIsGermanWithoutOne) {
+  QTest::mouseClick(Form1->Panel1, Qt::LeftButton);
+  EXPECT_EQ(Form1->Language, 0);
+  EXPECT_EQ(Text(Formstart, "Panel1"), QStringLiteral("Lese Daten(F9)"));
+  EXPECT_EQ(Text(Formstart, "Datei"), QStringLiteral("Datei           "));
+
+  // Back on the start screen: English chosen there, then Start.
+  Formstart->Hide();
+  Form1->Show();
+  ChooseOnStartScreen(1);
+  QTest::mouseClick(Form1->Panel1, Qt::LeftButton);
+  EXPECT_EQ(Form1->Language, 1);
+  EXPECT_EQ(Formstart->MsgCaptionError, QStringLiteral("Error !"));
+  EXPECT_EQ(Text(Formstart, "Panel1"), QStringLiteral("Read data(F9)"));
+}
+
+TEST_F(LanguageTest, HelpOpensTheFileOfTheLanguage) {
+  // The program folder is where the help files are kept.
+  Form1->ProgramDir = QStringLiteral(KAVEX_SOURCE_DIR);
+  const QString german = QDir(Form1->ProgramDir).filePath("Help/Kavex_all_versions.html");
+  const QString english = QDir(Form1->ProgramDir).filePath("Help/Kavex_all_versions_englisch.html");
+  ASSERT_TRUE(QFileInfo(german).isFile());
+  ASSERT_TRUE(QFileInfo(english).isFile());
+
+  Formstart->ActivatedOnce = 1;  // no port search when the main window shows
+  Formstart->Show();
+  QApplication::setActiveWindow(Formstart);
+  const struct {
+    int language;
+    QString file;
+  } cases[] = {{1, english}, {0, german}};
+  for (const auto& c : cases) {
+    helpOpened.clear();
+    ChooseInMainWindow(c.language);
+    QTest::keyClick(Formstart, Qt::Key_F1);
+    Formstart->Help1->trigger();
+    QTest::keyClick(Form1, Qt::Key_F1);
+    EXPECT_EQ(helpOpened, (std::vector<QString>{c.file, c.file, c.file})) << c.language;
+  }
+  // Only the language dialog's own notes: no help file was missing.
+  EXPECT_EQ(MessageTexts(), (QStringList{"Set English language ", "Deutsche Sprache "}));
+}
+
+}  // namespace
