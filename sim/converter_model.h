@@ -335,6 +335,8 @@ class ConverterModel {
   // Live registers beyond the type's main set (the power-stage test's fixed
   // addresses, the console's speed word); in spindle_registers.cpp.
   std::optional<std::uint16_t> extraLiveValue(std::uint16_t address) const;
+  // The consoles' digital I/O words; in console_registers.cpp.
+  std::optional<std::uint16_t> consoleIoValue(std::uint16_t address) const;
   // A start or stop byte whose two following bytes did not come.
   bool loneCommandPending() const;
 

@@ -110,7 +110,7 @@ void ApplyConsoleTexts(int language) {
   if (Formdebug) {
     kavex::ApplyTextTable(Formdebug, FormdebugTexts(), language);
     const QString type = kavex::HasLink() ? kavex::Link().TypeCode : QString();
-    Formdebug->LabelE13->setText(
+    Formdebug->ErrorLabels[12]->setText(
         ErrorBit12Text(DcMotorBit12(type, ParamImage.General.Options.SpindleTestOff), language));
   }
   if (StartStop) kavex::ApplyTextTable(StartStop, StartStopTexts(), language);

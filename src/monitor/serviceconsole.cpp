@@ -177,8 +177,10 @@ void ServiceConsole::BuildBits(FormLayout& f) {
     grid->addWidget(ErrorBoxes[k], n + 1, 2);
     grid->addWidget(ErrorLabels[k], n + 1, 3);
   }
-  // Until the captions are put, the older-map console's bit 13 reads as designed.
-  ErrorLabels[12]->setText(QStringLiteral("reserviert"));
+  // Until the captions are put: error bit 12 as on a converter without the
+  // DC-motor option, bit 13 reserved.
+  ErrorLabels[12]->setText(QStringLiteral("Rückenergie zu hoch"));
+  ErrorLabels[13]->setText(QStringLiteral("reserviert"));
   f.Place(box, 8);
   f.NewRow();
 }

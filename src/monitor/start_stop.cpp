@@ -23,7 +23,7 @@ TStartStop::TStartStop() : StartStopPanel(QStringLiteral("StartStop")) {
   KeyPreview = true;
   kavex::FormLayout f(this, 6);
   BuildReadouts(f, {380, "380V", 10000, "10 KW", "0 KW"});
-  f.Add<QLabel>("LabelSetPoint", QStringLiteral("Drehzahlvorgabe"));
+  f.Add<QLabel>("Label2", QStringLiteral("Drehzahlvorgabe"));
   SpinEdit2 = f.Add<kavex::TTypedSpinEdit>("SpinEdit2");
   SpinEdit2->setRange(0, kSpinMax);
   SpinEdit2->setSingleStep(kStep);
@@ -40,9 +40,9 @@ TStartStop::TStartStop() : StartStopPanel(QStringLiteral("StartStop")) {
   TrackBar1->setTickPosition(QSlider::TicksBelow);
   Label6 = f.Add<QLabel>("Label6", QStringLiteral("MaxDrz"));
   f.NewRow();
-  f.Add<QLabel>("LabelActual", QStringLiteral("Istdrehzahl"));
+  f.Add<QLabel>("Label5", QStringLiteral("Istdrehzahl"));
   Edit1 = f.Add<QLineEdit>("Edit1", QStringLiteral("0"));
-  f.Add<QLabel>("LabelSlip", QStringLiteral("Schlupf"));
+  f.Add<QLabel>("Label4", QStringLiteral("Schlupf"));
   Edit2 = f.Add<QLineEdit>("Edit2", QStringLiteral("0"));
   f.NewRow();
   ButtonOnTime = f.Add<QPushButton>("ButtonOnTime", QStringLiteral("On Time ?"));

@@ -70,6 +70,8 @@ void StartStopPanel::BuildBits(FormLayout& f) {
   auto* grid = new QGridLayout(box);
   auto* statusHead = new QLabel(QStringLiteral("Statuswort"), box);
   auto* errorHead = new QLabel(QStringLiteral("Fehlerwort"), box);
+  statusHead->setObjectName(QStringLiteral("Label12"));
+  errorHead->setObjectName(QStringLiteral("Label13"));
   grid->addWidget(statusHead, 0, 0);
   grid->addWidget(errorHead, 0, 1);
   for (int n = 0; n < 16; ++n) {

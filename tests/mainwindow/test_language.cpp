@@ -269,8 +269,8 @@ TEST_F(LanguageTest, ConsoleErrorBit12FollowsTypeAndOption) {
       {"0871", 2, 1, "DC motor start error"}, {"0884", 1, 0, "DC Motor Anlauferror"},
       {"0918", 1, 0, "Rückenergie zu hoch"},  {"0918", 1, 1, "backenergy too high"},
   };
-  EXPECT_EQ(Formdebug->LabelE13->text(), QStringLiteral("Rückenergie zu hoch"));
-  EXPECT_EQ(Formdebug->LabelE14->text(), QStringLiteral("reserviert"));
+  EXPECT_EQ(Formdebug->ErrorLabels[12]->text(), QStringLiteral("Rückenergie zu hoch"));
+  EXPECT_EQ(Formdebug->ErrorLabels[13]->text(), QStringLiteral("reserviert"));
   for (const Case& c : cases) {
     kavex::Link().TypeCode = QString::fromLatin1(c.type);
     ParamImage.General.Options.SpindleTestOff = c.option;
@@ -278,8 +278,8 @@ TEST_F(LanguageTest, ConsoleErrorBit12FollowsTypeAndOption) {
       Formstart->Setlanguage_Englisch();
     else
       Formstart->Setlanguage_Deutsch();
-    EXPECT_EQ(Formdebug->LabelE13->text(), QString::fromUtf8(c.bit12)) << c.type << ' ' << c.option;
-    EXPECT_EQ(Formdebug->LabelE14->text(), QStringLiteral("reserviert")) << c.type;
+    EXPECT_EQ(Formdebug->ErrorLabels[12]->text(), QString::fromUtf8(c.bit12)) << c.type << ' ' << c.option;
+    EXPECT_EQ(Formdebug->ErrorLabels[13]->text(), QStringLiteral("reserviert")) << c.type;
   }
   ParamImage = TParameterImage{};
 }
