@@ -1,19 +1,1163 @@
 #include "curves/sp_1.h"
 
+#include <QAbstractItemDelegate>
+#include <QSignalBlocker>
+#include <cstring>
+#include <type_traits>
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
+
 #include "common/curverecord.h"
+#include "common/fixedtext.h"
+#include "common/localformat.h"
+#include "common/paramimage.h"
+#include "curves/curvefile.h"
+#include "curves/curvevalues.h"
+#include "link/converterlink.h"
+#include "mainwindow/messages.h"
+#include "mainwindow/services.h"
+#include "monitor/debug_0875.h"
+#include "monitor/debugtool.h"
+#include "monitor/start_stop.h"
+#include "platform/filedialog.h"
+#include "platform/msgbox.h"
 
 TFormkennlinien* Formkennlinien = nullptr;
 
-bool TFormkennlinien::CheckPrfSum() { return kavex::CheckPrfSum(WorkCurve); }
+namespace {
+
+using kavex::IsTypeIn;
+
+constexpr int kRows = 13;
+constexpr int kFirstPointColumn = 2;
+constexpr int kChartMaxRpm = 180000;
+
+QString Type() { return kavex::Link().TypeCode; }
+TMessageCatalogue& Msg() { return mainwin::Msg(); }
+
+void ShowError(const QString& text) { Msg().ShowMsg(text, Msg().MsgCaptionError, kavex::MB_ICONEXCLAMATION); }
+
+// Word index of point p (1..15) of row r.
+int PointWord(int row, int point) { return 33 + 16 * row + point; }
+
+void Wait(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+QLabel* AddLabel(QWidget* parent, const char* name, const QString& text) {
+  auto* l = new QLabel(text, parent);
+  l->setObjectName(QLatin1String(name));
+  return l;
+}
+
+template <class W>
+W* Named(QWidget* parent, const char* name, const QString& text = QString()) {
+  auto* w = new W(parent);
+  w->setObjectName(QLatin1String(name));
+  if constexpr (std::is_base_of_v<QAbstractButton, W>) w->setText(text);
+  else if constexpr (std::is_base_of_v<QLineEdit, W>) w->setText(text);
+  return w;
+}
+
+}  // namespace
+
+// ---- creation ----------------------------------------------------------------
 
 TFormkennlinien::TFormkennlinien() : KavexForm(QStringLiteral("Formkennlinien")) {
   SetCaption(QStringLiteral("Kennlinien"));
-  kavex::FormLayout f(this, 8);
-  CheckBox4 = f.Add<QCheckBox>("CheckBox4", QStringLiteral("DC-Motor"));
-  Label7 = f.Add<QLabel>("Label7", QStringLiteral("Writing................."), 2);
-  ProgressBar1 = f.Add<QProgressBar>("ProgressBar1", QString(), 4);
-  Label8 = f.Add<QLabel>("Label8", QStringLiteral("%"));
+  KeyPreview = true;
+  BuildControls();
+  ConnectHandlers();
+  resize(1500, 900);
+  FormCreate();
+}
+
+void TFormkennlinien::BuildControls() {
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(6, 6, 6, 6);
+
+  MainMenu1 = new QMenuBar(this);
+  MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+  MainMenu1->setNativeMenuBar(false);
+  outer->setMenuBar(MainMenu1);
+  Datei1 = kavex::AddMenu(MainMenu1, "Datei1", QStringLiteral("&Datei           "));
+  ffnen1 = kavex::AddAction(Datei1, "ffnen1", QStringLiteral("&Öffnen"));
+  Speichern1 = kavex::AddAction(Datei1, "Speichern1", QStringLiteral("&Speichern"));
+  Lschen1 = kavex::AddAction(Datei1, "Lschen1", QStringLiteral("&Löschen"));
+  Beenden1 = kavex::AddAction(Datei1, "Beenden1", QStringLiteral("&Beenden"));
+  Neu1 = kavex::AddAction(Datei1, "Neu1", QStringLiteral("&Neu"));
+  StartStopPlatform1 = kavex::AddAction(MainMenu1, "StartStopPlatform1", QStringLiteral("&Start Stop Platform"));
+  Debugtool1 = kavex::AddAction(MainMenu1, "Debugtool1", QStringLiteral("&Debugtool"));
+  SchreibeinUmformer1 = kavex::AddAction(MainMenu1, "SchreibeinUmformer1", QStringLiteral("Schreibe in Umformer (F5)"));
+
+  // Top: name, power class, poles, pulses, sensors, DC, chart.
+  auto* top = new QHBoxLayout();
+  outer->addLayout(top);
+  auto* params = new QGridLayout();
+  top->addLayout(params);
+  params->addWidget(AddLabel(this, "Label1", QStringLiteral("Spindel:")), 0, 0);
+  Edit1 = Named<QLineEdit>(this, "Edit1");
+  Edit1->setMaxLength(32);
+  params->addWidget(Edit1, 0, 1, 1, 3);
+  params->addWidget(AddLabel(this, "Label2", QStringLiteral("Leistungsklasse")), 1, 0);
+  lk1 = Named<QLineEdit>(this, "lk1");
+  params->addWidget(lk1, 1, 1);
+  params->addWidget(AddLabel(this, "Label3", QStringLiteral("Pole")), 2, 0);
+  Pol_2 = Named<QRadioButton>(this, "Pol_2", QStringLiteral("2"));
+  Pol_4 = Named<QRadioButton>(this, "Pol_4", QStringLiteral("4"));
+  Pol_6 = Named<QRadioButton>(this, "Pol_6", QStringLiteral("8"));
+  params->addWidget(Pol_2, 2, 1);
+  params->addWidget(Pol_4, 2, 2);
+  params->addWidget(Pol_6, 2, 3);
+  PolesGroup = new QButtonGroup(this);
+  for (QRadioButton* b : {Pol_2, Pol_4, Pol_6}) PolesGroup->addButton(b);
+  params->addWidget(AddLabel(this, "Label4", QStringLiteral("Imp. Feldplatte")), 3, 0);
+  RadioButton1 = Named<QRadioButton>(this, "RadioButton1", QStringLiteral("6"));
+  RadioButton2 = Named<QRadioButton>(this, "RadioButton2", QStringLiteral("12"));
+  params->addWidget(RadioButton1, 3, 1);
+  params->addWidget(RadioButton2, 3, 2);
+  PulsesGroup = new QButtonGroup(this);
+  for (QRadioButton* b : {RadioButton1, RadioButton2}) PulsesGroup->addButton(b);
+  CheckBox1 = Named<QCheckBox>(this, "CheckBox1", QStringLiteral("Temp sensor"));
+  CheckBox2 = Named<QCheckBox>(this, "CheckBox2", QStringLiteral("Feldplatte"));
+  CheckBox4 = Named<QCheckBox>(this, "CheckBox4", QStringLiteral("DC Motor"));
+  CheckBox5 = Named<QCheckBox>(this, "CheckBox5", QStringLiteral("Blockmode"));
+  params->addWidget(CheckBox1, 4, 0);
+  params->addWidget(CheckBox2, 4, 1);
+  params->addWidget(CheckBox4, 4, 2);
+  params->addWidget(CheckBox5, 4, 3);
+  params->addWidget(AddLabel(this, "Label5", QStringLiteral("Max current ")), 5, 0);
+  Edit2 = Named<QLineEdit>(this, "Edit2");
+  params->addWidget(Edit2, 5, 1);
+  params->addWidget(AddLabel(this, "Label6", QStringLiteral("A")), 5, 2);
+
+  // Hidden basic parameters.
+  struct HiddenEdit {
+    QLineEdit** edit;
+    QLabel** label;
+    const char* editName;
+    const char* labelName;
+    const char* caption;
+  };
+  const HiddenEdit hidden[] = {
+      {&Edit20, &Label20, "Edit20", "Label20", "SlpKonstante"},
+      {&Edit21, &Label21, "Edit21", "Label21", "Regelfaktorpos"},
+      {&Edit23, &Label23, "Edit23", "Label23", "Regelfaktorneg"},
+      {&Edit22, &Label22, "Edit22", "Label22", "\u00dcberlastverhalten"},
+      {&Edit25, &Label25, "Edit25", "Label25", "Drehzahlfenster"},
+      {&Edit24, &Label24, "Edit24", "Label24", "Hochlauf"},
+      {&Edit26, &Label26, "Edit26", "Label26", "PWMPer \u00b5s"},
+  };
+  int hrow = 6;
+  for (const HiddenEdit& h : hidden) {
+    *h.label = AddLabel(this, h.labelName, QString::fromUtf8(h.caption));
+    *h.edit = Named<QLineEdit>(this, h.editName);
+    params->addWidget(*h.label, hrow, 0);
+    params->addWidget(*h.edit, hrow, 1);
+    (*h.label)->hide();
+    (*h.edit)->hide();
+    ++hrow;
+  }
+
+  auto* chart = new QChart();
+  chart->setTitle(QStringLiteral("Spannungsdiagramm"));
+  Series3 = new QLineSeries();
+  Series3->setObjectName(QStringLiteral("Series3"));
+  Series3->setName(QStringLiteral("Leerlauf"));
+  Series3->setColor(Qt::green);
+  Series1 = new QLineSeries();
+  Series1->setObjectName(QStringLiteral("Series1"));
+  Series1->setName(QStringLiteral("Vollast"));
+  Series1->setColor(Qt::red);
+  for (QLineSeries* s : {Series3, Series1}) {
+    s->setPointLabelsFormat(QStringLiteral("@yPoint"));
+    chart->addSeries(s);
+  }
+  AxisX = new QValueAxis();
+  AxisX->setObjectName(QStringLiteral("AxisX"));
+  AxisX->setTitleText(QStringLiteral("Drehzahl Upm"));
+  AxisX->setLabelFormat(QStringLiteral("%.0f"));
+  AxisX->setRange(0, kChartMaxRpm);
+  AxisY = new QValueAxis();
+  AxisY->setObjectName(QStringLiteral("AxisY"));
+  AxisY->setTitleText(QStringLiteral("Spannung [V]"));
+  AxisY->setLabelFormat(QStringLiteral("%.0f"));
+  AxisY->setRange(0, 400);
+  chart->addAxis(AxisX, Qt::AlignBottom);
+  chart->addAxis(AxisY, Qt::AlignLeft);
+  for (QLineSeries* s : {Series3, Series1}) {
+    s->attachAxis(AxisX);
+    s->attachAxis(AxisY);
+  }
+  Chart1 = new QChartView(chart, this);
+  Chart1->setObjectName(QStringLiteral("Chart1"));
+  Chart1->setMinimumSize(420, 260);
+  auto* chartBox = new QVBoxLayout();
+  chartBox->addWidget(Chart1, 1);
+  CheckBox3 = Named<QCheckBox>(this, "CheckBox3", QStringLiteral("Marker on/off"));
+  chartBox->addWidget(CheckBox3);
+  top->addLayout(chartBox, 1);
+
+  // The row grid with the fill controls beside it.
+  auto* middle = new QHBoxLayout();
+  outer->addLayout(middle, 1);
+  StringGrid1 = new QTableWidget(kRows, 17, this);
+  StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+  StringGrid2 = new QTableWidget(5, 3, this);
+  StringGrid2->setObjectName(QStringLiteral("StringGrid2"));
+  for (QTableWidget* g : {StringGrid1, StringGrid2}) {
+    g->horizontalHeader()->hide();
+    g->verticalHeader()->hide();
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
+                       QAbstractItemView::EditKeyPressed);
+    g->setColumnWidth(0, 100);
+    g->setColumnWidth(1, 40);
+    for (int r = 0; r < g->rowCount(); ++r)
+      for (int c = 0; c < g->columnCount(); ++c) {
+        auto* item = new QTableWidgetItem();
+        if (c < kFirstPointColumn) item->setFlags(Qt::ItemIsEnabled);
+        g->setItem(r, c, item);
+      }
+  }
+  for (int c = kFirstPointColumn; c < 17; ++c) StringGrid1->setColumnWidth(c, 58);
+  StringGrid1->setMinimumWidth(100 + 40 + 15 * 58 + 4);
+  StringGrid1->verticalHeader()->setDefaultSectionSize(24);
+  StringGrid1->setMinimumHeight(kRows * 24 + 4);
+  middle->addWidget(StringGrid1, 1);
+
+  auto* fills = new QGridLayout();
+  middle->addLayout(fills);
+  auto edit = [this](QLineEdit*& e, const char* name) {
+    e = Named<QLineEdit>(this, name);
+    e->setMaximumWidth(70);
+  };
+  auto button = [this](QPushButton*& b, const char* name, const char* text) {
+    b = Named<QPushButton>(this, name, QLatin1String(text));
+    b->setAutoDefault(false);
+    b->setMaximumWidth(70);
+  };
+  edit(Edit4, "Edit4");
+  Edit4->setText(QStringLiteral("0"));
+  Edit4->setEnabled(false);
+  edit(Edit13, "Edit13");
+  edit(Edit3, "Edit3");
+  edit(Edit5, "Edit5");
+  edit(Edit6, "Edit6");
+  edit(Edit7, "Edit7");
+  edit(Edit10, "Edit10");
+  edit(Edit12, "Edit12");
+  edit(Edit9, "Edit9");
+  edit(Edit11, "Edit11");
+  edit(Edit8, "Edit8");
+  edit(Edit14, "Edit14");
+  edit(Edit15, "Edit15");
+  edit(Edit16, "Edit16");
+  edit(Edit17, "Edit17");
+  edit(Edit18, "Edit18");
+  button(Button17, "Button17", "OK");
+  button(Button4, "Button4", "OK");
+  button(Button5, "Button5", "OK");
+  button(Button6, "Button6", "OK");
+  button(Button7, "Button7", "OK");
+  button(Button10, "Button10", "OK");
+  button(Button9, "Button9", "OK");
+  button(Button8, "Button8", "OK");
+  button(Button11, "Button11", "OK");
+  button(Button12, "Button12", "OK");
+  button(Button13, "Button13", "OK");
+  button(Button14, "Button14", "OK");
+  button(Button15, "Button15", "OK");
+  button(Button16, "Button16", "Min/Max");
+  button(Button18, "Button18", "Min/Max");
+  struct FillRow {
+    QLineEdit* first;
+    QLineEdit* second;
+    QPushButton* ok;
+    QPushButton* extra;
+  };
+  const FillRow rows[kRows] = {
+      {Edit4, Edit13, Button17, nullptr}, {Edit3, nullptr, Button4, Button16}, {Edit5, nullptr, Button5, nullptr},
+      {Edit6, nullptr, Button6, nullptr}, {Edit7, nullptr, Button7, Button18}, {Edit10, Edit12, Button10, nullptr},
+      {Edit9, Edit11, Button9, nullptr},  {Edit8, nullptr, Button8, nullptr},  {Edit14, nullptr, Button11, nullptr},
+      {Edit15, nullptr, Button12, nullptr}, {Edit16, nullptr, Button13, nullptr}, {Edit17, nullptr, Button14, nullptr},
+      {Edit18, nullptr, Button15, nullptr}};
+  for (int r = 0; r < kRows; ++r) {
+    fills->addWidget(rows[r].first, r, 0);
+    if (rows[r].second) fills->addWidget(rows[r].second, r, 1);
+    fills->addWidget(rows[r].ok, r, 2);
+    if (rows[r].extra) fills->addWidget(rows[r].extra, r, 3);
+  }
+
+  // Bottom: basic grid, rated-current presets, OK / write / ESC, progress.
+  auto* bottom = new QHBoxLayout();
+  outer->addLayout(bottom);
+  StringGrid2->setColumnWidth(2, 80);
+  StringGrid2->setFixedSize(100 + 40 + 80 + 4, 5 * 30 + 4);
+  bottom->addWidget(StringGrid2);
+  button(Button1, "Button1", "8");
+  button(Button19, "Button19", "10");
+  button(Button20, "Button20", "12");
+  bottom->addWidget(Button1);
+  bottom->addWidget(Button19);
+  bottom->addWidget(Button20);
+  bottom->addStretch(1);
+  Label7 = AddLabel(this, "Label7", QStringLiteral("Writing................."));
+  ProgressBar1 = Named<QProgressBar>(this, "ProgressBar1");
+  Label8 = AddLabel(this, "Label8", QStringLiteral("%"));
+  bottom->addWidget(Label7);
+  bottom->addWidget(ProgressBar1);
+  bottom->addWidget(Label8);
   Label7->hide();
   ProgressBar1->hide();
   Label8->hide();
+  button(Button2, "Button2", "OK");
+  Button3 = Named<QPushButton>(this, "Button3", QStringLiteral("Schreibe Daten (F5)"));
+  Button3->setAutoDefault(false);
+  Passoverbtn2 = Named<kavex::TPanel>(this, "Passoverbtn2", QStringLiteral("ESC"));
+  bottom->addWidget(Button2);
+  bottom->addWidget(Button3);
+  bottom->addWidget(Passoverbtn2);
+}
+
+void TFormkennlinien::ConnectHandlers() {
+  connect(Neu1, &QAction::triggered, this, &TFormkennlinien::NeuClick);
+  connect(Lschen1, &QAction::triggered, this, &TFormkennlinien::Lschen1Click);
+  connect(Beenden1, &QAction::triggered, this, &TFormkennlinien::BeendenClick);
+  connect(ffnen1, &QAction::triggered, this, &TFormkennlinien::ffnen1Click);
+  connect(Speichern1, &QAction::triggered, this, &TFormkennlinien::Speichern1Click);
+  connect(StartStopPlatform1, &QAction::triggered, this, &TFormkennlinien::StartStopPlatform1Click);
+  connect(Debugtool1, &QAction::triggered, this, &TFormkennlinien::DebugtoolClick);
+  connect(SchreibeinUmformer1, &QAction::triggered, this, &TFormkennlinien::Button3Click);
+  connect(Button2, &QPushButton::clicked, this, &TFormkennlinien::Button2lick);
+  connect(Button3, &QPushButton::clicked, this, &TFormkennlinien::Button3Click);
+  connect(Passoverbtn2, &QPushButton::clicked, this, &TFormkennlinien::Passoverbtn2Click);
+  connect(CheckBox3, &QCheckBox::clicked, this, &TFormkennlinien::CheckBox3Click);
+  connect(CheckBox4, &QCheckBox::clicked, this, &TFormkennlinien::CheckBox4Click);
+  connect(CheckBox5, &QCheckBox::clicked, this, &TFormkennlinien::CheckBox4Click);
+
+  // Grids: moving to another cell, an editor closed by Enter or by leaving
+  // it, and the grid losing the focus.
+  connect(StringGrid1, &QTableWidget::currentCellChanged, this,
+          [this](int row, int col, int, int) { StringGrid1SelectCell(col, row); });
+  connect(StringGrid2, &QTableWidget::currentCellChanged, this,
+          [this](int row, int col, int, int) { StringGrid2SelectCell(col, row); });
+  connect(StringGrid1->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+          [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
+            if (hint == QAbstractItemDelegate::SubmitModelCache) StringGrid1KeyPress('\r');
+            else TakeGrid1(false);
+          });
+  connect(StringGrid2->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+          [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
+            if (hint == QAbstractItemDelegate::SubmitModelCache) StringGrid2KeyPress('\r');
+            else TakeGrid2(false);
+          });
+  StringGrid1->installEventFilter(this);
+  StringGrid2->installEventFilter(this);
+
+  connect(Edit1, &QLineEdit::editingFinished, this, &TFormkennlinien::Edit1Exit);
+  connect(Edit20, &QLineEdit::editingFinished, this, &TFormkennlinien::Edit20Exit);
+  connect(Edit20, &QLineEdit::returnPressed, this, [this] { Edit20KeyPress('\r'); });
+  connect(Edit21, &QLineEdit::editingFinished, this, &TFormkennlinien::Edit21Exit);
+  connect(Edit21, &QLineEdit::returnPressed, this, [this] { Edit21KeyPress('\r'); });
+  connect(Edit22, &QLineEdit::editingFinished, this, &TFormkennlinien::Edit22Exit);
+  connect(Edit22, &QLineEdit::returnPressed, this, [this] { Edit22KeyDown(kavex::VK_RETURN); });
+  connect(Edit23, &QLineEdit::editingFinished, this, &TFormkennlinien::Edit23Exit);
+  connect(Edit23, &QLineEdit::returnPressed, this, [this] { Edit23KeyDown(kavex::VK_RETURN); });
+  connect(Edit24, &QLineEdit::editingFinished, this, &TFormkennlinien::Edit24Exit);
+  connect(Edit24, &QLineEdit::returnPressed, this, [this] { Edit24KeyDown(kavex::VK_RETURN); });
+  connect(Edit25, &QLineEdit::editingFinished, this, &TFormkennlinien::Edit25Exit);
+  connect(Edit25, &QLineEdit::returnPressed, this, [this] { Edit25KeyDown(kavex::VK_RETURN); });
+  connect(Edit26, &QLineEdit::textEdited, this, &TFormkennlinien::Edit26Change);
+  connect(Edit26, &QLineEdit::editingFinished, this, &TFormkennlinien::Edit26Exit);
+  connect(Edit26, &QLineEdit::returnPressed, this, [this] { Edit26KeyPress('\r'); });
+
+  connect(Button1, &QPushButton::clicked, this, &TFormkennlinien::Button1Click);
+  connect(Button19, &QPushButton::clicked, this, &TFormkennlinien::Button19Click);
+  connect(Button20, &QPushButton::clicked, this, &TFormkennlinien::Button20Click);
+  connect(Button4, &QPushButton::clicked, this, &TFormkennlinien::Button4Click);
+  connect(Button5, &QPushButton::clicked, this, &TFormkennlinien::Button5Click);
+  connect(Button6, &QPushButton::clicked, this, &TFormkennlinien::Button6Click);
+  connect(Button7, &QPushButton::clicked, this, &TFormkennlinien::Button7Click);
+  connect(Button8, &QPushButton::clicked, this, &TFormkennlinien::Button8Click);
+  connect(Button9, &QPushButton::clicked, this, &TFormkennlinien::Button9Click);
+  connect(Button10, &QPushButton::clicked, this, &TFormkennlinien::Button10Click);
+  connect(Button11, &QPushButton::clicked, this, &TFormkennlinien::Button11Click);
+  connect(Button12, &QPushButton::clicked, this, &TFormkennlinien::Button12Click);
+  connect(Button13, &QPushButton::clicked, this, &TFormkennlinien::Button13Click);
+  connect(Button14, &QPushButton::clicked, this, &TFormkennlinien::Button14Click);
+  connect(Button15, &QPushButton::clicked, this, &TFormkennlinien::Button15Click);
+  connect(Button17, &QPushButton::clicked, this, &TFormkennlinien::Button17Click);
+}
+
+bool TFormkennlinien::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusOut && (watched == StringGrid1 || watched == StringGrid2)) {
+    auto* grid = static_cast<QTableWidget*>(watched);
+    QWidget* now = QApplication::focusWidget();
+    // Focus moving into the grid's own cell editor is not leaving the grid.
+    if (!now || !grid->isAncestorOf(now)) {
+      if (grid == StringGrid1) StringGrid1Exit();
+      else StringGrid2Exit();
+    }
+  }
+  return KavexForm::eventFilter(watched, event);
+}
+
+// ---- small helpers --------------------------------------------------------------
+
+void TFormkennlinien::SetCellText(QTableWidget* grid, int row, int col, const QString& text) {
+  QTableWidgetItem* item = grid->item(row, col);
+  if (item && item->text() != text) item->setText(text);
+}
+
+QString TFormkennlinien::CellText(QTableWidget* grid, int row, int col) const {
+  const QTableWidgetItem* item = grid->item(row, col);
+  return item ? item->text() : QString();
+}
+
+bool TFormkennlinien::DcFlag() const { return CheckBox4->isChecked(); }
+
+void TFormkennlinien::SetPoles(std::uint16_t word) {
+  PolesGroup->setExclusive(false);
+  Pol_2->setChecked(word == 2);
+  Pol_4->setChecked(word == 4);
+  Pol_6->setChecked(word == 8);
+  PolesGroup->setExclusive(true);
+}
+
+void TFormkennlinien::SetPulses(std::uint16_t word) {
+  PulsesGroup->setExclusive(false);
+  RadioButton1->setChecked(word == 6);
+  RadioButton2->setChecked(word == 12);
+  PulsesGroup->setExclusive(true);
+}
+
+void TFormkennlinien::BerechnePrfSum() { kavex::BerechnePrfSum(WorkCurve); }
+bool TFormkennlinien::CheckPrfSum() { return kavex::CheckPrfSum(WorkCurve); }
+
+// ---- titles ---------------------------------------------------------------------
+
+void TFormkennlinien::ApplyTitles(bool activation, bool dc) {
+  const kavex::CurveTitles t = activation ? kavex::ActivationTitles(Type(), mainwin::Language(), dc)
+                                          : kavex::CreationTitles(Type(), mainwin::Language(), dc);
+  for (int r = 0; r < kRows; ++r) {
+    SetCellText(StringGrid1, r, 0, t.rows[static_cast<std::size_t>(r)]);
+    SetCellText(StringGrid1, r, 1, t.units[static_cast<std::size_t>(r)]);
+  }
+  for (int r = 0; r < 5; ++r) {
+    SetCellText(StringGrid2, r, 0, t.basic[static_cast<std::size_t>(r)]);
+    SetCellText(StringGrid2, r, 1, t.basicUnits[static_cast<std::size_t>(r)]);
+  }
+  Chart1->setVisible(!dc);
+}
+
+void TFormkennlinien::FormCreate() {
+  AxisX->setRange(0, kChartMaxRpm);
+  ApplyTitles(false, DcFlag());
+}
+
+// ---- display --------------------------------------------------------------------
+
+void TFormkennlinien::ShowSumMessage(int group, bool dc) {
+  TMessageCatalogue& m = Msg();
+  const QString* text = nullptr;
+  switch (group) {
+    case 0: text = &m.MsgCurveSumErrGeneral; break;
+    case 1: text = &m.MsgCurveSumErrSpeed; break;
+    case 2: text = &m.MsgCurveSumErrRampUp; break;
+    case 3: text = &m.MsgCurveSumErrRampDown; break;
+    case 4: text = dc ? &m.MsgCurveSumErrRegFactor : &m.MsgCurveSumErrSlipNoLoad; break;
+    case 5: text = dc ? &m.MsgCurveSumErrBemfRising : &m.MsgCurveSumErrSlipFullLoad; break;
+    case 6: text = dc ? &m.MsgCurveSumErrVoltNoLoad2 : &m.MsgCurveSumErrVoltNoLoad; break;
+    case 7: text = dc ? &m.MsgCurveSumErrSwitchOff : &m.MsgCurveSumErrVoltFullLoad; break;
+    case 8: text = dc ? &m.MsgCurveSumErrCurrentReg2 : &m.MsgCurveSumErrCurrentReg; break;
+    case 9: text = &m.MsgCurveSumErrCurrent0; break;
+    case 10: text = &m.MsgCurveSumErrCurrent100; break;
+    case 11: text = &m.MsgCurveSumErrOverload; break;
+    case 12: text = &m.MsgCurveSumErrPwmPeriod; break;
+    default: text = &m.MsgCurveSumErrPwmVariation; break;
+  }
+  ShowError(*text);
+}
+
+void TFormkennlinien::ShowChart() {
+  QList<QPointF> noLoad;
+  QList<QPointF> fullLoad;
+  noLoad.reserve(15);
+  fullLoad.reserve(15);
+  int top = 0;
+  for (int p = 0; p < 15; ++p) {
+    const double x = WorkCurve.Speed[p] * 10.0;
+    const int v5 = WorkCurve.VoltageNoLoad[p] / 10;  // whole volts, truncated
+    const int v6 = WorkCurve.VoltageFullLoad[p] / 10;
+    noLoad.append(QPointF(x, v5));
+    fullLoad.append(QPointF(x, v6));
+    top = std::max({top, v5, v6});
+  }
+  // One replace per series: the chart redraws once, not once per point.
+  Series3->replace(noLoad);
+  Series1->replace(fullLoad);
+  AxisY->setRange(0, std::max(10, top + top / 10 + 1));
+}
+
+void TFormkennlinien::fillform() {
+  filling_ = true;
+  const QString type = Type();
+  const QLocale& loc = LocalFormat;
+  // 1. the DC flag of the types that keep a marker.
+  const kavex::DcMarkerPlace place = kavex::DcMarkerPlaceFor(type);
+  if (place == kavex::DcMarkerPlace::OptionsWord || place == kavex::DcMarkerPlace::NoLoadCurrentP15) {
+    const QSignalBlocker block(CheckBox4);
+    CheckBox4->setChecked(kavex::IsDcMotorCurve(type, WorkCurve));
+  }
+  const bool dc = DcFlag();
+
+  // 2. basic group, then its sum.
+  for (int r = 0; r < 5; ++r) SetCellText(StringGrid2, r, 2, kavex::FormatBasicWord(r, WorkCurve.Word(19 + r), loc));
+  lk1->setText(QString::number(WorkCurve.PowerClass));
+  SetPoles(WorkCurve.Poles);
+  SetPulses(WorkCurve.FieldPlatePulses);
+  CheckBox1->setChecked((WorkCurve.Options & 1) != 0);
+  CheckBox2->setChecked((WorkCurve.Options & 2) != 0);
+  if (WorkCurve.BasicSum != kavex::CurveGroupSum(WorkCurve, 0)) ShowSumMessage(0, dc);
+
+  // 3. the 13 rows, each followed by its sum.
+  for (int r = 0; r < kRows; ++r) {
+    for (int p = 1; p <= 15; ++p)
+      SetCellText(StringGrid1, r, p + 1, kavex::FormatRowWord(r, WorkCurve.Word(PointWord(r, p)), type, dc, loc));
+    if (WorkCurve.RowSum(r) != kavex::CurveGroupSum(WorkCurve, r + 1)) ShowSumMessage(r + 1, dc);
+  }
+
+  // 4. the chart shows the curve on display and nothing else.
+  if (!dc) ShowChart();
+
+  // 5, 6. the edits.
+  if (type == QLatin1String("0875")) Edit26->setText(kavex::FormatPwmPeriod(WorkCurve.Word(223), loc));
+  Edit1->setText(kavex::FixedText(WorkCurve.SpindleName));
+  Edit20->setText(QString::number(WorkCurve.SlipConstant));
+  Edit21->setText(QString::number(WorkCurve.ControlFactorPos));
+  Edit23->setText(QString::number(WorkCurve.ControlFactorNeg));
+  Edit22->setText(QString::number(WorkCurve.OverloadBehaviour));
+  Edit24->setText(QString::number(WorkCurve.RunUp));
+  Edit25->setText(kavex::FormatSpeedWindow(WorkCurve.SpeedWindow, loc));
+  filling_ = false;
+}
+
+void TFormkennlinien::fillformleer() {
+  const TCurveRecord keep = WorkCurve;
+  WorkCurve = EmptyCurve;
+  fillform();
+  WorkCurve = keep;
+}
+
+// ---- activation -----------------------------------------------------------------
+
+void TFormkennlinien::FormActivate() {
+  const QString type = Type();
+  const bool dcAtStart = DcFlag();
+  // 1.
+  TakeUserLocale();
+  Edit2->setEnabled(true);
+  if (Formdebug) Formdebug->Timer1->stop();
+  if (Form7) Form7->Timer1->stop();
+  // 2.
+  const bool linked = kavex::Link().Connected != 0 || mainwin::AutomaticActive() != 0;
+  StartStopPlatform1->setVisible(linked);
+  Debugtool1->setVisible(linked);
+  // 3.
+  const bool basicEdits = IsTypeIn(type, {"0884", "0875", "0736"});
+  for (QWidget* w : std::initializer_list<QWidget*>{Edit20, Edit21, Edit22, Edit23, Edit24, Edit25, Label20, Label21,
+                                                    Label22, Label23, Label24, Label25})
+    w->setVisible(basicEdits);
+  const bool is0875 = type == QLatin1String("0875");
+  Edit26->setVisible(is0875);
+  Label26->setVisible(is0875);
+  CheckBox4->setVisible(true);
+  // 4.
+  ApplyTitles(true, dcAtStart);
+  if (!dcAtStart) {
+    if (const auto c = kavex::PresetCeiling(type)) Edit2->setText(kavex::FormatCeiling(*c, 1, LocalFormat));
+  }
+  // 5.
+  if (mainwin::Language() == 1) {
+    Button3->setText(QStringLiteral("write data (F5)"));
+    SchreibeinUmformer1->setText(QStringLiteral("&Write into converter (F5)"));
+    Datei1->setTitle(QStringLiteral("&File"));
+    ffnen1->setText(QStringLiteral("&open diagram"));
+    Speichern1->setText(QStringLiteral("&save diagram"));
+    Lschen1->setText(QStringLiteral("&clear"));
+    Beenden1->setText(QStringLiteral("&quit"));
+    Neu1->setText(QStringLiteral("&new"));
+  } else {
+    Button3->setText(QStringLiteral("Schreibe Daten (F5)"));
+    SchreibeinUmformer1->setText(QStringLiteral("&Schreibe in Umformer (F5)"));
+    Datei1->setTitle(QStringLiteral("&Datei           "));
+    ffnen1->setText(QStringLiteral("&Öffnen"));
+    Speichern1->setText(QStringLiteral("&Speichern"));
+    Lschen1->setText(QStringLiteral("&Löschen"));
+    Beenden1->setText(QStringLiteral("&Beenden"));
+    Neu1->setText(QStringLiteral("&Neu"));
+  }
+  const QString slotCaption = QStringLiteral("Spindel Nr.:") + QString::number(CurrentCurveNo);
+  SetCaption(slotCaption);
+  // 6.
+  if (!QDir::setCurrent(kavex::CurveFolder(mainwin::ProgramDir())))
+    Msg().ShowMsg(Msg().MsgDirectoryNotFound, Msg().MsgCaptionAttention, kavex::MB_ICONEXCLAMATION);
+  kavex::SetDefaultDialogFolder(QString());
+  // 7.
+  SelCol1 = SelRow1 = SelCol2 = SelRow2 = 0;
+  WorkCurve = EmptyCurve;
+  Series3->clear();
+  Series1->clear();
+  CurveFileName.clear();
+  fillformleer();
+  // 8.
+  CurveFileName = kavex::CurveFileNameSlot(CurrentCurveNo);
+  CurveModified = 0;
+
+  bool loaded = false;
+  if (!kavex::CurveSlotUsed(CurrentCurveNo)) {
+    // 9.
+    if (Msg().ShowMsg(Msg().MsgNoCurveLoaded, Msg().MsgCaptionAttention, kavex::MB_YESNO) == kavex::IDYES) {
+      kavex::FileDialogRequest r;
+      r.folder = QDir::currentPath();
+      r.presetName = QString::fromLatin1(kavex::kCurvePresetName);
+      if (const std::optional<QString> path = kavex::FileDialog(r)) loaded = openkennlinie(*path, CurrentCurveNo);
+      if (loaded) SetCaption(slotCaption);
+    }
+  } else {
+    // 10.
+    WorkCurve = ParamImage.Curve(CurrentCurveNo);
+    loaded = true;
+  }
+  if (loaded) {
+    // 11.
+    if (const auto c = kavex::LoadedCeiling(type)) Edit2->setText(kavex::FormatCeiling(*c, 0, LocalFormat));
+    if (IsTypeIn(type, {"0884", "0918", "0948", "0926", "0956", "0871", "0741"})) CheckBox4->hide();
+    if (IsTypeIn(type, {"0918", "0948", "0871", "0741"})) CheckBox4->setChecked(false);
+    if (IsTypeIn(type, {"0743", "0714"})) CheckBox4->setChecked(WorkCurve.VectorNoLoad[14] == kavex::kDcMotorMarker);
+    // 12.
+    fillform();
+    // The display may have changed the DC flag: titles for the curve shown.
+    if (DcFlag() != dcAtStart) ApplyTitles(true, DcFlag());
+  }
+  // 13.
+  if (type == QLatin1String("0736")) Edit2->setText(QStringLiteral("6"));
+  Edit2->setEnabled(false);
+  // 14.
+  CurrentCurveQuestion();
+}
+
+void TFormkennlinien::CurrentCurveQuestion() {
+  if (!kavex::CurveSlotUsed(CurrentCurveNo)) return;
+  if (ParamImage.General.Options.CurrentCurveIndex == CurrentCurveNo - 1) return;
+  if (Msg().ShowMsg(Msg().MsgMakeCurrentCurve, QString(), kavex::MB_YESNO) == kavex::IDYES) mainwin::Panel10Click();
+}
+
+// ---- entry ----------------------------------------------------------------------
+
+bool TFormkennlinien::StringGrid1actuate() {
+  const int row = SelRow1;
+  const int point = SelCol1 - 1;
+  if (row < 0 || row >= kRows || point < 1 || point > 15) return true;
+  const QString type = Type();
+  const bool dc = DcFlag();
+  const int word = PointWord(row, point);
+  const QString text = CellText(StringGrid1, row, SelCol1);
+  if (text == kavex::FormatRowWord(row, WorkCurve.Word(word), type, dc, LocalFormat)) return true;
+  const std::optional<double> v = kavex::ParseCurveNumber(text, LocalFormat);
+  if (!v) return false;
+  const kavex::RowEntry e = kavex::RowEntryWord(row, *v, type, dc, kavex::ParseCurveNumber(Edit2->text(), LocalFormat));
+  if (e.status == kavex::RowEntryStatus::NoCeiling) return false;
+  CurveModified = 1;
+  if (e.status == kavex::RowEntryStatus::Stored) WorkCurve.SetWord(word, e.word);
+  if (row == 3 && kavex::SlipRowSetsSpindleTest(type)) ParamImage.General.Options.SpindleTestOff = dc ? 1 : 0;
+  BerechnePrfSum();
+  fillform();
+  return true;
+}
+
+bool TFormkennlinien::StringGrid2actuate() {
+  const int row = SelRow2;
+  if (SelCol2 != 2 || row < 0 || row > 4) return true;
+  const QString text = CellText(StringGrid2, row, 2);
+  if (text == kavex::FormatBasicWord(row, WorkCurve.Word(19 + row), LocalFormat)) return true;
+  const std::optional<double> v = kavex::ParseCurveNumber(text, LocalFormat);
+  if (!v) return false;
+  CurveModified = 1;
+  WorkCurve.SetWord(19 + row, kavex::BasicEntryWord(row, *v));
+  BerechnePrfSum();
+  fillform();
+  return true;
+}
+
+void TFormkennlinien::TakeGrid1(bool loud) {
+  if (filling_ || taking_ || SelCol1 < kFirstPointColumn) return;
+  taking_ = true;
+  if (!StringGrid1actuate()) {
+    if (loud) ShowError(Msg().MsgInvalidNumber);
+    fillform();
+  }
+  taking_ = false;
+}
+
+void TFormkennlinien::TakeGrid2(bool loud) {
+  if (filling_ || taking_ || SelCol2 < kFirstPointColumn) return;
+  taking_ = true;
+  if (!StringGrid2actuate()) {
+    if (loud) ShowError(Msg().MsgInvalidNumber);
+    fillform();
+  }
+  taking_ = false;
+}
+
+void TFormkennlinien::StringGrid1SelectCell(int col, int row) {
+  if (filling_) return;
+  TakeGrid1(false);
+  SelCol1 = col;
+  SelRow1 = row;
+}
+
+void TFormkennlinien::StringGrid2SelectCell(int col, int row) {
+  if (filling_) return;
+  TakeGrid2(false);
+  SelCol2 = col;
+  SelRow2 = row;
+}
+
+void TFormkennlinien::StringGrid1KeyPress(char key) {
+  if (key == '\r') TakeGrid1(true);
+}
+
+void TFormkennlinien::StringGrid2KeyPress(char key) {
+  if (key == '\r') TakeGrid2(true);
+}
+
+void TFormkennlinien::StringGrid1Exit() { TakeGrid1(false); }
+void TFormkennlinien::StringGrid2Exit() { TakeGrid2(false); }
+
+void TFormkennlinien::Edit1Exit() {
+  if (filling_) return;
+  char name[32];
+  kavex::SetFixedText(name, Edit1->text());
+  if (std::memcmp(name, WorkCurve.SpindleName, sizeof name) == 0) return;
+  std::memcpy(WorkCurve.SpindleName, name, sizeof name);
+  CurveModified = 1;
+}
+
+void TFormkennlinien::TakeBasicEdit(QLineEdit* edit, int word, bool speedWindow) {
+  if (filling_ || taking_) return;
+  const std::uint16_t stored = WorkCurve.Word(word);
+  const QString shown = speedWindow ? kavex::FormatSpeedWindow(stored, LocalFormat) : QString::number(stored);
+  if (edit->text() == shown) return;
+  taking_ = true;
+  const std::optional<double> v = kavex::ParseCurveNumber(edit->text(), LocalFormat);
+  if (!v) ShowError(Msg().MsgInvalidNumber);
+  else WorkCurve.SetWord(word, kavex::WordOfValue(speedWindow ? *v / 10.0 : *v));
+  BerechnePrfSum();
+  fillform();
+  taking_ = false;
+}
+
+void TFormkennlinien::Edit20Exit() { TakeBasicEdit(Edit20, 24, false); }
+void TFormkennlinien::Edit20KeyPress(char key) {
+  if (key == '\r') TakeBasicEdit(Edit20, 24, false);
+}
+void TFormkennlinien::Edit21Exit() { TakeBasicEdit(Edit21, 25, false); }
+void TFormkennlinien::Edit21KeyPress(char key) {
+  if (key == '\r') TakeBasicEdit(Edit21, 25, false);
+}
+void TFormkennlinien::Edit23Exit() { TakeBasicEdit(Edit23, 26, false); }
+void TFormkennlinien::Edit23KeyDown(int key) {
+  if (key == kavex::VK_RETURN) TakeBasicEdit(Edit23, 26, false);
+}
+void TFormkennlinien::Edit22Exit() { TakeBasicEdit(Edit22, 27, false); }
+void TFormkennlinien::Edit22KeyDown(int key) {
+  if (key == kavex::VK_RETURN) TakeBasicEdit(Edit22, 27, false);
+}
+void TFormkennlinien::Edit25Exit() { TakeBasicEdit(Edit25, 28, true); }
+void TFormkennlinien::Edit25KeyDown(int key) {
+  if (key == kavex::VK_RETURN) TakeBasicEdit(Edit25, 28, true);
+}
+void TFormkennlinien::Edit24Exit() { TakeBasicEdit(Edit24, 29, false); }
+void TFormkennlinien::Edit24KeyDown(int key) {
+  if (key == kavex::VK_RETURN) TakeBasicEdit(Edit24, 29, false);
+}
+
+void TFormkennlinien::Edit26Change() {
+  if (filling_) return;
+  SetCellText(StringGrid1, 11, 15, Edit26->text());
+}
+
+void TFormkennlinien::Edit26Exit() {
+  if (filling_ || taking_ || !Edit26->isVisible()) return;
+  SelCol1 = 15;
+  SelRow1 = 11;
+  TakeGrid1(true);
+}
+
+void TFormkennlinien::Edit26KeyPress(char key) {
+  if (key == '\r') Edit26Exit();
+}
+
+void TFormkennlinien::RatedCurrentButton(QPushButton* button) {
+  SetCellText(StringGrid2, 4, 2, button->text());
+  SelCol2 = 2;
+  SelRow2 = 4;
+  TakeGrid2(true);
+  CurveModified = 1;
+}
+
+void TFormkennlinien::Button1Click() { RatedCurrentButton(Button1); }
+void TFormkennlinien::Button19Click() { RatedCurrentButton(Button19); }
+void TFormkennlinien::Button20Click() { RatedCurrentButton(Button20); }
+
+void TFormkennlinien::CheckBoxes() {
+  auto store = [this](int word, std::uint16_t value) {
+    if (WorkCurve.Word(word) == value) return;
+    WorkCurve.SetWord(word, value);
+    CurveModified = 1;
+  };
+  if (Pol_2->isChecked()) store(30, 2);
+  else if (Pol_4->isChecked()) store(30, 4);
+  else if (Pol_6->isChecked()) store(30, 8);
+  if (RadioButton1->isChecked()) store(31, 6);
+  else if (RadioButton2->isChecked()) store(31, 12);
+  store(32, static_cast<std::uint16_t>((CheckBox1->isChecked() ? 1 : 0) + (CheckBox2->isChecked() ? 2 : 0)));
+  bool ok = false;
+  const qlonglong power = lk1->text().trimmed().toLongLong(&ok);
+  if (ok) {
+    store(18, static_cast<std::uint16_t>(power & 0xFFFF));
+  } else {
+    WorkCurve.PowerClass = 5;
+    CurveModified = 1;
+    ShowError(Msg().MsgPowerClassDefault);
+  }
+  char name[32];
+  kavex::SetFixedText(name, Edit1->text());
+  if (std::memcmp(name, WorkCurve.SpindleName, sizeof name) != 0) {
+    std::memcpy(WorkCurve.SpindleName, name, sizeof name);
+    CurveModified = 1;
+  }
+}
+
+// ---- row fills --------------------------------------------------------------------
+
+bool TFormkennlinien::AskTakeValues() {
+  return Msg().ShowMsg(Msg().MsgTakeValues, QString(), kavex::MB_YESNO) == kavex::IDYES;
+}
+
+void TFormkennlinien::Fillstringgrid(int row, QLineEdit* edit) {
+  if (!kavex::ParseCurveNumber(edit->text(), LocalFormat)) {
+    ShowError(Msg().MsgInvalidNumber);
+    return;
+  }
+  for (int p = 1; p <= 15; ++p) {
+    SetCellText(StringGrid1, row, p + 1, edit->text());
+    SelCol1 = p + 1;
+    SelRow1 = row;
+    TakeGrid1(true);
+  }
+}
+
+void TFormkennlinien::Fillstringgridminmax1(QLineEdit* first, QLineEdit* second) {
+  const auto a = kavex::ParseCurveNumber(first->text(), LocalFormat);
+  const auto b = kavex::ParseCurveNumber(second->text(), LocalFormat);
+  if (!a || !b) {
+    ShowError(Msg().MsgInvalidNumber);
+    return;
+  }
+  const std::array<double, 15> values = kavex::SpreadFill(*a, *b);
+  for (int k = 0; k < 15; ++k) {
+    SetCellText(StringGrid1, 0, k + 2, kavex::FormatFillValue(values[static_cast<std::size_t>(k)], LocalFormat));
+    SelCol1 = k + 2;
+    SelRow1 = 0;
+    TakeGrid1(true);
+  }
+}
+
+void TFormkennlinien::Fillstringgridminmax(int row, QLineEdit* left, QLineEdit* right) {
+  const auto a = kavex::ParseCurveNumber(left->text(), LocalFormat);
+  const auto b = kavex::ParseCurveNumber(right->text(), LocalFormat);
+  if (!a || !b) {
+    ShowError(Msg().MsgInvalidNumber);
+    return;
+  }
+  std::array<double, 15> speeds{};
+  for (std::size_t i = 0; i < 15; ++i) speeds[i] = WorkCurve.Speed[i] * 10.0;
+  const auto values = kavex::LineFill(*a, *b, speeds);
+  if (!values) {
+    // The first and last speed points are equal: there is no line.
+    ShowError(Msg().MsgInvalidNumber);
+    return;
+  }
+  for (int i = 0; i < 15; ++i) {
+    SetCellText(StringGrid1, row, i + 2, kavex::FormatFillValue((*values)[static_cast<std::size_t>(i)], LocalFormat));
+    SelCol1 = i + 2;
+    SelRow1 = row;
+    TakeGrid1(true);
+  }
+}
+
+void TFormkennlinien::Button17Click() {
+  if (AskTakeValues()) Fillstringgridminmax1(Edit4, Edit13);
+}
+void TFormkennlinien::Button4Click() {
+  if (AskTakeValues()) Fillstringgrid(1, Edit3);
+}
+void TFormkennlinien::Button5Click() {
+  if (AskTakeValues()) Fillstringgrid(2, Edit5);
+}
+void TFormkennlinien::Button6Click() {
+  if (AskTakeValues()) Fillstringgrid(3, Edit6);
+}
+void TFormkennlinien::Button7Click() {
+  if (AskTakeValues()) Fillstringgrid(4, Edit7);
+}
+void TFormkennlinien::Button10Click() {
+  if (AskTakeValues()) Fillstringgridminmax(5, Edit10, Edit12);
+}
+void TFormkennlinien::Button9Click() {
+  if (AskTakeValues()) Fillstringgridminmax(6, Edit9, Edit11);
+}
+void TFormkennlinien::Button8Click() {
+  if (AskTakeValues()) Fillstringgrid(7, Edit8);
+}
+void TFormkennlinien::Button11Click() {
+  if (AskTakeValues()) Fillstringgrid(8, Edit14);
+}
+void TFormkennlinien::Button12Click() {
+  if (AskTakeValues()) Fillstringgrid(9, Edit15);
+}
+void TFormkennlinien::Button13Click() {
+  if (AskTakeValues()) Fillstringgrid(10, Edit16);
+}
+void TFormkennlinien::Button14Click() {
+  if (AskTakeValues()) Fillstringgrid(11, Edit17);
+}
+void TFormkennlinien::Button15Click() {
+  if (AskTakeValues()) Fillstringgrid(12, Edit18);
+}
+
+// ---- storing ----------------------------------------------------------------------
+
+void TFormkennlinien::StoreIntoSlot() {
+  CheckBoxes();
+  kavex::SetCurveMagic(WorkCurve);
+  BerechnePrfSum();
+  ParamImage.Curve(CurrentCurveNo) = WorkCurve;
+}
+
+void TFormkennlinien::NoteSlotChanged() {
+  if (!mainwin::CurveSlotMatchesConverter(CurrentCurveNo)) mainwin::ShowNotSavedNotice();
+}
+
+TFormkennlinien::SaveResult TFormkennlinien::SaveCurveFile(bool fromOk, bool fromMenu) {
+  for (;;) {
+    kavex::FileDialogRequest r;
+    r.save = true;
+    r.folder = QDir::currentPath();
+    r.presetName = QString::fromLatin1(kavex::kCurvePresetName);
+    const std::optional<QString> chosen = kavex::FileDialog(r);
+    if (!chosen) return SaveResult::Cancelled;
+    if (kavex::WriteCurveFile(*chosen, WorkCurve)) {
+      CurveFileName = kavex::CutCurveFileName(*chosen);
+      if (fromMenu) {
+        CurveModified = 0;
+        SetCaption(QStringLiteral("Spindel Nr.:") + QString::number(CurrentCurveNo));
+      }
+      kavex::SetCurveFileNameSlot(CurrentCurveNo, *chosen);
+      return SaveResult::Saved;
+    }
+    const int answer = fromOk ? Msg().ShowMsg(Msg().MsgFileCreateRetry2, Msg().MsgCaptionAttention, kavex::MB_YESNO)
+                              : Msg().ShowMsg(Msg().MsgFileCreateRetry, Msg().MsgCaptionError, kavex::MB_YESNO);
+    if (answer == kavex::IDYES) return SaveResult::Cancelled;
+  }
+}
+
+void TFormkennlinien::Speichern1Click() {
+  StoreIntoSlot();
+  NoteSlotChanged();
+  SaveCurveFile(false, true);
+}
+
+bool TFormkennlinien::openkennlinie(const QString& path, int slot) {
+  TCurveRecord read{};
+  const kavex::RecordReadResult result = kavex::ReadCurveFile(path, read);
+  if (!result.ok()) {
+    ShowError(result.status == kavex::RecordReadStatus::BadMagic ? Msg().MsgNotParamFile : Msg().MsgFileReadError);
+    return false;
+  }
+  Series3->clear();
+  Series1->clear();
+  WorkCurve = read;
+  CurveFileName = kavex::CutCurveFileName(path);
+  SetCaption(QStringLiteral("Spindeltyp: ") + kavex::FixedText(WorkCurve.SpindleName) + QStringLiteral("Filename:") +
+             path + QStringLiteral("Spindel Nr.:") + QString::number(slot));
+  kavex::SetCurveFileNameSlot(slot, path);
+  fillform();
+  return true;
+}
+
+void TFormkennlinien::ffnen1Click() {
+  QDir::setCurrent(kavex::CurveFolder(mainwin::ProgramDir()));
+  kavex::FileDialogRequest r;
+  r.folder = QDir::currentPath();
+  r.presetName = QString::fromLatin1(kavex::kCurvePresetName);
+  if (const std::optional<QString> path = kavex::FileDialog(r)) openkennlinie(*path, CurrentCurveNo);
+}
+
+// ---- commands -----------------------------------------------------------------------
+
+void TFormkennlinien::NeuClick() {
+  if (Msg().ShowMsg(Msg().MsgClearDiagram, Msg().MsgCaptionAttention, kavex::MB_YESNO) != kavex::IDYES) return;
+  WorkCurve = EmptyCurve;
+  Series3->clear();
+  Series1->clear();
+  CurveFileName.clear();
+  fillform();
+  CurveModified = 1;
+}
+
+void TFormkennlinien::Lschen1Click() {
+  if (Msg().ShowMsg(Msg().MsgDeleteCurve, Msg().MsgCaptionSafety, kavex::MB_OKCANCEL_EXCL) != kavex::IDOK) return;
+  WorkCurve = EmptyCurve;
+  fillform();
+  CurveFileName.clear();
+  ParamImage.Curve(CurrentCurveNo) = WorkCurve;
+  NoteSlotChanged();
+}
+
+void TFormkennlinien::Button2lick() {
+  mainwin::ShowNotSavedNotice();
+  StoreIntoSlot();
+  if (CurveModified &&
+      Msg().ShowMsg(Msg().MsgSaveChanges, Msg().MsgCaptionAttention, kavex::MB_YESNO) == kavex::IDYES)
+    SaveCurveFile(true, false);
+  mainwin::MarkModified();
+  Close();
+}
+
+void TFormkennlinien::BeendenClick() {
+  StoreIntoSlot();
+  NoteSlotChanged();
+  if (CurveModified &&
+      Msg().ShowMsg(Msg().MsgSaveChanges, Msg().MsgCaptionAttention, kavex::MB_YESNO) == kavex::IDYES)
+    SaveCurveFile(false, false);
+  Close();
+}
+
+void TFormkennlinien::Passoverbtn2Click() {
+  if (Msg().ShowMsg(Msg().MsgReallyCancel, Msg().MsgCaptionAttention, kavex::MB_OKCANCEL_EXCL) == kavex::IDOK)
+    Close();
+}
+
+void TFormkennlinien::FormKeyDown(int& key, Qt::KeyboardModifiers) {
+  if (key == kavex::VK_F5) {
+    key = 0;
+    if (!mainwin::Offline() && Button3->isEnabled()) Button3Click();
+  } else if (key == kavex::VK_ESCAPE) {
+    key = 0;
+    Close();
+  } else if (key == kavex::VK_RETURN) {
+    // Enter on a grid without an open cell editor (the editor's own Enter
+    // arrives through its closing).
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == StringGrid1) StringGrid1KeyPress('\r');
+    else if (focus == StringGrid2) StringGrid2KeyPress('\r');
+  }
+}
+
+void TFormkennlinien::Button3Click() {
+  if (!Button3->isEnabled()) return;
+  const bool consoleShown = Formdebug && Formdebug->isVisible();
+  if (consoleShown) {
+    Formdebug->Timer1->stop();
+    if (Form7) Form7->Timer1->stop();
+    Wait(100);
+  }
+  Button3->setEnabled(false);
+  StoreIntoSlot();
+  const bool written = mainwin::SchreibeKennlinie(CurrentCurveNo);
+  Button3->setEnabled(true);
+  // The notice goes only when the converter now holds the whole image.
+  if (written && mainwin::ImageMatchesConverter()) mainwin::HideNotSavedNotice();
+  else NoteSlotChanged();
+  if (consoleShown && Formdebug->isVisible()) Formdebug->Timer1->start();
+  CurrentCurveQuestion();
+}
+
+void TFormkennlinien::FormClose() {
+  // Hidden without their close handlers: no stop request for a console
+  // that this window opened.
+  if (Formdebug) Formdebug->hide();
+  if (Form7) Form7->hide();
+  CurrentCurveQuestion();
+}
+
+void TFormkennlinien::EnterDebugFolder() {
+  QDir::setCurrent(QDir(mainwin::ProgramDir()).filePath(QStringLiteral("Debug")));
+  kavex::SetDefaultDialogFolder(QString());
+}
+
+void TFormkennlinien::StartStopPlatform1Click() {
+  if (!QDir::setCurrent(QDir(mainwin::ProgramDir()).filePath(QStringLiteral("Debug")))) {
+    ShowError(Msg().MsgDirNotFound);
+    return;
+  }
+  kavex::SetDefaultDialogFolder(QString());
+  if (StartStop) StartStop->ShowModal();
+}
+
+void TFormkennlinien::DebugtoolClick() {
+  EnterDebugFolder();
+  if (IsTypeIn(Type(), {"0875", "0736"})) {
+    if (Form7) Form7->Show();
+  } else if (Formdebug) {
+    Formdebug->Show();
+  }
+}
+
+void TFormkennlinien::CheckBox3Click() {
+  const bool on = CheckBox3->isChecked();
+  for (QLineSeries* s : {Series3, Series1}) {
+    s->setPointsVisible(on);
+    s->setPointLabelsVisible(on);
+  }
+}
+
+void TFormkennlinien::CheckBox4Click() {
+  const QString type = Type();
+  const bool dc = DcFlag();
+  switch (kavex::DcMarkerPlaceFor(type)) {
+    case kavex::DcMarkerPlace::NoLoadCurrentP15:
+    case kavex::DcMarkerPlace::VectorNoLoadP15: {
+      kavex::SetDcMotorMarker(type, WorkCurve, dc);
+      const int row = type == QLatin1String("0875") ? 11 : 12;
+      SetCellText(StringGrid1, row, 16, kavex::FormatRowWord(row, WorkCurve.Row(row)[14], type, dc, LocalFormat));
+      BerechnePrfSum();
+      FormCreate();
+      break;
+    }
+    case kavex::DcMarkerPlace::OptionsWord:
+      if (IsTypeIn(type, {"0873", "0884"})) {
+        ParamImage.General.Options.SpindleTestOff = dc ? 1 : 0;
+        BerechnePrfSum();
+        FormCreate();
+      }
+      break;
+    case kavex::DcMarkerPlace::None: break;
+  }
 }

@@ -1,21 +1,263 @@
 #pragma once
+// The curve editor: one spindle slot's characteristic curve in two grids, a
+// voltage chart and a few controls. It works on the working copy WorkCurve:
+// loads slot CurrentCurveNo on every activation, takes the user's entries
+// back (with the row scalings of curves/curvevalues.h), and stores the curve
+// into the image slot, into a curve file or into the converter.
+#include <QButtonGroup>
+#include <QTableWidget>
 #include <cstdint>
 
 #include "platform/controls.h"
 #include "platform/form.h"
 
+class QChart;
+class QChartView;
+class QLineSeries;
+class QValueAxis;
+
 class TFormkennlinien : public kavex::KavexForm {
   Q_OBJECT
  public:
   TFormkennlinien();
-  // True when any of the 14 group sums of WorkCurve is wrong. Touches nothing
-  // of the window, so it may run while the window is hidden.
-  bool CheckPrfSum();
-  QCheckBox* CheckBox4 = nullptr;
+
+  // ---- controls -------------------------------------------------------
+  QMenuBar* MainMenu1 = nullptr;
+  QMenu* Datei1 = nullptr;
+  QAction* ffnen1 = nullptr;      // "&Öffnen"
+  QAction* Speichern1 = nullptr;  // "&Speichern"
+  QAction* Lschen1 = nullptr;     // "&Löschen"
+  QAction* Beenden1 = nullptr;    // "&Beenden"
+  QAction* Neu1 = nullptr;        // "&Neu"
+  QAction* StartStopPlatform1 = nullptr;
+  QAction* Debugtool1 = nullptr;
+  QAction* SchreibeinUmformer1 = nullptr;  // "Schreibe in Umformer (F5)"
+
+  // Curve rows: column 0 title, 1 unit, 2..16 the 15 points of rows 0..12.
+  QTableWidget* StringGrid1 = nullptr;
+  // Basic group: words 19..23 in column 2.
+  QTableWidget* StringGrid2 = nullptr;
+
+  QChartView* Chart1 = nullptr;
+  QLineSeries* Series3 = nullptr;  // "Leerlauf", row 5
+  QLineSeries* Series1 = nullptr;  // "Vollast", row 6
+  QValueAxis* AxisX = nullptr;
+  QValueAxis* AxisY = nullptr;
+
+  QCheckBox* CheckBox1 = nullptr;  // "Temp sensor"
+  QCheckBox* CheckBox2 = nullptr;  // "Feldplatte"
+  QCheckBox* CheckBox3 = nullptr;  // "Marker on/off"
+  QCheckBox* CheckBox4 = nullptr;  // "DC Motor"
+  QCheckBox* CheckBox5 = nullptr;  // "Blockmode"
+  QLineEdit* Edit1 = nullptr;      // spindle name
+  QLineEdit* lk1 = nullptr;        // power class
+  QRadioButton* Pol_2 = nullptr;
+  QRadioButton* Pol_4 = nullptr;
+  QRadioButton* Pol_6 = nullptr;   // "8" poles
+  QRadioButton* RadioButton1 = nullptr;  // 6 field-plate pulses
+  QRadioButton* RadioButton2 = nullptr;  // 12
+  QButtonGroup* PolesGroup = nullptr;
+  QButtonGroup* PulsesGroup = nullptr;
+  QLineEdit* Edit2 = nullptr;      // current ceiling of row 10, A
+
+  // Basic parameters shown on 0884, 0875 and 0736; Edit26 on 0875 only.
+  QLineEdit* Edit20 = nullptr;  // slip constant (word 24)
+  QLineEdit* Edit21 = nullptr;  // positive control factor (25)
+  QLineEdit* Edit22 = nullptr;  // overload behaviour (27)
+  QLineEdit* Edit23 = nullptr;  // negative control factor (26)
+  QLineEdit* Edit24 = nullptr;  // run-up (29)
+  QLineEdit* Edit25 = nullptr;  // speed window, rpm (28)
+  QLineEdit* Edit26 = nullptr;  // PWM period, µs (word 223)
+  QLabel* Label20 = nullptr;
+  QLabel* Label21 = nullptr;
+  QLabel* Label22 = nullptr;
+  QLabel* Label23 = nullptr;
+  QLabel* Label24 = nullptr;
+  QLabel* Label25 = nullptr;
+  QLabel* Label26 = nullptr;
+
+  // Row fills: edit(s) and "OK" button beside each row.
+  QLineEdit* Edit3 = nullptr;
+  QLineEdit* Edit4 = nullptr;  // fixed "0"
+  QLineEdit* Edit5 = nullptr;
+  QLineEdit* Edit6 = nullptr;
+  QLineEdit* Edit7 = nullptr;
+  QLineEdit* Edit8 = nullptr;
+  QLineEdit* Edit9 = nullptr;
+  QLineEdit* Edit10 = nullptr;
+  QLineEdit* Edit11 = nullptr;
+  QLineEdit* Edit12 = nullptr;
+  QLineEdit* Edit13 = nullptr;
+  QLineEdit* Edit14 = nullptr;
+  QLineEdit* Edit15 = nullptr;
+  QLineEdit* Edit16 = nullptr;
+  QLineEdit* Edit17 = nullptr;
+  QLineEdit* Edit18 = nullptr;
+  QPushButton* Button4 = nullptr;
+  QPushButton* Button5 = nullptr;
+  QPushButton* Button6 = nullptr;
+  QPushButton* Button7 = nullptr;
+  QPushButton* Button8 = nullptr;
+  QPushButton* Button9 = nullptr;
+  QPushButton* Button10 = nullptr;
+  QPushButton* Button11 = nullptr;
+  QPushButton* Button12 = nullptr;
+  QPushButton* Button13 = nullptr;
+  QPushButton* Button14 = nullptr;
+  QPushButton* Button15 = nullptr;
+  QPushButton* Button16 = nullptr;  // "Min/Max" (row 1), no function
+  QPushButton* Button17 = nullptr;
+  QPushButton* Button18 = nullptr;  // "Min/Max" (row 4), no function
+
+  // Rated current presets.
+  QPushButton* Button1 = nullptr;   // "8"
+  QPushButton* Button19 = nullptr;  // "10"
+  QPushButton* Button20 = nullptr;  // "12"
+
+  QPushButton* Button2 = nullptr;   // "OK"
+  QPushButton* Button3 = nullptr;   // "Schreibe Daten (F5)"
+  kavex::TPanel* Passoverbtn2 = nullptr;  // "ESC"
   // Progress of the single-curve write (hidden until it runs).
   QProgressBar* ProgressBar1 = nullptr;
   QLabel* Label7 = nullptr;  // "Writing................."
   QLabel* Label8 = nullptr;  // percentage
+
+  // ---- state ----------------------------------------------------------
+  // Set by every change the user makes to the curve; cleared when a slot is
+  // loaded and after a menu save.
+  std::uint8_t CurveModified = 0;
+  // The selected cell of each grid (column, row).
+  int SelCol1 = 0, SelRow1 = 0;
+  int SelCol2 = 0, SelRow2 = 0;
+
+  // ---- curve routines (work on WorkCurve alone) -------------------------
+  void BerechnePrfSum();
+  // True when any of the 14 group sums of WorkCurve is wrong.
+  bool CheckPrfSum();
+
+  // Shows WorkCurve and checks its 14 sums (one message per wrong group).
+  void fillform();
+  // Shows the blank curve.
+  void fillformleer();
+  // Takes the selected cell into WorkCurve, then sums and redisplay. False
+  // when its text is not a number (or row 10 has no valid ceiling); the
+  // record then keeps its value. A text that still shows the stored value is
+  // not taken.
+  bool StringGrid1actuate();
+  bool StringGrid2actuate();
+  // The controls-to-record step before every store.
+  void CheckBoxes();
+  // Reads a curve file into WorkCurve and shows it. False (nothing changed,
+  // the reason shown) for a file that cannot be read or is no curve file.
+  bool openkennlinie(const QString& path, int slot);
+
+  // Row fills.
+  void Fillstringgrid(int row, QLineEdit* edit);
+  void Fillstringgridminmax1(QLineEdit* first, QLineEdit* second);
+  void Fillstringgridminmax(int row, QLineEdit* left, QLineEdit* right);
+
+  // The DC-motor flag of the editor (CheckBox4).
+  bool DcFlag() const;
+
+  // Spindle commands: RegisterAddress (page and address to the word address
+  // of a read request, by type code), which the consoles, the logger and the
+  // loader use, joins this editor with the spindle commands; nothing here
+  // computes register addresses yet.
+
+ public slots:
+  void FormCreate();
+  void FormActivate() override;
+  void FormClose() override;
+  void FormKeyDown(int& key, Qt::KeyboardModifiers mods) override;
+
+  void NeuClick();
+  void Lschen1Click();
+  void Button2lick();
+  void BeendenClick();
+  void Passoverbtn2Click();
+  void Button3Click();
+  void ffnen1Click();
+  void Speichern1Click();
+  void StartStopPlatform1Click();
+  void DebugtoolClick();
+  void CheckBox3Click();
+  void CheckBox4Click();
+
+  void StringGrid1SelectCell(int col, int row);
+  void StringGrid2SelectCell(int col, int row);
+  void StringGrid1KeyPress(char key);
+  void StringGrid2KeyPress(char key);
+  void StringGrid1Exit();
+  void StringGrid2Exit();
+
+  void Edit1Exit();
+  void Edit20Exit();
+  void Edit20KeyPress(char key);
+  void Edit21Exit();
+  void Edit21KeyPress(char key);
+  void Edit22Exit();
+  void Edit22KeyDown(int key);
+  void Edit23Exit();
+  void Edit23KeyDown(int key);
+  void Edit24Exit();
+  void Edit24KeyDown(int key);
+  void Edit25Exit();
+  void Edit25KeyDown(int key);
+  void Edit26Change();
+  void Edit26Exit();
+  void Edit26KeyPress(char key);
+
+  void Button1Click();
+  void Button19Click();
+  void Button20Click();
+
+  void Button4Click();
+  void Button5Click();
+  void Button6Click();
+  void Button7Click();
+  void Button8Click();
+  void Button9Click();
+  void Button10Click();
+  void Button11Click();
+  void Button12Click();
+  void Button13Click();
+  void Button14Click();
+  void Button15Click();
+  void Button17Click();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildControls();
+  void ConnectHandlers();
+  void ApplyTitles(bool activation, bool dc);
+  void SetCellText(QTableWidget* grid, int row, int col, const QString& text);
+  QString CellText(QTableWidget* grid, int row, int col) const;
+  void ShowSumMessage(int group, bool dc);
+  void ShowChart();
+  // Takes a grid cell; `loud` shows the invalid-number message.
+  void TakeGrid1(bool loud);
+  void TakeGrid2(bool loud);
+  // Takes one of the hidden basic-parameter edits into its word.
+  void TakeBasicEdit(QLineEdit* edit, int word, bool speedWindow);
+  void RatedCurrentButton(QPushButton* button);
+  bool AskTakeValues();
+  // Image slot := WorkCurve, after the controls-to-record step, the magic
+  // and the sums.
+  void StoreIntoSlot();
+  // Shows the main window's notice when the slot differs from what the
+  // converter holds.
+  void NoteSlotChanged();
+  enum class SaveResult { Saved, Cancelled };
+  SaveResult SaveCurveFile(bool fromOk, bool fromMenu);
+  void CurrentCurveQuestion();
+  void SetPoles(std::uint16_t word);
+  void SetPulses(std::uint16_t word);
+  void EnterDebugFolder();
+
+  bool filling_ = false;  // fillform runs
+  bool taking_ = false;   // an entry is being taken (its message box may move the focus)
 };
 
 extern TFormkennlinien* Formkennlinien;

@@ -1,56 +1,84 @@
 #include "curves/spindelform1.h"
 
+#include <QMouseEvent>
+
+#include "common/curverecord.h"
+#include "curves/sp_1.h"
+#include "mainwindow/services.h"
+
 TSpindelform* Spindelform = nullptr;
+
+namespace {
+const char* const kTag = "Tag";
+}
 
 TSpindelform::TSpindelform() : KavexForm(QStringLiteral("Spindelform")) {
   SetCaption(QStringLiteral("Spindelform"));
-  kavex::FormLayout f(this, 8);
-  Panel01 = f.Add<kavex::TPanel>("Panel01");
-  Panel02 = f.Add<kavex::TPanel>("Panel02");
-  Panel03 = f.Add<kavex::TPanel>("Panel03");
-  Panel04 = f.Add<kavex::TPanel>("Panel04");
-  Panel05 = f.Add<kavex::TPanel>("Panel05");
-  Panel06 = f.Add<kavex::TPanel>("Panel06");
-  Panel07 = f.Add<kavex::TPanel>("Panel07");
-  Panel08 = f.Add<kavex::TPanel>("Panel08");
-  Panel09 = f.Add<kavex::TPanel>("Panel09");
-  Panel010 = f.Add<kavex::TPanel>("Panel010");
-  Panel011 = f.Add<kavex::TPanel>("Panel011");
-  Panel012 = f.Add<kavex::TPanel>("Panel012");
-  Panel013 = f.Add<kavex::TPanel>("Panel013");
-  Panel014 = f.Add<kavex::TPanel>("Panel014");
-  Panel015 = f.Add<kavex::TPanel>("Panel015");
-  Panel016 = f.Add<kavex::TPanel>("Panel016");
-  Label1 = f.Add<QLabel>("Label1");
-  Label2 = f.Add<QLabel>("Label2");
-  Label3 = f.Add<QLabel>("Label3");
-  Label4 = f.Add<QLabel>("Label4");
-  Label5 = f.Add<QLabel>("Label5");
-  Label6 = f.Add<QLabel>("Label6");
-  Label7 = f.Add<QLabel>("Label7");
-  Label8 = f.Add<QLabel>("Label8");
-  Label9 = f.Add<QLabel>("Label9");
-  Label10 = f.Add<QLabel>("Label10");
-  Label11 = f.Add<QLabel>("Label11");
-  Label12 = f.Add<QLabel>("Label12");
-  Label13 = f.Add<QLabel>("Label13");
-  Label14 = f.Add<QLabel>("Label14");
-  Label15 = f.Add<QLabel>("Label15");
-  Label16 = f.Add<QLabel>("Label16");
-  Passoverbtn1 = f.Add<kavex::TPanel>("Passoverbtn1");
-  Passoverbtn2 = f.Add<kavex::TPanel>("Passoverbtn2");
-  Passoverbtn3 = f.Add<kavex::TPanel>("Passoverbtn3");
-  Passoverbtn4 = f.Add<kavex::TPanel>("Passoverbtn4");
-  Passoverbtn5 = f.Add<kavex::TPanel>("Passoverbtn5");
-  Passoverbtn6 = f.Add<kavex::TPanel>("Passoverbtn6");
-  Passoverbtn7 = f.Add<kavex::TPanel>("Passoverbtn7");
-  Passoverbtn8 = f.Add<kavex::TPanel>("Passoverbtn8");
-  Passoverbtn9 = f.Add<kavex::TPanel>("Passoverbtn9");
-  Passoverbtn10 = f.Add<kavex::TPanel>("Passoverbtn10");
-  Passoverbtn11 = f.Add<kavex::TPanel>("Passoverbtn11");
-  Passoverbtn12 = f.Add<kavex::TPanel>("Passoverbtn12");
-  Passoverbtn13 = f.Add<kavex::TPanel>("Passoverbtn13");
-  Passoverbtn14 = f.Add<kavex::TPanel>("Passoverbtn14");
-  Passoverbtn15 = f.Add<kavex::TPanel>("Passoverbtn15");
-  Passoverbtn16 = f.Add<kavex::TPanel>("Passoverbtn16");
+  setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+  KeyPreview = true;
+  kavex::FormLayout f(this, 3);
+  Label17 = f.Add<QLabel>("Label17", QStringLiteral("click to edit"), 3);
+  kavex::TPanel** panels[16] = {&Panel01,  &Panel02,  &Panel03,  &Panel04,  &Panel05,  &Panel06,
+                                &Panel07,  &Panel08,  &Panel09,  &Panel010, &Panel011, &Panel012,
+                                &Panel013, &Panel014, &Panel015, &Panel016};
+  QLabel** labels[16] = {&Label1, &Label2,  &Label3,  &Label4,  &Label5,  &Label6,  &Label7,  &Label8,
+                         &Label9, &Label10, &Label11, &Label12, &Label13, &Label14, &Label15, &Label16};
+  kavex::TPanel** buttons[16] = {&Passoverbtn1,  &Passoverbtn2,  &Passoverbtn3,  &Passoverbtn4,
+                                 &Passoverbtn5,  &Passoverbtn6,  &Passoverbtn7,  &Passoverbtn8,
+                                 &Passoverbtn9,  &Passoverbtn10, &Passoverbtn11, &Passoverbtn12,
+                                 &Passoverbtn13, &Passoverbtn14, &Passoverbtn15, &Passoverbtn16};
+  for (int n = 1; n <= 16; ++n) {
+    f.NewRow();
+    const QByteArray panelName = "Panel0" + QByteArray::number(n);
+    const QByteArray labelName = "Label" + QByteArray::number(n);
+    const QByteArray buttonName = "Passoverbtn" + QByteArray::number(n);
+    auto* panel = f.Add<kavex::TPanel>(panelName.constData(), QString::number(n));
+    panel->SetFontColor(Qt::yellow);
+    panel->setToolTip(QStringLiteral("Click to edit"));
+    panel->setProperty(kTag, n);
+    panel->setFixedWidth(32);
+    connect(panel, &QPushButton::clicked, this, [this, panel] { Label1Click(panel); });
+    auto* label = f.Add<QLabel>(labelName.constData(), QStringLiteral("Nicht belegt"));
+    label->setProperty(kTag, n);
+    label->setMinimumWidth(240);
+    label->setCursor(Qt::PointingHandCursor);
+    label->installEventFilter(this);
+    auto* button = f.Add<kavex::TPanel>(buttonName.constData());
+    button->hide();
+    *panels[n - 1] = panel;
+    *labels[n - 1] = label;
+    *buttons[n - 1] = button;
+  }
+  f.NewRow();
+  Passoverbtn17 = f.Add<kavex::TPanel>("Passoverbtn17", QStringLiteral("ESC"));
+  connect(Passoverbtn17, &QPushButton::clicked, this, &TSpindelform::Passoverbtn17Click);
+}
+
+bool TSpindelform::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonRelease && watched->property(kTag).isValid()) {
+    auto* me = static_cast<QMouseEvent*>(event);
+    if (me->button() == Qt::LeftButton) {
+      Label1Click(watched);
+      return true;
+    }
+  }
+  return KavexForm::eventFilter(watched, event);
+}
+
+void TSpindelform::Label1Click(QObject* sender) {
+  const int slot = sender ? sender->property(kTag).toInt() : 0;
+  if (slot < 1 || slot > 16) return;
+  CurrentCurveNo = slot;
+  mainwin::SetCurrentCurveSpin(slot);
+  Formkennlinien->ShowModal();
+  mainwin::ShowData();
+}
+
+void TSpindelform::Passoverbtn17Click() { Hide(); }
+
+void TSpindelform::FormKeyDown(int& key, Qt::KeyboardModifiers) {
+  if (key == kavex::VK_ESCAPE) {
+    key = 0;
+    Hide();
+  }
 }

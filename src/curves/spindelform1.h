@@ -1,4 +1,9 @@
 #pragma once
+// The spindle slot chooser: a small window beside the main window that lists
+// the 16 curve slots of the image; a click on a slot's number or text opens
+// the curve editor on that slot. The main window's refresh fills its texts
+// and colours.
+#include <array>
 #include <cstdint>
 
 #include "platform/controls.h"
@@ -8,6 +13,8 @@ class TSpindelform : public kavex::KavexForm {
   Q_OBJECT
  public:
   TSpindelform();
+  // Slot n (1..16): its number panel and its text; both carry the property
+  // "Tag" = n.
   kavex::TPanel* Panel01 = nullptr;
   kavex::TPanel* Panel02 = nullptr;
   kavex::TPanel* Panel03 = nullptr;
@@ -40,6 +47,8 @@ class TSpindelform : public kavex::KavexForm {
   QLabel* Label14 = nullptr;
   QLabel* Label15 = nullptr;
   QLabel* Label16 = nullptr;
+  QLabel* Label17 = nullptr;  // "click to edit"
+  // The design's per-row speed buttons; the main window's refresh hides them.
   kavex::TPanel* Passoverbtn1 = nullptr;
   kavex::TPanel* Passoverbtn2 = nullptr;
   kavex::TPanel* Passoverbtn3 = nullptr;
@@ -56,6 +65,16 @@ class TSpindelform : public kavex::KavexForm {
   kavex::TPanel* Passoverbtn14 = nullptr;
   kavex::TPanel* Passoverbtn15 = nullptr;
   kavex::TPanel* Passoverbtn16 = nullptr;
+  kavex::TPanel* Passoverbtn17 = nullptr;  // "ESC"
+
+ public slots:
+  // A click on any of the 16 panels or labels: edit that slot.
+  void Label1Click(QObject* sender);
+  void Passoverbtn17Click();
+  void FormKeyDown(int& key, Qt::KeyboardModifiers mods) override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 extern TSpindelform* Spindelform;

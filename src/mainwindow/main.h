@@ -169,6 +169,8 @@ class TFormstart : public kavex::KavexForm, public TMessageCatalogue {
   void NoteImageMatchesConverter();
   // True when every block of the image is known to be in the converter.
   bool ImageMatchesConverter() const;
+  // The same for the 16 blocks of curve slot 1..16.
+  bool CurveSlotMatchesConverter(int slot) const;
 
   // ---- project files (main_project.cpp) ------------------------------------
   QString ProjectDir;               // folder of the last project chosen, with its separator
@@ -220,7 +222,8 @@ class TFormstart : public kavex::KavexForm, public TMessageCatalogue {
   void Panel2Click();   // writes (main_write.cpp)
   void Panel10Click();
   void Panel9Click();
-  void SchreibeKennlinie(int slot);
+  // True when all 16 blocks of the slot were acknowledged.
+  bool SchreibeKennlinie(int slot);
 
   void Projektffnen1Click();     // main_project.cpp
   void Projektspeichern1Click();
@@ -273,9 +276,12 @@ class TFormstart : public kavex::KavexForm, public TMessageCatalogue {
   void ReplayData1Click();
 
  private:
+  // Blocks first..end-1 of the image are known to be in the converter.
+  bool BlocksMatchConverter(int first, int end) const;
   void BuildControls();
   void ConnectHandlers();
-  void WriteCurve(int slot);
+  // The body of the single-curve write, run in the link's turn.
+  bool WriteCurve(int slot);
   kavex::ConverterLink* link_ = nullptr;
 };
 

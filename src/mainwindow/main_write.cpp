@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 
 #include "common/linkstate.h"
 #include "common/paramimage.h"
@@ -184,15 +185,19 @@ void TFormstart::Panel9Click() {
   link_->StartCommand([this] { RunMainWrite(*this, WriteKind::All); });
 }
 
-void TFormstart::SchreibeKennlinie(int slot) {
+bool TFormstart::SchreibeKennlinie(int slot) {
   if (!kavex::IsCurveSlot(slot)) {
     ShowMsg(MsgWriteNotPossible, MsgCaptionError, kavex::MB_ICONEXCLAMATION);
-    return;
+    return false;
   }
-  link_->StartCommand([this, slot] { WriteCurve(slot); });
+  // A write that has to wait for a running poll cycle runs later; its
+  // outcome is then not known here.
+  auto written = std::make_shared<bool>(false);
+  const auto start = link_->StartCommand([this, slot, written] { *written = WriteCurve(slot); });
+  return start == kavex::ConverterLink::Start::Now && *written;
 }
 
-void TFormstart::WriteCurve(int slot) {
+bool TFormstart::WriteCurve(int slot) {
   kavex::ConverterLink& link = *link_;
 
   MakeChecksums();
@@ -209,18 +214,19 @@ void TFormstart::WriteCurve(int slot) {
   };
   if (!configOk) {
     fail(MsgConfigModeFailed);
-    return;
+    return false;
   }
   const int failed = WriteBlockList(*this, sent, kavex::WriteBlocks(WriteKind::Curve, slot), [&](int block) {
     view.Set(kavex::WriteProgressPosition(WriteKind::Curve, block));
   });
   if (failed >= 0) {
     fail(MsgWriteBlockError);
-    return;
+    return false;
   }
   RxCount = 0;
   ShowMsg(MsgWriteOk, MsgCaptionOk, kavex::MB_ICONEXCLAMATION);
   view.Hide();
+  return true;
 }
 
 void TFormstart::NoteImageMatchesConverter() {
@@ -232,8 +238,15 @@ void TFormstart::NoteImageMatchesConverter() {
   ConverterBlockKnown.fill(true);
 }
 
-bool TFormstart::ImageMatchesConverter() const {
-  for (int b = 0; b < kavex::kBlockCount; ++b) {
+bool TFormstart::ImageMatchesConverter() const { return BlocksMatchConverter(0, kavex::kBlockCount); }
+
+bool TFormstart::CurveSlotMatchesConverter(int slot) const {
+  if (!kavex::IsCurveSlot(slot)) return false;
+  return BlocksMatchConverter((slot - 1) * 16, slot * 16);
+}
+
+bool TFormstart::BlocksMatchConverter(int first, int end) const {
+  for (int b = first; b < end; ++b) {
     if (!ConverterBlockKnown[static_cast<std::size_t>(b)]) return false;
     const auto img = kavex::ImageBlock(ParamImage, b);
     if (std::memcmp(ConverterCopy.data() + static_cast<std::size_t>(b) * kavex::kBlockSize, img.data(),

@@ -3,12 +3,12 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstring>
 
 #include "common/fixedtext.h"
+#include "common/recordfile.h"
 
 namespace kavex {
 
@@ -22,43 +22,16 @@ bool IsWriteProtected(const QString& path) {
 
 ProjectReadResult ReadProjectFile(const QString& path, TParameterImage& image) {
   ProjectReadResult result;
-  const QFileInfo info(path);
   result.readOnly = IsWriteProtected(path);
-  if (info.isDir()) {
-    result.status = ProjectReadStatus::OpenFailed;
-    result.error = QStringLiteral("is a folder");
-    return result;
+  const RecordReadResult read = ReadRecordFile(path, ImageBytes(image), std::span<const char>(kParamImageMagic));
+  result.error = read.error;
+  switch (read.status) {
+    case RecordReadStatus::Ok: result.status = ProjectReadStatus::Ok; break;
+    case RecordReadStatus::OpenFailed: result.status = ProjectReadStatus::OpenFailed; break;
+    case RecordReadStatus::ReadFailed: result.status = ProjectReadStatus::ReadFailed; break;
+    case RecordReadStatus::TooShort: result.status = ProjectReadStatus::TooShort; break;
+    case RecordReadStatus::BadMagic: result.status = ProjectReadStatus::BadMagic; break;
   }
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    result.status = ProjectReadStatus::OpenFailed;
-    result.error = file.errorString();
-    return result;
-  }
-  constexpr qint64 kRecord = sizeof(TParameterImage);
-  QByteArray record(kRecord, '\0');
-  qint64 got = 0;
-  while (got < kRecord) {
-    const qint64 n = file.read(record.data() + got, kRecord - got);
-    if (n < 0) {
-      result.status = ProjectReadStatus::ReadFailed;
-      result.error = file.errorString();
-      return result;
-    }
-    if (n == 0) break;  // end of file
-    got += n;
-  }
-  if (got < kRecord) {
-    result.status = ProjectReadStatus::TooShort;
-    result.error = QStringLiteral("%1 bytes, a project has %2").arg(got).arg(kRecord);
-    return result;
-  }
-  if (std::memcmp(record.constData(), kParamImageMagic, sizeof kParamImageMagic) != 0) {
-    result.status = ProjectReadStatus::BadMagic;
-    return result;
-  }
-  std::memcpy(ImageBytes(image).data(), record.constData(), sizeof(TParameterImage));
-  result.status = ProjectReadStatus::Ok;
   return result;
 }
 
@@ -69,21 +42,7 @@ bool WriteProjectFile(const QString& path, const TParameterImage& image, QString
     if (error) *error = QStringLiteral("the file is write protected");
     return false;
   }
-  QSaveFile file(path);
-  auto fail = [&] {
-    if (error) *error = file.errorString();
-    file.cancelWriting();
-    return false;
-  };
-  if (!file.open(QIODevice::WriteOnly)) return fail();
-  const auto bytes = ImageBytes(image);
-  const qint64 n = file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
-  if (n != static_cast<qint64>(bytes.size())) return fail();
-  if (!file.commit()) {
-    if (error) *error = file.errorString();
-    return false;
-  }
-  return true;
+  return WriteRecordFile(path, ImageBytes(image), error);
 }
 
 QString FolderOfPath(const QString& path) {

@@ -18,10 +18,25 @@ void MarkModified() { Formstart->MarkModified(); }
 std::uint8_t Modified() { return Formstart->Modified; }
 void ShowData() { Formstart->ShowData(); }
 
+void ShowNotSavedNotice() {
+  Formstart->Panel8->SetColor(Qt::blue);
+  Formstart->Panel8->SetFontColor(Qt::yellow);
+  Formstart->Panel8->show();
+}
+
+void HideNotSavedNotice() {
+  Formstart->Panel8->hide();
+  Formstart->Modified = 0;
+}
+
+bool ImageMatchesConverter() { return Formstart->ImageMatchesConverter(); }
+bool CurveSlotMatchesConverter(int slot) { return Formstart->CurveSlotMatchesConverter(slot); }
+
 void Panel1Click() { Formstart->Panel1Click(); }
 void Panel9Click() { Formstart->Panel9Click(); }
 void Panel7Click() { Formstart->Panel7Click(); }
-void SchreibeKennlinie(int slot) { Formstart->SchreibeKennlinie(slot); }
+bool SchreibeKennlinie(int slot) { return Formstart->SchreibeKennlinie(slot); }
+void Panel10Click() { Formstart->Panel10Click(); }
 void ConnectConverter() { Formstart->ConnectConverter(); }
 
 std::uint8_t& TestMenuFlag() { return Formstart->TestMenuFlag; }
@@ -30,6 +45,7 @@ std::uint8_t& DataReadOk() { return Formstart->DataReadOk; }
 std::uint8_t& AutomaticActive() { return Formstart->AutomaticActive; }
 QString& EditText() { return Formstart->EditText; }
 int CurrentCurveSpin() { return Formstart->SpinEdit1->value(); }
+void SetCurrentCurveSpin(int slot) { Formstart->SpinEdit1->setValue(slot); }
 bool CurveByInputs() { return Formstart->RadioButton11->isChecked(); }
 
 }  // namespace mainwin

@@ -39,6 +39,14 @@ void MarkModified();
 std::uint8_t Modified();
 // Refreshes the main window and its dependants from ParamImage.
 void ShowData();
+// The main window's notice that the image holds data not yet written to the
+// converter (Panel8). Hiding it also clears Modified.
+void ShowNotSavedNotice();
+void HideNotSavedNotice();
+// True when every block of the image (of curve slot 1..16) is known to be
+// in the converter as the image holds it.
+bool ImageMatchesConverter();
+bool CurveSlotMatchesConverter(int slot);
 
 // ---- reads and writes --------------------------------------------------------
 // Reads the converter memory into ParamImage with the read's own messages.
@@ -49,7 +57,11 @@ void Panel9Click();
 // Opens the curve editor of the current curve modally, then refreshes the display.
 void Panel7Click();
 // Writes curve slot 1..16 of ParamImage to the converter, with messages.
-void SchreibeKennlinie(int slot);
+// True when every block was acknowledged.
+bool SchreibeKennlinie(int slot);
+// Writes the I/O blocks with the current curve number (F6), with the write's
+// own confirmation and messages.
+void Panel10Click();
 // Searches the ports for a converter (the main window's search with its
 // messages and captions).
 void ConnectConverter();
@@ -63,6 +75,8 @@ std::uint8_t& AutomaticActive();
 QString& EditText();
 // SpinEdit1: the current curve number 1..16 shown on the main window.
 int CurrentCurveSpin();
+// Sets SpinEdit1, with the effects of a change made by the user.
+void SetCurrentCurveSpin(int slot);
 // RadioButton11: the spindle curve is chosen by the digital inputs.
 bool CurveByInputs();
 

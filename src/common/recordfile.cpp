@@ -1,0 +1,67 @@
+#include "common/recordfile.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cstring>
+
+namespace kavex {
+
+RecordReadResult ReadRecordFile(const QString& path, std::span<std::uint8_t> record, std::span<const char> magic) {
+  RecordReadResult result;
+  if (QFileInfo(path).isDir()) {
+    result.error = QStringLiteral("is a folder");
+    return result;
+  }
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    result.error = file.errorString();
+    return result;
+  }
+  const auto size = static_cast<qint64>(record.size());
+  QByteArray buffer(size, '\0');
+  qint64 got = 0;
+  while (got < size) {
+    const qint64 n = file.read(buffer.data() + got, size - got);
+    if (n < 0) {
+      result.status = RecordReadStatus::ReadFailed;
+      result.error = file.errorString();
+      return result;
+    }
+    if (n == 0) break;  // end of file
+    got += n;
+  }
+  if (got < size) {
+    result.status = RecordReadStatus::TooShort;
+    result.error = QStringLiteral("%1 bytes, the record has %2").arg(got).arg(size);
+    return result;
+  }
+  if (magic.size() > record.size() || std::memcmp(buffer.constData(), magic.data(), magic.size()) != 0) {
+    result.status = RecordReadStatus::BadMagic;
+    return result;
+  }
+  std::memcpy(record.data(), buffer.constData(), record.size());
+  result.status = RecordReadStatus::Ok;
+  return result;
+}
+
+bool WriteRecordFile(const QString& path, std::span<const std::uint8_t> record, QString* error) {
+  QSaveFile file(path);
+  auto fail = [&] {
+    if (error) *error = file.errorString();
+    file.cancelWriting();
+    return false;
+  };
+  if (!file.open(QIODevice::WriteOnly)) return fail();
+  const auto size = static_cast<qint64>(record.size());
+  if (file.write(reinterpret_cast<const char*>(record.data()), size) != size) return fail();
+  if (!file.commit()) {
+    if (error) *error = file.errorString();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace kavex

@@ -1,0 +1,40 @@
+#pragma once
+// Files that hold one fixed-size record (projects, curve files).
+//
+// Reading never touches the caller's record unless the whole file checked
+// out: the first record is read into a separate buffer, its size and magic
+// are checked, and only then is it copied. Later bytes are ignored. The file
+// is opened for reading only; its permissions are never changed.
+//
+// Writing goes through a QSaveFile, so a failed write leaves the previous
+// file as it was.
+#include <QString>
+
+#include <cstdint>
+#include <span>
+
+namespace kavex {
+
+enum class RecordReadStatus {
+  Ok,
+  OpenFailed,  // missing, a folder, or no permission to read
+  ReadFailed,  // the read itself failed
+  TooShort,    // fewer bytes than one record
+  BadMagic,    // a whole record, but not the magic at its start
+};
+
+struct RecordReadResult {
+  RecordReadStatus status = RecordReadStatus::OpenFailed;
+  QString error;  // what the system said, for diagnostics
+  bool ok() const { return status == RecordReadStatus::Ok; }
+};
+
+// Reads the first record.size() bytes of the file into `record` when they
+// start with `magic` (compared byte for byte, letter case included).
+RecordReadResult ReadRecordFile(const QString& path, std::span<std::uint8_t> record, std::span<const char> magic);
+
+// Writes `record` as the whole file. False, the old file untouched, when any
+// step fails; `error` then says why.
+bool WriteRecordFile(const QString& path, std::span<const std::uint8_t> record, QString* error = nullptr);
+
+}  // namespace kavex

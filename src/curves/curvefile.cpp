@@ -1,0 +1,52 @@
+#include "curves/curvefile.h"
+
+#include <QDir>
+#include <QSettings>
+
+#include "common/fixedtext.h"
+#include "common/paramimage.h"
+#include "link/configkeysettings.h"
+
+QString CurveFileName;
+
+namespace kavex {
+
+namespace {
+const QString kFolderKey = QStringLiteral("Folders/CurveFolder");
+}
+
+RecordReadResult ReadCurveFile(const QString& path, TCurveRecord& curve) {
+  return ReadRecordFile(path, CurveBytes(curve), std::span<const char>(kCurveMagic));
+}
+
+bool WriteCurveFile(const QString& path, const TCurveRecord& curve, QString* error) {
+  return WriteRecordFile(path, CurveBytes(curve), error);
+}
+
+QString CutCurveFileName(const QString& path) { return path.left(kCurveFileNameWidth); }
+
+void SetCurveFileNameSlot(int slot, const QString& path) {
+  if (slot < 1 || slot > kSlotCount) return;
+  SetFixedText(ParamImage.CurveFileName(slot), CutCurveFileName(path));
+}
+
+QString CurveFileNameSlot(int slot) {
+  if (slot < 1 || slot > kSlotCount) return QString();
+  return FixedText(ParamImage.CurveFileName(slot), TextTrim::Trailing);
+}
+
+QString CurveFolder(const QString& programDir) {
+  QSettings settings(SettingsFile(), QSettings::IniFormat);
+  const QString folder = settings.value(kFolderKey).toString();
+  if (!folder.isEmpty()) return folder;
+  return QDir(programDir.isEmpty() ? QDir::currentPath() : programDir).filePath(QStringLiteral("Diagrams"));
+}
+
+void SetCurveFolder(const QString& folder) {
+  QSettings settings(SettingsFile(), QSettings::IniFormat);
+  if (folder.isEmpty()) settings.remove(kFolderKey);
+  else settings.setValue(kFolderKey, folder);
+  settings.sync();
+}
+
+}  // namespace kavex
