@@ -219,6 +219,7 @@ std::uint16_t ConverterModel::liveValue(std::uint16_t address, bool* known) cons
     return 1;
   }
   if (r.deltaPhi && address == *r.deltaPhi) return spindle_.running ? 300 : 0;
+  if (const std::optional<std::uint16_t> extra = extraLiveValue(address)) return *extra;
   *known = false;
   return 0;
 }
@@ -312,6 +313,11 @@ void ConverterModel::advance(double nowMs) {
   }
   // The receive time-out: a request that stops halfway is forgotten. A write
   // keeps the data bytes that did arrive in its log entry.
+  if (state_ == ParseState::Frame && nowMs > deadlineMs_ && loneCommandPending()) {
+    // The start or stop byte came alone: it is carried out now.
+    requestComplete(deadlineMs_);
+    return;
+  }
   if (state_ != ParseState::Idle && nowMs > deadlineMs_) {
     if (state_ == ParseState::Frame) ignoredBytes_ += frame_.size();
     resetParser();
@@ -341,18 +347,18 @@ void ConverterModel::byteIn(std::uint8_t byte, double nowMs) {
   switch (state_) {
     case ParseState::Idle:
       frame_.assign(1, byte);
-      if (byte == kCmdStartSpindle || byte == kCmdStopSpindle) {
-        requestComplete(arrived);
-      } else {
-        state_ = ParseState::Frame;
+      state_ = ParseState::Frame;
+      // A start or stop byte stands alone unless two more follow at once.
+      if (byte == kCmdStartSpindle || byte == kCmdStopSpindle)
+        deadlineMs_ = arrived + kCommandTailMs + 2 * byteTimeMs();
+      else
         deadlineMs_ = nowMs + kByteGapMs;
-      }
       break;
     case ParseState::Frame:
       frame_.push_back(byte);
       if (frame_.size() == 3)
         requestComplete(arrived);
-      else
+      else if (!loneCommandPending())
         deadlineMs_ = nowMs + kByteGapMs;
       break;
     case ParseState::Data:
@@ -451,6 +457,7 @@ std::optional<Bytes> ConverterModel::execute(const Bytes& request, bool refused)
       fixBlockSum(265);
       return Bytes{kCmdSetPassword, lo(field), hi(field)};
     case kCmdReadWord: {
+      if (registerSilent(field)) return std::nullopt;
       if (refused) return refusal;
       const std::uint16_t v = readRegister(field);
       return Bytes{kCmdReadWord, lo(v), hi(v)};
@@ -465,6 +472,9 @@ std::optional<Bytes> ConverterModel::execute(const Bytes& request, bool refused)
       const std::uint16_t s = statusWord();
       return Bytes{command, lo(s), hi(s)};
     }
+    case kCmdEnterBootLoader:
+      if (refused || !keyOk) return refusal;
+      return Bytes{kReplyBootLoader};
     case kCmdEnterConfig:
       if (refused) return refusal;
       // A wrong key is answered at once with 'N' and ends configuration mode.

@@ -11,7 +11,10 @@
 //   01 lo hi         set speed (rpm/10) -> 01 lo hi; the older generation answers C1 lo hi
 //   08 lo hi         set password      -> 08 lo hi; stored in block 265 word 7
 //   0C lo hi         read word         -> 0C vlo vhi
-//   24 / 25          start / stop      -> 24|25 slo shi (status word after the command)
+//   24 / 25          start / stop      -> 24|25 slo shi (status word after the command);
+//                    one byte, or the first of three when two more bytes follow
+//                    within kCommandTailMs plus two byte times (they are ignored)
+//   11 k1 k2         enter the boot loader -> '<' for the right key, 'N' for any other
 //   10 k1 k2         configuration mode -> D0 for the right key, 'N' for any other
 //   23 lo hi         read block        -> 'J' + 32 data bytes (configuration mode only)
 //   22 lo hi + 32    write block       -> 'J' after the header, 'J' after the data
@@ -38,6 +41,7 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -77,6 +81,11 @@ inline constexpr std::uint8_t kReplyOldGeneration = 0xC1;
 // Receive time-outs of the converter's parser.
 inline constexpr double kByteGapMs = 50.0;       // between two bytes of one request
 inline constexpr double kDataWaitMs = 500.0;     // from an accepted write header to its first data byte
+// After a start or stop byte: how long the converter waits whether two more
+// bytes follow (plus two byte times) before it takes the byte alone.
+inline constexpr double kCommandTailMs = 2.0;
+inline constexpr std::uint8_t kCmdEnterBootLoader = 0x11;
+inline constexpr std::uint8_t kReplyBootLoader = 0x3C;  // '<'
 
 enum class Generation { Newer, Older };
 
@@ -213,6 +222,9 @@ class ConverterModel {
   void clearRegister(std::uint16_t address);
   std::uint16_t readRegister(std::uint16_t address) const;
   static std::uint16_t registerAddress(const std::string& typeCode, int page, int address);
+  // A register whose reads go unanswered (a converter that does not know it).
+  void setRegisterSilent(std::uint16_t address, bool silent);
+  bool registerSilent(std::uint16_t address) const { return silentRegisters_.count(address) != 0; }
   LiveRegisters liveRegisters() const;
 
   // Spindle.
@@ -305,6 +317,11 @@ class ConverterModel {
   std::optional<Bytes> execute(const Bytes& request, bool refused);
   void send(Bytes reply, const Effect& effect, double readyMs);
   std::uint16_t liveValue(std::uint16_t address, bool* known) const;
+  // Live registers beyond the type's main set (the power-stage test's fixed
+  // addresses, the console's speed word); in spindle_registers.cpp.
+  std::optional<std::uint16_t> extraLiveValue(std::uint16_t address) const;
+  // A start or stop byte whose two following bytes did not come.
+  bool loneCommandPending() const;
 
   std::string typeCode_ = "0875";
   std::string identText_;  // 16 characters
@@ -317,6 +334,7 @@ class ConverterModel {
 
   Bytes memory_;
   std::map<std::uint16_t, std::uint16_t> registers_;
+  std::set<std::uint16_t> silentRegisters_;
   Spindle spindle_;
   double spindleClockMs_ = -1;
   bool configMode_ = false;

@@ -10,6 +10,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <thread>
 
 #include <cerrno>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "sim_commands.h"
 #include "pty_transport.h"
 #include "simulated_converter.h"
 
@@ -41,7 +43,10 @@ const char kUsage[] =
     "  --silent-curve-headers  answer a curve block's header only with its data\n"
     "  --memory FILE     start from this memory image (9824 bytes); default: demonstration content\n"
     "  --dump FILE       write the memory here when stopped\n"
-    "  --log FILE        write every request received here, one line of hex bytes each\n";
+    "  --log FILE        write every request received here, one line of hex bytes each\n"
+    "While it runs it takes lines on its standard input (numbers in hex):\n"
+    "  reg ADDR VALUE    the register reads VALUE      unreg ADDR   its live value again\n"
+    "  error VALUE       the spindle's error word      noreply ADDR reads of it go unanswered\n";
 
 int usage(const std::string& problem) {
   std::cerr << "convsim: " << problem << "\n" << kUsage;
@@ -136,6 +141,17 @@ int main(int argc, char** argv) {
     std::cerr << "convsim: " << e.what() << "\n";
     return 1;
   }
+
+  // Lines on the standard input change the converter while it runs.
+  std::thread([&sim] {
+    std::string line;
+    while (std::getline(std::cin, line)) {
+      if (line.empty()) continue;
+      std::string error;
+      if (!sim.withModel([&](ConverterModel& m) { return kavex::sim::applyCommandLine(m, line, &error); }))
+        std::cerr << "convsim: " << error << std::endl;
+    }
+  }).detach();
 
   std::size_t written = 0;
   for (;;) {

@@ -426,6 +426,7 @@ bool ConverterLink::Take(Holder holder) {
 void ConverterLink::ReleaseTurn() {
   holder_ = Holder::None;
   if (queued_) QTimer::singleShot(0, this, &ConverterLink::RunQueued);
+  else emit turnFree();
 }
 
 void ConverterLink::RunQueued() {

@@ -171,6 +171,9 @@ class ConverterLink : public QObject {
   void traceBytes(const QString& countLine, const QString& hexLine);
   // The port vanished after a good read; the main window shows it.
   void connectionLost();
+  // The link is free again after an operation (no command waits for it):
+  // a poll tick skipped meanwhile can run now.
+  void turnFree();
 
  private:
   friend class LinkTurn;

@@ -24,7 +24,7 @@
 #include "production/umformertest87.h"
 #include "production/umformertest0741.h"
 #include "production/umformertest91.h"
-#include "production/startform74.h"
+#include "monitor/startform74.h"
 #include "production/test0873.h"
 #include "production/test0918.h"
 #include "settings/printform1.h"

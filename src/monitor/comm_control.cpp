@@ -1,18 +1,98 @@
 #include "monitor/comm_control.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
 #include "common/linkstate.h"
 #include "link/converterlink.h"
-
+#include "monitor/terminaltext.h"
+#include "monitor/unit8.h"
+#include "platform/msgbox.h"
 
 TFormcontrol* Formcontrol = nullptr;
 
+int TFormcontrol::BootPhase1Ms = 200;
+int TFormcontrol::BootPhase2Ms = 5000;
+
+namespace {
+const QString kHexError = QStringLiteral("Ungültige Hex Zeichen- bitte neu eingeben !");
+constexpr std::uint8_t kCmdEnterBootLoader = 0x11;
+constexpr std::uint8_t kReplyBootLoader = '<';
+constexpr int kScratch1Size = 10000;
+constexpr int kScratch2Size = 20000;
+
+void RunPendingMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+}  // namespace
+
 TFormcontrol::TFormcontrol() : KavexForm(QStringLiteral("Formcontrol")) {
+  namespace t = kavex::terminal;
   SetCaption(QStringLiteral("RS232 Test"));
-  kavex::FormLayout f(this, 8);
-  Memo1 = f.Add<QPlainTextEdit>("Memo1");
-  Memo2 = f.Add<QPlainTextEdit>("Memo2");
-  CheckBox3 = f.Add<QCheckBox>("CheckBox3", QStringLiteral("Bulk"));
-  connect(CheckBox3, &QCheckBox::toggled, this, &TFormcontrol::CheckBox3Click);
+  KeyPreview = true;
+  kavex::FormLayout f(this, 6);
+  f.Add<QLabel>("LabelStatus", QStringLiteral("Status"), 3);
+  f.Add<QLabel>("LabelReceive", QStringLiteral("receive"), 3);
+  Memo1 = f.Add<QPlainTextEdit>("Memo1", QString(), 3);
+  Memo2 = f.Add<QPlainTextEdit>("Memo2", QString(), 3);
+  for (QPlainTextEdit* m : {Memo1, Memo2}) {
+    m->setReadOnly(true);
+    m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  }
+  f.NewRow();
+  EditTransmit = f.Add<QLineEdit>("EditTransmit", QStringLiteral("01000A"), 2);
+  CheckBox1 = f.Add<QCheckBox>("CheckBox1", QStringLiteral("HEX/ASCII"));
+  CheckBox1->setChecked(true);
+  CheckBoxAddLinefeed = f.Add<QCheckBox>("CheckBoxAddLinefeed", QStringLiteral("Add linefeed"));
+  ButtonTransmit = f.Add<QPushButton>("ButtonTransmit", QStringLiteral("Transmit"));
+  f.NewRow();
+  f.Add<QLabel>("LabelRepeat", QStringLiteral("Anzahl Wiederholungen"));
+  Edit1 = f.Add<QLineEdit>("Edit1", QStringLiteral("1000"));
+  Button1 = f.Add<QPushButton>("Button1", QStringLiteral("1000 X"));
+  Button2 = f.Add<QPushButton>("Button2", QStringLiteral("Stop"));
+  Button2->hide();
+  f.NewRow();
+  ComboBaudrate = f.Add<QComboBox>("ComboBaudrate");
+  ComboBaudrate->addItems(t::BaudItems());
+  ComboDatabits = f.Add<QComboBox>("ComboDatabits");
+  ComboDatabits->addItems(t::DataBitItems());
+  ComboStopbits = f.Add<QComboBox>("ComboStopbits");
+  ComboStopbits->addItems(t::StopBitItems());
+  ComboParity = f.Add<QComboBox>("ComboParity");
+  ComboParity->addItems(t::ParityItems());
+  f.NewRow();
+  f.Add<QLabel>("LabelDevName", QStringLiteral("DeviceName:"));
+  EditDevName = f.Add<QLineEdit>("EditDevName", QStringLiteral("Com1"));
+  ButtonOpen = f.Add<QPushButton>("ButtonOpen", QStringLiteral("Open"));
+  ButtonClose = f.Add<QPushButton>("ButtonClose", QStringLiteral("Close"));
+  ButtonReset = f.Add<QPushButton>("ButtonReset", QStringLiteral("Clear Memos"));
+  f.NewRow();
+  CheckBox2 = f.Add<QCheckBox>("CheckBox2", QStringLiteral("Receive in HEX/ASCII"));
+  CheckBox2->setChecked(true);
+  CheckBox3 = f.Add<QCheckBox>("CheckBox3", QStringLiteral("FlashReadMode"));
+  Button3 = f.Add<QPushButton>("Button3", QStringLiteral("Enter Boot Mode"));
+  CheckBoxRTS = f.Add<QCheckBox>("CheckBoxRTS", QStringLiteral("RTS"));
+  CheckBoxDTR = f.Add<QCheckBox>("CheckBoxDTR", QStringLiteral("DTR"));
+  CheckBoxBREAK = f.Add<QCheckBox>("CheckBoxBREAK", QStringLiteral("BREAK"));
+  CheckBoxXON = f.Add<QCheckBox>("CheckBoxXON", QStringLiteral("XON"));
+  for (QCheckBox* c : {CheckBoxRTS, CheckBoxDTR, CheckBoxBREAK, CheckBoxXON}) c->hide();
+  for (QPushButton* b : {ButtonTransmit, Button1, Button2, ButtonOpen, ButtonClose, ButtonReset, Button3})
+    b->setAutoDefault(false);
+
+  connect(ButtonOpen, &QPushButton::clicked, this, &TFormcontrol::ButtonOpenClick);
+  connect(ButtonClose, &QPushButton::clicked, this, &TFormcontrol::ButtonCloseClick);
+  connect(ButtonReset, &QPushButton::clicked, this, &TFormcontrol::ButtonResetClick);
+  connect(ComboBaudrate, &QComboBox::activated, this, &TFormcontrol::ComboBaudrateChange);
+  connect(ComboDatabits, &QComboBox::activated, this, &TFormcontrol::ComboDatabitsChange);
+  connect(ComboStopbits, &QComboBox::activated, this, &TFormcontrol::ComboStopbitsChange);
+  connect(ComboParity, &QComboBox::activated, this, &TFormcontrol::ComboParityChange);
+  connect(ButtonTransmit, &QPushButton::clicked, this, &TFormcontrol::ButtonTransmitClick);
+  connect(Button1, &QPushButton::clicked, this, &TFormcontrol::Button1Click);
+  connect(Button2, &QPushButton::clicked, this, &TFormcontrol::Button2Click);
+  connect(Edit1, &QLineEdit::textEdited, this, &TFormcontrol::Edit1Change);
+  connect(CheckBox3, &QCheckBox::clicked, this, &TFormcontrol::CheckBox3Click);
+  connect(Button3, &QPushButton::clicked, this, &TFormcontrol::Button3Click);
 }
+
+void TFormcontrol::Log(const QString& line) { Memo1->appendPlainText(line); }
 
 void TFormcontrol::FormActivate() {
   kavex::ConverterLink& link = kavex::Link();
@@ -28,12 +108,238 @@ void TFormcontrol::FormActivate() {
       Memo2->appendPlainText(hex);
     });
   }
+  if (closed_) {
+    // The terminal changes the line: a running data log ends first.
+    if (Form8) Form8->Stopdatalog();
+    hexTxBuffer_.assign(kavex::terminal::kHexTxBufferSize, 0);
+    scratch1_.assign(kScratch1Size, 0);
+    scratch2_.assign(kScratch2Size, 0);
+    closed_ = false;
+  }
   link.TraceMode = 1;
+  CheckBox3->setChecked(BulkReceiveMode);
+  Preselect();
+}
+
+void TFormcontrol::Preselect() {
+  const kavex::TComPort* port = kavex::Link().ComPort;
+  const int baud = port ? port->BaudRate : 9600;
+  ComboBaudrate->setCurrentText(baud == 115200 ? QStringLiteral("br115200") : QStringLiteral("br9600"));
+  ComboParity->setCurrentText(port && port->Parity == kavex::TParity::Even ? QStringLiteral("paEven")
+                                                                          : QStringLiteral("paNone"));
+  ComboDatabits->setCurrentText(QStringLiteral("da8"));
+  ComboStopbits->setCurrentText(QStringLiteral("sb10"));
+  if (port) EditDevName->setText(port->DeviceName);
 }
 
 void TFormcontrol::FormClose() {
+  // A repetition or a boot-loader search running below ends now.
+  closed_ = true;
+  RepeatAbort = true;
   kavex::Link().TraceMode = 0;
+  hexTxBuffer_.clear();
+  scratch1_.clear();
+  scratch2_.clear();
   BulkReceiveMode = false;
+  CheckBox3->setChecked(false);
 }
 
+// ---- line settings ------------------------------------------------------------
+
+void TFormcontrol::ApplyBaud(bool log) {
+  kavex::TComPort* port = kavex::Link().ComPort;
+  port->BaudRate = kavex::terminal::BaudOfItem(ComboBaudrate->currentIndex());
+  if (port->Connected()) port->ApplySettings();
+  if (log) Log(QStringLiteral("Baudrate: ") + ComboBaudrate->currentText());
+}
+
+bool TFormcontrol::ApplyDataBits(bool log) {
+  kavex::TComPort* port = kavex::Link().ComPort;
+  const int bits = kavex::terminal::DataBitsOfItem(ComboDatabits->currentIndex());
+  if (bits < 5) {
+    // The serial port cannot do it: the line stays as it is.
+    Log(QStringLiteral("Databits: ") + ComboDatabits->currentText() + QStringLiteral(" not supported"));
+    ComboDatabits->setCurrentText(QStringLiteral("da%1").arg(port->DataBits));
+    return false;
+  }
+  port->DataBits = bits;
+  if (port->Connected()) port->ApplySettings();
+  if (log) Log(QStringLiteral("Databits: ") + ComboDatabits->currentText());
+  return true;
+}
+
+bool TFormcontrol::ApplyStopBits(bool log) {
+  kavex::TComPort* port = kavex::Link().ComPort;
+  const int tenths = kavex::terminal::StopBitsOfItem(ComboStopbits->currentIndex());
+  if (tenths == 15) {
+    Log(QStringLiteral("StopBits: ") + ComboStopbits->currentText() + QStringLiteral(" not supported"));
+    ComboStopbits->setCurrentText(port->StopBits == 2 ? QStringLiteral("sb20") : QStringLiteral("sb10"));
+    return false;
+  }
+  port->StopBits = tenths / 10;
+  if (port->Connected()) port->ApplySettings();
+  if (log) Log(QStringLiteral("StopBits: ") + ComboStopbits->currentText());
+  return true;
+}
+
+bool TFormcontrol::ApplyParity(bool log) {
+  kavex::TComPort* port = kavex::Link().ComPort;
+  const int index = ComboParity->currentIndex();
+  if (index > 2) {
+    // Mark and space parity: not offered by the serial port.
+    Log(QStringLiteral("Parity: ") + ComboParity->currentText() + QStringLiteral(" not supported"));
+    static const char* const kNames[] = {"paNone", "paOdd", "paEven"};
+    ComboParity->setCurrentText(QString::fromLatin1(kNames[static_cast<int>(port->Parity)]));
+    return false;
+  }
+  port->Parity = static_cast<kavex::TParity>(index);
+  if (port->Connected()) port->ApplySettings();
+  if (log) Log(QStringLiteral("Parity: ") + ComboParity->currentText());
+  return true;
+}
+
+void TFormcontrol::ComboBaudrateChange() { ApplyBaud(true); }
+void TFormcontrol::ComboDatabitsChange() { ApplyDataBits(true); }
+void TFormcontrol::ComboStopbitsChange() { ApplyStopBits(true); }
+void TFormcontrol::ComboParityChange() { ApplyParity(true); }
+
+void TFormcontrol::ButtonOpenClick() {
+  kavex::ConverterLink& link = kavex::Link();
+  kavex::TComPort* port = link.ComPort;
+  port->Close();
+  port->DeviceName = EditDevName->text();
+  ApplyBaud(false);
+  ApplyDataBits(false);
+  ApplyStopBits(false);
+  ApplyParity(false);
+  link.PortFailed = false;
+  if (!port->Open()) {
+    // A port error the link has shown already is not shown twice.
+    if (!link.PortFailed)
+      kavex::MessageBox(QStringLiteral("Cannot open ") + port->DeviceName, QStringLiteral("Error"),
+                        kavex::MB_ICONERROR);
+    return;
+  }
+  port->SetRTS(true);
+  port->SetDTR(true);
+  Log(QStringLiteral("Device ready: ") + port->DeviceName);
+}
+
+void TFormcontrol::ButtonCloseClick() {
+  kavex::TComPort* port = kavex::Link().ComPort;
+  port->Close();
+  Log(QStringLiteral("Device closed: ") + port->DeviceName);
+}
+
+void TFormcontrol::ButtonResetClick() {
+  Memo1->clear();
+  Memo2->clear();
+}
+
+// ---- sending --------------------------------------------------------------------------
+
+std::optional<QByteArray> TFormcontrol::TransmitBytes() {
+  const QString text = EditTransmit->text();
+  if (CheckBox1->isChecked()) {
+    std::optional<QByteArray> bytes = kavex::terminal::HexTextToBytes(text);
+    if (!bytes) {
+      Log(kHexError);
+      return std::nullopt;
+    }
+    // The bytes go out from the terminal's transmit buffer (while it exists).
+    if (hexTxBuffer_.size() < std::size_t(bytes->size())) return bytes;
+    std::copy(bytes->begin(), bytes->end(), hexTxBuffer_.begin());
+    return QByteArray(reinterpret_cast<const char*>(hexTxBuffer_.data()), bytes->size());
+  }
+  QByteArray ascii = text.toLatin1();
+  if (CheckBoxAddLinefeed->isChecked()) ascii.append("\r\n");
+  return ascii;
+}
+
+bool TFormcontrol::Send(const QByteArray& bytes) {
+  kavex::TComPort* port = kavex::Link().ComPort;
+  if (!port->Connected()) {
+    Log(QStringLiteral("Device not open: ") + port->DeviceName);
+    return false;
+  }
+  return bytes.isEmpty() || port->WriteString(bytes);
+}
+
+void TFormcontrol::ButtonTransmitClick() {
+  RxCount = 0;
+  const std::optional<QByteArray> bytes = TransmitBytes();
+  if (!bytes || !Send(*bytes)) return;
+  Log(QStringLiteral("Transmitting %1 characters").arg(bytes->size()));
+}
+
+void TFormcontrol::Button1Click() {
+  RepeatAbort = false;
+  const QString count = Edit1->text();
+  if (kavex::MessageBox(QStringLiteral("This will sent the input") + count + QStringLiteral("times, continue?"),
+                        QStringLiteral("Confirm"), kavex::MB_OKCANCEL_QUESTION) != kavex::IDOK)
+    return;
+  bool ok = false;
+  const int n = count.trimmed().toInt(&ok);
+  if (!ok) {
+    kavex::MessageBox(QStringLiteral("'%1' is not a valid integer value").arg(count), QStringLiteral("Error"),
+                      kavex::MB_ICONERROR);
+    return;
+  }
+  Button2->show();
+  RunPendingMessages();
+  for (int j = 1; j <= n; ++j) {
+    RunPendingMessages();
+    // "Stop" or closing the window ends the run, also a run of bad hex text.
+    if (RepeatAbort || closed_) break;
+    Button1->setText(QString::number(n - j + 1));
+    const std::optional<QByteArray> bytes = TransmitBytes();
+    if (!bytes) continue;
+    if (!Send(*bytes)) break;
+    RunPendingMessages();
+    if (RepeatAbort || closed_) break;
+    Log(QStringLiteral("Transmitting %1 characters").arg(bytes->size()));
+  }
+  Button2->hide();
+}
+
+void TFormcontrol::Button2Click() { RepeatAbort = true; }
+
+void TFormcontrol::Edit1Change() { Button1->setText(Edit1->text()); }
+
 void TFormcontrol::CheckBox3Click() { BulkReceiveMode = CheckBox3->isChecked(); }
+
+// ---- boot loader ---------------------------------------------------------------------------
+
+void TFormcontrol::Button3Click() {
+  kavex::ConverterLink& link = kavex::Link();
+  kavex::TComPort* port = link.ComPort;
+  if (!port->Connected()) {
+    Log(QStringLiteral("Device not open: ") + port->DeviceName);
+    return;
+  }
+  // First at 9,600 baud for a moment, then at 115,200 baud for a while.
+  const int phaseBaud[2] = {9600, 115200};
+  const int phaseMs[2] = {BootPhase1Ms, BootPhase2Ms};
+  for (int phase = 0; phase < 2; ++phase) {
+    port->BaudRate = phaseBaud[phase];
+    port->ApplySettings();
+    QElapsedTimer t0;
+    t0.start();
+    for (;;) {
+      const qint64 t = t0.elapsed();
+      TxBuffer[0] = kCmdEnterBootLoader;
+      TxBuffer[1] = ConfigKey1;
+      TxBuffer[2] = ConfigKey2;
+      const bool answered = link.SendWaitAck();
+      if (closed_ || !port->Connected()) return;
+      if (answered && link.ReplyFrame[0] == kReplyBootLoader) {
+        kavex::MessageBox(QStringLiteral("Bootloader found!! "), QStringLiteral("Success !"),
+                          kavex::MB_ICONEXCLAMATION);
+        return;
+      }
+      if (t > phaseMs[phase]) break;
+    }
+  }
+  kavex::MessageBox(QStringLiteral("Error-Bootloader not found!! "), QStringLiteral("Error !"),
+                    kavex::MB_ICONEXCLAMATION);
+}

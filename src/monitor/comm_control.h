@@ -1,5 +1,12 @@
 #pragma once
+// The serial terminal "RS232 Test": opens the link's port with chosen line
+// settings, sends ASCII or hex text once or repeatedly, shows every received
+// byte as hex, switches the receive handler's bulk mode and asks the
+// converter for its boot loader.
+#include <QByteArray>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "platform/controls.h"
 #include "platform/form.h"
@@ -8,18 +15,77 @@ class TFormcontrol : public kavex::KavexForm {
   Q_OBJECT
  public:
   TFormcontrol();
+
+  // The two phases of the boot-loader search (9,600 then 115,200 baud), in
+  // milliseconds; tests shorten them.
+  static int BootPhase1Ms;
+  static int BootPhase2Ms;
+
   QPlainTextEdit* Memo1 = nullptr;
   QPlainTextEdit* Memo2 = nullptr;
-
- private:
-  QObject* traced_ = nullptr;  // the link whose trace the memos show
-
- public:
+  QLineEdit* EditTransmit = nullptr;
+  QCheckBox* CheckBox1 = nullptr;
+  QCheckBox* CheckBoxAddLinefeed = nullptr;
+  QPushButton* ButtonTransmit = nullptr;
+  QPushButton* Button1 = nullptr;
+  QLineEdit* Edit1 = nullptr;
+  QPushButton* Button2 = nullptr;
+  QComboBox* ComboBaudrate = nullptr;
+  QComboBox* ComboDatabits = nullptr;
+  QComboBox* ComboStopbits = nullptr;
+  QComboBox* ComboParity = nullptr;
+  QLineEdit* EditDevName = nullptr;
+  QPushButton* ButtonOpen = nullptr;
+  QPushButton* ButtonClose = nullptr;
+  QPushButton* ButtonReset = nullptr;
+  QCheckBox* CheckBox2 = nullptr;
   QCheckBox* CheckBox3 = nullptr;
+  QPushButton* Button3 = nullptr;
+  QCheckBox* CheckBoxRTS = nullptr;
+  QCheckBox* CheckBoxDTR = nullptr;
+  QCheckBox* CheckBoxBREAK = nullptr;
+  QCheckBox* CheckBoxXON = nullptr;
+
+  // Set by "Stop": ends a repeated transmission.
+  bool RepeatAbort = false;
+
   void FormActivate() override;
   void FormClose() override;
+
  public slots:
+  void ButtonOpenClick();
+  void ButtonCloseClick();
+  void ButtonResetClick();
+  void ComboBaudrateChange();
+  void ComboDatabitsChange();
+  void ComboStopbitsChange();
+  void ComboParityChange();
+  void ButtonTransmitClick();
+  void Button1Click();
+  void Button2Click();
+  void Edit1Change();
   void CheckBox3Click();
+  void Button3Click();
+
+ private:
+  void Log(const QString& line);
+  // The bytes of EditTransmit as the mode says; nothing for bad hex text
+  // (the error line has been logged).
+  std::optional<QByteArray> TransmitBytes();
+  // Writes to the port; logs and refuses when it is not open.
+  bool Send(const QByteArray& bytes);
+  // Applies one list's setting to the port; false (logged, list set back)
+  // when the port cannot do it.
+  bool ApplyDataBits(bool log);
+  bool ApplyStopBits(bool log);
+  bool ApplyParity(bool log);
+  void ApplyBaud(bool log);
+  void Preselect();
+  QObject* traced_ = nullptr;  // the link whose trace the memos show
+  std::vector<std::uint8_t> hexTxBuffer_;
+  std::vector<std::uint8_t> scratch1_;
+  std::vector<std::uint8_t> scratch2_;
+  bool closed_ = true;  // ends a repetition or a boot-loader search
 };
 
 extern TFormcontrol* Formcontrol;

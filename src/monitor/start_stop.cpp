@@ -1,15 +1,212 @@
 #include "monitor/start_stop.h"
 
+#include <algorithm>
+
+#include "common/linkstate.h"
+#include "common/localformat.h"
+#include "link/converterlink.h"
+#include "mainwindow/messages.h"
+#include "mainwindow/services.h"
+#include "monitor/activecurve.h"
+#include "monitor/statuswords.h"
+#include "platform/msgbox.h"
+
 TStartStop* StartStop = nullptr;
 
-TStartStop::TStartStop() : KavexForm(QStringLiteral("StartStop")) {
+namespace {
+constexpr int kSpinMax = 180000;
+constexpr int kStep = 100;
+}  // namespace
+
+TStartStop::TStartStop() : StartStopPanel(QStringLiteral("StartStop")) {
   SetCaption(QStringLiteral("Start/Stop Platform"));
-  kavex::FormLayout f(this, 8);
-  Label12 = f.Add<QLabel>("Label12");
-  Label13 = f.Add<QLabel>("Label13");
-  Label2 = f.Add<QLabel>("Label2");
-  Label5 = f.Add<QLabel>("Label5");
-  Label4 = f.Add<QLabel>("Label4");
-  Panel2 = f.Add<kavex::TPanel>("Panel2");
-  Panel6 = f.Add<kavex::TPanel>("Panel6");
+  KeyPreview = true;
+  kavex::FormLayout f(this, 6);
+  BuildReadouts(f, {380, "380V", 10000, "10 KW", "0 KW"});
+  f.Add<QLabel>("LabelSetPoint", QStringLiteral("Drehzahlvorgabe"));
+  SpinEdit2 = f.Add<kavex::TTypedSpinEdit>("SpinEdit2");
+  SpinEdit2->setRange(0, kSpinMax);
+  SpinEdit2->setSingleStep(kStep);
+  SpinEdit2->setValue(500);
+  Label3 = f.Add<QLabel>("Label3", QStringLiteral("<Enter>"));
+  Label3->hide();
+  f.NewRow();
+  Label1 = f.Add<QLabel>("Label1", QStringLiteral("MinDrz"));
+  TrackBar1 = f.Add<QSlider>("TrackBar1", QString(), 4);
+  TrackBar1->setOrientation(Qt::Horizontal);
+  TrackBar1->setRange(0, 60000);
+  TrackBar1->setValue(500);
+  TrackBar1->setTickInterval(100);
+  TrackBar1->setTickPosition(QSlider::TicksBelow);
+  Label6 = f.Add<QLabel>("Label6", QStringLiteral("MaxDrz"));
+  f.NewRow();
+  f.Add<QLabel>("LabelActual", QStringLiteral("Istdrehzahl"));
+  Edit1 = f.Add<QLineEdit>("Edit1", QStringLiteral("0"));
+  f.Add<QLabel>("LabelSlip", QStringLiteral("Schlupf"));
+  Edit2 = f.Add<QLineEdit>("Edit2", QStringLiteral("0"));
+  f.NewRow();
+  ButtonOnTime = f.Add<QPushButton>("ButtonOnTime", QStringLiteral("On Time ?"));
+  SpinEdit1 = f.Add<kavex::TSpinEdit>("SpinEdit1");
+  ButtonOffTime = f.Add<QPushButton>("ButtonOffTime", QStringLiteral("Off Time ?"));
+  SpinEdit3 = f.Add<kavex::TSpinEdit>("SpinEdit3");
+  Button5 = f.Add<QPushButton>("Button5", QStringLiteral("Anzahl"));
+  SpinEdit4 = f.Add<kavex::TSpinEdit>("SpinEdit4");
+  for (auto [spin, value] : {std::pair{SpinEdit1, 30}, std::pair{SpinEdit3, 15}, std::pair{SpinEdit4, 15}}) {
+    spin->setRange(1, 32000);
+    spin->setValue(value);
+  }
+  f.NewRow();
+  Button4 = f.Add<QPushButton>("Button4", QStringLiteral("Starte Zyklus"));
+  Button1 = f.Add<QPushButton>("Button1", QStringLiteral("Stop Zyklus"));
+  for (QPushButton* b : {ButtonOnTime, ButtonOffTime, Button5, Button4, Button1}) b->setAutoDefault(false);
+
+  connect(TrackBar1, &QSlider::valueChanged, this, &TStartStop::TrackBar1Change);
+  connect(SpinEdit2, &kavex::TTypedSpinEdit::Entered, this, &TStartStop::SpinEdit2Enter);
+  connect(SpinEdit2, &kavex::TTypedSpinEdit::MouseDown, this, &TStartStop::SpinEdit2Enter);
+  connect(SpinEdit2, &kavex::TTypedSpinEdit::Exited, this, &TStartStop::SpinEdit2Exit);
+  connect(SpinEdit2, &kavex::TTypedSpinEdit::KeyDown, this, &TStartStop::SpinEdit2KeyDown);
+  connect(Button4, &QPushButton::clicked, this, &TStartStop::Button4Click);
+  connect(Button1, &QPushButton::clicked, this, &TStartStop::Button1Click);
+}
+
+void TStartStop::FormActivate() {
+  TakeUserLocale();
+  TakeActiveCurve();
+  Range = kavex::startstop::RangeOf(ActiveCurve);
+  // Moving the slider into the new range counts as a change of the set-point.
+  TrackBar1->setMaximum(Range.max);
+  Label6->setText(QString::number(Range.max));
+  TrackBar1->setMinimum(Range.min);
+  Label1->setText(QString::number(Range.min));
+  SetBitCaptions();
+  SetTimer11(false);
+  struct GaugeRow {
+    const char* types[2];
+    int volts;
+    const char* voltText;
+    int watts;
+    const char* wattText;
+  };
+  static const GaugeRow kRows[] = {
+      {{"0873", nullptr}, 230, "230V", 5000, "5KW"},   {{"0743", "0714"}, 100, "100V", 1000, "1KW"},
+      {{"0741", nullptr}, 100, "100V", 500, "500W"},   {{"0918", nullptr}, 380, "380V", 10000, "10KW"},
+      {{"0948", nullptr}, 380, "380V", 15000, "15KW"},
+  };
+  const QString type = kavex::Link().TypeCode;
+  for (const GaugeRow& row : kRows) {
+    if (type != QLatin1String(row.types[0]) && !(row.types[1] && type == QLatin1String(row.types[1]))) continue;
+    Gauge1->SetMaxValue(row.volts);
+    Label18->setText(QString::fromLatin1(row.voltText));
+    Gauge3->SetMaxValue(row.watts);
+    Label23->setText(QString::fromLatin1(row.wattText));
+  }
+  if (!focusedOnce_) {
+    focusedOnce_ = true;
+    TrackBar1->setFocus();
+  }
+  SetTimer11(true);
+}
+
+void TStartStop::FormClose() {
+  SetTimer11(false);
+  // Nothing pending survives the close: the next showing starts nothing by
+  // itself, and a running cycle ends.
+  StopPending = false;
+  StartPending = false;
+  SetPointPending = false;
+  Cycle.Cancel();
+  SendCloseStop();
+}
+
+void TStartStop::FormKeyDown(int& key, Qt::KeyboardModifiers mods) {
+  Q_UNUSED(mods);
+  if (key == kavex::VK_UP || key == kavex::VK_DOWN) {
+    const int step = key == kavex::VK_UP ? kStep : -kStep;
+    SpinEdit2->setValue(std::clamp(SpinEdit2->value() + step, 0, kSpinMax));
+    ConfirmSetPoint();
+    key = 0;  // the step is taken; the focused control does not step again
+  } else if (key == kavex::VK_ESCAPE) {
+    key = 0;
+    Close();
+  }
+}
+
+void TStartStop::Typing(bool typing) {
+  QPalette p = SpinEdit2->palette();
+  p.setColor(QPalette::Text, typing ? Qt::blue : Qt::black);
+  SpinEdit2->setPalette(p);
+  Label3->setVisible(typing);
+}
+
+void TStartStop::ConfirmSetPoint() {
+  Typing(false);
+  TrackBar1->setValue(SpinEdit2->value());
+  // Whatever was typed or stepped, the set-point stays within the curve's range.
+  const int rpm = Range.Clamp(SpinEdit2->value());
+  if (rpm != SpinEdit2->value()) SpinEdit2->setValue(rpm);
+  SetPoint = static_cast<std::uint16_t>(rpm / 10);
+  SetPointPending = true;
+}
+
+void TStartStop::TrackBar1Change() {
+  SpinEdit2->setValue(TrackBar1->value() / kStep * kStep);
+  const int rpm = Range.Clamp(SpinEdit2->value());
+  SetPoint = static_cast<std::uint16_t>(rpm / 10);
+  SetPointPending = true;
+}
+
+void TStartStop::SpinEdit2Enter() { Typing(true); }
+
+void TStartStop::SpinEdit2Exit() { ConfirmSetPoint(); }
+
+void TStartStop::SpinEdit2KeyDown(int qtKey) {
+  if (qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter) {
+    SpinEdit2->interpretText();
+    ConfirmSetPoint();
+  } else if (qtKey == Qt::Key_Up || qtKey == Qt::Key_Down) {
+    Typing(false);
+  } else {
+    Typing(true);
+  }
+}
+
+void TStartStop::Button4Click() { Cycle.Start(SpinEdit1->value() * 10, SpinEdit3->value() * 10, SpinEdit4->value()); }
+
+void TStartStop::Button1Click() {
+  Cycle.Cancel();
+  StopPending = true;
+}
+
+bool TStartStop::SendCommand(std::uint8_t command) {
+  // START and STOP go out as 3-byte requests; the two bytes behind the
+  // command are those the buffer still holds from the previous request.
+  TxBuffer[0] = command;
+  return kavex::Link().SendWait3();
+}
+
+void TStartStop::ShowNoResponse() {
+  mainwin::Msg().ShowMsg(mainwin::Msg().MsgNoResponse, mainwin::Msg().MsgCaptionError, kavex::MB_ICONEXCLAMATION);
+}
+
+kavex::startstop::PollRegisters TStartStop::Registers() const {
+  return kavex::startstop::RegistersFor(kavex::Link().TypeCode);
+}
+
+QString TStartStop::ReadyText() const { return mainwin::Msg().MsgReady; }
+QString TStartStop::NotReadyText() const { return mainwin::Msg().MsgNotReady; }
+QString TStartStop::LinkErrorText() const { return mainwin::Msg().MsgRs232Error; }
+QString TStartStop::StatusOkText() const { return mainwin::Msg().MsgStatusOk; }
+QString TStartStop::FaultText() const { return mainwin::Msg().MsgFault; }
+
+void TStartStop::TickTail() {
+  std::uint16_t raw = 0;
+  if (ReadWord(Registers().slip, raw))
+    Edit2->setText(QString::number(kavex::startstop::SlipRpm(raw)));
+  else
+    LinkError();
+  if (!Cycle.CycleActive) return;
+  const auto r = Cycle.Step(SpinEdit1->value() * 10, SpinEdit3->value() * 10);
+  if (r.countChanged) Button5->setText(QStringLiteral("Anzahl ") + QString::number(Cycle.CyclesLeft));
+  if (r.start) StartPending = true;
+  if (r.stop) StopPending = true;
 }

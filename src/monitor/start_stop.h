@@ -1,20 +1,64 @@
 #pragma once
+// The start/stop panel "Start/Stop Platform": runs the spindle by hand, sets
+// its speed within the active curve's range, runs a timed on/off cycle and
+// shows the converter's words and read-outs every tick.
 #include <cstdint>
 
-#include "platform/controls.h"
-#include "platform/form.h"
+#include "monitor/startstoplogic.h"
+#include "monitor/startstoppanel.h"
 
-class TStartStop : public kavex::KavexForm {
+class TStartStop : public kavex::StartStopPanel {
   Q_OBJECT
  public:
   TStartStop();
-  QLabel* Label12 = nullptr;
-  QLabel* Label13 = nullptr;
-  QLabel* Label2 = nullptr;
-  QLabel* Label5 = nullptr;
-  QLabel* Label4 = nullptr;
-  kavex::TPanel* Panel2 = nullptr;
-  kavex::TPanel* Panel6 = nullptr;
+
+  QLabel* Label1 = nullptr;
+  QLabel* Label6 = nullptr;
+  QLabel* Label3 = nullptr;
+  kavex::TSpinEdit* SpinEdit1 = nullptr;
+  kavex::TSpinEdit* SpinEdit3 = nullptr;
+  kavex::TSpinEdit* SpinEdit4 = nullptr;
+  QPushButton* ButtonOnTime = nullptr;
+  QPushButton* ButtonOffTime = nullptr;
+  QPushButton* Button5 = nullptr;
+  QPushButton* Button4 = nullptr;
+  QPushButton* Button1 = nullptr;
+
+  // The timed on/off cycle (CycleActive, OnTicks, OffTicks, CyclesLeft).
+  kavex::startstop::OnOffCycle Cycle;
+  // The set-point range of the active curve, in rpm.
+  kavex::startstop::SpeedRange Range;
+
+  void FormActivate() override;
+  void FormClose() override;
+  void FormKeyDown(int& key, Qt::KeyboardModifiers mods) override;
+
+ public slots:
+  void TrackBar1Change();
+  void SpinEdit2Enter();
+  void SpinEdit2Exit();
+  void SpinEdit2KeyDown(int qtKey);
+  void Button4Click();
+  void Button1Click();
+
+ protected:
+  bool SendCommand(std::uint8_t command) override;
+  void ShowNoResponse() override;
+  kavex::startstop::PollRegisters Registers() const override;
+  bool ThreePhasePower() const override { return true; }
+  QString ReadyText() const override;
+  QString NotReadyText() const override;
+  QString LinkErrorText() const override;
+  QString StatusOkText() const override;
+  QString FaultText() const override;
+  void TickTail() override;
+
+ private:
+  // The typed or stepped value counts: font black, hint hidden, slider and
+  // SetPoint follow it, and the set-point goes out at the next tick.
+  void ConfirmSetPoint();
+  void Typing(bool typing);
+  bool focusedOnce_ = false;
 };
 
 extern TStartStop* StartStop;

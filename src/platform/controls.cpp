@@ -1,6 +1,8 @@
 #include "platform/controls.h"
 
 #include <QAction>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QApplication>
 #include <QPalette>
 #include <QVBoxLayout>
@@ -8,10 +10,13 @@
 namespace kavex {
 
 void TPanel::SetColor(const QColor& c) {
+  // A style sheet change repolishes the control: only when it changes.
+  if (c == color_) return;
   color_ = c;
   ApplyStyle();
 }
 void TPanel::SetFontColor(const QColor& c) {
+  if (c == fontColor_) return;
   fontColor_ = c;
   ApplyStyle();
 }
@@ -25,6 +30,25 @@ void TPanel::ApplyStyle() {
 void TCheckBox::SetColor(const QColor& c) {
   color_ = c;
   setStyleSheet(QStringLiteral("background-color: %1;").arg(c.name()));
+}
+
+void TTypedSpinEdit::keyPressEvent(QKeyEvent* event) {
+  emit KeyDown(event->key());
+  QSpinBox::keyPressEvent(event);
+}
+void TTypedSpinEdit::mousePressEvent(QMouseEvent* event) {
+  emit MouseDown();
+  QSpinBox::mousePressEvent(event);
+}
+void TTypedSpinEdit::focusInEvent(QFocusEvent* event) {
+  QSpinBox::focusInEvent(event);
+  // Only a focus change within the window enters or leaves the field (not
+  // another window, a message box or a menu taking the focus).
+  if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) emit Entered();
+}
+void TTypedSpinEdit::focusOutEvent(QFocusEvent* event) {
+  QSpinBox::focusOutEvent(event);
+  if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) emit Exited();
 }
 
 FormLayout::FormLayout(QWidget* form, int columns) : form_(form), columns_(columns) {

@@ -54,6 +54,25 @@ class TSpinEdit : public QSpinBox {
   explicit TSpinEdit(QWidget* parent = nullptr) : QSpinBox(parent) { lineEdit()->setReadOnly(true); }
 };
 
+// Spin edit whose text can be typed; it reports key presses, mouse presses,
+// entering and leaving to its window (before its own handling of a key).
+class TTypedSpinEdit : public QSpinBox {
+  Q_OBJECT
+ public:
+  explicit TTypedSpinEdit(QWidget* parent = nullptr) : QSpinBox(parent) {}
+ signals:
+  void KeyDown(int qtKey);
+  void MouseDown();
+  void Entered();
+  void Exited();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+};
+
 // Places controls on a window in a simple grid, row by row.
 class FormLayout {
  public:

@@ -19,6 +19,7 @@ int ShowQtMessageBox(const QString& text, const QString& caption, int flags) {
   if (icon == 0x30) box.setIcon(QMessageBox::Warning);
   else if (icon == 0x10) box.setIcon(QMessageBox::Critical);
   else if (icon == 0x40) box.setIcon(QMessageBox::Information);
+  else if (icon == 0x20) box.setIcon(QMessageBox::Question);
   if (buttons == 4) {
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(QMessageBox::Yes);

@@ -14,6 +14,7 @@ enum MsgFlags : int {
   MB_YESNO = 4,                // Yes and No buttons
   MB_ICONEXCLAMATION = 0x30,   // OK button, exclamation icon
   MB_OKCANCEL_EXCL = 0x31,     // OK and Cancel buttons, exclamation icon
+  MB_OKCANCEL_QUESTION = 0x21, // OK and Cancel buttons, question icon (confirmations)
   MB_ICONERROR = 0x10,         // OK button, error icon (port error dialogs)
 };
 

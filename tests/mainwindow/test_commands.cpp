@@ -539,7 +539,11 @@ TEST_F(MainCommandsTest, ConsolesAndStartStopRunInTheDebugFolderAndNeedIt) {
     EXPECT_EQ(ModalNames(), QStringList{c.window->objectName()});
     EXPECT_EQ(QDir(dirWhileShown).canonicalPath(), QDir(debug).canonicalPath());
     EXPECT_EQ(QDir(kavex::DefaultDialogFolder()).canonicalPath(), QDir(debug).canonicalPath());
-    EXPECT_TRUE(messages.empty());
+    // Closing the start/stop panel sends STOP, which no converter answers here.
+    if (c.window == StartStop)
+      EXPECT_EQ(MessageTexts(), QStringList{Formstart->MsgNoResponse});
+    else
+      EXPECT_TRUE(messages.empty());
     QDir::setCurrent(cwd);
   }
 }

@@ -247,7 +247,9 @@ TEST(SimParser, AGapInsideARequestStartsAfresh) {
 
 TEST(SimParser, SeveralRequestsInOneChunkAreAnsweredInOrder) {
   Line line;
-  EXPECT_EQ(toHex(line.ask(bytesOf({0x01, 0x05, 0x00, '%', 0x0C, 0x90, 0x08}))), "01 05 00 25 40 00 0C 05 00");
+  // A stop byte with the two bytes the sender left behind it is one request.
+  EXPECT_EQ(toHex(line.ask(bytesOf({0x01, 0x05, 0x00, '%', 0xE6, 0x0B, 0x0C, 0x90, 0x08}))),
+            "01 05 00 25 40 00 0C 05 00");
 }
 
 TEST(SimParser, StartByteInsideARequestIsAnArgument) {
@@ -423,13 +425,13 @@ TEST(SimPacing, RepliesQueueBehindEachOther) {
   ConverterModel m;
   m.setBaud(9600);
   m.setPacing(true);
-  m.receive(Bytes{kCmdStopSpindle, kCmdStopSpindle}, 0.0);
-  // Request bytes at 1 and 2 byte times; the first answer is on the wire
-  // from 1 to 4, the second from 4 to 7.
+  m.receive(Bytes{kCmdStopSpindle, 0xE6, 0x0B, kCmdStopSpindle, 0xE6, 0x0B}, 0.0);
+  // Requests complete at 3 and 6 byte times; the first answer is on the wire
+  // from 3 to 6, the second from 6 to 9.
   const double b = m.byteTimeMs();
-  EXPECT_EQ(m.takeDue(4 * b + kEps).bytes.size(), 3u);
-  EXPECT_EQ(m.takeDue(7 * b - 0.01).bytes.size(), 2u);
-  EXPECT_EQ(m.takeDue(7 * b + kEps).bytes.size(), 1u);
+  EXPECT_EQ(m.takeDue(6 * b + kEps).bytes.size(), 3u);
+  EXPECT_EQ(m.takeDue(9 * b - 0.01).bytes.size(), 2u);
+  EXPECT_EQ(m.takeDue(9 * b + kEps).bytes.size(), 1u);
 }
 
 // Bytes go to the line in pieces: back to back bytes together, each held no
@@ -494,7 +496,7 @@ TEST(SimSpindle, RampsToTheSetSpeedAndBack) {
   Line line;
   line.model.spindle().rampPerSecond = 2000;
   line.ask(bytesOf({0x01, 0xE8, 0x03}));  // 1000 = 10,000 rpm
-  EXPECT_EQ(toHex(line.ask(bytesOf({'$'}))), "24 42 00");  // started, standstill
+  EXPECT_EQ(toHex(line.ask(bytesOf({'$', 0x03, 0x00}))), "24 42 00");  // started, standstill
   line.collect(250 - 5);
   EXPECT_EQ(toHex(line.ask(bytesOf({0x0C, 0x78, 0x0B}))), "0C F4 01");  // actual 500
   line.collect(500);

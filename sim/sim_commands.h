@@ -1,0 +1,17 @@
+#pragma once
+// Commands that change a running simulated converter, one per line (numbers
+// in hex), as convsim reads them from its standard input:
+//   reg ADDR VALUE   the register reads VALUE from now on
+//   unreg ADDR       the register gives its live value again (and answers)
+//   error VALUE      the spindle's error word
+//   noreply ADDR     reads of the register go unanswered
+#include <string>
+
+#include "converter_model.h"
+
+namespace kavex::sim {
+
+// Applies one line; false (and why in *error) for a line it does not know.
+bool applyCommandLine(ConverterModel& model, const std::string& line, std::string* error = nullptr);
+
+}  // namespace kavex::sim

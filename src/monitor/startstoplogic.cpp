@@ -1,0 +1,114 @@
+#include "monitor/startstoplogic.h"
+
+#include <cmath>
+
+#include "common/curverecord.h"
+#include "common/localformat.h"
+#include "curves/registeraddress.h"
+
+namespace kavex::startstop {
+
+namespace {
+
+bool OneOf(const QString& code, std::initializer_list<const char*> codes) {
+  for (const char* c : codes)
+    if (code == QLatin1String(c)) return true;
+  return false;
+}
+
+}  // namespace
+
+PollRegisters RegistersFor(const QString& t) {
+  auto at = [&t](int page, int index) { return RegisterAddress(t, page, index); };
+  if (OneOf(t, {"0875", "0736"}))
+    return {at(8, 96), at(8, 92), at(11, 212), at(8, 160), at(11, 182), at(11, 120), at(11, 230)};
+  PollRegisters r{at(4, 8), at(4, 6), at(5, 40), at(4, 40), at(5, 16), at(4, 112), at(5, 48)};
+  if (OneOf(t, {"0714", "0743"})) {
+    r.voltage = at(5, 30), r.current = at(5, 9), r.actualSpeed = at(4, 109), r.slip = at(5, 37);
+  } else if (OneOf(t, {"0741", "0871"})) {
+    r.voltage = at(5, 14), r.referenceCurrent = at(4, 42), r.current = at(5, 8), r.actualSpeed = at(4, 108);
+    r.slip = at(5, 22);
+  } else if (t == QLatin1String("0873")) {
+    r.current = at(4, 41);
+  } else if (t == QLatin1String("0884")) {
+    r.voltage = at(5, 31), r.slip = at(5, 39);
+  } else if (OneOf(t, {"0918", "0926", "0948", "0956"})) {
+    r.voltage = at(5, 41), r.current = at(5, 17), r.actualSpeed = at(4, 117), r.slip = at(5, 49);
+  }
+  return r;
+}
+
+PollRegisters PowerStageRegisters() {
+  const QString older = QStringLiteral("0743");
+  auto at = [&older](int page, int index) { return RegisterAddress(older, page, index); };
+  return {at(4, 8), at(4, 6), at(5, 30), at(4, 40), at(4, 41), at(4, 109), 0};
+}
+
+int PowerWatts(double currentAvg, double voltageAvg, bool threePhase) {
+  const double factor = threePhase ? 1.73 : 1.0;
+  return static_cast<int>(std::trunc(factor * currentAvg * voltageAvg / 1000.0));
+}
+
+RelativeCurrent CurrentPercent(std::uint16_t current, std::uint16_t reference) {
+  RelativeCurrent r;
+  if (reference == 0) return r;
+  r.valid = true;
+  r.percent = double(current) * 100.0 / double(reference);
+  r.over = r.percent > 100.0;
+  return r;
+}
+
+QString AmpereText(double hundredths) {
+  const double amperes = hundredths / 100.0;
+  // Rounded to four significant digits first, then shown with two decimals.
+  double rounded = amperes;
+  if (amperes != 0) {
+    const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(amperes))));
+    const double scale = std::pow(10.0, 3 - magnitude);
+    rounded = std::round(amperes * scale) / scale;
+  }
+  return LocalFormat.toString(rounded, 'f', 2);
+}
+
+SpeedRange RangeOf(const TCurveRecord& curve) {
+  SpeedRange r{curve.MinSpeed * 10, curve.MaxSpeed * 10};
+  if (r.min > r.max) r.min = 0;
+  return r;
+}
+
+int ActiveSlot(std::uint16_t currentCurveIndex) { return currentCurveIndex <= 15 ? currentCurveIndex + 1 : 1; }
+
+OnOffCycle::Result OnOffCycle::Step(int on, int off) {
+  Result r;
+  if (!CycleActive) return r;
+  if (OnTicks == on) {
+    // The start of an on phase.
+    if (CyclesLeft <= 0) {
+      CycleActive = false;
+      r.stop = true;
+      return r;
+    }
+    --CyclesLeft;
+    r.countChanged = true;
+    r.start = true;
+  }
+  if (OnTicks != 0) --OnTicks;
+  if (OnTicks == 0) {
+    if (OffTicks == off) {
+      r.stop = true;
+      // The STOP of the last on phase ends the cycle.
+      if (CyclesLeft <= 0) {
+        CycleActive = false;
+        return r;
+      }
+    }
+    --OffTicks;
+    if (OffTicks <= 0) {
+      OffTicks = off;
+      OnTicks = on;
+    }
+  }
+  return r;
+}
+
+}  // namespace kavex::startstop

@@ -1,0 +1,240 @@
+#include "monitor/startstoppanel.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+
+#include "common/linkstate.h"
+#include "link/converterlink.h"
+#include "mainwindow/services.h"
+#include "monitor/statuswords.h"
+
+namespace kavex {
+
+int StartStopPanel::TickIntervalMs = 100;
+
+namespace {
+constexpr std::uint8_t kCmdReadWord = 0x0C;
+constexpr std::uint8_t kCmdSetSpeed = 0x01;
+constexpr std::uint8_t kCmdStopSpindle = '%';
+}  // namespace
+
+StartStopPanel::StartStopPanel(const QString& name) : KavexForm(name) {
+  Timer11 = new QTimer(this);
+  Timer11->setObjectName(QStringLiteral("Timer11"));
+  Timer11->setTimerType(Qt::PreciseTimer);
+  Timer11->setSingleShot(true);
+  connect(Timer11, &QTimer::timeout, this, &StartStopPanel::Timer11Timer);
+}
+
+void StartStopPanel::BuildReadouts(FormLayout& f, const GaugeScale& scale) {
+  Panel5 = f.Add<TPanel>("Panel5", QStringLiteral("START"));
+  Panel4 = f.Add<TPanel>("Panel4", QStringLiteral("STOP !"));
+  Panel6 = f.Add<TPanel>("Panel6", QString());
+  Panel2 = f.Add<TPanel>("Panel2", QStringLiteral("Störung siehe Fehlerwort"), 3);
+  BuildBits(f);
+  Label14 = f.Add<QLabel>("Label14", QStringLiteral("U[V]"));
+  Label15 = f.Add<QLabel>("Label15", QStringLiteral("I[A]"));
+  Label16 = f.Add<QLabel>("Label16", QStringLiteral("P [W]"));
+  f.NewRow();
+  Label18 = f.Add<QLabel>("Label18", QString::fromLatin1(scale.voltTop));
+  Label21 = f.Add<QLabel>("Label21", QStringLiteral("150%"));
+  Label23 = f.Add<QLabel>("Label23", QString::fromLatin1(scale.wattTop));
+  Label20 = f.Add<QLabel>("Label20", QStringLiteral("100%"));
+  f.NewRow();
+  Gauge1 = f.Add<TGauge>("Gauge1");
+  Gauge2 = f.Add<TGauge>("Gauge2");
+  Gauge3 = f.Add<TGauge>("Gauge3");
+  Gauge1->SetMaxValue(scale.voltMax);
+  Gauge2->SetMaxValue(150);
+  Gauge3->SetMaxValue(scale.wattMax);
+  f.NewRow();
+  Label17 = f.Add<QLabel>("Label17", QStringLiteral("0 V"));
+  Label19 = f.Add<QLabel>("Label19", QStringLiteral("0%"));
+  Label22 = f.Add<QLabel>("Label22", QString::fromLatin1(scale.wattBottom));
+  f.NewRow();
+  B3 = f.Add<QPushButton>("B3", QStringLiteral("0"));
+  B1 = f.Add<QPushButton>("B1", QStringLiteral("0"));
+  B2 = f.Add<QPushButton>("B2", QStringLiteral("0"));
+  f.NewRow();
+  for (QPushButton* b : {static_cast<QPushButton*>(Panel5), static_cast<QPushButton*>(Panel4), B1, B2, B3})
+    b->setAutoDefault(false);
+  // START, and the two indicators act as START too; STOP.
+  for (TPanel* p : {Panel5, Panel6, Panel2}) connect(p, &QPushButton::clicked, this, &StartStopPanel::Panel5Click);
+  connect(Panel4, &QPushButton::clicked, this, &StartStopPanel::Panel4Click);
+}
+
+void StartStopPanel::BuildBits(FormLayout& f) {
+  auto* box = new QGroupBox(this);
+  box->setObjectName(QStringLiteral("Panel1"));
+  box->setEnabled(false);
+  auto* grid = new QGridLayout(box);
+  auto* statusHead = new QLabel(QStringLiteral("Statuswort"), box);
+  auto* errorHead = new QLabel(QStringLiteral("Fehlerwort"), box);
+  grid->addWidget(statusHead, 0, 0);
+  grid->addWidget(errorHead, 0, 1);
+  for (int n = 0; n < 16; ++n) {
+    StatusBoxes[std::size_t(n)] = new QCheckBox(box);
+    StatusBoxes[std::size_t(n)]->setObjectName(QStringLiteral("CheckBox%1").arg(n + 1));
+    ErrorBoxes[std::size_t(n)] = new QCheckBox(box);
+    ErrorBoxes[std::size_t(n)]->setObjectName(QStringLiteral("CheckBox%1").arg(n + 21));
+    grid->addWidget(StatusBoxes[std::size_t(n)], n + 1, 0);
+    grid->addWidget(ErrorBoxes[std::size_t(n)], n + 1, 1);
+  }
+  Panel1 = box;
+  f.NewRow();
+  f.Place(box, 4);
+  f.NewRow();
+}
+
+void StartStopPanel::SetBitCaptions() {
+  const int language = mainwin::Language();
+  status::SetStatusCaptions(StatusBoxes, status::CaptionSet::A, language);
+  status::SetErrorCaptions(ErrorBoxes, status::CaptionSet::A, language);
+}
+
+void StartStopPanel::SetTimer11(bool on) {
+  timerOn_ = on;
+  if (!on) {
+    Timer11->stop();
+    waitingTurn_ = false;
+    return;
+  }
+  Timer11->start(TickIntervalMs);
+}
+
+void StartStopPanel::WatchLink() {
+  // A tick skipped while another operation held the link, or the STOP of a
+  // close, goes out as soon as that operation has ended.
+  connect(&Link(), &ConverterLink::turnFree, this, &StartStopPanel::OnTurnFree,
+          Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+}
+
+void StartStopPanel::SendOrComplain(std::uint8_t command) {
+  // A port failure has already been shown to the user.
+  if (!SendCommand(command) && !Link().PortFailed) ShowNoResponse();
+}
+
+void StartStopPanel::Panel5Click() {
+  StartPending = true;
+  SetPointPending = true;
+}
+
+void StartStopPanel::Panel4Click() { StopPending = true; }
+
+void StartStopPanel::OnTurnFree() {
+  if (waitingTurn_ && timerOn_) {
+    waitingTurn_ = false;
+    Timer11Timer();
+  }
+  if (closeStopWaiting_) SendCloseStop();
+}
+
+void StartStopPanel::Timer11Timer() {
+  Timer11->stop();
+  WatchLink();
+  LinkTurn turn = Link().TryTurn();
+  if (!turn) {
+    // Another operation holds the link: this tick sends nothing and shows
+    // nothing; it runs when the link is free.
+    waitingTurn_ = true;
+    return;
+  }
+  waitingTurn_ = false;
+  RunTick();
+  turn.Release();
+  if (timerOn_) Timer11->start(TickIntervalMs);
+}
+
+bool StartStopPanel::ReadWord(std::uint16_t address, std::uint16_t& value) {
+  TxBuffer[0] = kCmdReadWord;
+  TxBuffer[1] = static_cast<std::uint8_t>(address & 0xFF);
+  TxBuffer[2] = static_cast<std::uint8_t>(address >> 8);
+  if (!Link().SendWait3()) return false;
+  value = static_cast<std::uint16_t>(Link().ReplyFrame[1] | (Link().ReplyFrame[2] << 8));
+  return true;
+}
+
+void StartStopPanel::LinkError() {
+  Panel6->SetColor(status::Red());
+  Panel6->setText(LinkErrorText());
+}
+
+void StartStopPanel::RunTick() {
+  if (StopPending) {
+    SendOrComplain(kCmdStopSpindle);
+    StopPending = false;
+  }
+  if (StartPending) {
+    SendOrComplain('$');
+    StartPending = false;
+  }
+  const startstop::PollRegisters r = Registers();
+  std::uint16_t v = 0;
+  if (ReadWord(r.status, v)) {
+    status::Fillstatus(StatusBoxes, v);
+    Panel5->SetColor(status::Running(v) ? status::Green() : status::Grey());
+    Panel4->SetColor(status::Running(v) ? status::Grey() : status::Red());
+    const bool notReady = status::NotReady(v);
+    Panel6->SetColor(notReady ? status::Red() : status::Green());
+    Panel6->setText(notReady ? NotReadyText() : ReadyText());
+  } else {
+    LinkError();
+  }
+  if (ReadWord(r.error, v)) {
+    status::Fillfehler(ErrorBoxes, v);
+    Panel2->SetColor(v == 0 ? status::Green() : status::Red());
+    Panel2->setText(v == 0 ? StatusOkText() : FaultText());
+  } else {
+    LinkError();
+  }
+  if (ReadWord(r.voltage, v)) {
+    startstop::FeedFilter(VoltageSum, VoltageAvg, v);
+    B3->setText(QString::number(static_cast<long long>(VoltageAvg / 10.0)));
+    Gauge1->SetProgress(v / 10);
+  } else {
+    LinkError();
+  }
+  std::uint16_t reference = 0;
+  if (!ReadWord(r.referenceCurrent, reference)) {
+    reference = 0;
+    LinkError();
+  }
+  if (ReadWord(r.current, v)) {
+    startstop::FeedFilter(CurrentSum, CurrentAvg, v);
+    B1->setText(startstop::AmpereText(CurrentAvg));
+    const startstop::RelativeCurrent rel = startstop::CurrentPercent(v, reference);
+    if (rel.valid) {
+      Gauge2->SetProgress(static_cast<int>(rel.percent));
+      Gauge2->SetForeColor(rel.over ? status::Red() : status::Blue());
+    }
+  } else {
+    LinkError();
+  }
+  const int watts = startstop::PowerWatts(CurrentAvg, VoltageAvg, ThreePhasePower());
+  B2->setText(QString::number(watts));
+  Gauge3->SetProgress(watts);
+  if (SetPointPending) {
+    TxBuffer[0] = kCmdSetSpeed;
+    TxBuffer[1] = static_cast<std::uint8_t>(SetPoint & 0xFF);
+    TxBuffer[2] = static_cast<std::uint8_t>(SetPoint >> 8);
+    if (!Link().SendWait3()) LinkError();
+    SetPointPending = false;
+  }
+  if (ReadWord(r.actualSpeed, v))
+    ShowSpeed(v);
+  else
+    LinkError();
+  TickTail();
+}
+
+void StartStopPanel::ShowSpeed(std::uint16_t raw) { Edit1->setText(QString::number(raw * 10)); }
+
+void StartStopPanel::SendCloseStop() {
+  WatchLink();
+  closeStopWaiting_ = false;
+  const ConverterLink::Start started = Link().StartCommand([this] { SendOrComplain(kCmdStopSpindle); });
+  // Another command holds the link: the STOP goes out when it has ended.
+  if (started == ConverterLink::Start::Refused) closeStopWaiting_ = true;
+}
+
+}  // namespace kavex

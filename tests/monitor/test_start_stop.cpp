@@ -1,0 +1,359 @@
+// The start/stop panels against the simulated converter: what a tick sends
+// and shows, START, STOP and the set-point on the wire, the speed range, the
+// keys, and ticks that meet another operation on the link.
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "common/paramimage.h"
+#include "mainwindow/main.h"
+#include "mainwindow/messages.h"
+#include "mainwindow/services.h"
+#include "monitor/start_stop.h"
+#include "monitor/startform74.h"
+#include "monitor/statuswords.h"
+#include "monitor_sim_fixture.h"
+
+namespace {
+
+using Hex = std::vector<std::string>;
+
+class StartStopTest : public MonitorSimTest {
+ protected:
+  void SetUp() override {
+    MonitorSimTest::SetUp();
+    // Ticks run when the test says so (the timer never fires by itself).
+    kavex::StartStopPanel::TickIntervalMs = 10000000;
+    // Curve slot 3 is active: 3,000 .. 60,000 rpm.
+    ParamImage.General.Options.CurrentCurveIndex = 2;
+    ParamImage.Curve(3).MinSpeed = 300;
+    ParamImage.Curve(3).MaxSpeed = 6000;
+  }
+  void TearDown() override {
+    if (StartStop && StartStop->Visible()) StartStop->Hide();
+    MonitorSimTest::TearDown();
+  }
+  void Open() {
+    StartStop->Show();
+    StartStop->activateWindow();
+    QApplication::setActiveWindow(StartStop);
+  }
+  Hex Tick(kavex::StartStopPanel* panel) {
+    const std::size_t before = Log().size();
+    panel->Timer11Timer();
+    return LogFrom(before);
+  }
+};
+
+const Hex kReads0875 = {"0C 60 08", "0C 5C 08", "0C D4 0B", "0C A0 08", "0C B6 0B", "0C 78 0B", "0C E6 0B"};
+const Hex kReads0743 = {"0C 08 02", "0C 06 02", "0C 9E 02", "0C 28 02", "0C 89 02", "0C 6D 02", "0C A5 02"};
+
+Hex With(const Hex& reads, std::size_t at, const std::string& request) {
+  Hex out = reads;
+  out.insert(out.begin() + static_cast<std::ptrdiff_t>(at), request);
+  return out;
+}
+
+TEST_F(StartStopTest, TickReadsTheSevenWordsAndStartGoesOutWithTheSetPoint) {
+  Connect("0875");
+  Open();
+  EXPECT_TRUE(StartStop->Timer11On());
+  EXPECT_EQ(StartStop->Label1->text(), QStringLiteral("3000"));
+  EXPECT_EQ(StartStop->Label6->text(), QStringLiteral("60000"));
+  // The activation moved the slider into the range: its value goes out
+  // between the current and the speed read of the first tick.
+  EXPECT_EQ(Tick(StartStop), With(kReads0875, 5, "01 2C 01"));
+  EXPECT_EQ(Tick(StartStop), kReads0875);
+
+  QTest::mouseClick(StartStop->Panel5, Qt::LeftButton);
+  // START carries the two bytes the previous request left (the slip read).
+  Hex start = With(kReads0875, 5, "01 2C 01");
+  start.insert(start.begin(), "24 E6 0B");
+  EXPECT_EQ(Tick(StartStop), start);
+  EXPECT_TRUE(sim.withModel([](kavex::sim::ConverterModel& m) { return m.spindle().running; }));
+  EXPECT_EQ(sim.withModel([](kavex::sim::ConverterModel& m) { return m.spindle().setSpeed; }), 300);
+
+  Tick(StartStop);
+  EXPECT_TRUE(StartStop->StatusBoxes[1]->isChecked());  // run bit
+  EXPECT_EQ(StartStop->Panel5->Color(), kavex::status::Green());
+  EXPECT_EQ(StartStop->Panel4->Color(), kavex::status::Grey());
+  EXPECT_EQ(StartStop->Panel6->text(), mainwin::Msg().MsgReady);
+  EXPECT_EQ(StartStop->Panel2->text(), mainwin::Msg().MsgStatusOk);
+  EXPECT_EQ(StartStop->Panel2->Color(), kavex::status::Green());
+  // Live values: the simulated converter's voltage and actual speed.
+  EXPECT_EQ(StartStop->Gauge1->Progress(), 325);
+  EXPECT_NE(StartStop->B3->text(), QStringLiteral("0"));
+  const int actual = sim.withModel([](kavex::sim::ConverterModel& m) { return int(m.spindle().actualSpeed); });
+  EXPECT_GT(StartStop->Edit1->text().toInt(), 0);
+  EXPECT_LE(StartStop->Edit1->text().toInt(), actual * 10 + 10);
+
+  // Stop and a status word the converter sets: shown at the next tick.
+  QTest::mouseClick(StartStop->Panel4, Qt::LeftButton);
+  sim.withModel([](kavex::sim::ConverterModel& m) {
+    m.setRegister(0x85C, 0x8000);
+    m.setRegister(0xBE6, 0xFFFE);
+  });
+  const Hex stop = Tick(StartStop);
+  ASSERT_FALSE(stop.empty());
+  EXPECT_EQ(stop.front(), "25 E6 0B");
+  EXPECT_FALSE(sim.withModel([](kavex::sim::ConverterModel& m) { return m.spindle().running; }));
+  EXPECT_TRUE(StartStop->ErrorBoxes[15]->isChecked());
+  EXPECT_FALSE(StartStop->ErrorBoxes[0]->isChecked());
+  EXPECT_EQ(StartStop->Panel2->text(), mainwin::Msg().MsgFault);
+  EXPECT_EQ(StartStop->Panel2->Color(), kavex::status::Red());
+  EXPECT_EQ(StartStop->Edit2->text(), QStringLiteral("-20"));
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(StartStopTest, OlderTypeIsPolledAtItsAddresses) {
+  Connect("0743");
+  Open();
+  Tick(StartStop);
+  EXPECT_EQ(Tick(StartStop), kReads0743);
+  EXPECT_EQ(StartStop->Gauge1->MaxValue(), 100);
+  EXPECT_EQ(StartStop->Label18->text(), QStringLiteral("100V"));
+  EXPECT_EQ(StartStop->Label23->text(), QStringLiteral("1KW"));
+}
+
+TEST_F(StartStopTest, CaptionsFollowTheLanguage) {
+  Connect("0875");
+  Open();
+  EXPECT_EQ(StartStop->StatusBoxes[0]->text(), QStringLiteral("Erdschluss"));
+  EXPECT_EQ(StartStop->StatusBoxes[2]->text(), QStringLiteral("reserviert"));
+  EXPECT_EQ(StartStop->ErrorBoxes[12]->text(), QStringLiteral("DC Motor Anlauferror"));
+  StartStop->Hide();
+  Formstart->Setlanguage_Englisch();
+  Open();
+  EXPECT_EQ(StartStop->StatusBoxes[0]->text(), QStringLiteral("Gnd shortage"));
+  EXPECT_EQ(StartStop->ErrorBoxes[15]->text(), QStringLiteral("Encoder error"));
+}
+
+TEST_F(StartStopTest, ReadThatFailsShowsTheLinkErrorAndLeavesTheBoxes) {
+  Connect("0875");
+  Open();
+  sim.withModel([](kavex::sim::ConverterModel& m) { m.setRegister(0x85C, 0x0001); });
+  Tick(StartStop);
+  ASSERT_TRUE(StartStop->ErrorBoxes[0]->isChecked());
+  sim.withModel([](kavex::sim::ConverterModel& m) {
+    m.setRegister(0x85C, 0x0000);
+    m.setRegisterSilent(0x85C, true);
+  });
+  Tick(StartStop);
+  EXPECT_TRUE(StartStop->ErrorBoxes[0]->isChecked());
+  EXPECT_EQ(StartStop->Panel6->text(), mainwin::Msg().MsgRs232Error);
+  EXPECT_EQ(StartStop->Panel6->Color(), kavex::status::Red());
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(StartStopTest, StartWithoutAnswerShowsTheBox) {
+  Connect("0875");
+  Open();
+  Tick(StartStop);
+  sim.addFault({.when = kavex::sim::Fault::When::Command, .match = 0x24, .what = kavex::sim::Fault::What::NoReply});
+  QTest::mouseClick(StartStop->Panel6, Qt::LeftButton);  // the indicator starts too
+  Tick(StartStop);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text, mainwin::Msg().MsgNoResponse);
+  EXPECT_EQ(messages[0].caption, mainwin::Msg().MsgCaptionError);
+  EXPECT_EQ(messages[0].flags, 0x30);
+  EXPECT_FALSE(StartStop->StartPending);
+}
+
+TEST_F(StartStopTest, ClosingSendsStopAtOnceAndForgetsWhatWasPending) {
+  Connect("0875");
+  Open();
+  Tick(StartStop);
+  QTest::mouseClick(StartStop->Panel5, Qt::LeftButton);
+  QTest::mouseClick(StartStop->Button4, Qt::LeftButton);
+  const std::size_t before = Log().size();
+  QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : StartStop, Qt::Key_Escape);
+  EXPECT_FALSE(StartStop->Visible());
+  EXPECT_EQ(LogFrom(before), (Hex{"25 E6 0B"}));
+  EXPECT_FALSE(StartStop->Timer11On());
+  EXPECT_FALSE(StartStop->StartPending || StartStop->SetPointPending || StartStop->StopPending);
+  EXPECT_FALSE(StartStop->Cycle.CycleActive);
+  // The next showing starts nothing by itself.
+  ParamImage.Curve(3).MinSpeed = 0;
+  Open();
+  EXPECT_EQ(Tick(StartStop), kReads0875);
+}
+
+TEST_F(StartStopTest, StopOfACloseWaitsForTheRunningOperation) {
+  Connect("0875");
+  Open();
+  Tick(StartStop);
+  Hex during;
+  const auto started = kavex::Link().StartCommand([&] {
+    // Another window's operation holds the link while the panel closes.
+    QTimer::singleShot(0, [] { StartStop->Close(); });
+    kavex::Link().WaitFor([] { return false; }, 60);
+    during = Log();
+  });
+  EXPECT_EQ(started, kavex::ConverterLink::Start::Now);
+  EXPECT_EQ(std::count(during.begin(), during.end(), "25 E6 0B"), 0);
+  EXPECT_FALSE(StartStop->Visible());
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(sim.waitForRequests(during.size() + 1, 2000));
+  EXPECT_EQ(Log().back(), "25 E6 0B");
+}
+
+TEST_F(StartStopTest, TickMeetingAnotherOperationIsSkippedAndRunsRightAfter) {
+  Connect("0875");
+  kavex::StartStopPanel::TickIntervalMs = 5;
+  Open();
+  for (int i = 0; i < 400 && StartStop->Panel6->text() != mainwin::Msg().MsgReady; ++i) Pump(5);
+  const QString indicator = StartStop->Panel6->text();
+  ASSERT_EQ(indicator, mainwin::Msg().MsgReady);
+  std::size_t during = 99;
+  QString shownDuring;
+  kavex::Link().StartCommand([&] {
+    sim.clearRequestLog();
+    kavex::Link().WaitFor([] { return false; }, 80);
+    during = Log().size();
+    shownDuring = StartStop->Panel6->text();
+  });
+  EXPECT_EQ(during, 0u);
+  EXPECT_EQ(shownDuring, indicator);
+  EXPECT_TRUE(messages.empty());
+  // The skipped tick runs as soon as the link is free.
+  QCoreApplication::processEvents();
+  EXPECT_GE(Log().size(), 7u);
+  EXPECT_EQ(Log().front(), "0C 60 08");
+  StartStop->Close();
+}
+
+TEST_F(StartStopTest, SetPointStaysInTheCurvesRange) {
+  Connect("0875");
+  Open();
+  Tick(StartStop);
+  kavex::TTypedSpinEdit* spin = StartStop->SpinEdit2;
+  QTest::mouseClick(spin, Qt::LeftButton);
+  spin->setFocus(Qt::MouseFocusReason);
+  EXPECT_TRUE(StartStop->Label3->isVisibleTo(StartStop));
+  // 70,000 typed and confirmed with Enter: the curve's maximum goes out.
+  QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(spin, QStringLiteral("70000"));
+  EXPECT_TRUE(StartStop->Label3->isVisibleTo(StartStop));
+  QTest::keyClick(spin, Qt::Key_Return);
+  EXPECT_FALSE(StartStop->Label3->isVisibleTo(StartStop));
+  EXPECT_EQ(StartStop->SetPoint, 6000);
+  EXPECT_EQ(spin->value(), 60000);
+  EXPECT_EQ(Tick(StartStop), With(kReads0875, 5, "01 70 17"));
+  // Up at the top stays at the top.
+  QTest::keyClick(spin, Qt::Key_Up);
+  EXPECT_EQ(StartStop->SetPoint, 6000);
+  EXPECT_EQ(spin->value(), 60000);
+  // Typed below the minimum and left with Tab: the minimum.
+  QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(spin, QStringLiteral("100"));
+  QTest::keyClick(spin, Qt::Key_Tab);
+  EXPECT_EQ(StartStop->SetPoint, 300);
+  EXPECT_EQ(spin->value(), 3000);
+  // Down at the bottom stays at the bottom.
+  spin->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(spin, Qt::Key_Down);
+  EXPECT_EQ(StartStop->SetPoint, 300);
+  EXPECT_EQ(Tick(StartStop), With(kReads0875, 5, "01 2C 01"));
+  // A step inside the range moves by 100 rpm.
+  QTest::keyClick(spin, Qt::Key_Up);
+  EXPECT_EQ(spin->value(), 3100);
+  EXPECT_EQ(StartStop->SetPoint, 310);
+}
+
+TEST_F(StartStopTest, MinimumAboveMaximumAllowsZeroToMaximum) {
+  ParamImage.Curve(3).MinSpeed = 7000;
+  Connect("0875");
+  Open();
+  EXPECT_EQ(StartStop->Range.min, 0);
+  EXPECT_EQ(StartStop->Range.max, 60000);
+  kavex::TTypedSpinEdit* spin = StartStop->SpinEdit2;
+  spin->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(spin, QStringLiteral("0"));
+  QTest::keyClick(spin, Qt::Key_Return);
+  EXPECT_EQ(StartStop->SetPoint, 0);
+}
+
+TEST_F(StartStopTest, CycleRunsOnAndOffPhases) {
+  Connect("0875");
+  Open();
+  Tick(StartStop);
+  // One on phase of one second (10 ticks).
+  StartStop->SpinEdit1->setValue(1);
+  StartStop->SpinEdit3->setValue(1);
+  StartStop->SpinEdit4->setValue(1);
+  QTest::mouseClick(StartStop->Button4, Qt::LeftButton);
+  std::vector<int> startTicks, stopTicks;
+  for (int tick = 1; tick <= 30; ++tick) {
+    const Hex sent = Tick(StartStop);
+    if (!sent.empty() && sent.front().rfind("24", 0) == 0) startTicks.push_back(tick);
+    if (!sent.empty() && sent.front().rfind("25", 0) == 0) stopTicks.push_back(tick);
+  }
+  EXPECT_EQ(startTicks, (std::vector<int>{2}));
+  EXPECT_EQ(stopTicks, (std::vector<int>{11}));
+  EXPECT_EQ(StartStop->Button5->text(), QStringLiteral("Anzahl 0"));
+  EXPECT_FALSE(StartStop->Cycle.CycleActive);
+}
+
+// ---- the power-stage test's panel --------------------------------------------------
+
+TEST_F(StartStopTest, PowerStagePanelUsesOneByteCommandsAndFixedAddresses) {
+  Connect("0767");
+  startform0743->Show();
+  EXPECT_FALSE(startform0743->Timer11On());
+  EXPECT_EQ(startform0743->ErrorBoxes[12]->text(), QStringLiteral("DC Motor Anlauferror"));
+  QTest::mouseClick(startform0743->Panel5, Qt::LeftButton);
+  const Hex first = Tick(startform0743);
+  EXPECT_EQ(first, (Hex{"24", "0C 08 02", "0C 06 02", "0C 9E 02", "0C 28 02", "0C 29 02", "01 00 00", "0C 6D 02"}));
+  EXPECT_EQ(startform0743->Panel6->text(), QStringLiteral("Bereit !"));
+  EXPECT_EQ(startform0743->Panel2->text(), QStringLiteral("Zustand i.O. !"));
+
+  // Set speed minus actual speed, red from 3,000 rpm.
+  startform0743->SpinEdit2->setValue(30000);
+  sim.withModel([](kavex::sim::ConverterModel& m) { m.setRegister(0x26D, 2650); });
+  Tick(startform0743);
+  EXPECT_EQ(startform0743->Edit2->text(), QStringLiteral("3500"));
+  EXPECT_EQ(startform0743->Label3->palette().color(QPalette::Window), kavex::status::Red());
+  sim.withModel([](kavex::sim::ConverterModel& m) { m.setRegister(0x26D, 2710); });
+  Tick(startform0743);
+  EXPECT_EQ(startform0743->Edit2->text(), QStringLiteral("2900"));
+  EXPECT_EQ(startform0743->Label3->palette().color(QPalette::Window), kavex::status::Green());
+  sim.withModel([](kavex::sim::ConverterModel& m) { m.setRegister(0x26D, 3100); });
+  Tick(startform0743);
+  EXPECT_EQ(startform0743->Edit2->text(), QStringLiteral("-1000"));
+
+  const std::size_t before = Log().size();
+  startform0743->Close();
+  EXPECT_EQ(LogFrom(before), (Hex{"25"}));
+}
+
+TEST_F(StartStopTest, PowerStagePanelPowerHasNoFactorAndFiltersStartAtZero) {
+  Connect("0743");
+  sim.withModel([](kavex::sim::ConverterModel& m) {
+    m.setRegister(0x229, 500);
+    m.setRegister(0x29E, 3000);
+    m.setRegister(0x228, 0);
+  });
+  onModal = [&](kavex::KavexForm* w) {
+    ASSERT_EQ(w, startform0743);
+    EXPECT_TRUE(startform0743->Timer11On());
+    for (int i = 0; i < 300; ++i) startform0743->Timer11Timer();
+    startform0743->Close();
+  };
+  startform0743->ShowForPowerStageTest();
+  EXPECT_FALSE(startform0743->Timer11On());
+  // 5.00 A and 300 V: 1,500 W (the filters are within a hair of the samples).
+  EXPECT_NEAR(startform0743->B2->text().toInt(), 1500, 1);
+  EXPECT_EQ(startform0743->Gauge3->Progress(), startform0743->B2->text().toInt());
+  // A reference of 0 leaves the relative current as it was.
+  EXPECT_EQ(startform0743->Gauge2->Progress(), 0);
+  // Reopened, the read-outs start from a zero filter.
+  onModal = [&](kavex::KavexForm*) {
+    startform0743->Timer11Timer();
+    startform0743->Close();
+  };
+  startform0743->ShowForPowerStageTest();
+  EXPECT_EQ(startform0743->B3->text(), QStringLiteral("37"));
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+// Start and stop with or without their two trailing bytes, the boot-loader
+// request, the extra live registers and the commands convsim takes while it
+// runs.
+#include <gtest/gtest.h>
+
+#include "converter_model.h"
+#include "sim_commands.h"
+
+namespace {
+
+using kavex::sim::Bytes;
+using kavex::sim::ConverterModel;
+using kavex::sim::toHex;
+
+struct Clocked {
+  ConverterModel model;
+  double now = 1000;
+  explicit Clocked(const std::string& type = "0875") : model(type) {}
+  void send(const Bytes& b) { model.receive(b, now); }
+  std::string collect(double ms) {
+    now += ms;
+    return toHex(model.takeDue(now).bytes);
+  }
+  std::vector<std::string> log() const {
+    std::vector<std::string> out;
+    for (const Bytes& b : model.requestLog()) out.push_back(toHex(b));
+    return out;
+  }
+};
+
+TEST(SimStartStop, TrailingBytesWithinTheWindowMakeOneRequest) {
+  Clocked line;
+  line.send(Bytes{0x24});
+  line.now += 1.0;
+  line.send(Bytes{0xE6, 0x0B});
+  EXPECT_EQ(line.collect(0.5), "24 72 00");
+  EXPECT_EQ(line.log(), (std::vector<std::string>{"24 E6 0B"}));
+  EXPECT_TRUE(line.model.spindle().running);
+  // The next request is understood from its first byte.
+  line.send(Bytes{0x0C, 0x60, 0x08});
+  EXPECT_EQ(line.collect(1), "0C 72 00");
+}
+
+TEST(SimStartStop, ALoneByteIsAnsweredWhenTheWindowHasPassed) {
+  Clocked line;
+  line.model.spindle().running = true;
+  line.send(Bytes{0x25});
+  EXPECT_EQ(line.collect(1.0), "");  // still waiting for possible trailing bytes
+  EXPECT_EQ(line.collect(2.0), "25 40 00");
+  EXPECT_EQ(line.log(), (std::vector<std::string>{"25"}));
+  EXPECT_FALSE(line.model.spindle().running);
+  // A read after the lone byte is a request of its own.
+  line.send(Bytes{0x0C, 0x5C, 0x08});
+  EXPECT_EQ(line.collect(1), "0C 00 00");
+}
+
+TEST(SimBootLoaderRequest, RightKeyAnswersLessThan) {
+  Clocked line;
+  const kavex::ConfigKey k = line.model.configKey();
+  line.send(Bytes{0x11, k[0], k[1]});
+  EXPECT_EQ(line.collect(1), "3C");
+  line.send(Bytes{0x11, 0x00, 0x00});
+  EXPECT_EQ(line.collect(1), "4E");
+}
+
+TEST(SimLiveRegisters, PowerStageAddressesOfTheOlderTypes) {
+  for (const char* type : {"0714", "0743", "0767"}) {
+    ConverterModel m(type);
+    m.spindle().running = true;
+    m.spindle().actualSpeed = 2000;
+    EXPECT_EQ(m.readRegister(0x229), 220) << type;
+  }
+  ConverterModel m767("0767");
+  m767.spindle().actualSpeed = 1234;
+  EXPECT_EQ(m767.readRegister(0x26D), 1234);
+  EXPECT_EQ(m767.readRegister(0x267), 1234);
+  EXPECT_EQ(m767.readRegister(0x29E), 3250);
+}
+
+TEST(SimCommands, ChangeTheRunningConverter) {
+  Clocked line;
+  std::string error;
+  ASSERT_TRUE(kavex::sim::applyCommandLine(line.model, "reg BE6 FFFE", &error)) << error;
+  line.send(Bytes{0x0C, 0xE6, 0x0B});
+  EXPECT_EQ(line.collect(1), "0C FE FF");
+  ASSERT_TRUE(kavex::sim::applyCommandLine(line.model, "error 8000", &error)) << error;
+  line.send(Bytes{0x0C, 0x5C, 0x08});
+  EXPECT_EQ(line.collect(1), "0C 00 80");
+  ASSERT_TRUE(kavex::sim::applyCommandLine(line.model, "noreply 85C", &error)) << error;
+  line.send(Bytes{0x0C, 0x5C, 0x08});
+  EXPECT_EQ(line.collect(1), "");
+  ASSERT_TRUE(kavex::sim::applyCommandLine(line.model, "unreg 85C", &error)) << error;
+  line.send(Bytes{0x0C, 0x5C, 0x08});
+  EXPECT_EQ(line.collect(1), "0C 00 80");
+  ASSERT_TRUE(kavex::sim::applyCommandLine(line.model, "unreg BE6", &error)) << error;
+  line.send(Bytes{0x0C, 0xE6, 0x0B});
+  EXPECT_EQ(line.collect(1), "0C 00 00");
+  for (const char* bad : {"reg 12", "reg 12 10000", "noreply", "jump 12", "error 1 2", "reg xyz 1"})
+    EXPECT_FALSE(kavex::sim::applyCommandLine(line.model, bad, &error)) << bad;
+}
+
+}  // namespace
