@@ -32,6 +32,7 @@ struct SimOptions {
   std::string memoryFile;            // memory image of 9,824 bytes to start from
   bool demoMemory = true;            // without a memory file: demonstration content, else zeros
   bool silentCurveHeaders = false;   // accepted curve-block headers get no answer of their own
+  double timeScale = 1.0;            // the spindle's clock runs this many times faster
 };
 
 class SimulatedConverter {
