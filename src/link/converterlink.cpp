@@ -604,6 +604,9 @@ namespace {
 constexpr std::uint8_t kCmdReadBlock = 0x23;
 constexpr int kBlockReplyMs = 1000;
 constexpr int kBlockDataSize = 32;
+// How long the first curve header of a write is given to be answered, and
+// how long a second answer byte is looked for after the data of that block.
+constexpr int kHeaderProbeMs = 30;
 
 void SetRequest(std::uint8_t command, int argument) {
   TxBuffer[0] = command;
@@ -635,6 +638,7 @@ bool ConverterLink::ReadBlock(int block, std::uint8_t* out) {
 bool ConverterLink::WriteBlock(int block, const std::uint8_t* data, const std::function<void()>& sent,
                                CurveHeaderMode& mode) {
   const bool curve = IsCurveBlock(block);
+  const bool learning = curve && mode == CurveHeaderMode::Unknown;
   SetRequest(kCmdWriteBlock, block);
   bool headerAnswered = false;
   if (curve && mode == CurveHeaderMode::Silent) {
@@ -645,14 +649,21 @@ bool ConverterLink::WriteBlock(int block, const std::uint8_t* data, const std::f
     ClearReceiveState(*this);
     if (!ComPort || !ComPort->Write(TxBuffer, 3) || PortFailed) return false;
   } else {
-    headerAnswered = SendWaitAck();
+    if (learning) {
+      // The first curve header of a write tells whether this converter
+      // answers curve headers; one that does answers at once.
+      LinkClaim claim(*this);
+      if (!claim) return false;
+      headerAnswered = ExchangeFirstByte(*this, TxBuffer, 3, kHeaderProbeMs);
+    } else {
+      headerAnswered = SendWaitAck();
+    }
     if (PortFailed) return false;
     // A header answered with anything but "J" fails the block before its
     // data: a converter that refused it could take the data for commands.
     if (headerAnswered && ReplyFrame[0] != kReplyAck) return false;
     if (!curve && !headerAnswered) return false;
-    if (curve && mode == CurveHeaderMode::Unknown)
-      mode = headerAnswered ? CurveHeaderMode::Answered : CurveHeaderMode::Silent;
+    if (learning) mode = headerAnswered ? CurveHeaderMode::Answered : CurveHeaderMode::Silent;
   }
 
   std::memcpy(BlockBuffer, data, kBlockDataSize);
@@ -666,6 +677,13 @@ bool ConverterLink::WriteBlock(int block, const std::uint8_t* data, const std::f
     return BlockAnswer{std::span<const std::uint8_t>(ReplyFrame, sizeof ReplyFrame), RxCount, dataMark, silent};
   };
   WaitFor([&] { return DataAnswerComplete(answer()); }, kDataAnswerMs);
+  if (learning && silent && !PortFailed && RxCount >= 1) {
+    // A header answer that was only late would come with the data's answer:
+    // a second byte then shows a converter that answers its headers, and
+    // both bytes must be "J".
+    WaitFor([this] { return RxCount >= 2; }, kHeaderProbeMs);
+    if (RxCount >= 2) mode = CurveHeaderMode::Answered;
+  }
   return !PortFailed && DataAccepted(answer());
 }
 

@@ -1,0 +1,147 @@
+// The link alone, without any window, against the simulated converter on a
+// pseudo-terminal: the probes, configuration mode, block read and block
+// write, and how operations take turns on the link.
+#include <QTimer>
+
+#include <array>
+#include <string>
+
+#include "common/linkstate.h"
+#include "link/converterlink.h"
+#include "simulated_converter.h"
+#include "support/link_fixture.h"
+#include "support/program_fixture.h"
+
+namespace {
+
+using kavex::CurveHeaderMode;
+using kavex::sim::Fault;
+using kavex::sim::SimOptions;
+using kavex::sim::SimulatedConverter;
+
+class LinkBlockTest : public LinkTest {
+ protected:
+  void TearDown() override {
+    sim.stop();
+    LinkTest::TearDown();
+  }
+  void StartAndOpen(const SimOptions& options = {}) {
+    const std::string path = sim.start(options);
+    link->ComPort->DeviceName = QString::fromStdString(path);
+    link->ComPort->BaudRate = options.baud;
+    ASSERT_TRUE(link->ComPort->Open());
+  }
+  SimulatedConverter sim;
+};
+
+TEST_F(LinkBlockTest, ProbesFindTheConverterAndLearnItsType) {
+  SimOptions options;
+  options.typeCode = "0918";
+  sim.start(options);
+  sim.setPortsEnvironment();
+  link->EnumerateComPorts();
+  ASSERT_EQ(ComPortCount, 1);
+  EXPECT_EQ(link->ProbePorts(true), kavex::ProbeOutcome::Newer);
+  EXPECT_EQ(link->TypeCode, QStringLiteral("0918"));
+  EXPECT_EQ(link->Connected, 1);
+  EXPECT_EQ(link->ComPort->BaudRate, 115200);
+  EXPECT_TRUE(messages.empty());
+
+  sim.stop();
+  SimOptions older;
+  older.generation = kavex::sim::Generation::Older;
+  older.baud = 9600;
+  sim.start(older);
+  sim.setPortsEnvironment();
+  link->EnumerateComPorts();
+  EXPECT_EQ(link->ProbePorts(false), kavex::ProbeOutcome::Older);
+  EXPECT_EQ(link->ComPort->BaudRate, 9600);
+}
+
+TEST_F(LinkBlockTest, ReadsAndWritesBlocksInConfigurationMode) {
+  SimOptions options;
+  options.demoMemory = false;
+  StartAndOpen(options);
+  // Outside configuration mode the converter refuses blocks.
+  std::array<std::uint8_t, 32> data{};
+  EXPECT_FALSE(link->ReadBlock(3, data.data()));
+  ASSERT_TRUE(link->EnterConfigMode());
+
+  std::array<std::uint8_t, 32> block{};
+  for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<std::uint8_t>(0xA0 + i);
+  CurveHeaderMode headers = CurveHeaderMode::Unknown;
+  int sent = 0;
+  for (int b : {5, 300}) {
+    ASSERT_TRUE(link->WriteBlock(b, block.data(), [&] { ++sent; }, headers)) << b;
+    ASSERT_TRUE(link->ReadBlock(b, data.data())) << b;
+    EXPECT_EQ(data, block) << b;
+    const auto stored = sim.block(b);
+    EXPECT_TRUE(std::equal(stored.begin(), stored.end(), block.begin())) << b;
+  }
+  EXPECT_EQ(sent, 2);
+  EXPECT_EQ(headers, CurveHeaderMode::Answered);
+
+  // A refused data block is not written, a refused header sends no data.
+  sim.addFault(Fault{.when = Fault::When::Block, .match = 6, .onData = true, .what = Fault::What::Refuse});
+  EXPECT_FALSE(link->WriteBlock(6, block.data(), nullptr, headers));
+  sim.clearFaults();
+  sim.clearRequestLog();
+  sim.addFault(Fault{.when = Fault::When::Block, .match = 301, .what = Fault::What::Refuse});
+  EXPECT_FALSE(link->WriteBlock(301, block.data(), nullptr, headers));
+  Pump(50);
+  EXPECT_EQ(sim.requestLog().back().size(), 3u);
+  // A block answered short fails the read.
+  sim.addFault(Fault{.when = Fault::When::Command, .match = 0x23, .what = Fault::What::SilenceAfter, .value = 20});
+  EXPECT_FALSE(link->ReadBlock(7, data.data()));
+}
+
+TEST_F(LinkBlockTest, CurveHeadersOfASilentConverterAreLearnedOnce) {
+  SimOptions options;
+  options.demoMemory = false;
+  options.silentCurveHeaders = true;
+  StartAndOpen(options);
+  ASSERT_TRUE(link->EnterConfigMode());
+  std::array<std::uint8_t, 32> block{};
+  block.fill(0x5C);
+  CurveHeaderMode headers = CurveHeaderMode::Unknown;
+  for (int b = 16; b < 20; ++b) ASSERT_TRUE(link->WriteBlock(b, block.data(), nullptr, headers)) << b;
+  EXPECT_EQ(headers, CurveHeaderMode::Silent);
+  for (int b = 16; b < 20; ++b) EXPECT_EQ(sim.block(b)[0], 0x5C) << b;
+  // General blocks still answer their headers.
+  EXPECT_TRUE(link->WriteBlock(262, block.data(), nullptr, headers));
+  // A refused curve block is seen in the answer to its data.
+  sim.addFault(Fault{.when = Fault::When::Block, .match = 21, .onData = true, .what = Fault::What::Refuse});
+  EXPECT_FALSE(link->WriteBlock(21, block.data(), nullptr, headers));
+}
+
+TEST_F(LinkBlockTest, OperationsTakeTurns) {
+  // A periodic tick gets the link when it is free, not while a command holds it.
+  {
+    kavex::LinkTurn poll = link->TryTurn();
+    ASSERT_TRUE(poll);
+    EXPECT_FALSE(link->TryTurn());
+    // A command started meanwhile waits for the poll and then runs.
+    int runs = 0;
+    EXPECT_EQ(link->StartCommand([&] { ++runs; }), kavex::ConverterLink::Start::Queued);
+    EXPECT_EQ(link->StartCommand([&] { ++runs; }), kavex::ConverterLink::Start::Refused);
+    EXPECT_EQ(runs, 0);
+    poll.Release();
+    EXPECT_FALSE(link->TryTurn());  // the waiting command goes first
+    Pump(20);
+    EXPECT_EQ(runs, 1);
+  }
+  bool innerPoll = true;
+  kavex::ConverterLink::Start inner = kavex::ConverterLink::Start::Now;
+  EXPECT_EQ(link->StartCommand([&] {
+    EXPECT_TRUE(link->CommandRunning());
+    innerPoll = static_cast<bool>(link->TryTurn());
+    inner = link->StartCommand([] {});
+  }),
+            kavex::ConverterLink::Start::Now);
+  EXPECT_FALSE(innerPoll);
+  EXPECT_EQ(inner, kavex::ConverterLink::Start::Refused);
+  EXPECT_FALSE(link->TurnHeld());
+  EXPECT_TRUE(link->TryTurn());
+}
+
+}  // namespace
