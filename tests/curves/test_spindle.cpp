@@ -268,8 +268,10 @@ TEST_F(SpindleSimTest, TestRunPlotsRunUpAndRunDown) {
   EXPECT_LE(down.front().x(), 5000.0);
   // Reference lines: 15 points each, voltage in whole volts.
   EXPECT_EQ(Testrun->Plot().Points(TestRunPlot::FullLoadVoltage).size(), 15);
-  EXPECT_DOUBLE_EQ(Testrun->Plot().Points(TestRunPlot::FullLoadVoltage).back().y(),
-                   WorkCurve.VoltageFullLoad[14] / 10);
+  const auto& full = Testrun->Plot().Points(TestRunPlot::FullLoadVoltage);
+  const auto at30000 = std::find_if(full.begin(), full.end(), [](const QPointF& p) { return p.x() == 30000.0; });
+  ASSERT_NE(at30000, full.end());
+  EXPECT_DOUBLE_EQ(at30000->y(), WorkCurve.VoltageFullLoad[14] / 10);
 }
 
 TEST_F(SpindleSimTest, AStuckSpindleEndsAtTheDeadlineWithOneRunDownSample) {
@@ -387,10 +389,11 @@ TEST_F(SpindleSimTest, AutomaticWriteFailures) {
   }
   // A write to an address the converter does not hold is refused at its header.
   messages.clear();
+  const auto writes = sim.withModel([](auto& m) { return m.automaticWrites().size(); });
   kavex::Link().StartCommand([&] { f->writebuffer(2337); });
   EXPECT_EQ(f->Spindle.ReplyOk, 0);
   EXPECT_EQ(messages.size(), 1u);
-  EXPECT_TRUE(sim.withModel([](auto& m) { return m.automaticRow(0); }).empty());
+  EXPECT_EQ(sim.withModel([](auto& m) { return m.automaticWrites().size(); }), writes);
 }
 
 }  // namespace
