@@ -10,6 +10,7 @@
 #include "link/converterlink.h"
 #include "mainwindow/messages.h"
 #include "mainwindow/services.h"
+#include "monitor/statuswords.h"
 
 namespace spindle {
 
@@ -42,8 +43,8 @@ void Sleep(int ms) {
 void SetTimeScale(double scale) { g_scale = scale > 0 ? scale : 1.0; }
 double TimeScale() { return g_scale; }
 
-std::uint16_t RegStatusWord(const QString& t) { return IsWideType(t) ? RegisterAddress(t, 8, 0x60) : RegisterAddress(t, 4, 8); }
-std::uint16_t RegErrorWord(const QString& t) { return IsWideType(t) ? RegisterAddress(t, 8, 0x5C) : RegisterAddress(t, 4, 6); }
+std::uint16_t RegStatusWord(const QString& t) { return kavex::status::RegistersFor(t).status; }
+std::uint16_t RegErrorWord(const QString& t) { return kavex::status::RegistersFor(t).error; }
 
 std::uint16_t RegSetSpeed(const QString& t) {
   if (IsWideType(t)) return RegisterAddress(t, 8, 0x90);
