@@ -310,6 +310,7 @@ void ConverterModel::advance(double nowMs) {
     spindleClockMs_ = nowMs;
     rampSpindle(dt * timeScale_);
   }
+  if (boot_.active()) applyBoot(boot_.advance(nowMs));
   // The receive time-out: a request that stops halfway is forgotten. A write
   // keeps the data bytes that did arrive in its log entry.
   if (state_ == ParseState::Frame && nowMs > deadlineMs_ && loneCommandPending()) {
@@ -343,6 +344,10 @@ void ConverterModel::byteIn(std::uint8_t byte, double nowMs) {
     arrived = rxWireMs_;
   }
   lastByteMs_ = nowMs;
+  if (boot_.active()) {
+    applyBoot(boot_.byteIn(byte, arrived));
+    return;
+  }
   switch (state_) {
     case ParseState::Idle:
       frame_.assign(1, byte);
@@ -411,9 +416,35 @@ void ConverterModel::requestComplete(double doneMs) {
     return;
   }
 
+  if (testBoard_ && TestBoardModel::isTestOpcode(command) && !effect.refuse) {
+    for (const TimedBytes& piece : testBoard_->answer(request)) send(piece.bytes, effect, doneMs + piece.afterMs);
+    return;
+  }
   const std::optional<Bytes> reply = execute(request, effect.refuse);
-  if (!reply) return;  // a request this converter does not answer at all
-  send(*reply, effect, doneMs);
+  if (reply) send(*reply, effect, doneMs);  // else a request this converter does not answer at all
+  if (enterBootAfterReply_) {
+    enterBootAfterReply_ = false;
+    enterBootLoader();
+  }
+}
+
+void ConverterModel::enterBootLoader() {
+  const bool row = typeCode_ == "0875" || typeCode_ == "0736";
+  boot_.enter(row ? BootLoaderModel::Kind::Row : BootLoaderModel::Kind::Echo, configKey_);
+  resetParser();
+  if (!row) {
+    normalBaud_ = baud_;
+    baud_ = kEchoBaud;
+  }
+}
+
+void ConverterModel::applyBoot(const BootOutput& out) {
+  for (const BootOutput::Reply& r : out.replies) send(r.bytes, Effect{}, r.readyMs);
+  for (const BootBytes& line : out.logLines) log_.push_back(line);
+  if (out.left && normalBaud_ != 0) {
+    baud_ = normalBaud_;
+    normalBaud_ = 0;
+  }
 }
 
 void ConverterModel::dataComplete(double doneMs) {
@@ -488,6 +519,10 @@ std::optional<Bytes> ConverterModel::execute(const Bytes& request, bool refused)
                    memory_.begin() + (field + 1) * kBlockSize);
       return reply;
     }
+    case kCmdEnterBootLoader:
+      if (refused || !keyOk) return refusal;
+      enterBootAfterReply_ = true;
+      return Bytes{kReplyBootLoader};
     case kCmdAutomaticMode:
       if (refused || !keyOk) return refusal;
       automaticMode_ = true;
@@ -549,6 +584,7 @@ std::optional<double> ConverterModel::nextDeadline() const {
   double t = std::numeric_limits<double>::infinity();
   if (!out_.empty()) t = out_.front().dueMs;
   if (state_ != ParseState::Idle) t = std::min(t, deadlineMs_ + 0.001);
+  if (const auto boot = boot_.deadline()) t = std::min(t, *boot);
   if (std::isinf(t)) return std::nullopt;
   return t;
 }
@@ -570,6 +606,7 @@ std::optional<ConverterModel::Delivery> ConverterModel::nextDelivery(double maxH
 }
 
 std::optional<double> ConverterModel::receiveDeadline() const {
+  if (const auto boot = boot_.deadline()) return boot;
   if (state_ == ParseState::Idle) return std::nullopt;
   return deadlineMs_ + 0.001;
 }

@@ -27,6 +27,9 @@
 //                    (automatic-mode addresses: rows at 2336 + 30k, k 0..12, after 15;
 //                    the options block at FFFF after 16; point n at (n-1) x 2 after 17;
 //                    a header with any other address is answered 'N')
+//   DD..F1 x x       test requests of a logic board's test firmware, when one
+//                    is set (setTestBoard; see testmode_model.h)
+//   11 k1 k2         enter the boot loader -> '<' (bootloader_model.h); a wrong key gets 'N'
 // Anything the converter refuses it answers with the single byte 'N'.
 // Requests it does not know go unanswered (and faults do not touch them).
 //
@@ -49,7 +52,9 @@
 #include <string>
 #include <vector>
 
+#include "bootloader_model.h"
 #include "common/configkeys.h"
+#include "testmode_model.h"
 
 namespace kavex::sim {
 
@@ -262,6 +267,17 @@ class ConverterModel {
   void setTimeScale(double scale) { timeScale_ = scale > 0 ? scale : 1.0; }
   double timeScale() const { return timeScale_; }
 
+  // A logic board's test firmware (testmode_model.h): with one set, the
+  // converter also answers the test requests 0xDD..0xF1.
+  void setTestBoard(std::optional<TestBoardModel> board) { testBoard_ = std::move(board); }
+  TestBoardModel* testBoard() { return testBoard_ ? &*testBoard_ : nullptr; }
+  // The boot loaders (bootloader_model.h). enterBootLoader starts the one
+  // of this type code: the row loader for 0875 and 0736, else the echo
+  // loader, which talks at 38,400 baud until it is left.
+  BootLoaderModel& bootLoader() { return boot_; }
+  const BootLoaderModel& bootLoader() const { return boot_; }
+  void enterBootLoader();
+
   // Faults.
   void addFault(Fault fault);
   void clearFaults() { faults_.clear(); }
@@ -340,6 +356,7 @@ class ConverterModel {
   std::optional<Bytes> execute(const Bytes& request, bool refused);
   void send(Bytes reply, const Effect& effect, double readyMs);
   std::uint16_t liveValue(std::uint16_t address, bool* known) const;
+  void applyBoot(const BootOutput& out);
   // Live registers beyond the type's main set (the power-stage test's fixed
   // addresses, the console's speed word); in spindle_registers.cpp.
   std::optional<std::uint16_t> extraLiveValue(std::uint16_t address) const;
@@ -372,6 +389,11 @@ class ConverterModel {
   bool ramping() const;
 
   std::vector<Fault> faults_;
+  std::optional<TestBoardModel> testBoard_;
+
+  BootLoaderModel boot_;
+  int normalBaud_ = 0;         // the converter's own speed while a boot loader talks at another
+  bool enterBootAfterReply_ = false;
 
   ParseState state_ = ParseState::Idle;
   Bytes frame_;

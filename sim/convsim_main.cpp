@@ -1,16 +1,21 @@
 // convsim: a simulated spindle frequency converter on a pseudo-terminal.
 //
 //   convsim [--type CODE] [--old-generation] [--baud N] [--pace] [--silent-curve-headers]
-//           [--memory FILE] [--dump FILE] [--log FILE]
+//           [--memory FILE] [--dump FILE] [--log FILE] [--test-board]
+//           [--boot-loader] [--flash FILE] [--flash-dump FILE] [--boot-fault NAME=VALUE]...
 //
 // The first line on stdout is the port path. The converter serves until
 // SIGINT or SIGTERM, then writes its memory to the --dump file. With --log
 // every request received becomes one line of hex bytes ("23 05 01").
+// Lines on stdin, one a line, while it runs: with --test-board the knobs of
+// the logic board's test firmware (see testmode_model.h), else boot-loader
+// faults (the names of BootFaults, and flashWord=INDEX:VALUE).
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <thread>
 
 #include <cerrno>
 #include <cstdio>
@@ -35,7 +40,8 @@ using kavex::sim::SimulatedConverter;
 
 const char kUsage[] =
     "usage: convsim [--type CODE] [--old-generation] [--baud N] [--pace] [--silent-curve-headers]\n"
-    "               [--time-scale N] [--memory FILE] [--dump FILE] [--log FILE]\n"
+    "               [--time-scale N] [--memory FILE] [--dump FILE] [--log FILE] [--test-board]\n"
+    "               [--boot-loader] [--flash FILE] [--flash-dump FILE] [--boot-fault NAME=VALUE]...\n"
     "  --type CODE       four-character type code (default 0875)\n"
     "  --old-generation  the older generation: no identification, answers the probe with C1\n"
     "  --baud N          the converter's line speed (default 115200)\n"
@@ -45,9 +51,18 @@ const char kUsage[] =
     "  --memory FILE     start from this memory image (9824 bytes); default: demonstration content\n"
     "  --dump FILE       write the memory here when stopped\n"
     "  --log FILE        write every request received here, one line of hex bytes each\n"
+    "  --test-board      a logic board's test firmware (family by --type: 0873 first, 0918 second);\n"
+    "                    knobs from stdin, one a line: silence OP | short OP | byte0 OP XX |\n"
+    "                    word OP XXXX | delay OP MS | script OP W... | offset CH VOLTS |\n"
+    "                    adc N VOLTS | keys START SEEN | closing MS [split] | closing never | clear\n"
+    "  --boot-loader     start in the boot loader (as after 11 k1 k2)\n"
+    "  --flash FILE      the row loader's flash to start from (147456 bytes, dump order)\n"
+    "  --flash-dump FILE write the row loader's flash here when stopped\n"
+    "  --boot-fault N=V  a boot-loader fault (see bootloader_model.h)\n"
     "While it runs it takes lines on its standard input (numbers in hex):\n"
     "  reg ADDR VALUE    the register reads VALUE      unreg ADDR   its live value again\n"
-    "  error VALUE       the spindle's error word      noreply ADDR reads of it go unanswered\n";
+    "  error VALUE       the spindle's error word      noreply ADDR reads of it go unanswered\n"
+    "  with --test-board: the test firmware's knobs; else NAME=VALUE: a boot-loader fault\n";
 
 int usage(const std::string& problem) {
   std::cerr << "convsim: " << problem << "\n" << kUsage;
@@ -81,6 +96,8 @@ int main(int argc, char** argv) {
   SimOptions options;
   std::string dumpFile;
   std::string logFile;
+  std::string flashDumpFile;
+  std::vector<std::string> bootFaults;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&](std::string& into) {
@@ -100,6 +117,8 @@ int main(int argc, char** argv) {
       const long n = std::strtol(text.c_str(), &end, 10);
       if (text.empty() || *end != '\0' || !isBaudRate(n)) return usage("unsupported baud rate: " + text);
       options.baud = static_cast<int>(n);
+    } else if (arg == "--test-board") {
+      options.testBoard = true;
     } else if (arg == "--pace") {
       options.pace = true;
     } else if (arg == "--silent-curve-headers") {
@@ -117,6 +136,17 @@ int main(int argc, char** argv) {
       if (!value(dumpFile)) return usage("--dump needs a file");
     } else if (arg == "--log") {
       if (!value(logFile)) return usage("--log needs a file");
+    } else if (arg == "--boot-loader") {
+      options.bootLoader = true;
+    } else if (arg == "--flash") {
+      if (!value(options.flashFile)) return usage("--flash needs a file");
+    } else if (arg == "--flash-dump") {
+      if (!value(flashDumpFile)) return usage("--flash-dump needs a file");
+    } else if (arg == "--boot-fault") {
+      std::string fault;
+      if (!value(fault)) return usage("--boot-fault needs NAME=VALUE");
+      if (!kavex::sim::BootLoaderModel().setFault(fault)) return usage("unknown boot-loader fault: " + fault);
+      bootFaults.push_back(fault);
     } else if (arg == "--help" || arg == "-h") {
       std::cout << kUsage;
       return 0;
@@ -150,20 +180,42 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // Lines on the standard input change the converter while it runs.
-  std::thread([&sim] {
-    std::string line;
-    while (std::getline(std::cin, line)) {
-      if (line.empty()) continue;
-      std::string error;
-      if (!sim.withModel([&](ConverterModel& m) { return kavex::sim::applyCommandLine(m, line, &error); }))
-        std::cerr << "convsim: " << error << std::endl;
-    }
-  }).detach();
+  for (const std::string& f : bootFaults)
+    sim.withModel([&](ConverterModel& m) { return m.bootLoader().setFault(f); });
 
+  // Lines on the standard input change the converter while it runs: the
+  // converter's registers and error word, the test firmware's knobs, or a
+  // boot-loader fault.
+  std::string pending;
   std::size_t written = 0;
+  bool stdinOpen = true;
   for (;;) {
-    timespec tick{0, 200 * 1000 * 1000};
+    if (stdinOpen) {
+      pollfd in{STDIN_FILENO, POLLIN, 0};
+      if (poll(&in, 1, 200) > 0) {
+        char buffer[256];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) stdinOpen = false;
+        else pending.append(buffer, static_cast<std::size_t>(n));
+        for (std::size_t eol; (eol = pending.find('\n')) != std::string::npos;) {
+          std::string line = pending.substr(0, eol);
+          pending.erase(0, eol + 1);
+          while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+          if (line.empty()) continue;
+          std::string error;
+          const bool ok = sim.withModel([&](ConverterModel& m) {
+            if (kavex::sim::isConverterCommand(line)) return kavex::sim::applyCommandLine(m, line, &error);
+            if (m.testBoard()) return m.testBoard()->command(line, &error);
+            if (m.bootLoader().setFault(line)) return true;
+            error = "unknown line: " + line;
+            return false;
+          });
+          if (!ok) std::cerr << "convsim: " << error << "\n";
+        }
+      }
+    }
+  }
+    timespec tick{0, stdinOpen ? 0 : 200 * 1000 * 1000};
     const int sig = sigtimedwait(&stopSignals, nullptr, &tick);
     if (sig == SIGINT || sig == SIGTERM) break;
     if (log.is_open()) writeLog(sim, log, written, false);
@@ -172,6 +224,15 @@ int main(int argc, char** argv) {
   sim.stop();
   if (log.is_open()) writeLog(sim, log, written, true);
   int rc = 0;
+  if (!flashDumpFile.empty()) {
+    const std::vector<std::uint8_t> flash = sim.withModel([](ConverterModel& m) { return m.bootLoader().flashBytes(); });
+    std::ofstream out(flashDumpFile, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(flash.data()), static_cast<std::streamsize>(flash.size()));
+    if (!out) {
+      std::cerr << "convsim: cannot write " << flashDumpFile << "\n";
+      rc = 1;
+    }
+  }
   if (!dumpFile.empty()) {
     std::string error;
     const bool ok = sim.withModel([&](ConverterModel& m) { return m.dumpMemoryFile(dumpFile, &error); });

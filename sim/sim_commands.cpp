@@ -20,6 +20,13 @@ bool hexWord(const std::string& text, std::uint16_t& out) {
 }
 }  // namespace
 
+bool isConverterCommand(const std::string& line) {
+  std::istringstream in(line);
+  std::string verb;
+  in >> verb;
+  return verb == "reg" || verb == "unreg" || verb == "error" || verb == "noreply";
+}
+
 bool applyCommandLine(ConverterModel& model, const std::string& line, std::string* error) {
   std::istringstream in(line);
   std::string verb, a, b, rest;

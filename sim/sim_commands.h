@@ -11,6 +11,8 @@
 
 namespace kavex::sim {
 
+// True when the line's first word is one of the commands above.
+bool isConverterCommand(const std::string& line);
 // Applies one line; false (and why in *error) for a line it does not know.
 bool applyCommandLine(ConverterModel& model, const std::string& line, std::string* error = nullptr);
 

@@ -1,6 +1,8 @@
 #include "simulated_converter.h"
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <cstdlib>
 #include <stdexcept>
 #include <thread>
@@ -8,6 +10,12 @@
 #include "demo_memory.h"
 
 namespace kavex::sim {
+
+BoardFamily boardFamilyOf(const std::string& typeCode) {
+  for (const char* code : {"0918", "0948", "0926", "0956"})
+    if (typeCode == code) return BoardFamily::Second;
+  return BoardFamily::First;
+}
 
 SimulatedConverter::~SimulatedConverter() { stop(); }
 
@@ -26,6 +34,16 @@ std::string SimulatedConverter::start(const SimOptions& options) {
   } else if (options.demoMemory) {
     model.setMemory(demoMemory(options.typeCode));
   }
+  if (options.testBoard) model.setTestBoard(TestBoardModel(boardFamilyOf(options.typeCode)));
+  if (!options.flashFile.empty()) {
+    std::ifstream in(options.flashFile, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) throw std::runtime_error("cannot read " + options.flashFile);
+    if (!model.bootLoader().setFlashBytes(bytes))
+      throw std::runtime_error(options.flashFile + ": " + std::to_string(bytes.size()) +
+                               " bytes, a flash image has 147456");
+  }
+  if (options.bootLoader) model.enterBootLoader();
   {
     std::lock_guard lock(mutex_);
     model_ = std::move(model);

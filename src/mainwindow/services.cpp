@@ -47,5 +47,6 @@ QString& EditText() { return Formstart->EditText; }
 int CurrentCurveSpin() { return Formstart->SpinEdit1->value(); }
 void SetCurrentCurveSpin(int slot) { Formstart->SpinEdit1->setValue(slot); }
 bool CurveByInputs() { return Formstart->RadioButton11->isChecked(); }
+void SetMainCaption(const QString& caption) { Formstart->SetCaption(caption); }
 
 }  // namespace mainwin

@@ -79,5 +79,7 @@ int CurrentCurveSpin();
 void SetCurrentCurveSpin(int slot);
 // RadioButton11: the spindle curve is chosen by the digital inputs.
 bool CurveByInputs();
+// Sets the main window's caption.
+void SetMainCaption(const QString& caption);
 
 }  // namespace mainwin

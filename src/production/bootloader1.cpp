@@ -1,8 +1,936 @@
 #include "production/bootloader1.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <optional>
+
+#include "common/linkstate.h"
+#include "link/converterlink.h"
+#include "mainwindow/comselect1.h"
+#include "mainwindow/messages.h"
+#include "mainwindow/services.h"
+#include "monitor/debug_0875.h"
+#include "monitor/debugtool.h"
+#include "monitor/unit8.h"
+#include "platform/comport.h"
+#include "platform/msgbox.h"
+
 Tbootloader* bootloader = nullptr;
+std::uint8_t LoaderFilesReadOnce = 0;
+
+using namespace kavex::loader;
+
+namespace {
+
+constexpr std::uint8_t kReplyBootLoader = 0x3C;  // '<'
+constexpr std::uint8_t kBootAck = 0x55;
+constexpr std::uint8_t kBootReplyDsPic = 0xD5;
+constexpr int kRowBaud = 115200;
+constexpr int kEchoBaud = 38400;
+constexpr int kLoginTries = 51;
+constexpr int kAckPolls = 10;
+constexpr int kProgressRowCount = 42;
+
+const QColor kRed(Qt::red);
+const QColor kGreen(0x00, 0xFF, 0x00);  // lime
+const QColor kBlue(Qt::blue);
+
+const char* const kClearFile = "clr24_x1.hex";
+const char* const kEraseFile = "era24_x1.hex";
+const char* const kProgramFile = "prg24_x1.hex";
+const char* const kBootSectionFile = "kx_usr.hex";
+
+int Box(const QString& text, const QString& caption, int flags = kavex::MB_ICONEXCLAMATION) {
+  return mainwin::Msg().ShowMsg(text, caption, flags);
+}
+
+// A catalogue question with an empty caption; true for Yes.
+bool Ask(const QString& text) { return Box(text, QString(), kavex::MB_YESNO) == kavex::IDYES; }
+
+QString LoaderFolder() { return mainwin::ProgramDir() + QStringLiteral("/Bootloaderfiles"); }
+
+void SetTx(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2) {
+  TxBuffer[0] = b0;
+  TxBuffer[1] = b1;
+  TxBuffer[2] = b2;
+}
+
+bool BothAcks() {
+  const std::uint8_t* r = kavex::Link().ReplyFrame;
+  return r[1] == kBootAck && r[2] == kBootAck;
+}
+
+}  // namespace
+
+// While an operation runs: buttons off, closing refused; at every end the
+// status line and the receive progress are hidden and bulk reception is off.
+class BusyScope {
+ public:
+  explicit BusyScope(Tbootloader& w) : w_(w), taken_(!w.busy_) {
+    if (!taken_) return;
+    w_.busy_ = true;
+    w_.SetButtonsEnabled(false);
+  }
+  ~BusyScope() {
+    if (!taken_) return;
+    BulkReceiveMode = false;
+    w_.Label7->hide();
+    w_.ProgressBar2->hide();
+    w_.busy_ = false;
+    w_.SetButtonsEnabled(true);
+  }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+  explicit operator bool() const { return taken_; }
+
+ private:
+  Tbootloader& w_;
+  bool taken_;
+};
 
 Tbootloader::Tbootloader() : KavexForm(QStringLiteral("bootloader")) {
   SetCaption(QStringLiteral("Flash form"));
-  kavex::FormLayout f(this, 8);
+  KeyPreview = true;
+  auto button = [this](const char* name, const QString& text) {
+    auto* b = new QPushButton(text, this);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+  };
+  PassoverBtn8 = button("PassoverBtn8", QStringLiteral("Flash again"));
+  LMDSpeedButton1 = button("LMDSpeedButton1", QStringLiteral("ESC"));
+  LMDSpeedButton2 = button("LMDSpeedButton2", QStringLiteral("Enter Bootmodus!"));
+  LMDSpeedButton3 = button("LMDSpeedButton3", QStringLiteral("Read Flash"));
+  LMDSpeedButton4 = button("LMDSpeedButton4", QStringLiteral("Erase Flash"));
+  LMDSpeedButton5 = button("LMDSpeedButton5", QStringLiteral("Reset and run "));
+  LMDSpeedButton6 = button("LMDSpeedButton6", QStringLiteral("Verify"));
+  LMDSpeedButton7 = button("LMDSpeedButton7", QStringLiteral("Clear Memo"));
+  LMDSpeedButton8 = button("LMDSpeedButton8", QStringLiteral("Stop error messages"));
+  LMDSpeedButton4->hide();
+
+  Memo1 = new QPlainTextEdit(this);
+  Memo1->setObjectName(QStringLiteral("Memo1"));
+  Memo1->setReadOnly(true);
+  Memo1->setMinimumWidth(420);
+
+  rowsArea_ = new QWidget(this);
+  rowsArea_->setObjectName(QStringLiteral("RowsArea"));
+  rowsArea_->setFixedSize(330, 8 + 12 * kProgressRowCount + 40);
+  ProgressBar1 = new QProgressBar(rowsArea_);
+  ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+  ProgressBar1->setGeometry(50, 8, 270, 10);
+  ProgressBar1->setTextVisible(false);
+  ProgressBar1->hide();
+
+  ProgressBar2 = new QProgressBar(this);
+  ProgressBar2->setObjectName(QStringLiteral("ProgressBar2"));
+  ProgressBar2->hide();
+  LMDProgress41 = new QProgressBar(this);
+  LMDProgress41->setObjectName(QStringLiteral("LMDProgress41"));
+  LMDProgress41->hide();
+  Label7 = new QLabel(QStringLiteral("Reading................."), this);
+  Label7->setObjectName(QStringLiteral("Label7"));
+  QFont big = Label7->font();
+  big.setPointSize(big.pointSize() + 6);
+  Label7->setFont(big);
+  Label7->hide();
+  Label1 = new QLabel(QStringLiteral("Block 48"), this);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->hide();
+  Label2 = new QLabel(QStringLiteral("%"), this);
+  Label2->setObjectName(QStringLiteral("Label2"));
+  Label2->hide();
+  Image1 = new QLabel(this);
+  Image1->setObjectName(QStringLiteral("Image1"));
+
+  auto* buttons = new QVBoxLayout;
+  for (QPushButton* b : {PassoverBtn8, LMDSpeedButton2, LMDSpeedButton3, LMDSpeedButton4, LMDSpeedButton5,
+                         LMDSpeedButton6, LMDSpeedButton7, LMDSpeedButton8, LMDSpeedButton1})
+    buttons->addWidget(b);
+  buttons->addStretch();
+  auto* right = new QVBoxLayout;
+  right->addWidget(Label7);
+  right->addWidget(ProgressBar2);
+  right->addWidget(LMDProgress41);
+  right->addWidget(Memo1, 1);
+  auto* top = new QHBoxLayout(this);
+  top->addWidget(rowsArea_);
+  top->addLayout(right, 1);
+  top->addLayout(buttons);
+
+  OpenDialog2.filter = QStringLiteral("HexFiles (*.hex)");
+  OpenDialog2.presetName = QStringLiteral("*.hex");
+  SaveDialog1.save = true;
+  SaveDialog1.presetName = QStringLiteral("*.hex");
+
+  connect(PassoverBtn8, &QPushButton::clicked, this, &Tbootloader::PassoverBtn8Click);
+  connect(LMDSpeedButton1, &QPushButton::clicked, this, &Tbootloader::LMDSpeedButton1Click);
+  connect(LMDSpeedButton2, &QPushButton::clicked, this, &Tbootloader::LMDSpeedButton2Click);
+  connect(LMDSpeedButton3, &QPushButton::clicked, this, &Tbootloader::LMDSpeedButton3Click);
+  connect(LMDSpeedButton4, &QPushButton::clicked, this, &Tbootloader::LMDSpeedButton4Click);
+  connect(LMDSpeedButton5, &QPushButton::clicked, this, &Tbootloader::LMDSpeedButton5Click);
+  connect(LMDSpeedButton6, &QPushButton::clicked, this, &Tbootloader::LMDSpeedButton6Click);
+  connect(LMDSpeedButton7, &QPushButton::clicked, this, &Tbootloader::LMDSpeedButton7Click);
+  connect(LMDSpeedButton8, &QPushButton::clicked, this, &Tbootloader::LMDSpeedButton8Click);
+  FlashImage = ErasedImage();
+  FormCreate();
+}
+
+void Tbootloader::FormCreate() {
+  const QRect t = ProgressBar1->geometry();
+  for (int i = 0; i < kProgressRowCount; ++i) {
+    auto* bar = new QProgressBar(rowsArea_);
+    bar->setObjectName(QStringLiteral("ProgressRow%1").arg(i));
+    bar->setTextVisible(false);
+    bar->setGeometry(t.left(), t.top() + 12 * i, t.width(), t.height());
+    bar->show();
+    bar->raise();
+    ProgressRows.append(bar);
+    auto* label = new QLabel(RowCaption(i, EchoRowCount), rowsArea_);
+    label->setObjectName(QStringLiteral("ProgressLabel%1").arg(i));
+    QFont f = label->font();
+    f.setPixelSize(11);
+    f.setStretch(QFont::Condensed);  // "Block 42" within the 42 pixels of a caption
+    label->setFont(f);
+    label->setGeometry(5, t.top() + 12 * i, 42, t.height() + 2);
+    label->show();
+    ProgressLabels.append(label);
+  }
+  VisibleRows = 41;
+  VerifyAfterWrite = 0;
+}
+
+// ---- small helpers ----------------------------------------------------------------
+
+void Tbootloader::SetLogColor(const QColor& c) {
+  LogColor = c;
+  QPalette p = Memo1->palette();
+  p.setColor(QPalette::Text, c);
+  Memo1->setPalette(p);
+}
+
+void Tbootloader::LogLine(const QString& line) { Memo1->appendPlainText(line); }
+
+void Tbootloader::Log(const QColor& c, const QString& line) {
+  SetLogColor(c);
+  LogLine(line);
+}
+
+void Tbootloader::SetButtonsEnabled(bool on) {
+  for (QPushButton* b : {PassoverBtn8, LMDSpeedButton1, LMDSpeedButton2, LMDSpeedButton3, LMDSpeedButton4,
+                         LMDSpeedButton5, LMDSpeedButton6, LMDSpeedButton7})
+    b->setEnabled(on);
+  // "Stop error messages" works during the verify's compare.
+  LMDSpeedButton8->setEnabled(true);
+}
+
+void Tbootloader::SetLine(int baud) {
+  kavex::TComPort* port = kavex::Link().ComPort;
+  if (!port) return;
+  port->BaudRate = baud;
+  port->DataBits = 8;
+  port->Parity = kavex::TParity::None;
+  port->StopBits = 1;
+  port->ApplySettings();
+}
+
+bool Tbootloader::RowPath() const {
+  const QString t = kavex::Link().TypeCode;
+  return t == QLatin1String("0875") || t == QLatin1String("0736");
+}
+
+bool Tbootloader::EnterFolderOf(const QString& path) {
+  const QString folder = QFileInfo(path).absolutePath();
+  if (QDir::setCurrent(folder)) return true;
+  Box(mainwin::Msg().MsgBootFileError, QString(), kavex::MB_OK);
+  return false;
+}
+
+bool Tbootloader::ReadWhole(const QString& path, QByteArray& bytes, const QString& failCaption) {
+  // Opened for reading only; a write-protected file reads as any other.
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) {
+    Box(QDir::toNativeSeparators(path), failCaption);
+    return false;
+  }
+  bytes = f.readAll();
+  if (f.error() != QFileDevice::NoError) {
+    Box(QDir::toNativeSeparators(path), failCaption);
+    return false;
+  }
+  return true;
+}
+
+void Tbootloader::ShowHexProblems(const HexReadResult& r, const QString& caption, bool readBack) {
+  // One box per bad line, but never a flood of them.
+  constexpr std::size_t kMaxBoxes = 10;
+  for (std::size_t i = 0; i < r.problems.size() && i < kMaxBoxes; ++i) Box(ProblemText(r.problems[i]), caption);
+  if (r.problems.size() > kMaxBoxes)
+    Box(QStringLiteral("%1 more lines with errors in the file!").arg(r.problems.size() - kMaxBoxes), caption);
+  if (!r.accepted) {
+    Box(r.refusal, caption);
+    return;
+  }
+  if (r.endMissing) {
+    if (readBack)
+      Box(QStringLiteral("Verify end of file missing "), QStringLiteral("Verifiy maybe correct !"));
+    else
+      Box(QStringLiteral("User end of file missing "), QStringLiteral("Flash maybe correct !"));
+  }
+}
+
+bool Tbootloader::read_headers0875(const QString& path, bool readBack) {
+  QByteArray text;
+  const QString failCaption = readBack ? QStringLiteral("File open error, file not found - verify aborted !")
+                                       : QStringLiteral("File open error, file not found - flash aborted !");
+  if (!ReadWhole(path, text, failCaption)) return false;
+  HexReadResult r = ReadIntelHex(text);
+  ShowHexProblems(r, readBack ? QStringLiteral("Verify aborted !") : QStringLiteral("Flash aborted !"), readBack);
+  if (!r.accepted) return false;
+  HexChecksumOk = r.checksumOk ? 1 : 0;
+  // A file with bad lines is never used: the rows of the last good file stay.
+  if (!r.checksumOk) return true;
+  FlashImage = std::move(r.image);
+  RowAddresses = r.rowAddresses;
+  AddressCount = int(RowAddresses.size());
+  if (readBack) {
+    VerifyRows = std::move(r.rows);
+  } else {
+    Rows = std::move(r.rows);
+    RowCount = int(Rows.size());
+  }
+  return true;
+}
+
+bool Tbootloader::read_headers(const QString& userPath) {
+  const QString caption = QStringLiteral("File open error, file not found - flash aborted !");
+  const QDir folder(LoaderFolder());
+  TAlgorithmFile algos[3];
+  TSectionFile boot, user;
+  const char* const algoNames[3] = {kClearFile, kEraseFile, kProgramFile};
+  auto refuse = [&](const QString& path, const QString& why) {
+    Box(QDir::toNativeSeparators(path) + QStringLiteral("\n") + why, caption);
+    return false;
+  };
+  QString why;
+  for (int i = 0; i < 3; ++i) {
+    const QString path = folder.filePath(QString::fromLatin1(algoNames[i]));
+    QByteArray text;
+    if (!ReadWhole(path, text, caption)) return false;
+    if (!ReadAlgorithmFile(text, algos[i], &why)) return refuse(path, why);
+  }
+  const QString bootPath = folder.filePath(QString::fromLatin1(kBootSectionFile));
+  QByteArray text;
+  if (!ReadWhole(bootPath, text, caption)) return false;
+  if (!ReadSectionFile(text, boot, &why)) return refuse(bootPath, why);
+  if (!ReadWhole(userPath, text, caption)) return false;
+  if (!ReadSectionFile(text, user, &why)) return refuse(userPath, why);
+
+  ClearAlgorithm = algos[0];
+  EraseAlgorithm = algos[1];
+  ProgramAlgorithm = algos[2];
+  BootFile = std::move(boot);
+  UserFile = std::move(user);
+
+  const int n = EchoRowCountFor(UserFile);
+  EchoRowCount = n;
+  for (int i = n + 1; i <= VisibleRows && i < kProgressRowCount; ++i) {
+    ProgressRows[i]->hide();
+    ProgressLabels[i]->hide();
+  }
+  const QRect t = ProgressBar1->geometry();
+  for (int i = 0; i <= n; ++i) {
+    ProgressRows[i]->setGeometry(t.left(), t.top() + 12 * i, t.width(), t.height());
+    ProgressRows[i]->show();
+    ProgressLabels[i]->setText(RowCaption(i, n));
+    ProgressLabels[i]->show();
+  }
+  HeadersRead = 1;
+  VisibleRows = n;
+  return true;
+}
+
+// ---- activation and the loading sequence ----------------------------------------------
+
+void Tbootloader::FormActivate() {
+  // Activation again after the port dialog closed: the sequence runs on.
+  if (busy_) return;
+  LMDSpeedButton3->hide();
+  LMDSpeedButton4->hide();
+  LMDSpeedButton5->hide();
+  if (RowPath()) {
+    LMDSpeedButton2->show();
+    LMDSpeedButton3->show();
+    LMDSpeedButton5->show();
+    for (int i = 1; i < kProgressRowCount; ++i) ProgressRows[i]->hide();
+    for (QLabel* l : ProgressLabels) l->hide();
+    const QRect t = ProgressBar1->geometry();
+    ProgressRows[0]->setGeometry(t.left(), 45, t.width(), 36);
+    ProgressRows[0]->show();
+  } else {
+    LMDSpeedButton2->hide();
+  }
+  BootActivate();
+}
+
+void Tbootloader::BootActivate() {
+  RunOperation([this] { RunSequence(); });
+}
+
+void Tbootloader::RunOperation(const std::function<void()>& body) {
+  if (busy_) return;
+  // The loader holds the link for the whole operation; a poll cycle that
+  // runs now ends first.
+  kavex::Link().StartCommand([this, body] {
+    BusyScope busy(*this);
+    if (busy) body();
+  });
+}
+
+void Tbootloader::RunSequence() {
+  TMessageCatalogue& msg = mainwin::Msg();
+  const bool row = RowPath();
+  if (row) SetLine(kRowBaud);
+  // The live windows stop polling while the loader owns the line.
+  if (Form7 && Form7->Timer1) Form7->Timer1->stop();
+  if (Formdebug && Formdebug->Timer1) Formdebug->Timer1->stop();
+  if (mainwin::Offline() && FixedComPort == 0 && ComSelect) ComSelect->ShowModal();
+  if (LoaderFilesReadOnce == 0) {
+    QDir::setCurrent(LoaderFolder());  // a missing folder is no reason to stop
+  }
+  if (!Ask(msg.MsgBootConfirm)) return;
+  if (Form8) Form8->Stopdatalog();
+  SetTx(0x11, ConfigKey1, ConfigKey2);
+  const bool answered = kavex::Link().SendWaitAck() && kavex::Link().ReplyFrame[0] == kReplyBootLoader;
+  if (answered) {
+    if (!Ask(msg.MsgBootModeActive)) return;
+  } else {
+    if (!Ask(msg.MsgBootModeFailed)) return;
+    if (ComSelect) ComSelect->ShowModal();
+  }
+  OpenDialog2.folder = QDir::currentPath();
+  const std::optional<QString> chosen = kavex::FileDialog(OpenDialog2);
+  if (!chosen || chosen->isEmpty()) return;
+  if (!EnterFolderOf(*chosen)) return;
+
+  if (row) {
+    if (!read_headers0875(*chosen)) return;
+    if (answered && HexChecksumOk == 0) {
+      Box(QStringLiteral("Checksum error in Hex File!"), QStringLiteral("Flash aborted !"));
+      Log(kRed, QStringLiteral("Checksum error in Hex File!"));
+      return;
+    }
+  } else {
+    if (!read_headers(*chosen)) return;
+  }
+  if (!Ask(msg.MsgBootReady)) return;
+  FixedComPort = 1;
+
+  if (row) {
+    const bool ok = writeBoot0875();
+    if (ok && VerifyOk == 1) {
+      SetLogColor(kGreen);
+      Box(QStringLiteral("Firmware successfully written !"), QString(), kavex::MB_OK);
+    } else {
+      SetLogColor(kRed);
+      Box(answered ? QStringLiteral("Error writing firmware see block strucutre, try erase flash and program again!")
+                   : QStringLiteral("Error writing firmware see block strucutre -try again!"),
+          QString(), kavex::MB_OK);
+    }
+  } else {
+    const bool ok = writeBoot();
+    Box(ok ? QStringLiteral("Firmware successfully written !")
+           : QStringLiteral("Error writing firmware see block strucutre !"),
+        QString(), kavex::MB_OK);
+  }
+}
+
+void Tbootloader::FormClose() {
+  if (HeadersRead) {
+    LoaderFilesReadOnce = 1;
+    for (int i = 0; i <= EchoRowCount && i < kProgressRowCount; ++i) ProgressRows[i]->setValue(0);
+  }
+}
+
+void Tbootloader::closeEvent(QCloseEvent* event) {
+  if (busy_) {
+    event->ignore();
+    return;
+  }
+  KavexForm::closeEvent(event);
+}
+
+void Tbootloader::FormKeyDown(int& key, Qt::KeyboardModifiers mods) {
+  Q_UNUSED(mods);
+  if (key == kavex::VK_ESCAPE) {
+    AbortRead = 1;
+    key = 0;  // Esc does not close the window
+  }
+}
+
+void Tbootloader::PassoverBtn8Click() {
+  if (busy_) return;
+  for (int i = 0; i <= EchoRowCount && i < kProgressRowCount; ++i) ProgressRows[i]->setValue(0);
+  BootActivate();
+}
+
+void Tbootloader::LMDSpeedButton1Click() {
+  if (!busy_) Close();
+}
+
+void Tbootloader::LMDSpeedButton7Click() { Memo1->clear(); }
+
+void Tbootloader::LMDSpeedButton8Click() { StopErrorMessages = 1; }
+
+// ---- row loader -------------------------------------------------------------------------
+
+bool Tbootloader::writeBoot0875() {
+  SetLine(kRowBaud);
+  Label7->setText(QStringLiteral("writing to flash.....please wait!"));
+  Label7->show();
+  const auto done = [this](bool result) {
+    Label7->hide();
+    return result;
+  };
+  if (HexChecksumOk == 0) {
+    Box(QStringLiteral("Checksum error in Hex File!"), QStringLiteral("flash aborted !"));
+    Log(kRed, QStringLiteral("Checksum error in Hex File!"));
+    return done(false);
+  }
+  Log(kBlue, QStringLiteral("Detecting flash device "));
+  TxBuffer[0] = 0x15;  // bytes 1 and 2 stay as the last request left them
+  if (!kavex::Link().SendWait3() || kavex::Link().ReplyFrame[0] != kBootReplyDsPic) {
+    Box(QStringLiteral("Error logging in the flash device"), QStringLiteral("Flash device not found - flash aborted !"));
+    Log(kRed, QStringLiteral("Flash device not found !"));
+    return done(false);
+  }
+  Log(kGreen, QStringLiteral("Found DPIC30F6010A flash device !"));
+  SetTx(0x12, ConfigKey1, ConfigKey2);
+  if (!kavex::Link().SendWait3Timeout(100) || !BothAcks()) {
+    Box(QStringLiteral("Error entering flash mode"), QStringLiteral("Flash aborted !"));
+    Log(kRed, QStringLiteral("Error entering flash mode  !"));
+    return done(false);
+  }
+  Log(kGreen, QStringLiteral("Flash program mode entered correctly !"));
+
+  QProgressBar* progress = ProgressRows[0];
+  progress->setMaximum(std::max(1, RowCount));
+  for (int i = 0; i < RowCount; ++i) {
+    progress->setValue(i);
+    const TFlashRow& r = Rows[std::size_t(i)];
+    SetTx(0x33, std::uint8_t(r.Address >> 8), std::uint8_t(r.Address & 0xFF));
+    if (IsProtectedRow(r.Address)) continue;  // the boot loader's own rows
+    if (!kavex::Link().SendWait3Timeout(100) || kavex::Link().ReplyFrame[1] != kBootAck) {
+      Log(kRed, QStringLiteral("Error entering flash mode  !"));
+      Box(QStringLiteral("Timeout error writing flash -try again!"), QStringLiteral("Flash aborted !"));
+      return done(false);
+    }
+    const TRowBlock block = MakeRowBlock(r);
+    std::copy(block.begin(), block.end(), RowBlockBuffer);
+    if (!kavex::Link().SendBootPage(100, RowBlockBuffer, kRowBlockSize) || !BothAcks()) {
+      Log(kRed, QStringLiteral("Error writing flash!"));
+      return done(false);
+    }
+  }
+  progress->setValue(RowCount);
+  TxBuffer[0] = 0x44;  // with the address bytes of the last row
+  if (!kavex::Link().SendWait3()) return done(false);
+
+  SetLogColor(kGreen);
+  VerifyAfterWrite = 1;
+  RunVerify();
+  if (VerifyOk == 1) {
+    LogLine(QStringLiteral("Flash successfully programmed !"));
+  } else {
+    LogLine(QStringLiteral("Flash failed try erase flash and program again...!"));
+    SetLogColor(kRed);
+  }
+  return done(true);
+}
+
+void Tbootloader::LMDSpeedButton2Click() {
+  RunOperation([this] { SearchBootLoader(); });
+}
+
+void Tbootloader::SearchBootLoader() {
+  SetLine(kRowBaud);
+  if (Form8) Form8->Stopdatalog();
+  auto found = [] { return kavex::Link().ReplyFrame[0] == kReplyBootLoader; };
+  QElapsedTimer t;
+  t.start();
+  do {
+    SetTx(0x11, ConfigKey1, ConfigKey2);
+    if (kavex::Link().SendWaitAck() && found()) {
+      Box(QStringLiteral("Bootloader found!! "), QStringLiteral("Success !"));
+      return;
+    }
+  } while (t.elapsed() <= 200);
+  t.restart();
+  do {
+    SetTx(0x55, 0x55, 0x55);
+    if (kavex::Link().SendWaitAck() && found()) {
+      Box(QStringLiteral("Bootloader found!! "), QStringLiteral("Success !"));
+      return;
+    }
+  } while (t.elapsed() <= 5000);
+  Box(QStringLiteral("Error-Bootloader not found!! "), QStringLiteral("Error !"));
+}
+
+void Tbootloader::LMDSpeedButton5Click() {
+  RunOperation([this] {
+    SetLine(kRowBaud);
+    SetTx(0x14, ConfigKey1, ConfigKey2);
+    if (kavex::Link().SendWait3Timeout(100))
+      Box(QStringLiteral("Device is in reset and running!"), QStringLiteral("Success !"));
+    else
+      Box(QStringLiteral("Device is not responding-try again!"), QStringLiteral("Error !"));
+  });
+}
+
+void Tbootloader::LMDSpeedButton4Click() {
+  RunOperation([this] { eraseflash(); });
+}
+
+void Tbootloader::eraseflash() {
+  SetLine(kRowBaud);
+  SetTx(0x17, ConfigKey1, ConfigKey2);
+  if (kavex::Link().SendWait3Timeout(4000) && BothAcks()) {
+    Box(QStringLiteral("Flash erased!"), QStringLiteral("Success !"));
+    Log(kGreen, QStringLiteral("Flash erased correctly  !"));
+  } else {
+    Box(QStringLiteral("Error erasing flash device"), QStringLiteral("Flash aborted !"));
+    Log(kRed, QStringLiteral("Error erasing flash  !"));
+  }
+}
+
+// ---- read-back and verify ---------------------------------------------------------------
+
+bool Tbootloader::ReceiveDump() {
+  AbortRead = 0;
+  BulkBlockComplete = false;
+  BulkReceiveMode = true;
+  RxCount = 0;
+  SetLine(kRowBaud);
+  SetTx(0x10, ConfigKey1, ConfigKey2);
+  kavex::TComPort* port = kavex::Link().ComPort;
+  ProgressBar2->setMaximum(kDumpSize - 1);
+  ProgressBar2->setValue(0);
+  ProgressBar2->show();
+  if (!port || !port->Write(TxBuffer, 3)) return false;
+  QElapsedTimer clock;
+  clock.start();
+  const auto over = [this] { return BulkBlockComplete || AbortRead != 0; };
+  while (!over()) {
+    const qint64 left = ReadTimeoutMs - clock.elapsed();
+    if (left <= 0) break;
+    // Short slices, so the progress moves and Esc is seen.
+    kavex::Link().WaitFor(over, int(std::min<qint64>(left, 100)), std::max(1, kDumpSize - RxCount));
+    ProgressBar2->setValue(std::min(RxCount, kDumpSize - 1));
+  }
+  return BulkBlockComplete;
+}
+
+void Tbootloader::LMDSpeedButton3Click() {
+  RunOperation([this] { ReadFlash(); });
+}
+
+void Tbootloader::ReadFlash() {
+  SaveDialog1.folder = QDir::currentPath();
+  QSaveFile file;
+  for (;;) {
+    const std::optional<QString> chosen = kavex::FileDialog(SaveDialog1);
+    if (!chosen || chosen->isEmpty()) return;  // nothing sent
+    file.setFileName(QFileInfo(*chosen).absoluteFilePath());
+    if (file.open(QIODevice::WriteOnly)) break;
+  }
+  const bool complete = ReceiveDump();
+  BulkReceiveMode = false;
+  ProgressBar2->hide();
+  if (!complete) {
+    file.cancelWriting();
+    Box(QString::number(RxCount) + QStringLiteral("  Characters read, flash read not finished!"), QString());
+    return;
+  }
+  if (!DumpChecksumOk(BlockBuffer)) {
+    file.cancelWriting();
+    Box(QStringLiteral("  Checksum Error try again!!"), QString());
+    return;
+  }
+  file.write(ReadBackHexText(BlockBuffer));
+  if (!file.commit()) {
+    Box(QDir::toNativeSeparators(file.fileName()) + QStringLiteral("\n") + file.errorString(),
+        QStringLiteral("Error writing file !"));
+    return;
+  }
+  Box(QString::number(BulkCount) + QStringLiteral("  Characters, flash completely read! Checksum ok!"), QString());
+}
+
+void Tbootloader::LMDSpeedButton6Click() {
+  RunOperation([this] { RunVerify(); });
+}
+
+void Tbootloader::RunVerify() {
+  StopErrorMessages = 0;
+  SetLine(kRowBaud);
+  Label7->setText(QStringLiteral("Verifying....please wait!"));
+  Label7->show();
+  VerifyOk = 1;
+  const auto end = [this] {
+    BulkReceiveMode = false;
+    ProgressBar2->hide();
+    Label7->hide();
+  };
+  const auto fail = [this, &end](const QString& text, const QString& caption) {
+    VerifyOk = 0;
+    if (!text.isEmpty()) Box(text, caption);
+    end();
+  };
+  if (VerifyAfterWrite == 0) {
+    OpenDialog2.folder = QDir::currentPath();
+    const std::optional<QString> chosen = kavex::FileDialog(OpenDialog2);
+    if (chosen && !chosen->isEmpty()) {
+      if (!EnterFolderOf(*chosen)) return fail(QString(), QString());
+      SetLine(kRowBaud);
+      if (!read_headers0875(*chosen)) return fail(QString(), QString());
+      if (HexChecksumOk == 0) {
+        Log(kRed, QStringLiteral("Checksum error in Hex File!"));
+        return fail(QStringLiteral("Checksum error in Hex File!"), QStringLiteral("Verify aborted !"));
+      }
+    }
+  }
+  if (RowCount == 0) {
+    Log(kRed, QStringLiteral("Nothing to verify - choose a firmware file!"));
+    return fail(QStringLiteral("Nothing to verify - choose a firmware file!"), QString());
+  }
+  QSaveFile file(UnusedFileName(QDir::currentPath(), ReadBackFileName(QDateTime::currentDateTime())));
+  if (!file.open(QIODevice::WriteOnly)) {
+    VerifyOk = 0;
+    Box(QStringLiteral("Error creating File - Try again!"), QString(), kavex::MB_YESNO);
+    return end();
+  }
+  const bool complete = ReceiveDump();
+  BulkReceiveMode = false;
+  ProgressBar2->hide();
+  if (!complete) {
+    file.cancelWriting();
+    Log(kRed, QStringLiteral("Verify failed"));
+    return fail(QString::number(RxCount) + QStringLiteral("read, Flash read/verify not finished!"), QString());
+  }
+  if (!DumpChecksumOk(BlockBuffer)) {
+    file.cancelWriting();
+    Log(kRed, QStringLiteral("Verify failed"));
+    return fail(QStringLiteral("  Checksum Error try again!!"), QString());
+  }
+  const QByteArray text = ReadBackHexText(BlockBuffer);
+  file.write(text);
+  if (!file.commit()) {
+    Log(kRed, QStringLiteral("Verify failed"));
+    return fail(QDir::toNativeSeparators(file.fileName()) + QStringLiteral("\n") + file.errorString(),
+                QStringLiteral("Error writing file !"));
+  }
+  // The read-back as the file holds it.
+  HexReadResult back = ReadIntelHex(text);
+  if (!back.accepted || !back.checksumOk) {
+    Log(kRed, QStringLiteral("Checksum error in Hex File!"));
+    return fail(QStringLiteral("Checksum error in Hex File!"), QStringLiteral("Verify aborted !"));
+  }
+  FlashImage = std::move(back.image);
+  RowAddresses = back.rowAddresses;
+  AddressCount = int(RowAddresses.size());
+  VerifyRows = std::move(back.rows);
+
+  for (const VerifyDifference& d : CompareRows(Rows, VerifyRows)) {
+    VerifyOk = 0;
+    Log(kRed, DifferenceLine(d));
+    QCoreApplication::processEvents();
+    if (StopErrorMessages) return end();
+  }
+  if (VerifyOk == 1) {
+    Log(kGreen, QStringLiteral("Verify ok!"));
+    Box(QStringLiteral("Verify ok! "), QStringLiteral("Success !"));
+  } else {
+    Log(kRed, QStringLiteral("Verify failed"));
+    Box(QStringLiteral("Verify failed! "), QStringLiteral("Error !"));
+  }
+  end();
+}
+
+// ---- echo loader ---------------------------------------------------------------------------
+
+Tbootloader::Echo Tbootloader::SendEchoByte(std::uint8_t b) {
+  TxBuffer[0] = b;
+  if (!kavex::Link().SendByteMeasure()) return Echo::Silent;
+  return kavex::Link().ReplyFrame[0] == b ? Echo::Ok : Echo::Wrong;
+}
+
+// The four header bytes: address low, high, count low, high. A byte fails
+// only on a wrong echo; without an echo the download goes on.
+bool Tbootloader::SendHeader(const QString& name, std::uint16_t address, std::uint16_t count, bool logEach,
+                             bool logLast) {
+  const std::uint8_t bytes[4] = {std::uint8_t(address & 0xFF), std::uint8_t(address >> 8), std::uint8_t(count & 0xFF),
+                                 std::uint8_t(count >> 8)};
+  const char* const parts[4] = {"Address %1 acknowledge (0)", "Address %1 acknowledge (1)",
+                                "Length %1 acknowledge (0)", "Length %1 acknowledge (1)"};
+  for (int i = 0; i < 4; ++i) {
+    const Echo e = SendEchoByte(bytes[i]);
+    const QString what = QString::fromLatin1(parts[i]).arg(name);
+    if (e == Echo::Wrong) {
+      Log(kRed, QStringLiteral("Failed ") + what + QStringLiteral(" !"));
+      return false;
+    }
+    if (e == Echo::Ok && (logEach || (logLast && i == 3))) Log(kBlue, what + QStringLiteral(" ok !"));
+  }
+  return true;
+}
+
+bool Tbootloader::SendWords(const std::vector<std::uint16_t>& words, std::size_t from, int count,
+                            const QString& failName, int row) {
+  QProgressBar* bar = row >= 0 ? ProgressRows[std::min(row, kProgressRowCount - 1)] : nullptr;
+  for (int w = 0; w < count; ++w) {
+    if (bar) bar->setValue(w);
+    else LMDProgress41->setValue(w);
+    const std::uint16_t word = words[from + std::size_t(w)];
+    for (int half = 0; half < 2; ++half) {
+      const std::uint8_t b = half == 0 ? std::uint8_t(word & 0xFF) : std::uint8_t(word >> 8);
+      if (SendEchoByte(b) != Echo::Ok) {
+        Log(kRed, QStringLiteral("Failed %1 acknowledge (%2) !No:%3").arg(failName).arg(half).arg(w));
+        return false;
+      }
+    }
+  }
+  if (bar) bar->setValue(count);
+  return true;
+}
+
+// Polls for the acknowledgement: up to ten polls, each ending early when a
+// byte came. zeroOnly: only 0x00 counts; failOnOther: another byte fails at once.
+bool Tbootloader::WaitAck(bool zeroOnly, bool failOnOther) {
+  LMDProgress41->setMaximum(kAckPolls);
+  LMDProgress41->show();
+  for (int poll = 1; poll <= kAckPolls; ++poll) {
+    LMDProgress41->setValue(poll);
+    kavex::Link().WaitFor([] { return RxCount > 0; }, AckPollMs);
+    if (RxCount > 0) {
+      const std::uint8_t got = kavex::Link().ReplyFrame[0];
+      if (!zeroOnly || got == 0x00) return true;
+      if (failOnOther) return false;
+    }
+  }
+  return false;
+}
+
+bool Tbootloader::SendAlgorithm(const TAlgorithmFile& a, int which) {
+  static const char* const headerNames[3] = {"clalgo", "eralgo", "pralgo"};
+  static const char* const wordNames[3] = {"CLalgo", "ERalgo", "PRalgo"};
+  const QString name = QString::fromLatin1(headerNames[which]);
+  const QString words = QString::fromLatin1(wordNames[which]);
+  if (!SendHeader(name, a.LoadAddress, a.LastIndex, which != 0, which == 0)) return false;
+  LMDProgress41->setMaximum(std::max<int>(1, a.LastIndex));
+  LMDProgress41->show();
+  if (!SendWords(a.Words, 0, int(a.Words.size()), words, -1)) return false;
+  if (which == 2) {
+    Log(kBlue, QStringLiteral("PRalgo success !"));
+    return true;
+  }
+  Log(kBlue, QStringLiteral("Waiting for %1 acknowledge !").arg(words));
+  if (!WaitAck(true, false)) {
+    Log(kRed, QStringLiteral("%1 failed !").arg(words));
+    return false;
+  }
+  Log(kBlue, QStringLiteral("%1 success !").arg(words));
+  return true;
+}
+
+bool Tbootloader::SendSections(const TSectionFile& f, bool boot) {
+  Log(kBlue, QStringLiteral("SectionNo:0"));
+  for (std::size_t s = 0; s < f.Sections.size() && s < std::size_t(kEchoMaxSections); ++s) {
+    const TLoaderSection& sec = f.Sections[s];
+    const int full = sec.Length / kEchoBlockWords;
+    const int rest = sec.Length % kEchoBlockWords;
+    if (full > kEchoMaxFullBlocks) {
+      Log(kRed, QStringLiteral("Block no. exceeds max value of 39 ->flash aborted !"));
+      return false;
+    }
+    std::uint16_t address = sec.Address;
+    for (int b = 0; b < full + (rest ? 1 : 0); ++b) {
+      const bool remainder = b == full;
+      const int count = remainder ? rest : kEchoBlockWords;
+      const int number = boot ? EchoRowCount + int(s) - 1 : b + 1;
+      const int row = boot ? EchoRowCount + int(s) - 1 : b;
+      Log(kBlue, QStringLiteral("BlockNo:") + QString::number(number));
+      if (boot || b > 0 || s > 0) {
+        for (int i = 0; i < 2; ++i) {
+          if (SendEchoByte(i == 0 ? 0x01 : 0x00) != Echo::Ok) {
+            Log(kRed, QStringLiteral("Error init handshake (%1) !").arg(i));
+            return false;
+          }
+          Log(kBlue, QStringLiteral("Handshake ok !"));
+        }
+      }
+      const QString headerName =
+          boot ? (remainder ? QStringLiteral("Bootloadar") : QStringLiteral("bootloader")) : QStringLiteral("User");
+      if (!SendHeader(headerName, address, std::uint16_t(count - 1), true, false)) return false;
+      if (remainder) {
+        LMDProgress41->setMaximum(count);
+        LMDProgress41->show();
+      } else {
+        LMDProgress41->hide();
+      }
+      QProgressBar* bar = ProgressRows[std::clamp(row, 0, kProgressRowCount - 1)];
+      bar->setMaximum(kEchoBlockWords);
+      if (!SendWords(sec.Words, std::size_t(b) * kEchoBlockWords, count,
+                     boot ? QStringLiteral("Bootloader") : QStringLiteral("User"), row))
+        return false;
+      Log(kBlue, boot ? QStringLiteral("Waiting for Bootloader acknowledge !")
+                      : QStringLiteral("Waiting for User acknowledge !"));
+      if (!WaitAck(boot, boot)) {
+        QString line = (boot ? QStringLiteral("Bootloader failed at Block Nr.") : QStringLiteral("Program failed at Block Nr.")) +
+                       QString::number(number) + QStringLiteral(" !");
+        if (remainder) line += QStringLiteral(" Error Code:") + QString::number(kavex::Link().ReplyFrame[0]);
+        Log(kRed, line);
+        return false;
+      }
+      const QString okLine = boot && !remainder ? QStringLiteral("Bootloader Nr.") : QStringLiteral("Block Nr.");
+      Log(kBlue, okLine + QString::number(number) + QStringLiteral(" ok !"));
+      address = std::uint16_t(address + kEchoBlockWords);
+    }
+  }
+  return true;
+}
+
+bool Tbootloader::writeBoot() {
+  Log(kBlue, QStringLiteral("Detecting flash device "));
+  SetLine(kEchoBaud);
+  bool found = false;
+  for (int i = 0; i < kLoginTries && !found; ++i) {
+    TxBuffer[0] = 0x0D;
+    found = kavex::Link().SendByteMeasureFast() && kavex::Link().ReplyFrame[0] == 0xAA;
+  }
+  if (!found) {
+    Box(QStringLiteral("Error logging in the flash device"), QStringLiteral("Flash device not found - flash aborted !"));
+    Log(kRed, QStringLiteral("Flash device not found !"));
+    return false;
+  }
+  RxCount = 0;  // the next byte is again reply byte 0
+  Log(kGreen, QStringLiteral("Found flash device !"));
+  if (!SendAlgorithm(ClearAlgorithm, 0) || !SendAlgorithm(EraseAlgorithm, 1) || !SendAlgorithm(ProgramAlgorithm, 2))
+    return false;
+  if (!SendSections(UserFile, false) || !SendSections(BootFile, true)) return false;
+  for (int i = 0; i < 2; ++i) SendEchoByte(0x00);  // the end; its echoes are not looked at
+  LMDProgress41->hide();
+  return true;
 }

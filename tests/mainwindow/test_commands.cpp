@@ -390,7 +390,14 @@ TEST_F(MainCommandsTest, ButtonsAndMenuItemsOpenTheirWindowModally) {
       {"Panel12", [f] { f->Panel12->click(); }, Passwordform},
       {"Language1", [f] { f->Language1->trigger(); }, Language},
       {"Test", [f] { f->Test->trigger(); }, Formcontrol},
-      {"Bootloader1", [f] { f->Bootloader1->trigger(); }, bootloader},
+      // The loader's sequence starts at once; No to its first question ends it.
+      {"Bootloader1",
+       [f, this] {
+         FixedComPort = 1;
+         messageAnswers = {kavex::IDNO};
+         f->Bootloader1->trigger();
+       },
+       bootloader},
       {"SetPasswort1", [f] { f->SetPasswort1->trigger(); }, Passwordform},
       {"SetComnrxx1", [f] { f->SetComnrxx1->trigger(); }, Editboxcomm},
       {"Versionsetting", [f] { f->Versionsetting->trigger(); }, Versionselect},

@@ -92,7 +92,7 @@ TEST_F(TurnTest, F9DuringAPollCycleReadsAfterTheCycle) {
   bool keyPressedDuringPoll = false;
   QTimer::singleShot(20, Formstart, [&] {
     keyPressedDuringPoll = kavex::Link().TurnHeld();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+    QTest::keyClick(Formstart->SpinEdit1, Qt::Key_F9);
     // Another tick of the poll meanwhile is skipped: the read goes first.
     EXPECT_FALSE(kavex::Link().TryTurn());
   });
@@ -135,7 +135,7 @@ TEST_F(TurnTest, EscAndTheCloseBoxDuringAWriteLeaveTheWindowOpen) {
   Formstart->Panel8->show();
   bool stillVisible = false;
   QTimer::singleShot(30, Formstart, [&] {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTest::keyClick(Formstart->SpinEdit1, Qt::Key_Escape);
     Formstart->close();  // the close box
     Formstart->Beenden1->trigger();
     stillVisible = Formstart->isVisible();
@@ -146,7 +146,7 @@ TEST_F(TurnTest, EscAndTheCloseBoxDuringAWriteLeaveTheWindowOpen) {
   EXPECT_EQ(Count(0x22), 307);
   ASSERT_EQ(MessageTexts(), (QStringList{Formstart->MsgConfirmWrite, Formstart->MsgWriteOk}));
   // With the write done, Esc closes and asks nothing: everything is written.
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  QTest::keyClick(Formstart->SpinEdit1, Qt::Key_Escape);
   EXPECT_FALSE(Formstart->isVisible());
 }
 

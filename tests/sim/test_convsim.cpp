@@ -36,6 +36,7 @@ class Convsim {
       ::waitpid(pid_, nullptr, 0);
     }
     if (out_ >= 0) ::close(out_);
+    if (in_ >= 0) ::close(in_);
   }
   // Starts convsim; returns false when it could not be run.
   bool start(const std::vector<std::string>& args) {
@@ -46,6 +47,12 @@ class Convsim {
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    int inFds[2] = {-1, -1};
+    if (withStdin_) {
+      if (::pipe(inFds) != 0) return false;
+      posix_spawn_file_actions_adddup2(&actions, inFds[0], STDIN_FILENO);
+      posix_spawn_file_actions_addclose(&actions, inFds[1]);
+    }
     std::vector<std::string> all{convsimPath().string()};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -55,7 +62,18 @@ class Convsim {
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeFds[1]);
     out_ = pipeFds[0];
+    if (withStdin_) {
+      ::close(inFds[0]);
+      in_ = inFds[1];
+    }
     return rc == 0;
+  }
+  // Gives the program a pipe as its stdin (call before start).
+  void pipeStdin() { withStdin_ = true; }
+  // Writes a line to its stdin.
+  bool writeLine(const std::string& line) {
+    const std::string text = line + "\n";
+    return in_ >= 0 && ::write(in_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
   }
   // The first line on stdout (empty when the program ended without one).
   std::string firstLine() {
@@ -81,6 +99,8 @@ class Convsim {
  private:
   pid_t pid_ = -1;
   int out_ = -1;
+  int in_ = -1;
+  bool withStdin_ = false;
 };
 
 Bytes talk(int fd, const Bytes& request, std::size_t count) {
@@ -174,6 +194,28 @@ TEST_F(SimConvsim, OlderGenerationAt9600FromAMemoryFile) {
   EXPECT_EQ(toHex(block), "4A " + toHex(Bytes(32, 0x55)));
   ::close(fd);
   EXPECT_EQ(sim.finish(SIGINT), 0);
+}
+
+TEST_F(SimConvsim, ALogicBoardTakesItsKnobsFromStdin) {
+  Convsim sim;
+  sim.pipeStdin();
+  ASSERT_TRUE(sim.start({"--type", "0873", "--old-generation", "--baud", "9600", "--test-board"}));
+  const std::string path = sim.firstLine();
+  ASSERT_FALSE(path.empty());
+  const int fd = openPort(path, B9600);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(talk(fd, Bytes{0x01, 0, 0}, 3), (Bytes{0xC1, 0, 0}));
+  EXPECT_EQ(talk(fd, Bytes{0xEF, 0x1F, 0x0D}, 3), (Bytes{0xEF, 0, 0}));
+  ASSERT_TRUE(sim.writeLine("word EF 1234"));
+  // The knob is taken within the convsim's stdin poll.
+  Bytes reply;
+  for (int i = 0; i < 50 && reply != Bytes{0xEF, 0x34, 0x12}; ++i) {
+    ::usleep(20000);
+    reply = talk(fd, Bytes{0xEF, 0x1F, 0x0D}, 3);
+  }
+  EXPECT_EQ(reply, (Bytes{0xEF, 0x34, 0x12}));
+  ::close(fd);
+  EXPECT_EQ(sim.finish(SIGTERM), 0);
 }
 
 TEST_F(SimConvsim, RefusesABadCommandLine) {

@@ -1,0 +1,250 @@
+#include "production/testboard.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QPointer>
+#include <QThread>
+#include <QVariant>
+#include <cmath>
+
+#include "common/localformat.h"
+#include "common/paramimage.h"
+#include "mainwindow/projectfile.h"
+#include "mainwindow/services.h"
+#include "platform/msgbox.h"
+
+namespace kavex {
+
+namespace {
+const char kColorProperty[] = "kavexColor";
+}
+
+void SetColor(QWidget* w, const QColor& c) {
+  if (auto* p = qobject_cast<TPanel*>(w)) {
+    p->SetColor(c);
+    return;
+  }
+  w->setProperty(kColorProperty, c);
+  const char* type = qobject_cast<QLineEdit*>(w) ? "QLineEdit" : "QLabel";
+  w->setStyleSheet(QStringLiteral("%1 { background-color: %2; }").arg(QLatin1String(type), c.name()));
+}
+
+QColor ColorOf(QWidget* w) {
+  if (auto* p = qobject_cast<TPanel*>(w)) return p->Color();
+  return w->property(kColorProperty).value<QColor>();
+}
+
+void Blink(QWidget* w) { SetColor(w, ColorOf(w) != kSilver ? kSilver : kLime); }
+
+void BlinkReminder(QWidget* w) { SetColor(w, ColorOf(w) == kSilver ? kRed : kSilver); }
+
+double TestBoardForm::TimeScale = 1.0;
+
+int TestBoardForm::Scaled(int ms) { return std::max(1, int(std::lround(ms * TimeScale))); }
+
+TestBoardForm::TestBoardForm(const QString& name, testmode::Family family) : KavexForm(name), family_(family) {}
+
+void TestBoardForm::rs232error() {
+  MessageBox(QString::fromUtf8(testmode::kRs232Text), QString::fromUtf8(testmode::kRs232Caption), MB_OK);
+}
+
+// ---- requests ------------------------------------------------------------------
+
+namespace {
+// Marks a request of the window as waiting; deferred work runs after it.
+struct RequestScope {
+  RequestScope(bool& flag, const std::function<void()>& after) : flag_(flag), after_(after) { flag_ = true; }
+  ~RequestScope() {
+    flag_ = false;
+    after_();
+  }
+  bool& flag_;
+  std::function<void()> after_;
+};
+}  // namespace
+
+TestBoardForm::Reply TestBoardForm::SendFrame(const testmode::Frame& frame, int timeoutMs) {
+  RequestScope scope(inRequest_, [this] { RunDeferred(); });
+  const Reply r = testlink::Frame3(frame, timeoutMs);
+  TestReplyOk = r.answered ? 1 : 0;
+  return r;
+}
+
+TestBoardForm::Reply TestBoardForm::Send(std::uint8_t opcode, std::uint8_t data, int timeoutMs) {
+  return SendFrame(testmode::TestModeFrame(opcode, data), timeoutMs);
+}
+
+TestBoardForm::Reply TestBoardForm::SendValue(std::uint8_t opcode, std::uint16_t value, int timeoutMs) {
+  return SendFrame(testmode::TestValueFrame(opcode, value), timeoutMs);
+}
+
+TestBoardForm::Reply TestBoardForm::SendBlock(const testmode::Frame& frame, int timeoutMs) {
+  RequestScope scope(inRequest_, [this] { RunDeferred(); });
+  const Reply r = testlink::Frame24(frame, timeoutMs);
+  TestReplyOk = r.answered ? 1 : 0;
+  return r;
+}
+
+void TestBoardForm::Run(const std::function<void()>& f) {
+  if (inRequest_) {
+    deferred_.push_back(f);
+    return;
+  }
+  f();
+}
+
+void TestBoardForm::RunDeferred() {
+  if (deferred_.empty()) return;
+  // Not inside the request's caller: it reads its reply first. The work
+  // runs at the next pass through the window messages.
+  QPointer<TestBoardForm> self(this);
+  QTimer::singleShot(0, this, [self] {
+    while (self && !self->inRequest_ && !self->deferred_.empty()) {
+      auto f = self->deferred_.front();
+      self->deferred_.pop_front();
+      f();
+    }
+  });
+}
+
+void TestBoardForm::LampClick(int n) {
+  TLMDLight* lamp = ledauto[n];
+  if (!lamp) return;
+  if (!inRequest_) {
+    if (!LampAction(n, lamp->Active())) lamp->KeepState();
+    return;
+  }
+  // The click waits for the request; so does the lamp's change.
+  lamp->KeepState();
+  deferred_.push_back([this, n, lamp] {
+    if (LampAction(n, lamp->Active())) lamp->SetActive(!lamp->Active());
+  });
+}
+
+QTimer* TestBoardForm::StepTimer(const char* name, int ms, const std::function<void()>& tick) {
+  auto* t = new QTimer(this);
+  t->setObjectName(QString::fromLatin1(name));
+  t->setInterval(Scaled(ms));
+  connect(t, &QTimer::timeout, this, [this, t, tick] {
+    // A step needs the link; while a request waits the tick is taken up
+    // when it has ended.
+    t->stop();
+    Run([t, tick] {
+      // A test step holds the link; while another operation holds it the
+      // step waits for the next tick.
+      if (!testlink::TryStep(tick)) t->start();
+    });
+  });
+  timers_.push_back(t);
+  return t;
+}
+
+QTimer* TestBoardForm::BlinkTimer(const char* name, int ms, const std::function<void()>& tick) {
+  auto* t = new QTimer(this);
+  t->setObjectName(QString::fromLatin1(name));
+  t->setInterval(Scaled(ms));
+  connect(t, &QTimer::timeout, this, tick);
+  timers_.push_back(t);
+  return t;
+}
+
+void TestBoardForm::StopAllTimers() {
+  for (QTimer* t : timers_) t->stop();
+}
+
+// ---- waiting -----------------------------------------------------------------
+
+void TestBoardForm::Circle(std::uint8_t& stop, QTimer* blink, QWidget* button, QWidget* stopPanel,
+                           const std::function<void()>& step, const std::function<void()>& verdict) {
+  stop = 0;
+  blink->start();
+  button->setEnabled(false);
+  do {
+    step();
+    PumpOnce();
+  } while (stop == 0);
+  if (verdict) verdict();
+  button->setEnabled(true);
+  blink->stop();
+  SetColor(stopPanel, kSilver);
+}
+
+void TestBoardForm::PumpOnce() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void TestBoardForm::PumpUntil(const std::function<bool()>& done) {
+  while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void TestBoardForm::Pause(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(Scaled(ms), &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// ---- the test parameter file ----------------------------------------------------
+
+void TestBoardForm::LoadTestFile(const QString& fileName) {
+  const QString caption = QStringLiteral("fehler");
+  const QString folder = mainwin::ProgramDir() + QStringLiteral("/Projectfiles");
+  if (!QFileInfo(folder).isDir() || !QDir::setCurrent(folder)) {
+    MessageBox(QStringLiteral("Fehler beim Einlesen der Datei !!"), caption, MB_ICONEXCLAMATION);
+    return;
+  }
+  TParameterImage read{};
+  const ProjectReadResult result = ReadProjectFile(folder + QLatin1Char('/') + fileName, read);
+  if (result.status == ProjectReadStatus::BadMagic) {
+    MessageBox(QStringLiteral("Dies ist keine gültige Parameterdatei !!"), caption, MB_ICONEXCLAMATION);
+    return;
+  }
+  if (!result.ok()) {
+    MessageBox(QStringLiteral("Fehler beim Einlesen der Datei !!"), caption, MB_ICONEXCLAMATION);
+    return;
+  }
+  ParamImageBackup = ParamImage;
+  ParamImage = read;
+  mainwin::ShowData();
+}
+
+// ---- numbers and messages ----------------------------------------------------------
+
+QString TestBoardForm::FormatVolts(double v) { return LocalFormat.toString(v, 'f', 5); }
+
+bool TestBoardForm::ParseNumber(const QString& text, double& out) {
+  bool ok = false;
+  out = LocalFormat.toDouble(text.trimmed(), &ok);
+  if (!ok) out = QLocale::c().toDouble(text.trimmed(), &ok);
+  if (!ok || !std::isfinite(out)) {
+    MessageBox(QStringLiteral("'%1' ist keine gültige Gleitkommazahl.").arg(text), QStringLiteral("Fehler !"),
+               MB_ICONEXCLAMATION);
+    return false;
+  }
+  return true;
+}
+
+void TestBoardForm::Say(const QString& text, const QString& caption) { MessageBox(text, caption, MB_ICONEXCLAMATION); }
+
+void TestBoardForm::FormClose() {
+  StopEverything();
+  StopAllTimers();
+}
+
+void TestBoardForm::StopEverything() {
+  KeyTestStop = 1;
+  RelayTestStop = 1;
+  SpindleIoStop = 1;
+  FieldPlateStop = 1;
+  PtcStop = 1;
+  DigInStop = 1;
+  AdcStop = 1;
+  PdpStop = 1;
+  BridgeStop = 1;
+}
+
+void TestBoardForm::FormKeyDown(int& key, Qt::KeyboardModifiers) {
+  if (key == VK_ESCAPE) Close();
+}
+
+}  // namespace kavex

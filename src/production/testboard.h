@@ -1,0 +1,298 @@
+#pragma once
+// What both logic-board test windows share: the output pattern, the test
+// requests with the RS232 message, the blink rule, the test parameter file,
+// lamps, and the rule that a click or step tick needing the link while a
+// request of the window waits runs when that request has ended.
+#include <QColor>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QString>
+#include <QTimer>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "platform/controls.h"
+#include "platform/form.h"
+#include "platform/lmdlight.h"
+#include "production/testlink.h"
+#include "production/testmode.h"
+
+namespace kavex {
+
+// Colours of the test windows.
+inline const QColor kSilver{192, 192, 192};
+inline const QColor kLime{0, 255, 0};
+inline const QColor kRed{255, 0, 0};
+inline const QColor kYellow{255, 255, 0};
+inline const QColor kWindowColor{255, 255, 255};
+
+// Background colour of a panel, label or edit, as the test windows set it.
+void SetColor(QWidget* w, const QColor& c);
+QColor ColorOf(QWidget* w);
+// Blink rule: a colour other than silver becomes silver, silver becomes lime.
+void Blink(QWidget* w);
+// The adjustment reminder: silver and red in turn.
+void BlinkReminder(QWidget* w);
+
+class TestBoardForm : public KavexForm {
+  Q_OBJECT
+ public:
+  TestBoardForm(const QString& name, testmode::Family family);
+
+  // The step and blink times (400 ms, 1 s) and the pauses of the windows
+  // are multiplied by this; tests make it small so that sequences run fast.
+  static double TimeScale;
+  static int Scaled(int ms);
+
+  // ---- test state ----------------------------------------------------------
+  std::uint8_t OutputByte = testmode::kOutputsReleased;
+  std::uint8_t TestReplyOk = 0;
+  std::uint8_t KeyTestStop = 0;
+  std::uint8_t RelayTestStop = 0;
+  int TestStepNo = 0;
+  std::uint8_t SpindleIoStop = 0;
+  std::uint8_t SpindleIoError = 0;
+  std::uint8_t SpindleIoDone = 0;
+  std::uint8_t SpindleIoSingle = 0;
+  std::uint8_t FieldPlateStop = 0;
+  std::uint8_t FieldPlateError = 0;
+  std::uint8_t PtcStop = 0;
+  std::uint8_t PtcError = 0;
+  std::uint8_t DigInStop = 0;
+  std::uint8_t DigInError = 0;
+  std::uint8_t AdcStop = 0;
+  std::uint8_t PdpStop = 0;
+  int PdpResult = 0;
+  std::uint8_t BridgeStop = 0;
+
+  // ---- controls both families have ---------------------------------------------
+  TPanel* Panel17 = nullptr;  // adjustment reminder
+  // key test
+  TPanel* Button1 = nullptr;
+  TPanel* Panel2 = nullptr;
+  TPanel* Panel5 = nullptr;
+  QLabel* Label9 = nullptr;
+  QLabel* Label10 = nullptr;
+  QLabel* Label11 = nullptr;
+  QLabel* Label12 = nullptr;
+  QLabel* Label13 = nullptr;
+  QLabel* Label14 = nullptr;
+  // relays (ledauto1..ledauto8, ledauto7/8 only on the second family)
+  TPanel* Button2 = nullptr;
+  TPanel* Panel3 = nullptr;
+  TLMDLight* ledauto[24] = {};  // ledauto[n] is ledautoN
+  QLabel* Label16 = nullptr;
+  // spindle I/O
+  TPanel* Button3 = nullptr;
+  TPanel* Button4 = nullptr;
+  TPanel* Panel7 = nullptr;
+  // field plate
+  TPanel* Panel6 = nullptr;
+  TPanel* Panel8 = nullptr;
+  TPanel* Panel9 = nullptr;
+  // PTC
+  TPanel* Panel12 = nullptr;
+  TPanel* Panel10 = nullptr;
+  TPanel* Panel11 = nullptr;
+  // digital inputs
+  TPanel* Panel15 = nullptr;
+  TPanel* Panel13 = nullptr;
+  TPanel* Panel14 = nullptr;
+  // ADC
+  TPanel* Panel18 = nullptr;
+  // PDP Int
+  TPanel* Panel19 = nullptr;
+  TPanel* Panel20 = nullptr;
+  TPanel* Panel21 = nullptr;
+  // power bridge
+  TPanel* Panel25 = nullptr;
+  TPanel* Panel26 = nullptr;
+  // write/read test, progress, close
+  TPanel* SpeedButton1 = nullptr;
+  QProgressBar* ProgressBar01 = nullptr;
+  QLabel* Label07 = nullptr;
+  QLabel* Label01 = nullptr;
+  TPanel* Passoverbtn2 = nullptr;
+  QLabel* Label37 = nullptr;
+  QLabel* Label38 = nullptr;
+  QPlainTextEdit* Memo1 = nullptr;
+
+  QTimer* Timer1 = nullptr;   // key test blink, 400 ms
+  QTimer* Timer2 = nullptr;   // relay running light, 400 ms
+  QTimer* Timer3 = nullptr;   // spindle I/O steps, 400 ms
+  QTimer* Timer4 = nullptr;   // field plate blink
+  QTimer* Timer5 = nullptr;   // PTC blink
+  QTimer* Timer6 = nullptr;   // digital inputs blink
+  QTimer* Timer7 = nullptr;   // adjustment reminder
+  QTimer* Timer8 = nullptr;
+  QTimer* Timer9 = nullptr;   // ADC blink
+  QTimer* Timer10 = nullptr;  // PDP Int blink
+  QTimer* Timer11 = nullptr;
+  QTimer* Timer12 = nullptr;  // power bridge blink
+
+  // The RS232 message.
+  void rs232error();
+
+ public slots:
+  void Panel17Click();
+  void Button1Click();
+  void Panel2Click();
+  void Timer1Timer();
+  void Button2Click();
+  void Panel3Click();
+  void Timer2Timer();
+  void Button3Click();
+  void Button4Click();
+  void Panel7Click();
+  void Timer3Timer();
+  void Panel6Click();
+  void Panel8Click();
+  void Panel9Click();
+  void Timer4Timer();
+  void Panel12Click();
+  void Panel10Click();
+  void Panel11Click();
+  void Timer5Timer();
+  void Panel15Click();
+  void Panel13Click();
+  void Panel14Click();
+  void Timer6Timer();
+  void Panel19Click();
+  void Panel20Click();
+  void Panel21Click();
+  void Timer10Timer();
+  void Panel25Click();
+  void Panel26Click();
+  void Timer12Timer();
+  void SpeedButton1Click();
+  void Passoverbtn2Click();
+  void ledauto1Click();
+  void ledauto2Click();
+  void ledauto3Click();
+  void ledauto4Click();
+  void ledauto5Click();
+  void ledauto6Click();
+  void ledauto7Click();
+  void ledauto8Click();
+  void ledauto9Click();
+  void ledauto10Click();
+  void ledauto11Click();
+  void ledauto12Click();
+  void ledauto13Click();
+  void ledauto14Click();
+  void ledauto15Click();
+  void ledauto16Click();
+  void ledauto17Click();
+  void ledauto18Click();
+  void ledauto19Click();
+  void ledauto20Click();
+  void ledauto21Click();
+  void ledauto22Click();
+  void ledauto23Click();
+  virtual void Timer7Timer();
+  void PDPinttest();
+  void SetChopper();
+  void ResetChopper();
+  void relaiscommand(std::uint8_t pattern);
+
+ protected:
+  using Reply = testlink::Reply;
+  // Any three-byte request; sets TestReplyOk.
+  Reply SendFrame(const testmode::Frame& frame, int timeoutMs);
+  // A switching or checking request [op, data, 0D]; sets TestReplyOk.
+  Reply Send(std::uint8_t opcode, std::uint8_t data, int timeoutMs);
+  // An analog value [op, hi, lo].
+  Reply SendValue(std::uint8_t opcode, std::uint16_t value, int timeoutMs);
+  // The first family's block ADC read.
+  Reply SendBlock(const testmode::Frame& frame, int timeoutMs);
+  // The echo rule against the opcode that was sent.
+  static bool Good(const Reply& r, std::uint8_t opcode) { return testmode::EchoOk(r.answered, r.bytes, opcode); }
+  // Sends [op, OutputByte, 0D] and shows the RS232 message when it fails.
+  bool SendChecked(std::uint8_t opcode, int timeoutMs, Reply* reply = nullptr);
+
+  // Builds the controls both families have; `relays` is 6 or 8.
+  void BuildCommon(FormLayout& f, int relays);
+  // Lamp → bit of OutputByte; `litSets`: a lamp lit before the click sets
+  // the bit (else clears it).
+  struct LampBit {
+    int lamp;
+    int bit;
+    bool litSets;
+  };
+  // The relay running light's patterns (one per relay lamp).
+  std::vector<std::uint8_t> relayPatterns_;
+  // Before the spindle I/O, digital-input and chopper tests (second family:
+  // analog output 2 at 0 V).
+  virtual void BeforeIoTest() {}
+  // The single PDP Int test's time-out and whether it colours Panel19.
+  virtual int PdpSingleTimeout() const = 0;
+  virtual bool PdpColours() const = 0;
+  void ActivateCommon();
+  // What a click on lamp n does; false keeps the lamp as it was.
+  virtual bool LampAction(int n, bool litBefore);
+  // The handler of lamp n's click (state before the click).
+  void LampClick(int n);
+  std::vector<LampBit> lampBits_;
+  int relays_ = 6;
+  bool pdpLinkFailed_ = false;
+  void FormKeyDown(int& key, Qt::KeyboardModifiers mods) override;
+
+  // Runs f now, or, while a request of this window waits, when it has ended.
+  void Run(const std::function<void()>& f);
+  template <class Form>
+  void OnClick(QAbstractButton* b, void (Form::*handler)()) {
+    Form* self = static_cast<Form*>(this);
+    connect(b, &QAbstractButton::clicked, this, [this, self, handler] { Run([self, handler] { (self->*handler)(); }); });
+  }
+  // A timer whose tick may need the link.
+  QTimer* StepTimer(const char* name, int ms, const std::function<void()>& tick);
+  // A timer that only blinks (or has no handler).
+  QTimer* BlinkTimer(const char* name, int ms, const std::function<void()>& tick);
+  void StopAllTimers();
+
+  // A repeated test: `stop` := 0, the blink timer on, the button disabled;
+  // then `step` and one pass through the window messages until `stop` is
+  // set; then the verdict, the button enabled, the timer off, the stop
+  // panel silver.
+  void Circle(std::uint8_t& stop, QTimer* blink, QWidget* button, QWidget* stopPanel,
+              const std::function<void()>& step, const std::function<void()>& verdict);
+  // Runs window messages once.
+  static void PumpOnce();
+  // Runs window messages until done() holds; sleeps meanwhile.
+  static void PumpUntil(const std::function<bool()>& done);
+  // Pauses for ms (scaled) with window messages running.
+  static void Pause(int ms);
+
+  // Loads ProgramDir/Projectfiles/<fileName> into ParamImage when it is a
+  // good test parameter file; otherwise says why and changes nothing.
+  void LoadTestFile(const QString& fileName);
+
+  // Number shown with five decimals in the locale's format.
+  static QString FormatVolts(double v);
+  // A number typed in an edit (locale or C format); false when it is none,
+  // after an error box.
+  static bool ParseNumber(const QString& text, double& out);
+
+  // Result messages.
+  static void Say(const QString& text, const QString& caption);
+
+  // Closing (ESC, the Esc key, the close box) ends every running test first:
+  // no loop runs on in a hidden window.
+  void FormClose() override;
+  // Sets every stop flag.
+  virtual void StopEverything();
+
+  std::vector<QTimer*> timers_;
+  testmode::Family family_;
+
+ private:
+  void RunDeferred();
+  void KeyVerdict(std::uint16_t word);
+  void SpindleIoRun(bool single);
+  bool inRequest_ = false;
+  std::deque<std::function<void()>> deferred_;
+};
+
+}  // namespace kavex

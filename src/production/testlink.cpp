@@ -1,0 +1,72 @@
+#include "production/testlink.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/linkstate.h"
+#include "link/converterlink.h"
+
+namespace kavex::testlink {
+
+namespace {
+Reply Exchange(const testmode::Frame& frame, int timeoutMs, bool block) {
+  ConverterLink& link = Link();
+  std::copy(frame.begin(), frame.end(), TxBuffer);
+  Reply r;
+  r.answered = block ? link.SendWaitFrame24(timeoutMs) : link.SendWaitFrame3(timeoutMs);
+  std::copy(link.ReplyFrame, link.ReplyFrame + 24, r.bytes);
+  return r;
+}
+}  // namespace
+
+Reply Frame3(const testmode::Frame& frame, int timeoutMs) { return Exchange(frame, timeoutMs, false); }
+Reply Frame24(const testmode::Frame& frame, int timeoutMs) { return Exchange(frame, timeoutMs, true); }
+
+void StartClosingWait() {
+  ConverterLink& link = Link();
+  const int behind = std::clamp(RxCount - 3, 0, kReplyFrameSize - 3);
+  std::memmove(link.ReplyFrame, link.ReplyFrame + 3, std::size_t(behind));
+  RxCount = behind;
+  link.ReplyMin3 = behind >= 3 ? 1 : 0;
+}
+bool ReplyMin3() { return Link().ReplyMin3 == 1; }
+void ClearReplyMin3() { Link().ReplyMin3 = 0; }
+bool ByteReceived() { return Link().ByteReceived == 1; }
+void ClearByteReceived() { Link().ByteReceived = 0; }
+void CopyReplyFrame(std::uint8_t out[3]) { std::copy(Link().ReplyFrame, Link().ReplyFrame + 3, out); }
+
+QString PortName() { return Link().ComPort ? Link().ComPort->DeviceName : QString(); }
+
+void ClosePort() {
+  if (Link().ComPort) Link().ComPort->Close();
+}
+
+bool OpenPort9600(const QString& device) {
+  TComPort* port = Link().ComPort;
+  if (!port) return false;
+  port->Close();
+  port->DeviceName = device;
+  port->BaudRate = 9600;
+  port->DataBits = 8;
+  port->Parity = TParity::None;
+  port->StopBits = 1;
+  return port->Open();
+}
+
+bool ProbeOlderGeneration(const QString& device) {
+  bool found = false;
+  bool portOk = false;
+  Link().initcoma1(device, found, portOk);
+  return found;
+}
+
+QString TypeCode() { return Link().TypeCode; }
+
+bool TryStep(const std::function<void()>& step) {
+  LinkTurn turn = Link().TryTurn();
+  if (!turn) return false;
+  step();
+  return true;
+}
+
+}  // namespace kavex::testlink

@@ -1,0 +1,52 @@
+#pragma once
+// What the logic-board test windows use of the converter link, in one place.
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+#include "production/testmode.h"
+
+namespace kavex::testlink {
+
+// The reply bytes a test request got (the first 24 bytes of the reply frame,
+// zeros where nothing came).
+struct Reply {
+  bool answered = false;
+  std::uint8_t bytes[24] = {};
+  std::uint16_t word() const { return testmode::ReplyWord(bytes); }
+};
+
+// One exchange waiting for 3 (or 24) reply bytes. A request the link
+// refuses (the port is gone, another operation holds the link) counts as
+// not answered.
+Reply Frame3(const testmode::Frame& frame, int timeoutMs);
+Reply Frame24(const testmode::Frame& frame, int timeoutMs);
+
+// The receive state the key test watches while it waits for the board's
+// closing frame without holding the link.
+// After the key test's start request: the reply frame counts from 0 again
+// for the closing frame. Bytes of it that came right behind the start
+// reply are kept, moved to the front.
+void StartClosingWait();
+bool ReplyMin3();
+void ClearReplyMin3();
+bool ByteReceived();
+void ClearByteReceived();
+// The first three bytes of the reply frame.
+void CopyReplyFrame(std::uint8_t out[3]);
+
+// The port.
+QString PortName();
+void ClosePort();
+// Opens the port on `device` at 9600 baud 8N1; false when it cannot be opened.
+bool OpenPort9600(const QString& device);
+// The older-generation probe on one port; the port stays open at 9600 8N1
+// where a board answered.
+bool ProbeOlderGeneration(const QString& device);
+QString TypeCode();
+
+// Runs one step of a periodic test holding the link; false (nothing run)
+// while another operation holds it.
+bool TryStep(const std::function<void()>& step);
+
+}  // namespace kavex::testlink

@@ -1,0 +1,572 @@
+// The firmware loader against the simulated converter on a pty: the row
+// download with its verify, read-back, the echo download, and their
+// failures as the user sees them (boxes, log lines, files, the flash).
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/linkstate.h"
+#include "mainwindow/kavex_all.h"
+#include "link/converterlink.h"
+#include "mainwindow/main.h"
+#include "production/bootloader1.h"
+#include "production/firmwarefiles.h"
+#include "simulated_converter.h"
+#include "support/program_fixture.h"
+
+using kavex::sim::BootLoaderModel;
+using kavex::sim::ConverterModel;
+
+namespace {
+
+QString HexByte(int b) { return QStringLiteral("%1").arg(b & 0xFF, 2, 16, QLatin1Char('0')).toUpper(); }
+
+QString Record(int type, int address, const std::vector<int>& data) {
+  std::vector<int> bytes{int(data.size()), (address >> 8) & 0xFF, address & 0xFF, type};
+  bytes.insert(bytes.end(), data.begin(), data.end());
+  int sum = 0;
+  QString s = QStringLiteral(":");
+  for (int b : bytes) {
+    sum += b;
+    s += HexByte(b);
+  }
+  return s + HexByte(-sum) + QStringLiteral("\r\n");
+}
+
+// An Intel HEX file of program words (word index -> 24-bit instruction),
+// four words to a record, in the order given.
+QByteArray HexOf(const std::vector<std::pair<int, std::uint32_t>>& words) {
+  QString text;
+  int upper = -1;
+  for (std::size_t i = 0; i < words.size(); i += 4) {
+    const int byteAddress = words[i].first * 4;
+    if (byteAddress >> 16 != upper) {
+      upper = byteAddress >> 16;
+      text += Record(4, 0, {upper >> 8, upper & 0xFF});
+    }
+    std::vector<int> data;
+    for (std::size_t k = i; k < i + 4 && k < words.size(); ++k) {
+      const std::uint32_t w = words[k].second;
+      data.insert(data.end(), {int(w & 0xFF), int(w >> 8 & 0xFF), int(w >> 16 & 0xFF), 0});
+    }
+    text += Record(0, byteAddress & 0xFFFF, data);
+  }
+  text += QStringLiteral(":00000001FF\r\n");
+  return text.toLatin1();
+}
+
+// Whole rows: 32 words from `row` on, word j = base + j.
+void AddRow(std::vector<std::pair<int, std::uint32_t>>& words, int row, std::uint32_t base) {
+  for (int j = 0; j < 32; ++j) words.push_back({row + j, (base + std::uint32_t(j)) & 0xFFFFFF});
+}
+
+QByteArray WordLines(const std::vector<int>& words) {
+  QByteArray t;
+  for (int w : words) t += QByteArray::number(w & 0xFFFF, 16).rightJustified(4, '0').toUpper() + "\r\n";
+  return t;
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+  f.write(bytes);
+}
+
+class LoaderTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    startDir = QDir::currentPath();
+    ASSERT_TRUE(dir.isValid());
+    Form1->ProgramDir = dir.path();
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Bootloaderfiles")));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("firmware")));
+    ConfigKey1 = 0x4B;
+    ConfigKey2 = 0x58;
+    FixedComPort = 1;
+    bootloader->AckPollMs = 60;
+    bootloader->ReadTimeoutMs = 2000;
+  }
+  void TearDown() override {
+    if (kavex::HasLink() && kavex::Link().ComPort) kavex::Link().ComPort->Close();
+    sim.stop();
+    QDir::setCurrent(startDir);
+    LoaderFilesReadOnce = 0;
+    ProgramTest::TearDown();
+  }
+  void Start(const std::string& type, int baud, bool bootLoader = false) {
+    kavex::sim::SimOptions o;
+    o.typeCode = type;
+    o.baud = baud;
+    o.bootLoader = bootLoader;
+    const QString path = QString::fromStdString(sim.start(o));
+    kavex::Link().TypeCode = QString::fromStdString(type);
+    kavex::Link().ComPort->DeviceName = path;
+    kavex::Link().ComPort->BaudRate = baud;
+    ASSERT_TRUE(kavex::Link().ComPort->Open());
+  }
+  QString Firmware(const QString& name) const { return QDir(dir.path()).filePath(QStringLiteral("firmware/") + name); }
+  QString LoaderFile(const char* name) const {
+    return QDir(dir.path()).filePath(QStringLiteral("Bootloaderfiles/") + QString::fromLatin1(name));
+  }
+  // Opens the loader from the menu; `user` plays the user once the
+  // loading sequence has run, then the window is closed.
+  void OpenLoader(const std::function<void()>& user = {}) {
+    onModal = [&](kavex::KavexForm* w) {
+      if (w != bootloader) return;  // the port dialog closes at once
+      if (user) user();
+      w->Close();
+    };
+    Formstart->Bootloader1->trigger();
+  }
+  void Click(QPushButton* b) {
+    ASSERT_TRUE(b->isVisible() && b->isEnabled()) << b->objectName().toStdString();
+    QTest::mouseClick(b, Qt::LeftButton);
+  }
+  std::vector<std::uint32_t> Flash() {
+    return sim.withModel([](ConverterModel& m) { return m.bootLoader().flash(); });
+  }
+  std::vector<std::string> Log() { return sim.requestLogHex(); }
+  QStringList MemoLines() const { return bootloader->Memo1->toPlainText().split(QLatin1Char('\n')); }
+  bool Shown(const QString& text) const { return MessageTexts().contains(text); }
+  void Knob(const std::string& line) {
+    ASSERT_TRUE(sim.withModel([&](ConverterModel& m) { return m.bootLoader().setFault(line); })) << line;
+  }
+
+  QTemporaryDir dir;
+  QString startDir;
+  kavex::sim::SimulatedConverter sim;
+};
+
+// Rows in file order, one of them the boot loader's own (as the file was
+// built: with the boot loader's code, which the download never sends).
+std::vector<std::pair<int, std::uint32_t>> SampleWords() {
+  std::vector<std::pair<int, std::uint32_t>> w;
+  AddRow(w, 0x0400, 0x120000);
+  AddRow(w, 0x0000, 0x040000);
+  for (int j = 0; j < 32; ++j) w.push_back({0x80 + j, BootLoaderModel::bootPattern(0x80 + j)});
+  AddRow(w, 0x0380, 0x0A0B00);  // the first row after the boot loader's
+  AddRow(w, 0xBFE0, 0xFEDC00);
+  return w;
+}
+
+}  // namespace
+
+TEST_F(LoaderTest, RowDownloadFlashesTheFileAndProvesItByTheReadBack) {
+  Start("0875", 115200);
+  const auto words = SampleWords();
+  WriteFile(Firmware("app.hex"), HexOf(words));
+  // A write-protected file is read as it is, and stays write-protected.
+  const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+  ASSERT_TRUE(QFile::setPermissions(Firmware("app.hex"), readOnly));
+  fileAnswers.push_back(Firmware("app.hex"));
+  const std::vector<std::uint32_t> before = Flash();
+  OpenLoader();
+  const QFile::Permissions ownerGroupOther = readOnly | QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+  EXPECT_EQ(QFile::permissions(Firmware("app.hex")) & ownerGroupOther, readOnly);
+
+  EXPECT_TRUE(Shown("Verify ok! ")) << MessageTexts().join(" | ").toStdString();
+  EXPECT_TRUE(Shown("Firmware successfully written !"));
+  EXPECT_EQ(bootloader->VerifyOk, 1);
+  EXPECT_EQ(bootloader->LogColor, QColor(0, 255, 0));
+  EXPECT_TRUE(MemoLines().contains("Flash successfully programmed !"));
+  // The questions in order, with the catalogue's texts.
+  ASSERT_GE(messages.size(), 3u);
+  EXPECT_EQ(messages[0].text, Formstart->MsgBootConfirm);
+  EXPECT_EQ(messages[1].text, Formstart->MsgBootModeActive);
+  EXPECT_EQ(messages[2].text, Formstart->MsgBootReady);
+  EXPECT_EQ(FixedComPort, 1);
+
+  // The flash holds the file; the boot loader's rows are untouched.
+  const std::vector<std::uint32_t> flash = Flash();
+  std::map<int, std::uint32_t> expected;
+  for (auto [i, v] : words)
+    if (!kavex::loader::IsProtectedRow(i)) expected[i] = v;
+  for (int i = 0; i < kavex::loader::kFlashWords; ++i) {
+    const auto it = expected.find(i);
+    ASSERT_EQ(flash[std::size_t(i)], it != expected.end() ? it->second : before[std::size_t(i)]) << "word " << i;
+  }
+
+  // On the wire: enter, identify, program mode, the rows in file order
+  // (each with its block on one line), finish with the last row's address,
+  // then the read request of the verify.
+  std::vector<std::string> log = Log();
+  for (std::string& l : log)
+    if (l.size() > 8) l = l.substr(0, 8) + " +" + std::to_string((l.size() + 1) / 3 - 3);
+  EXPECT_EQ(log, (std::vector<std::string>{"11 4B 58", "15 4B 58", "12 4B 58", "33 04 00 +130", "33 00 00 +130",
+                                           "33 03 80 +130", "33 BF E0 +130", "44 BF E0", "10 4B 58"}));
+  // The verify's read-back file lies beside the firmware.
+  const QStringList readBacks = QDir(dir.path() + "/firmware").entryList({"*_*_* *_*_*.hex"}, QDir::Files);
+  ASSERT_EQ(readBacks.size(), 1);
+  QFile f(QDir(dir.path() + "/firmware").filePath(readBacks[0]));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll().count('\n'), 12292);
+}
+
+TEST_F(LoaderTest, VerifyAndReadFlashShowWhatTheFlashHolds) {
+  Start("0736", 115200, true);
+  WriteFile(Firmware("app.hex"), HexOf(SampleWords()));
+  fileAnswers.push_back(Firmware("app.hex"));
+  const QString saved = Firmware("saved.hex");
+  OpenLoader([&] {
+    // The boot loader was running already: the unanswered branch flashes all the same.
+    ASSERT_TRUE(Shown("Firmware successfully written !")) << MessageTexts().join(" | ").toStdString();
+    EXPECT_EQ(messages[1].text, Formstart->MsgBootModeFailed);
+    // One instruction changed in the flash: verify names it.
+    Knob("flashWord=0x401:0x120055");
+    messages.clear();
+    bootloader->Memo1->clear();
+    Click(bootloader->LMDSpeedButton6);
+    EXPECT_EQ(MessageTexts(), QStringList{"Verify failed! "});
+    EXPECT_TRUE(MemoLines().contains(
+        "Verify failed !At Address: 0x0401 ist: 0x0055  soll: 0x0001   Adresse im DSP*2, im HEX File*4 !!"));
+    EXPECT_EQ(bootloader->LogColor, QColor(Qt::red));
+    EXPECT_EQ(bootloader->VerifyOk, 0);
+    EXPECT_FALSE(bootloader->Label7->isVisible());
+
+    // Read Flash writes the whole flash as HEX, under the full path chosen.
+    messages.clear();
+    fileAnswers.push_back(saved);
+    Click(bootloader->LMDSpeedButton3);
+    EXPECT_EQ(MessageTexts(), QStringList{"147459  Characters, flash completely read! Checksum ok!"});
+
+    // A wrong sum in the dump: nothing written; a cut dump: not finished.
+    Knob("dumpFlipByte=300");
+    messages.clear();
+    fileAnswers.push_back(Firmware("bad.hex"));
+    Click(bootloader->LMDSpeedButton3);
+    EXPECT_EQ(MessageTexts(), QStringList{"  Checksum Error try again!!"});
+    Knob("dumpFlipByte=-1");
+    Knob("dumpCut=1");
+    messages.clear();
+    Click(bootloader->LMDSpeedButton6);
+    EXPECT_EQ(MessageTexts(), QStringList{"147458read, Flash read/verify not finished!"});
+    EXPECT_EQ(bootloader->VerifyOk, 0);
+    EXPECT_FALSE(BulkReceiveMode);
+    EXPECT_FALSE(bootloader->ProgressBar2->isVisible());
+  });
+  EXPECT_FALSE(QFile::exists(Firmware("bad.hex")));
+  QFile f(saved);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const kavex::loader::HexReadResult r = kavex::loader::ReadIntelHex(f.readAll());
+  ASSERT_TRUE(r.accepted && r.checksumOk);
+  const std::vector<std::uint32_t> flash = Flash();
+  EXPECT_EQ(r.image, flash);
+  EXPECT_EQ(flash[0x401], 0x120055u);
+}
+
+TEST_F(LoaderTest, ABootLoaderThatDoesNotAnswerFailsInRedWithABox) {
+  // The boot loader runs already (11 goes unanswered) but does not answer
+  // the identify either.
+  Start("0875", 115200, true);
+  Knob("silentCommand=0x15");
+  WriteFile(Firmware("app.hex"), HexOf(SampleWords()));
+  fileAnswers.push_back(Firmware("app.hex"));
+  OpenLoader();
+  EXPECT_EQ(messages[1].text, Formstart->MsgBootModeFailed);
+  EXPECT_EQ(std::count_if(modals.begin(), modals.end(), [](const ModalCall& m) { return m.form == "ComSelect"; }), 1);
+  EXPECT_TRUE(Shown("Error logging in the flash device"));
+  EXPECT_TRUE(Shown("Error writing firmware see block strucutre -try again!"));
+  EXPECT_FALSE(Shown("Firmware successfully written !"));
+  EXPECT_TRUE(MemoLines().contains("Flash device not found !"));
+  EXPECT_EQ(bootloader->LogColor, QColor(Qt::red));
+  EXPECT_EQ(Log(), (std::vector<std::string>{"11 4B 58", "15 4B 58"}));
+}
+
+TEST_F(LoaderTest, AWrongKeyTakesTheUnansweredBranch) {
+  Start("0875", 115200);
+  ConfigKey1 = 0x12;
+  ConfigKey2 = 0x34;
+  WriteFile(Firmware("app.hex"), HexOf(SampleWords()));
+  fileAnswers.push_back(Firmware("app.hex"));
+  OpenLoader();
+  EXPECT_EQ(messages[1].text, Formstart->MsgBootModeFailed);
+  EXPECT_FALSE(sim.withModel([](ConverterModel& m) { return m.bootLoader().active(); }));
+  EXPECT_TRUE(Shown("Error logging in the flash device"));
+  EXPECT_EQ(Log(), (std::vector<std::string>{"11 12 34", "15 12 34"}));
+}
+
+TEST_F(LoaderTest, RowFaultsStopTheDownloadWithTheirTexts) {
+  struct Case {
+    const char* knob;
+    const char* box;        // "" for none
+    const char* logLine;
+  };
+  const std::vector<Case> cases = {
+      {"silentCommand=0x12", "Error entering flash mode", "Error entering flash mode  !"},
+      {"noAckRow=0x0000", "Timeout error writing flash -try again!", "Error entering flash mode  !"},
+      {"nakBlockRow=0x0380", "", "Error writing flash!"},
+  };
+  Start("0875", 115200, true);
+  WriteFile(Firmware("app.hex"), HexOf(SampleWords()));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.knob);
+    sim.withModel([](ConverterModel& m) { m.bootLoader().faults() = {}; });
+    Knob(c.knob);
+    messages.clear();
+    fileAnswers.push_back(Firmware("app.hex"));
+    OpenLoader();
+    if (*c.box) {
+      EXPECT_TRUE(Shown(c.box)) << MessageTexts().join(" | ").toStdString();
+    }
+    EXPECT_TRUE(Shown("Error writing firmware see block strucutre -try again!"));
+    EXPECT_FALSE(Shown("Firmware successfully written !"));
+    EXPECT_EQ(MemoLines().last(), c.logLine);
+    EXPECT_EQ(bootloader->LogColor, QColor(Qt::red));
+  }
+}
+
+TEST_F(LoaderTest, ABadHexFileIsRefusedBeforeAnythingIsWritten) {
+  Start("0875", 115200);
+  QByteArray text = HexOf(SampleWords());
+  text[20] = text[20] == '0' ? '1' : '0';  // one wrong digit in the first data record
+  WriteFile(Firmware("bad.hex"), text);
+  fileAnswers.push_back(Firmware("bad.hex"));
+  OpenLoader();
+  EXPECT_TRUE(Shown("Checksum Error in Userfile at adress:0"));
+  EXPECT_TRUE(Shown("Checksum error in Hex File!"));
+  EXPECT_TRUE(MemoLines().contains("Checksum error in Hex File!"));
+  EXPECT_EQ(Log(), (std::vector<std::string>{"11 4B 58"}));
+  EXPECT_EQ(bootloader->RowCount, 0);
+}
+
+TEST_F(LoaderTest, VerifyWithoutAFirmwareFileFailsBeforeTheDump) {
+  Start("0875", 115200, true);
+  OpenLoader([&] {
+    messages.clear();
+    Click(bootloader->LMDSpeedButton6);  // the file dialog is cancelled
+    EXPECT_EQ(MessageTexts(), QStringList{"Nothing to verify - choose a firmware file!"});
+    EXPECT_EQ(bootloader->VerifyOk, 0);
+  });
+  // The sequence ended at the file dialog; the verify sent nothing.
+  EXPECT_EQ(Log(), (std::vector<std::string>{"11 4B 58"}));
+}
+
+TEST_F(LoaderTest, ButtonsFollowTheTypeAndNoEndsTheSequence) {
+  Start("0918", 9600);
+  messageAnswers = {kavex::IDNO};
+  OpenLoader([&] {
+    EXPECT_FALSE(bootloader->LMDSpeedButton2->isVisible());
+    EXPECT_FALSE(bootloader->LMDSpeedButton3->isVisible());
+    EXPECT_FALSE(bootloader->LMDSpeedButton4->isVisible());
+    EXPECT_FALSE(bootloader->LMDSpeedButton5->isVisible());
+    EXPECT_TRUE(bootloader->LMDSpeedButton6->isVisible());
+  });
+  EXPECT_EQ(MessageTexts(), QStringList{Formstart->MsgBootConfirm});
+  EXPECT_TRUE(sim.waitForRequests(1, 200) == false);
+  EXPECT_TRUE(Log().empty());
+
+  sim.stop();
+  kavex::Link().ComPort->Close();
+  Start("0875", 115200);
+  messages.clear();
+  messageAnswers = {kavex::IDYES, kavex::IDNO};
+  OpenLoader([&] {
+    EXPECT_TRUE(bootloader->LMDSpeedButton2->isVisible());
+    EXPECT_TRUE(bootloader->LMDSpeedButton3->isVisible());
+    EXPECT_FALSE(bootloader->LMDSpeedButton4->isVisible());
+    EXPECT_TRUE(bootloader->LMDSpeedButton5->isVisible());
+  });
+  EXPECT_EQ(Log(), (std::vector<std::string>{"11 4B 58"}));
+  EXPECT_TRUE(fileDialogs.empty());
+}
+
+TEST_F(LoaderTest, EnterBootModeAndResetAndRun) {
+  Start("0875", 115200);
+  messageAnswers = {kavex::IDNO};
+  OpenLoader([&] {
+    messages.clear();
+    Click(bootloader->LMDSpeedButton2);
+    EXPECT_EQ(MessageTexts(), QStringList{"Bootloader found!! "});
+    Click(bootloader->LMDSpeedButton2);  // the boot loader runs: found by the sync
+    Click(bootloader->LMDSpeedButton5);
+    EXPECT_EQ(MessageTexts(),
+              (QStringList{"Bootloader found!! ", "Bootloader found!! ", "Device is in reset and running!"}));
+  });
+  const std::vector<std::string> log = Log();
+  ASSERT_GE(log.size(), 4u);
+  EXPECT_EQ(log.front(), "11 4B 58");
+  EXPECT_EQ(log.back(), "14 4B 58");
+  EXPECT_EQ(log[log.size() - 2], "55 55 55");
+  EXPECT_FALSE(sim.withModel([](ConverterModel& m) { return m.bootLoader().active(); }));
+}
+
+namespace {
+// Word files: a user file with sections of the given lengths from 0x1000.
+QByteArray Sections(const std::vector<int>& lengths, int address, int seed) {
+  std::vector<int> w{0x5555};
+  for (int len : lengths) {
+    w.insert(w.end(), {len, address, 0x0001});
+    for (int i = 0; i < len; ++i) w.push_back((seed + 7 * i) & 0xFFFF);
+    address += len + 0x100;
+  }
+  w.push_back(0);
+  return WordLines(w);
+}
+}  // namespace
+
+class EchoLoaderTest : public LoaderTest {
+ protected:
+  void SetUp() override {
+    LoaderTest::SetUp();
+    WriteFile(LoaderFile("clr24_x1.hex"), WordLines({0, 1, 0x0800, 0, 0x1111, 0x2222}));
+    WriteFile(LoaderFile("era24_x1.hex"), WordLines({0, 0, 0x0900, 0, 0x3333}));
+    WriteFile(LoaderFile("prg24_x1.hex"), WordLines({0, 2, 0x0A00, 0, 0x4444, 0x5555, 0x6666}));
+    WriteFile(LoaderFile("kx_usr.hex"), Sections({3, 2}, 0x7000, 0x300));
+    WriteFile(Firmware("user.hex"), Sections({205, 4}, 0x1000, 0x100));
+  }
+  // Target memory expected from a section file's text.
+  static std::map<std::uint32_t, std::uint16_t> Expect(const std::vector<int>& lengths, int address, int seed,
+                                                       std::map<std::uint32_t, std::uint16_t> m = {}) {
+    for (int len : lengths) {
+      for (int i = 0; i < len; ++i) m[std::uint32_t(address + i)] = std::uint16_t((seed + 7 * i) & 0xFFFF);
+      address += len + 0x100;
+    }
+    return m;
+  }
+};
+
+TEST_F(EchoLoaderTest, EchoDownloadFlashesAt38400) {
+  Start("0918", 9600);
+  fileAnswers.push_back(Firmware("user.hex"));
+  OpenLoader();
+  ASSERT_TRUE(Shown("Firmware successfully written !")) << MessageTexts().join(" | ").toStdString()
+                                                        << MemoLines().join(" | ").toStdString();
+  EXPECT_EQ(kavex::Link().ComPort->BaudRate, 9600);  // given back when the loader closed
+  const auto memory = sim.withModel([](ConverterModel& m) { return m.bootLoader().echoMemory(); });
+  EXPECT_EQ(memory, Expect({3, 2}, 0x7000, 0x300, Expect({205, 4}, 0x1000, 0x100)));
+  const auto algorithms = sim.withModel([](ConverterModel& m) { return m.bootLoader().algorithms(); });
+  ASSERT_EQ(algorithms.size(), 3u);
+  EXPECT_EQ(algorithms[2].loadAddress, 0x0A00);
+  EXPECT_EQ(algorithms[2].words, (std::vector<std::uint16_t>{0x4444, 0x5555, 0x6666}));
+  EXPECT_TRUE(sim.withModel([](ConverterModel& m) { return m.bootLoader().echoFinished(); }));
+  // Units on the wire: login, three algorithms, the user's blocks (200 + 5
+  // words, then 4), the boot loader's two sections, each after a handshake, the end.
+  std::vector<std::string> log = Log();
+  for (std::string& l : log)
+    if (l.size() > 11) l = l.substr(0, 11) + " ...";
+  EXPECT_EQ(log, (std::vector<std::string>{"11 4B 58", "0D", "00 08 01 00 ...", "00 09 00 00 ...",
+                                           "00 0A 02 00 ...", "00 10 C7 00 ...", "01 00", "C8 10 04 00 ...",
+                                           "01 00", "CD 11 03 00 ...", "01 00", "00 70 02 00 ...", "01 00",
+                                           "03 71 01 00 ...", "00 00"}));
+  // Three blocks of the first section's rows, then the boot rows: N = 2
+  // (second user section of 4 words): rows 0..N-2 blocks, N-1 and N boot.
+  EXPECT_EQ(bootloader->EchoRowCount, 2);
+  EXPECT_EQ(bootloader->ProgressLabels[1]->text(), "Boot 1 ");
+  EXPECT_TRUE(MemoLines().contains("Address Bootloadar acknowledge (0) ok !"));
+  EXPECT_TRUE(MemoLines().contains("Block Nr.2 ok !"));
+}
+
+TEST_F(EchoLoaderTest, EchoFaultsEndTheDownloadWithTheirLogLine) {
+  struct Case {
+    std::vector<std::string> knobs;
+    const char* logLine;
+  };
+  const std::vector<Case> cases = {
+      {{"wrongEchoUnit=2", "wrongEchoByte=4"}, "Failed CLalgo acknowledge (0) !No:0"},
+      {{"wrongEchoUnit=3", "wrongEchoByte=1"}, "Failed Address eralgo acknowledge (1) !"},
+      {{"noEraseAck=1"}, "ERalgo failed !"},
+      {{"wrongEchoUnit=6", "wrongEchoByte=0"}, "Error init handshake (0) !"},
+      {{"blockAckBlock=4", "blockAckByte=7"}, "Bootloader failed at Block Nr.1 ! Error Code:7"},
+      {{"loginAfter=60"}, "Flash device not found !"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.logLine);
+    Start("0918", 9600, true);
+    for (const std::string& k : c.knobs) Knob(k);
+    messages.clear();
+    fileAnswers.push_back(Firmware("user.hex"));
+    OpenLoader();
+    EXPECT_TRUE(Shown("Error writing firmware see block strucutre !")) << MessageTexts().join(" | ").toStdString();
+    EXPECT_EQ(MemoLines().last(), c.logLine) << MemoLines().join(" | ").toStdString();
+    EXPECT_EQ(bootloader->LogColor, QColor(Qt::red));
+    kavex::Link().ComPort->Close();
+    sim.stop();
+  }
+}
+
+TEST_F(EchoLoaderTest, ABadWordFileStopsBeforeTheLogin) {
+  Start("0918", 9600);
+  WriteFile(LoaderFile("era24_x1.hex"), WordLines({0, 5, 0x0900, 0, 0x3333}));  // words missing
+  // A file of the same name beside the firmware is never used.
+  WriteFile(Firmware("era24_x1.hex"), WordLines({0, 0, 0x0900, 0, 0x3333}));
+  fileAnswers.push_back(Firmware("user.hex"));
+  OpenLoader();
+  ASSERT_FALSE(messages.empty());
+  EXPECT_TRUE(messages.back().text.contains("era24_x1.hex")) << messages.back().text.toStdString();
+  EXPECT_EQ(messages.back().caption, "File open error, file not found - flash aborted !");
+  EXPECT_EQ(Log(), (std::vector<std::string>{"11 4B 58"}));
+}
+
+TEST_F(LoaderTest, EscEndsTheReadBackAndTheWindowStaysShutWhileItRuns) {
+  Start("0875", 115200, true);
+  Knob("dumpCut=1");  // the dump never completes
+  bootloader->ReadTimeoutMs = 30000;
+  messageAnswers = {kavex::IDYES, kavex::IDNO};  // the sequence ends at its second question
+  bool buttonsOff = false, stillShown = false;
+  OpenLoader([&] {
+    messages.clear();
+    QTimer::singleShot(100, bootloader, [&] {
+      buttonsOff = !bootloader->LMDSpeedButton1->isEnabled() && !bootloader->LMDSpeedButton6->isEnabled();
+      bootloader->close();  // the close box does nothing now
+      stillShown = bootloader->isVisible();
+      QTest::keyClick(bootloader->focusWidget() ? bootloader->focusWidget() : bootloader, Qt::Key_Escape);
+    });
+    fileAnswers.push_back(Firmware("flash.hex"));
+    QElapsedTimer t;
+    t.start();
+    Click(bootloader->LMDSpeedButton3);
+    EXPECT_LT(t.elapsed(), 10000);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].text.endsWith("  Characters read, flash read not finished!"));
+    EXPECT_TRUE(bootloader->isVisible());
+    EXPECT_TRUE(bootloader->LMDSpeedButton1->isEnabled());
+  });
+  EXPECT_TRUE(buttonsOff);
+  EXPECT_TRUE(stillShown);
+  EXPECT_FALSE(QFile::exists(Firmware("flash.hex")));
+  EXPECT_FALSE(BulkReceiveMode);
+}
+
+TEST_F(LoaderTest, StopErrorMessagesEndsTheCompareAndAFolderThatCannotTakeTheReadBackEndsTheVerify) {
+  Start("0875", 115200, true);
+  WriteFile(Firmware("app.hex"), HexOf(SampleWords()));
+  fileAnswers.push_back(Firmware("app.hex"));
+  OpenLoader([&] {
+    ASSERT_TRUE(Shown("Firmware successfully written !"));
+    for (int w : {0x0401, 0x0402, 0x0403}) Knob("flashWord=" + std::to_string(w) + ":0");
+    messages.clear();
+    bootloader->Memo1->clear();
+    // Pressed while the dump comes in.
+    QTimer::singleShot(0, bootloader, [&] { QTest::mouseClick(bootloader->LMDSpeedButton8, Qt::LeftButton); });
+    Click(bootloader->LMDSpeedButton6);
+    EXPECT_EQ(MemoLines().filter("Verify failed !At Address").size(), 1);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(bootloader->VerifyOk, 0);
+
+    // The current folder is gone: the read-back file cannot be made.
+    const QString gone = QDir(dir.path()).filePath("gone");
+    ASSERT_TRUE(QDir().mkpath(gone));
+    ASSERT_TRUE(QDir::setCurrent(gone));
+    ASSERT_TRUE(QDir(gone).removeRecursively());
+    sim.clearRequestLog();
+    messageAnswers = {kavex::IDNO};
+    Click(bootloader->LMDSpeedButton6);
+    EXPECT_EQ(MessageTexts(), QStringList{"Error creating File - Try again!"});
+    EXPECT_EQ(bootloader->VerifyOk, 0);
+    EXPECT_TRUE(Log().empty());
+  });
+}

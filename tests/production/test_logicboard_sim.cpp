@@ -1,0 +1,501 @@
+// The logic-board test windows against simulated boards on pseudo-terminals:
+// the requests on the wire, lamps, colours and messages.
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/linkstate.h"
+#include "common/paramimage.h"
+#include "link/converterlink.h"
+#include "mainwindow/kavex_all.h"
+#include "mainwindow/main.h"
+#include "mainwindow/projectfile.h"
+#include "production/test0873.h"
+#include "production/test0918.h"
+#include "support/road_support.h"
+
+namespace {
+
+using kavex::ColorOf;
+using kavex::kLime;
+using kavex::kRed;
+using kavex::kWindowColor;
+using kavex::sim::SimOptions;
+
+constexpr const char* kRs232 = "RS232 Fehler, falsche oder keine Antwort vom Umformer !";
+
+class LogicBoardTest : public road::RoadTest {
+ protected:
+  void SetUp() override {
+    road::RoadTest::SetUp();
+    oldDir_ = QDir::currentPath();
+    kavex::TestBoardForm::TimeScale = 0.02;
+    ASSERT_TRUE(dir_.isValid());
+    Form1->ProgramDir = dir_.path();
+    QDir(dir_.path()).mkdir(QStringLiteral("Projectfiles"));
+    // A test loop that does not end fails the test instead of hanging it:
+    // closing the windows ends every loop.
+    watchdog_.setSingleShot(true);
+    QObject::connect(&watchdog_, &QTimer::timeout, [this] {
+      std::string log;
+      for (const auto& r : sim.requestLogHex()) log += r + "; ";
+      ADD_FAILURE() << "a test loop did not end; requests: " << log;
+      Testform0873->Close();
+      Testform0918->Close();
+    });
+    watchdog_.start(60000);
+  }
+  void TearDown() override {
+    watchdog_.stop();
+    if (kavex::HasLink() && kavex::Link().ComPort) kavex::Link().ComPort->Close();
+    sim.stop();
+    kavex::TestBoardForm::TimeScale = 1.0;
+    QDir::setCurrent(oldDir_);
+    road::RoadTest::TearDown();
+  }
+
+  // A test parameter file whose header text starts with `marker`.
+  void WriteTestFile(const char* name, const char* marker, bool goodMagic = true) {
+    TParameterImage image{};
+    std::memcpy(image.Magic, goodMagic ? "PSZ5" : "XXXX", 4);
+    std::memset(image.HeaderText, ' ', sizeof image.HeaderText);
+    std::memcpy(image.HeaderText, marker, std::strlen(marker));
+    ASSERT_TRUE(kavex::WriteProjectFile(dir_.path() + QStringLiteral("/Projectfiles/") + QLatin1String(name), image));
+  }
+  static std::string Header() { return std::string(ParamImage.HeaderText, 8); }
+
+  // A logic board of the older generation with its test firmware.
+  QString StartBoard(const char* type, bool openPort = true) {
+    SimOptions o;
+    o.typeCode = type;
+    o.generation = kavex::sim::Generation::Older;
+    o.baud = 9600;
+    o.testBoard = true;
+    const QString path = StartSim(sim, o);
+    sim.withModel([](kavex::sim::ConverterModel& m) { m.testBoard()->closingAfterMs = 50; });
+    kavex::Link().TypeCode = QString::fromLatin1(type);
+    if (openPort) {
+      kavex::TComPort* port = kavex::Link().ComPort;
+      port->DeviceName = path;
+      port->BaudRate = 9600;
+      port->DataBits = 8;
+      port->Parity = kavex::TParity::None;
+      port->StopBits = 1;
+      EXPECT_TRUE(port->Open());
+    }
+    return path;
+  }
+  void Knob(const std::string& line) {
+    const bool ok = sim.withModel([&](kavex::sim::ConverterModel& m) { return m.testBoard()->command(line); });
+    ASSERT_TRUE(ok) << line;
+  }
+
+  // Clicks `w` once `ready()` holds (checked while a test loop runs). The
+  // check goes away with the window.
+  void ClickWhen(std::function<bool()> ready, QWidget* w) {
+    auto* t = new QTimer(w);
+    t->setInterval(5);
+    QObject::connect(t, &QTimer::timeout, t, [t, ready, w] {
+      if (!ready()) return;
+      t->stop();
+      t->deleteLater();
+      QTest::mouseClick(w, Qt::LeftButton);
+    });
+    t->start();
+  }
+  int Logged(const std::string& head) const { return CountStartingWith(sim.requestLogHex(), head); }
+  std::vector<std::string> LogFrom(std::size_t start) const {
+    const auto all = sim.requestLogHex();
+    return std::vector<std::string>(all.begin() + std::ptrdiff_t(std::min(start, all.size())), all.end());
+  }
+  bool Shown(const QString& text) const { return MessageTexts().contains(text); }
+  QString LastMessage() const { return messages.empty() ? QString() : messages.back().text; }
+  void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+
+  kavex::sim::SimulatedConverter sim;
+  QTimer watchdog_;
+  QTemporaryDir dir_;
+  QString oldDir_;
+};
+
+// ---- first family --------------------------------------------------------------
+
+TEST_F(LogicBoardTest, FirstFamilyActivationRunningLightAndAdcTest) {
+  StartBoard("0873");
+  WriteTestFile("Test0873.ps5", "BOARD873");
+  onModal = [&](kavex::KavexForm* w) {
+    ASSERT_EQ(w, Testform0873);
+    TTestform0873& f = *Testform0873;
+    // Activation: presence, outputs released, the test file.
+    const auto activation = sim.requestLogHex();
+    ASSERT_GE(activation.size(), 2u);
+    EXPECT_EQ(activation[0], "01 00 00");
+    EXPECT_EQ(activation[1], "EF 1F 0D");
+    EXPECT_TRUE(Shown(QStringLiteral("Logikplatte gefunden !!")));
+    EXPECT_EQ(Header(), "BOARD873");
+    EXPECT_EQ(f.OutputByte, 31);
+
+    // Relay running light: one relay after the other, then released.
+    std::size_t start = sim.requestLogHex().size();
+    ClickWhen([&] { return sim.requestLogHex().size() >= start + 7; }, f.Panel3);
+    Click(f.Button2);
+    const auto light = LogFrom(start);
+    const std::vector<std::string> steps = {"EF 1E 0D", "EF 1D 0D", "EF 1B 0D", "EF 17 0D",
+                                            "EF 0F 0D", "EF 3F 0D", "EF 1E 0D"};
+    ASSERT_GE(light.size(), steps.size() + 1);
+    EXPECT_EQ(std::vector<std::string>(light.begin(), light.begin() + 7), steps);
+    EXPECT_EQ(light.back(), "EF 1F 0D");
+    for (int n = 1; n <= 6; ++n) EXPECT_FALSE(f.ledauto[n]->Active()) << n;
+    EXPECT_EQ(f.OutputByte, 31);
+    EXPECT_TRUE(f.Button2->isEnabled());
+
+    // 1 V ADC test: both references, three block reads; input 3 reads 0.3 V high.
+    Knob("offset 3 0.3");
+    start = sim.requestLogHex().size();
+    Click(f.Button7);
+    EXPECT_EQ(LogFrom(start),
+              (std::vector<std::string>{"E8 00 1E", "E9 00 19", "EA 00 19", "EA 00 19", "EA 00 19"}));
+    for (int n = 0; n < 8; ++n) EXPECT_EQ(ColorOf(f.Measured[n]), n == 3 ? kRed : kLime) << n;
+    EXPECT_EQ(f.Edit17->text(), QStringLiteral("1,00"));
+    EXPECT_EQ(QString(f.Edit8->text()).replace(QLatin1Char(','), QLatin1Char('.')), QStringLiteral("1.29915"));
+
+    // A block read that fails makes every measured edit red.
+    Knob("short EA");
+    const std::size_t before = messages.size();
+    Click(f.Button5);
+    for (int n = 0; n < 8; ++n) EXPECT_EQ(ColorOf(f.Measured[n]), kRed) << n;
+    ASSERT_GT(messages.size(), before);
+    EXPECT_EQ(LastMessage(), QLatin1String(kRs232));
+  };
+  Formstart->Test08731->trigger();
+  EXPECT_TRUE(ModalShown("Testform0873"));
+  EXPECT_EQ(Formstart->TestMenuFlag, 0);
+}
+
+TEST_F(LogicBoardTest, FirstFamilySingleTestsWithVerdictsAndFaultWords) {
+  StartBoard("0873");
+  WriteTestFile("Test0873.ps5", "BOARD873");
+  onModal = [&](kavex::KavexForm*) {
+    TTestform0873& f = *Testform0873;
+    messages.clear();
+    // Keys: the board's closing frame comes unasked.
+    Click(f.Button1);
+    EXPECT_EQ(LastMessage(), QStringLiteral("Tasten sind O.K.!"));
+    EXPECT_EQ(ColorOf(f.Label11), kLime);
+    // A closing frame right behind the start reply is not lost.
+    Knob("closing 0");
+    messages.clear();
+    Click(f.Button1);
+    EXPECT_EQ(LastMessage(), QStringLiteral("Tasten sind O.K.!"));
+    Knob("closing 50");
+    // One key missing: its label red, its text in the message.
+    Knob("keys 0000 2F00");
+    Click(f.Button1);
+    EXPECT_EQ(LastMessage(), QStringLiteral("Taste Menu, sind nicht betätigt worden oder sind defekt!!"));
+    EXPECT_EQ(ColorOf(f.Label11), kRed);
+    EXPECT_EQ(ColorOf(f.Label13), kLime);
+
+    // Spindle I/O: four steps, then released.
+    std::size_t start = sim.requestLogHex().size();
+    Click(f.Button3);
+    EXPECT_EQ(LogFrom(start),
+              (std::vector<std::string>{"EE 1E 0D", "EE 1D 0D", "EE 1B 0D", "EE 17 0D", "EE 1F 0D"}));
+    EXPECT_EQ(LastMessage(), QStringLiteral("Spindelstecker I/O sind O.K.!"));
+    // Step 2 reports D1 wrong: its lamp goes dark and the test fails.
+    Knob("script EE 0 2");
+    Click(f.Button3);
+    EXPECT_EQ(LastMessage(), QStringLiteral("I/O Test fehlerhaft oder nicht vollständig !"));
+    EXPECT_FALSE(f.ledauto[11]->Active());
+    EXPECT_TRUE(f.ledauto[10]->Active());
+
+    // A fault word gives the test's own message, not the RS232 one.
+    Knob("word ED 1");
+    Click(f.Panel6);
+    EXPECT_EQ(LastMessage(), QStringLiteral("Fehler beim Prüfen Feldplatteneingang!"));
+    Knob("word E2 2");
+    Click(f.Panel19);
+    EXPECT_EQ(LastMessage(), QStringLiteral("Fehler beim Prüfen Überspannungsabschaltung(Pin ST9.7)!"));
+    EXPECT_EQ(ColorOf(f.Panel19), kRed);
+    Knob("clear");
+    Click(f.Panel19);
+    EXPECT_EQ(LastMessage(), QStringLiteral("PDP Int O.K.!"));
+    EXPECT_EQ(ColorOf(f.Panel19), kLime);
+    Knob("word EB 0005");
+    Click(f.Panel15);
+    EXPECT_EQ(LastMessage(), QStringLiteral("Fehler beim Prüfen der digitalen Eingänge!"));
+    EXPECT_FALSE(f.ledauto[16]->Active());
+    EXPECT_TRUE(f.ledauto[17]->Active());
+    EXPECT_FALSE(f.ledauto[18]->Active());
+    Knob("clear");
+    Click(f.Panel12);
+    EXPECT_EQ(LastMessage(), QStringLiteral("PTC-Eingang O.K.!"));
+
+    // Power bridge: start, then the stop panel ends it.
+    start = sim.requestLogHex().size();
+    ClickWhen([&] { return sim.requestLogHex().size() > start; }, f.Panel26);
+    Click(f.Panel25);
+    EXPECT_EQ(LogFrom(start), (std::vector<std::string>{"DE 1F 0D", "DD 1F 0D"}));
+    EXPECT_TRUE(f.Panel25->isEnabled());
+  };
+  Formstart->Test08731->trigger();
+}
+
+TEST_F(LogicBoardTest, FirstFamilyLinkFailures) {
+  StartBoard("0873");
+  WriteTestFile("Test0873.ps5", "BOARD873");
+  onModal = [&](kavex::KavexForm*) {
+    TTestform0873& f = *Testform0873;
+    // A 2-byte reply fails the request: the lamp and OutputByte stay.
+    Knob("short EF");
+    messages.clear();
+    Click(f.ledauto[1]);
+    EXPECT_EQ(LastMessage(), QLatin1String(kRs232));
+    EXPECT_FALSE(f.ledauto[1]->Active());
+    EXPECT_EQ(f.OutputByte, 31);
+    // Another byte 0 with the right length is a link failure too.
+    Knob("clear");
+    Knob("byte0 EF 55");
+    messages.clear();
+    Click(f.ledauto[6]);
+    EXPECT_EQ(LastMessage(), QLatin1String(kRs232));
+    EXPECT_FALSE(f.ledauto[6]->Active());
+    EXPECT_EQ(f.OutputByte, 31);
+    // With the board answering, the lamp goes lit and its bit changes.
+    Knob("clear");
+    Click(f.ledauto[6]);
+    EXPECT_TRUE(f.ledauto[6]->Active());
+    EXPECT_EQ(f.OutputByte, 31 | 0x20);
+    EXPECT_EQ(sim.requestLogHex().back(), "EF 3F 0D");
+
+    // No reply at all: the RS232 message and no verdict.
+    Knob("silence EC");
+    messages.clear();
+    Click(f.Panel12);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(LastMessage(), QLatin1String(kRs232));
+    // A field-plate circle with an unanswered step is no pass.
+    Knob("clear");
+    Knob("silence ED");
+    messages.clear();
+    ClickWhen([&] { return !messages.empty(); }, f.Panel9);
+    Click(f.Panel8);
+    EXPECT_EQ(LastMessage(), QStringLiteral("Fehler beim Prüfen Feldplatteneingang!"));
+  };
+  Formstart->Test08731->trigger();
+}
+
+TEST_F(LogicBoardTest, AClickDuringARequestRunsWhenTheRequestHasEnded) {
+  StartBoard("0873");
+  WriteTestFile("Test0873.ps5", "BOARD873");
+  onModal = [&](kavex::KavexForm*) {
+    TTestform0873& f = *Testform0873;
+    Knob("delay ED 150");
+    messages.clear();
+    const std::size_t start = sim.requestLogHex().size();
+    // The lamp is clicked while the field-plate request waits.
+    ClickWhen([&] { return sim.requestLogHex().size() > start; }, f.ledauto[1]);
+    Click(f.Panel6);
+    QElapsedTimer clock;
+    clock.start();
+    while (sim.requestLogHex().size() < start + 2 && clock.elapsed() < 2000) QCoreApplication::processEvents();
+    EXPECT_EQ(LogFrom(start), (std::vector<std::string>{"ED 1F 0D", "EF 1E 0D"}));
+    EXPECT_FALSE(MessageTexts().contains(QLatin1String(kRs232)));
+    EXPECT_TRUE(Shown(QStringLiteral("Feldplatteneingang O.K.!")));
+    EXPECT_TRUE(f.ledauto[1]->Active());
+  };
+  Formstart->Test08731->trigger();
+}
+
+TEST_F(LogicBoardTest, ClosingEndsARunningCircleTest) {
+  StartBoard("0873");
+  WriteTestFile("Test0873.ps5", "BOARD873");
+  std::size_t afterClose = 0;
+  onModal = [&](kavex::KavexForm*) {
+    TTestform0873& f = *Testform0873;
+    const std::size_t start = sim.requestLogHex().size();
+    // ESC while the field-plate circle runs: the loop ends with the window.
+    ClickWhen([&] { return sim.requestLogHex().size() >= start + 3; }, f.Passoverbtn2);
+    Click(f.Panel8);
+    EXPECT_EQ(f.FieldPlateStop, 1);
+    EXPECT_FALSE(f.isVisible());
+    afterClose = sim.requestLogHex().size();
+  };
+  Formstart->Test08731->trigger();
+  Pump(50);
+  EXPECT_EQ(sim.requestLogHex().size(), afterClose);
+  EXPECT_FALSE(Testform0873->Timer4->isActive());
+  EXPECT_FALSE(Testform0873->Timer7->isActive());
+}
+
+TEST_F(LogicBoardTest, ABadTestFileLeavesTheImage) {
+  StartBoard("0873");
+  std::memcpy(ParamImage.Magic, "PSZ5", 4);
+  std::memcpy(ParamImage.HeaderText, "ORIGINAL", 8);
+  WriteTestFile("Test0873.ps5", "BADMAGIC", false);
+  Formstart->Test08731->trigger();
+  EXPECT_TRUE(Shown(QStringLiteral("Dies ist keine gültige Parameterdatei !!")));
+  EXPECT_EQ(Header(), "ORIGINAL");
+  // No folder at all: the read error, the image as before.
+  messages.clear();
+  ASSERT_TRUE(QDir(dir_.path()).removeRecursively());
+  Formstart->Test08731->trigger();
+  EXPECT_TRUE(Shown(QStringLiteral("Fehler beim Einlesen der Datei !!")));
+  EXPECT_EQ(Header(), "ORIGINAL");
+}
+
+TEST_F(LogicBoardTest, WithoutABoardActivationSaysSoAndTestsShowTheRs232Message) {
+  road::SilentPty silent;
+  kavex::Link().TypeCode = QStringLiteral("0873");
+  kavex::Link().ComPort->DeviceName = silent.path();
+  kavex::Link().ComPort->BaudRate = 9600;
+  ASSERT_TRUE(kavex::Link().ComPort->Open());
+  onModal = [&](kavex::KavexForm*) {
+    EXPECT_TRUE(Shown(QStringLiteral("Logikplatte nicht gefunden !!")));
+    messages.clear();
+    Click(Testform0873->Panel25);
+    EXPECT_EQ(LastMessage(), QLatin1String(kRs232));
+    EXPECT_TRUE(Testform0873->Panel25->isEnabled());
+  };
+  Formstart->Test08731->trigger();
+}
+
+// ---- second family --------------------------------------------------------------
+
+class SecondFamilyTest : public LogicBoardTest {
+ protected:
+  // The board on the third of three port candidates.
+  void OpenOnThirdPort() {
+    const QString path = StartBoard("0918");
+    UsePorts({silent1.path(), silent2.path(), path});
+    path_ = path;
+    kavex::Link().ComPort->DeviceName = path;
+    ASSERT_TRUE(kavex::Link().ComPort->Open());
+    WriteTestFile("Test0918.ps5", "BOARD918");
+  }
+  road::SilentPty silent1;
+  road::SilentPty silent2;
+  QString path_;
+};
+
+TEST_F(SecondFamilyTest, ProbeFindsTheBoardOnTheThirdPortAndAnalogAndAdcTestsRun) {
+  OpenOnThirdPort();
+  onModal = [&](kavex::KavexForm* w) {
+    ASSERT_EQ(w, Testform0918);
+    TTestform0918& f = *Testform0918;
+    EXPECT_EQ(f.Edit17->text(), path_);
+    EXPECT_TRUE(f.Caption().contains(QStringLiteral("     connected to:") + path_ +
+                                     QStringLiteral("    Umformer Type: 0918")));
+    EXPECT_EQ(Formstart->Caption(), f.Caption());
+    EXPECT_TRUE(Shown(Formstart->MsgConverterFound));
+    EXPECT_EQ(Header(), "BOARD918");
+    // The board's log: outputs released, then the probe's presence request.
+    const auto log = sim.requestLogHex();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[0], "EF 1F 0D");
+    EXPECT_EQ(log[1], "01 00 00");
+
+    // Analog I/O: output 2 reads back 0.1 V high.
+    Knob("offset E9 0.1");
+    messages.clear();
+    std::size_t start = sim.requestLogHex().size();
+    Click(f.Button5);
+    EXPECT_EQ(LogFrom(start), (std::vector<std::string>{"E8 01 99", "E9 01 99", "EA 01 99", "E8 0E 65",
+                                                       "E9 0E 65", "EA 07 FF"}));
+    EXPECT_EQ(ColorOf(f.Edit4), kWindowColor);
+    EXPECT_EQ(ColorOf(f.Edit5), kRed);
+    EXPECT_EQ(ColorOf(f.Edit6), kWindowColor);
+    EXPECT_EQ(LastMessage(), QStringLiteral("Fehler beim Prüfen der analogen I/O!"));
+    Knob("clear");
+    Click(f.Button5);
+    EXPECT_EQ(LastMessage(), QStringLiteral("Analog I/O O.K.!"));
+
+    // ADC inputs 3..7; input 6 reads 0.3 V high.
+    Knob("offset E6 0.3");
+    start = sim.requestLogHex().size();
+    Click(f.Button7);
+    EXPECT_EQ(LogFrom(start), (std::vector<std::string>{"E4 01 99", "E4 07 FF", "E3 0D 2F", "E5 01 99",
+                                                       "E5 07 FF", "E6 01 99", "E6 07 FF", "E7 0F FF"}));
+    for (QLineEdit* e : {f.Edit11, f.Edit14, f.Edit12, f.Edit16}) EXPECT_EQ(ColorOf(e), kWindowColor);
+    EXPECT_EQ(ColorOf(f.Edit10), kRed);
+    EXPECT_EQ(f.Edit9->text(), QStringLiteral("5"));
+    EXPECT_EQ(f.Edit8->text(), QStringLiteral("5,00"));
+
+    // Spindle I/O starts with analog output 2 at 0 V.
+    Knob("clear");
+    start = sim.requestLogHex().size();
+    Click(f.Button3);
+    const auto io = LogFrom(start);
+    ASSERT_FALSE(io.empty());
+    EXPECT_EQ(io.front(), "E9 00 00");
+    EXPECT_EQ(io.back(), "EE 1F 0D");
+
+    // Keys: the closing frame comes in two pieces; it is judged when whole.
+    Knob("closing 20 split");
+    Click(f.Button1);
+    EXPECT_EQ(LastMessage(), QStringLiteral("Tasten sind O.K.!"));
+
+    // Brake chopper: a fault word, then a pass.
+    Knob("word E1 1");
+    Click(f.Panel22);
+    EXPECT_EQ(LastMessage(), QStringLiteral("Fehler beim Prüfen Bremschopper!"));
+    Knob("clear");
+    Click(f.Panel22);
+    EXPECT_EQ(LastMessage(), QStringLiteral("Bremschopper O.K.!"));
+  };
+  Formstart->Test09181->trigger();
+  EXPECT_TRUE(ModalShown("Testform0918"));
+}
+
+TEST_F(SecondFamilyTest, RelayRunningLightHasEightStepsAndANumberThatDoesNotConvertSendsNothing) {
+  OpenOnThirdPort();
+  onModal = [&](kavex::KavexForm*) {
+    TTestform0918& f = *Testform0918;
+    std::size_t start = sim.requestLogHex().size();
+    ClickWhen([&] { return sim.requestLogHex().size() >= start + 8; }, f.Panel3);
+    Click(f.Button2);
+    const auto light = LogFrom(start);
+    const std::vector<std::string> steps = {"EF 1E 0D", "EF 1D 0D", "EF 1B 0D", "EF 17 0D",
+                                            "EF 0F 0D", "EF 3F 0D", "EF 5F 0D", "EF 9F 0D"};
+    ASSERT_GE(light.size(), steps.size() + 1);
+    EXPECT_EQ(std::vector<std::string>(light.begin(), light.begin() + 8), steps);
+    EXPECT_EQ(light.back(), "EF 1F 0D");
+
+    // Edit1 "abc": an error box, no request.
+    start = sim.requestLogHex().size();
+    messages.clear();
+    f.Edit1->setText(QStringLiteral("abc"));
+    f.Edit1->setFocus();
+    QTest::keyClick(f.Edit1, Qt::Key_Return);
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(sim.requestLogHex().size(), start);
+    // "12" is sent as 4095 and fails against 12 V.
+    f.Edit1->setText(QStringLiteral("12"));
+    QTest::keyClick(f.Edit1, Qt::Key_Return);
+    EXPECT_EQ(sim.requestLogHex().back(), "E8 0F FF");
+    EXPECT_EQ(ColorOf(f.Edit4), kRed);
+    // The lamp of REL7 sets bit 6 when lit.
+    Click(f.ledauto[7]);
+    EXPECT_EQ(sim.requestLogHex().back(), "EF 5F 0D");
+  };
+  Formstart->Test09181->trigger();
+}
+
+TEST_F(SecondFamilyTest, NoBoardOnAnyPortSaysSo) {
+  UsePorts({silent1.path()});
+  kavex::Link().TypeCode = QStringLiteral("0918");
+  onModal = [&](kavex::KavexForm*) {
+    EXPECT_TRUE(Shown(Formstart->MsgNoConverterFound));
+    EXPECT_FALSE(kavex::Link().ComPort->Connected());
+  };
+  Formstart->Test09181->trigger();
+}
+
+}  // namespace
