@@ -503,9 +503,6 @@ std::optional<Bytes> ConverterModel::execute(const Bytes& request, bool refused)
       const std::uint16_t s = statusWord();
       return Bytes{command, lo(s), hi(s)};
     }
-    case kCmdEnterBootLoader:
-      if (refused || !keyOk) return refusal;
-      return Bytes{kReplyBootLoader};
     case kCmdEnterConfig:
       if (refused) return refusal;
       // A wrong key is answered at once with 'N' and ends configuration mode.

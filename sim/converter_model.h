@@ -92,8 +92,6 @@ inline constexpr double kDataWaitMs = 500.0;     // from an accepted write heade
 // After a start or stop byte: how long the converter waits whether two more
 // bytes follow (plus two byte times) before it takes the byte alone.
 inline constexpr double kCommandTailMs = 2.0;
-inline constexpr std::uint8_t kCmdEnterBootLoader = 0x11;
-inline constexpr std::uint8_t kReplyBootLoader = 0x3C;  // '<'
 
 enum class Generation { Newer, Older };
 
