@@ -214,7 +214,6 @@ int main(int argc, char** argv) {
         }
       }
     }
-  }
     timespec tick{0, stdinOpen ? 0 : 200 * 1000 * 1000};
     const int sig = sigtimedwait(&stopSignals, nullptr, &tick);
     if (sig == SIGINT || sig == SIGTERM) break;
