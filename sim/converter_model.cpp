@@ -206,10 +206,13 @@ std::uint16_t ConverterModel::liveValue(std::uint16_t address, bool* known) cons
   *known = true;
   if (address == r.status) return statusWord();
   if (address == r.error) return spindle_.errorWord;
-  if (r.setSpeed && address == *r.setSpeed) return spindle_.setSpeed;
+  // The set-speed register reports the ramp's output, as the actual speed.
+  if (r.setSpeed && address == *r.setSpeed) return actual;
   if (address == r.actualSpeed) return actual;
-  if (address == r.motorCurrent)  // 0.01 A
-    return spindle_.running ? static_cast<std::uint16_t>(120 + actual / 20) : 0;
+  if (address == r.motorCurrent)  // 0.01 A; 3 A more while the spindle ramps
+    return spindle_.running || ramping()
+               ? static_cast<std::uint16_t>(120 + actual / 20 + (ramping() ? 300 : 0))
+               : 0;
   if (address == r.voltage) return 3250;            // 0.1 V
   if (address == r.referenceCurrent) return 1000;   // 0.01 A
   if (address == r.slip) {                          // rpm / 10, signed
@@ -283,6 +286,7 @@ ConverterModel::Effect ConverterModel::effectFor(std::uint64_t requestIndex, std
         break;
       case Fault::What::HangUp: e.hangUp = true; break;
       case Fault::What::Refuse: e.refuse = true; break;
+      case Fault::What::WrongByteAt: e.wrongByteAt = f.value; break;
     }
     if (f.times > 0 && --f.times == 0)
       it = faults_.erase(it);
@@ -305,12 +309,7 @@ void ConverterModel::advance(double nowMs) {
   const double dt = nowMs - spindleClockMs_;
   if (dt > 0) {
     spindleClockMs_ = nowMs;
-    const double target = spindle_.running ? spindle_.setSpeed : 0.0;
-    const double step = spindle_.rampPerSecond * dt / 1000.0;
-    if (spindle_.actualSpeed < target)
-      spindle_.actualSpeed = std::min(target, spindle_.actualSpeed + step);
-    else if (spindle_.actualSpeed > target)
-      spindle_.actualSpeed = std::max(target, spindle_.actualSpeed - step);
+    rampSpindle(dt * timeScale_);
   }
   if (boot_.active()) applyBoot(boot_.advance(nowMs));
   // The receive time-out: a request that stops halfway is forgotten. A write
@@ -402,7 +401,7 @@ void ConverterModel::requestComplete(double doneMs) {
       d.automatic = true;
       d.openCommand = *openWrite_;
       d.expected = *openWrite_ == kCmdOpenPointWrite ? 6 : 32;
-      d.accepted = true;
+      d.accepted = automaticAddressValid(*openWrite_, field);
       openWrite_.reset();
     } else {
       // Block writes need configuration mode, like block reads.
@@ -457,6 +456,7 @@ void ConverterModel::dataComplete(double doneMs) {
   if (take) {
     if (d.automatic) {
       automaticWrites_.push_back(AutomaticWrite{d.openCommand, d.field, d.bytes});
+      automaticTable_[{d.openCommand, d.field}] = d.bytes;
     } else {
       std::copy(d.bytes.begin(), d.bytes.end(), memory_.begin() + d.field * kBlockSize);
     }
@@ -544,6 +544,8 @@ std::optional<Bytes> ConverterModel::execute(const Bytes& request, bool refused)
 void ConverterModel::send(Bytes reply, const Effect& effect, double readyMs) {
   if (effect.refuse) reply.assign(1, kReplyRefused);
   if (effect.firstByte && !reply.empty()) reply[0] = *effect.firstByte;
+  if (effect.wrongByteAt && *effect.wrongByteAt >= 0 && static_cast<std::size_t>(*effect.wrongByteAt) < reply.size())
+    reply[static_cast<std::size_t>(*effect.wrongByteAt)] ^= 0xFF;
   reply.insert(reply.end(), effect.append.begin(), effect.append.end());
   if (effect.silenceAfter && static_cast<int>(reply.size()) > *effect.silenceAfter)
     reply.resize(static_cast<std::size_t>(std::max(0, *effect.silenceAfter)));

@@ -24,6 +24,9 @@
 //   22 lo hi + data  automatic-mode write (after an open; lo hi is a byte address,
 //                    32 data bytes, 6 after 17) -> 'J' after the header, 'J' after the data
 //   19 k1 k2         close an automatic-mode write -> 19 k1 k2
+//                    (automatic-mode addresses: rows at 2336 + 30k, k 0..12, after 15;
+//                    the options block at FFFF after 16; point n at (n-1) x 2 after 17;
+//                    a header with any other address is answered 'N')
 //   DD..F1 x x       test requests of a logic board's test firmware, when one
 //                    is set (setTestBoard; see testmode_model.h)
 //   11 k1 k2         enter the boot loader -> '<' (bootloader_model.h); a wrong key gets 'N'
@@ -125,6 +128,7 @@ struct Fault {
     SilenceAfter,    // only the first value bytes of the answer are sent
     HangUp,          // instead of answering, the line goes dead (the transport closes the port)
     Refuse,          // the request is not carried out; the answer is the single byte 'N'
+    WrongByteAt,     // byte number value of the answer is sent inverted (all bits flipped)
   };
   When when = When::Always;
   int match = 0;
@@ -152,6 +156,9 @@ struct Spindle {
   std::uint16_t errorWord = 0;      // a converter with an error does not start
   std::uint16_t extraStatus = 0;    // bits OR-ed into the status word (remote, overload ...)
   double rampPerSecond = 2000;      // rpm / 10 per second, up and down
+  // The ramp halts at this actual speed (rpm / 10) and never reaches a set
+  // speed beyond it: a spindle that does not come up to speed.
+  std::optional<double> stuckAt;
 };
 
 // Word addresses of the live registers of one converter type.
@@ -242,6 +249,21 @@ class ConverterModel {
   bool automaticMode() const { return automaticMode_; }
   void setAutomaticMode(bool on) { automaticMode_ = on; }
   const std::vector<AutomaticWrite>& automaticWrites() const { return automaticWrites_; }
+  // What automatic-mode writes left in the converter: each curve row k
+  // (0..12) as its own 32 bytes (written to byte address 2336 + 30k), the
+  // options block (address 0xFFFF) and the point pairs n = 1..15 (address
+  // (n - 1) x 2, 6 bytes). Empty when nothing was written there. A write to
+  // any other address is refused at its header.
+  Bytes automaticRow(int row) const;
+  Bytes automaticOptions() const;
+  Bytes automaticPoint(int point) const;
+  // Whether an automatic-mode write opened with `openCommand` may go to `address`.
+  static bool automaticAddressValid(std::uint8_t openCommand, std::uint16_t address);
+
+  // The spindle's clock runs this many times faster than the line's (ramps,
+  // standstill); parser time-outs and reply timing stay real.
+  void setTimeScale(double scale) { timeScale_ = scale > 0 ? scale : 1.0; }
+  double timeScale() const { return timeScale_; }
 
   // A logic board's test firmware (testmode_model.h): with one set, the
   // converter also answers the test requests 0xDD..0xF1.
@@ -316,6 +338,7 @@ class ConverterModel {
     double pauseMs = 0;
     Bytes append;
     std::optional<int> silenceAfter;
+    std::optional<int> wrongByteAt;
   };
   struct Pending {
     double dueMs = 0;
@@ -358,6 +381,12 @@ class ConverterModel {
   bool automaticMode_ = false;
   std::optional<std::uint8_t> openWrite_;
   std::vector<AutomaticWrite> automaticWrites_;
+  std::map<std::pair<std::uint8_t, std::uint16_t>, Bytes> automaticTable_;
+  double timeScale_ = 1.0;
+  // Ramp of the spindle over dt milliseconds of its own clock.
+  void rampSpindle(double dtMs);
+  // Live value of the set-speed register and motor current while ramping.
+  bool ramping() const;
 
   std::vector<Fault> faults_;
   std::optional<TestBoardModel> testBoard_;

@@ -40,13 +40,14 @@ using kavex::sim::SimulatedConverter;
 
 const char kUsage[] =
     "usage: convsim [--type CODE] [--old-generation] [--baud N] [--pace] [--silent-curve-headers]\n"
-    "               [--memory FILE] [--dump FILE] [--log FILE] [--test-board]\n"
+    "               [--time-scale N] [--memory FILE] [--dump FILE] [--log FILE] [--test-board]\n"
     "               [--boot-loader] [--flash FILE] [--flash-dump FILE] [--boot-fault NAME=VALUE]...\n"
     "  --type CODE       four-character type code (default 0875)\n"
     "  --old-generation  the older generation: no identification, answers the probe with C1\n"
     "  --baud N          the converter's line speed (default 115200)\n"
     "  --pace            every byte takes its time on the wire\n"
     "  --silent-curve-headers  answer a curve block's header only with its data\n"
+    "  --time-scale N    the spindle's clock (ramps) runs N times faster (default 1)\n"
     "  --memory FILE     start from this memory image (9824 bytes); default: demonstration content\n"
     "  --dump FILE       write the memory here when stopped\n"
     "  --log FILE        write every request received here, one line of hex bytes each\n"
@@ -122,6 +123,13 @@ int main(int argc, char** argv) {
       options.pace = true;
     } else if (arg == "--silent-curve-headers") {
       options.silentCurveHeaders = true;
+    } else if (arg == "--time-scale") {
+      std::string text;
+      if (!value(text)) return usage("--time-scale needs a number");
+      char* end = nullptr;
+      const double n = std::strtod(text.c_str(), &end);
+      if (text.empty() || *end != '\0' || !(n > 0 && n <= 1000)) return usage("unsupported time scale: " + text);
+      options.timeScale = n;
     } else if (arg == "--memory") {
       if (!value(options.memoryFile)) return usage("--memory needs a file");
     } else if (arg == "--dump") {

@@ -26,6 +26,7 @@ std::string SimulatedConverter::start(const SimOptions& options) {
   model.setParity(options.parity);
   model.setPacing(options.pace);
   model.setSilentCurveHeaders(options.silentCurveHeaders);
+  model.setTimeScale(options.timeScale);
   if (options.configKey) model.setConfigKey(*options.configKey);
   if (!options.memoryFile.empty()) {
     std::string error;

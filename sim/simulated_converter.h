@@ -35,6 +35,7 @@ struct SimOptions {
   bool bootLoader = false;           // start in the boot loader (as after 11 k1 k2)
   std::string flashFile;             // row loader's flash in dump order (147,456 bytes) to start from
   bool silentCurveHeaders = false;   // accepted curve-block headers get no answer of their own
+  double timeScale = 1.0;            // the spindle's clock runs this many times faster
 };
 
 // The logic-board family of a type code (0918, 0948, 0926, 0956: second).

@@ -1,8 +1,108 @@
 #include "curves/testrun1.h"
 
+#include <QGridLayout>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+
+#include "common/curverecord.h"
+#include "curves/sp_1.h"
+#include "curves/testrunplot.h"
+#include "link/converterlink.h"
+#include "mainwindow/services.h"
+#include "platform/msgbox.h"
+
 TTestrun* Testrun = nullptr;
 
+namespace {
+constexpr int kStopRepeats = 4;
+constexpr int kStopSpacingMs = 10;
+}  // namespace
+
 TTestrun::TTestrun() : KavexForm(QStringLiteral("Testrun")) {
-  SetCaption(QStringLiteral("Test and Run"));
-  kavex::FormLayout f(this, 8);
+  SetCaption(QStringLiteral("Testrun"));
+  NotReadyText[0] = QStringLiteral("Umformer nicht bereit, check Status und Fehlerwort!!");
+  NotReadyCaption[0] = QStringLiteral("Fehler!!");
+  NotReadyText[1] = QStringLiteral("Converter not ready..check status and error word! ");
+  NotReadyCaption[1] = QStringLiteral("Error!!");
+
+  auto* grid = new QGridLayout(this);
+  auto* chart = new QChart();
+  plot_ = std::make_unique<spindle::TestRunPlot>(chart);
+  Chart1 = new QChartView(chart, this);
+  Chart1->setObjectName(QStringLiteral("Chart1"));
+  Chart1->setMinimumSize(700, 400);
+  auto button = [this](const char* name, const QString& text) {
+    auto* b = new kavex::TPanel(this);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(text);
+    return b;
+  };
+  LMDSpeedButton1 = button("LMDSpeedButton1", QStringLiteral("Start Test Run"));
+  LMDSpeedButton3 = button("LMDSpeedButton3", QStringLiteral("Stop !!"));
+  LMDSpeedButton3->SetFontColor(Qt::red);
+  LMDSpeedButton4 = button("LMDSpeedButton4", QStringLiteral("Ready !"));
+  LMDSpeedButton2 = button("LMDSpeedButton2", QStringLiteral("Test Run"));
+  Panel2 = button("Panel2", QStringLiteral("Ready"));
+  Status = spindle::BuildStatusPanel(this, true);
+
+  grid->addWidget(LMDSpeedButton2, 0, 3);
+  grid->addWidget(Chart1, 1, 0, 4, 3);
+  grid->addWidget(LMDSpeedButton1, 1, 3);
+  grid->addWidget(LMDSpeedButton3, 2, 3);
+  grid->addWidget(LMDSpeedButton4, 3, 3);
+  grid->addWidget(Status.Panel3, 4, 3);
+  grid->addWidget(Panel2, 5, 0, 1, 4);
+
+  Spindle.OnStatus = [this](std::uint16_t w) { Status.Fillstatus(w); };
+  Spindle.OnError = [this](std::uint16_t w) {
+    ShowErrorSummary(w);
+    Status.Fillfehler(w);
+  };
+  connect(LMDSpeedButton1, &QPushButton::clicked, this, &TTestrun::LMDSpeedButton2Click);
+  connect(LMDSpeedButton3, &QPushButton::clicked, this, &TTestrun::LMDSpeedButton3Click);
+}
+
+TTestrun::~TTestrun() = default;
+
+void TTestrun::ShowErrorSummary(std::uint16_t errorWord) {
+  if (errorWord == 0) {
+    LMDSpeedButton4->setText(QStringLiteral("Ready"));
+    LMDSpeedButton4->SetFontColor(QColor(0, 255, 0));
+  } else {
+    LMDSpeedButton4->setText(QStringLiteral("Error"));
+    LMDSpeedButton4->SetFontColor(QColor(255, 0, 0));
+  }
+}
+
+void TTestrun::FormActivate() {
+  // 1. The status query; a link held by another operation counts as no answer.
+  Spindle.ReplyOk = 0;
+  kavex::Link().StartCommand([this] { Spindle.fragestatus(); });
+  // 2., 3.
+  const bool ready = Spindle.ReplyOk == 1 && (Spindle.StatusWord & spindle::kBitNotReady) == 0;
+  if (ready) {
+    Panel2->SetColor(QColor(0, 255, 0));
+    Panel2->setText(QStringLiteral("Ready!"));
+  } else {
+    Panel2->SetColor(QColor(255, 0, 0));
+    Panel2->setText(QStringLiteral("Not Ready!"));
+    const int lang = mainwin::Language() == 1 ? 1 : 0;
+    kavex::MessageBox(NotReadyText[lang], NotReadyCaption[lang], 0x30);
+  }
+  // 4., 5.
+  CurrentCurveNo = mainwin::CurrentCurveSpin();
+  if (mainwin::AutomaticActive() == 0 && Formkennlinien) Formkennlinien->FormActivate();
+}
+
+void TTestrun::LMDSpeedButton2Click() {
+  kavex::Link().StartCommand([this] { spindle::RunTestRun(Spindle, *plot_, WorkCurve); });
+}
+
+void TTestrun::LMDSpeedButton3Click() {
+  Spindle.AbortFlag = 1;
+  for (int i = 0; i < kStopRepeats; ++i) {
+    Spindle.stopspindel();
+    // Stops queued behind a running request go out 10 ms apart of their own.
+    if (Spindle.QueuedStops() == 0) spindle::Sleep(kStopSpacingMs);
+  }
 }

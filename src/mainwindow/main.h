@@ -281,6 +281,7 @@ class TFormstart : public kavex::KavexForm, public TMessageCatalogue {
   bool BlocksMatchConverter(int first, int end) const;
   void BuildControls();
   void ConnectHandlers();
+  // The body of the single-curve write, run in the link's turn.
   bool WriteCurve(int slot);
   kavex::ConverterLink* link_ = nullptr;
 };

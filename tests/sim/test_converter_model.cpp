@@ -249,7 +249,7 @@ TEST(SimParser, SeveralRequestsInOneChunkAreAnsweredInOrder) {
   Line line;
   // A stop byte with the two bytes the sender left behind it is one request.
   EXPECT_EQ(toHex(line.ask(bytesOf({0x01, 0x05, 0x00, '%', 0xE6, 0x0B, 0x0C, 0x90, 0x08}))),
-            "01 05 00 25 40 00 0C 05 00");
+            "01 05 00 25 40 00 0C 00 00");  // 0x890 reports the ramp, still at 0
 }
 
 TEST(SimParser, StartByteInsideARequestIsAnArgument) {

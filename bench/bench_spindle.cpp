@@ -1,0 +1,54 @@
+// The test run at 30,000 rpm against the paced converter (its chart drawn
+// offscreen): the GUI thread's CPU over the elapsed time. And one
+// automatic-mode row write against the wire time of its bytes.
+#include <QCoreApplication>
+#include <QtCharts/QChartView>
+
+#include "bench.h"
+#include "common/configkeys.h"
+#include "common/curverecord.h"
+#include "common/linkstate.h"
+#include "curves/spindleautomatic.h"
+#include "curves/testrun1.h"
+#include "curves/testrunplot.h"
+#include "link/converterlink.h"
+#include "mainwindow/kavex_all.h"
+#include "mainwindow/services.h"
+
+KAVEX_BENCH(spindle) {
+  auto& sim = bench.StartConverter();
+  ConfigKey1 = kavex::kConfigKeyDefault[0];
+  ConfigKey2 = kavex::kConfigKeyDefault[1];
+  mainwin::AutomaticActive() = 1;  // the run keeps the curve set here
+  WorkCurve = TCurveRecord{};
+  for (int p = 0; p < 15; ++p) {
+    WorkCurve.Speed[p] = static_cast<std::uint16_t>(200 * (p + 1));
+    WorkCurve.VoltageNoLoad[p] = static_cast<std::uint16_t>(100 * (p + 1));
+    WorkCurve.VoltageFullLoad[p] = static_cast<std::uint16_t>(120 * (p + 1));
+  }
+  Testrun->Show();
+  QCoreApplication::processEvents();
+  const auto run = kavex::bench::Measure([] {
+    Testrun->LMDSpeedButton2Click();
+    QCoreApplication::processEvents();
+    Testrun->Chart1->grab();
+  });
+  Testrun->Hide();
+  if (Testrun->Plot().Points(spindle::TestRunPlot::RunUp).isEmpty() ||
+      Testrun->Plot().Points(spindle::TestRunPlot::RunDown).isEmpty())
+    bench.Fail("testrun", "the run plotted no run-up or no run-down");
+  bench.Report("testrun_seconds", run.elapsedS);
+  bench.Report("testrun_gui_cpu_ratio", run.guiCpuS / run.elapsedS);
+
+  bool automatic = false;
+  kavex::Link().StartCommand([&] { automatic = FormSpindleAutomatic->CmdAutomaticMode(); });
+  if (!automatic) bench.Fail("auto_row_write", "automatic mode was not granted");
+  const auto row = kavex::bench::Measure(
+      [] { kavex::Link().StartCommand([] { FormSpindleAutomatic->writeDrehzahlpunkt(); }); });
+  if (FormSpindleAutomatic->Spindle.ReplyOk != 1) bench.Fail("auto_row_write", "the row write failed");
+  if (sim.withModel([](auto& m) { return m.automaticRow(0); }).size() != 32)
+    bench.Fail("auto_row_write", "the row did not reach the converter");
+  // Open 3 + 1, header 3 + 1, data 32 + 1, close 3 + 3.
+  bench.Report("auto_row_write_wire_ratio", row.elapsedS / kavex::bench::WireSeconds(47));
+  mainwin::AutomaticActive() = 0;
+}

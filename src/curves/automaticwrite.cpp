@@ -1,0 +1,127 @@
+#include "curves/automaticwrite.h"
+
+#include <cstring>
+
+#include "common/linkstate.h"
+#include "link/converterlink.h"
+#include "mainwindow/messages.h"
+#include "mainwindow/services.h"
+
+namespace spindle {
+
+namespace {
+constexpr std::uint16_t kFirstRowAddress = 2336;
+constexpr std::uint16_t kRowStride = 30;
+constexpr std::uint8_t kReplyConfigOk = 0xD0;
+constexpr std::uint8_t kReplyAck = 0x4A;  // 'J'
+constexpr int kAckWaitMs = 500;
+
+void PutWord(std::uint8_t* out, int at, std::uint16_t w) {
+  out[at] = static_cast<std::uint8_t>(w & 0xFF);
+  out[at + 1] = static_cast<std::uint8_t>(w >> 8);
+}
+
+std::uint16_t RecordWord(const TCurveRecord& c, int index) {
+  std::uint16_t w = 0;
+  std::memcpy(&w, reinterpret_cast<const std::uint8_t*>(&c) + 2 * index, 2);
+  return w;
+}
+
+void SetTx(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
+  TxBuffer[0] = a;
+  TxBuffer[1] = b;
+  TxBuffer[2] = c;
+}
+
+void WriteError() {
+  mainwin::Msg().ShowMsg(mainwin::Msg().MsgWriteBlockError, mainwin::Msg().MsgCaptionError, 0x30);
+}
+}  // namespace
+
+std::uint16_t AutomaticRowAddress(int row) { return static_cast<std::uint16_t>(kFirstRowAddress + kRowStride * row); }
+
+std::uint16_t AutomaticPointAddress(int point) { return static_cast<std::uint16_t>((point - 1) * 2); }
+
+void BuildRowBlock(const TCurveRecord& curve, int row, std::uint8_t* out) {
+  for (int p = 0; p < 15; ++p) PutWord(out, 2 * p, curve.Row(row)[p]);
+  PutWord(out, 30, curve.RowSum(row));
+}
+
+void BuildOptionsBlock(const TCurveRecord& curve, std::uint8_t* out) {
+  // Words 23..32 of the record, then MinSpeed, MaxSpeed and the PWM period
+  // (point 14 of the no-load current row).
+  static constexpr int kWords[13] = {23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 19, 20, 223};
+  std::memset(out, 0, kRowBlockSize);
+  std::uint16_t sum = 0;
+  for (int i = 0; i < 13; ++i) {
+    const std::uint16_t w = RecordWord(curve, kWords[i]);
+    PutWord(out, 2 * i, w);
+    sum = static_cast<std::uint16_t>(sum + w);
+  }
+  PutWord(out, 30, sum);
+}
+
+void BuildPointBlock(const TCurveRecord& curve, int point, std::uint8_t* out) {
+  std::memset(out, 0, kRowBlockSize);
+  const std::uint16_t a = curve.VoltageNoLoad[point - 1];
+  const std::uint16_t b = curve.VoltageFullLoad[point - 1];
+  PutWord(out, 0, a);
+  PutWord(out, 2, b);
+  PutWord(out, 4, static_cast<std::uint16_t>(a + b));
+}
+
+bool EnterAutomaticMode() {
+  SetTx(CmdAutomaticMode, ConfigKey1, ConfigKey2);
+  const bool ok = kavex::Link().SendWait3();
+  const auto& f = kavex::Link().ReplyFrame;
+  RxCount = 0;
+  return ok && f[1] == ConfigKey1 && f[2] == ConfigKey2;
+}
+
+void AutomaticTransaction(std::uint8_t openCommand, std::uint16_t address, int size, std::uint8_t& replyOk) {
+  kavex::ConverterLink& link = kavex::Link();
+  RxCount = 0;
+  replyOk = 1;
+  // Open.
+  SetTx(openCommand, ConfigKey1, ConfigKey2);
+  const bool opened = link.SendWaitAck() && link.ReplyFrame[0] == kReplyConfigOk;
+  if (!opened) {
+    RxCount = 0;
+    WriteError();
+    replyOk = 0;
+  } else {
+    // Header with the byte address. Its answer must be 'J': a converter
+    // that refused the header would take the data for requests.
+    SetTx(CmdWriteBlock, static_cast<std::uint8_t>(address & 0xFF), static_cast<std::uint8_t>(address >> 8));
+    const bool headerOk = link.SendWaitAck() && link.ReplyFrame[0] == kReplyAck;
+    bool dataOk = false;
+    if (headerOk && !link.PortFailed) {
+      // The data, then the acknowledgement: the first byte after the
+      // header's answer.
+      const int mark = RxCount;
+      link.ByteReceived = 0;
+      if (link.ComPort && link.ComPort->Write(BlockBuffer, size) && !link.PortFailed) {
+        link.WaitFor([mark] { return RxCount > mark; }, kAckWaitMs);
+        dataOk = RxCount > mark && mark < kReplyFrameSize && link.ReplyFrame[mark] == kReplyAck;
+      }
+    }
+    if (!dataOk) {
+      if (!link.PortFailed) WriteError();
+      RxCount = 0;
+      replyOk = 0;
+      return;  // no close
+    }
+  }
+  // Close; its echo must be exact.
+  RxCount = 0;
+  SetTx(CmdCloseWrite, ConfigKey1, ConfigKey2);
+  const bool closed = link.SendWait3() && link.ReplyFrame[0] == CmdCloseWrite && link.ReplyFrame[1] == ConfigKey1 &&
+                      link.ReplyFrame[2] == ConfigKey2;
+  RxCount = 0;
+  if (!closed) {
+    WriteError();
+    replyOk = 0;
+  }
+}
+
+}  // namespace spindle

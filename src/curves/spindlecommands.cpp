@@ -1,0 +1,208 @@
+#include "curves/spindlecommands.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <chrono>
+#include <thread>
+
+#include "common/linkstate.h"
+#include "curves/registeraddress.h"
+#include "link/converterlink.h"
+#include "mainwindow/messages.h"
+#include "mainwindow/services.h"
+#include "monitor/statuswords.h"
+
+namespace spindle {
+
+namespace {
+double g_scale = 1.0;
+QElapsedTimer& Clock() {
+  static QElapsedTimer clock = [] {
+    QElapsedTimer t;
+    t.start();
+    return t;
+  }();
+  return clock;
+}
+bool IsWideType(const QString& t) { return t == QLatin1String("0875") || t == QLatin1String("0736"); }
+bool OneOf(const QString& t, std::initializer_list<const char*> codes) {
+  for (const char* c : codes)
+    if (t == QLatin1String(c)) return true;
+  return false;
+}
+constexpr int kStopSpacingMs = 10;
+}  // namespace
+
+std::int64_t TickCount() { return static_cast<std::int64_t>(static_cast<double>(Clock().nsecsElapsed()) * g_scale / 1e6); }
+
+void Sleep(int ms) {
+  if (ms <= 0) return;
+  std::this_thread::sleep_for(std::chrono::microseconds(static_cast<std::int64_t>(ms * 1000.0 / g_scale)));
+}
+
+void SetTimeScale(double scale) { g_scale = scale > 0 ? scale : 1.0; }
+double TimeScale() { return g_scale; }
+
+std::uint16_t RegStatusWord(const QString& t) { return kavex::status::RegistersFor(t).status; }
+std::uint16_t RegErrorWord(const QString& t) { return kavex::status::RegistersFor(t).error; }
+
+std::uint16_t RegSetSpeed(const QString& t) {
+  if (IsWideType(t)) return RegisterAddress(t, 8, 0x90);
+  if (OneOf(t, {"0714", "0743"})) return 0x26D;
+  if (OneOf(t, {"0741", "0871"})) return 0x26C;
+  if (OneOf(t, {"0918", "0926", "0948", "0956"})) return 0x275;
+  return 0x270;
+}
+
+std::uint16_t RegMotorCurrent(const QString& t) {
+  int page = 5, address = 16;
+  if (IsWideType(t)) page = 11, address = 182;
+  else if (t == QLatin1String("0873")) page = 4, address = 41;
+  else if (OneOf(t, {"0714", "0743"})) page = 5, address = 9;
+  else if (OneOf(t, {"0741", "0871"})) page = 5, address = 8;
+  else if (OneOf(t, {"0918", "0926", "0948", "0956"})) page = 5, address = 17;
+  return RegisterAddress(t, page, address);
+}
+
+void SetSpeedRequest(int rpm, std::uint8_t out[3]) {
+  const int v = rpm / 10;
+  out[0] = CmdSetSpeed;
+  out[1] = static_cast<std::uint8_t>(v & 0xFF);
+  out[2] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
+}
+
+// ---- routines ------------------------------------------------------------------
+
+void SpindleCommands::NoResponse() const {
+  if (kavex::Link().PortFailed) return;  // the port error was shown already
+  mainwin::Msg().ShowMsg(mainwin::Msg().MsgNoResponse, mainwin::Msg().MsgCaptionError, 0);
+}
+
+bool SpindleCommands::Exchange3(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
+  TxBuffer[0] = a;
+  TxBuffer[1] = b;
+  TxBuffer[2] = c;
+  const bool ok = kavex::Link().SendWait3();
+  SendQueuedStops();
+  return ok;
+}
+
+bool SpindleCommands::SendOneByte(std::uint8_t command) {
+  TxBuffer[0] = command;
+  const bool ok = kavex::Link().SendByteWait3();
+  RxCount = 0;
+  return ok;
+}
+
+void SpindleCommands::SendQueuedStops() {
+  while (queuedStops_ > 0 && !kavex::Link().LinkBusy) {
+    --queuedStops_;
+    if (!SendOneByte(CmdStopSpindle)) NoResponse();
+    if (queuedStops_ > 0) Sleep(kStopSpacingMs);
+  }
+}
+
+void SpindleCommands::RetryQueuedStops() {
+  if (queuedStops_ > 0 && kavex::Link().LinkBusy) {
+    QTimer::singleShot(1, &guard_, [this] { RetryQueuedStops(); });
+    return;
+  }
+  flushScheduled_ = false;
+  SendQueuedStops();
+}
+
+void SpindleCommands::startspindel() {
+  const bool ok = SendOneByte(CmdStartSpindle);
+  SendQueuedStops();
+  if (!ok) NoResponse();
+}
+
+void SpindleCommands::stopspindel() {
+  if (kavex::Link().LinkBusy) {
+    // A request of the running sequence waits for its answer: the stop goes
+    // out as soon as that wait ends, never dropped.
+    ++queuedStops_;
+    if (!flushScheduled_) {
+      // Also when the wait is not one of these routines' own.
+      flushScheduled_ = true;
+      QTimer::singleShot(1, &guard_, [this] { RetryQueuedStops(); });
+    }
+    return;
+  }
+  if (!SendOneByte(CmdStopSpindle)) NoResponse();
+}
+
+void SpindleCommands::setdrehzahl(int rpm) {
+  std::uint8_t r[3];
+  SetSpeedRequest(rpm, r);
+  if (!Exchange3(r[0], r[1], r[2])) NoResponse();
+}
+
+bool SpindleCommands::ReadWord(std::uint16_t address, std::uint16_t& value) {
+  RxCount = 0;
+  const bool ok = Exchange3(CmdReadWord, static_cast<std::uint8_t>(address & 0xFF),
+                            static_cast<std::uint8_t>(address >> 8));
+  if (ok) {
+    const auto& f = kavex::Link().ReplyFrame;
+    value = static_cast<std::uint16_t>(f[1] | (f[2] << 8));
+  }
+  RxCount = 0;
+  return ok;
+}
+
+void SpindleCommands::fragestatus() {
+  const QString type = kavex::Link().TypeCode;
+  ReplyOk = 1;
+  std::uint16_t w = 0;
+  if (ReadWord(RegStatusWord(type), w)) {
+    StatusWord = w;
+    Fillstatus(w);
+  } else {
+    ReplyOk = 0;
+  }
+  if (ReadWord(RegErrorWord(type), w)) {
+    ErrorWord = w;
+    Fillfehler(w);
+  }
+}
+
+void SpindleCommands::Fillstatus(std::uint16_t word) const {
+  if (OnStatus) OnStatus(word);
+}
+
+void SpindleCommands::Fillfehler(std::uint16_t word) const {
+  if (OnError) OnError(word);
+}
+
+double SpindleCommands::SpindelStrom() {
+  ReplyOk = 1;
+  std::uint16_t w = 0;
+  const std::uint16_t reg = FixedCurrentRegister ? RegMotorCurrent0875 : RegMotorCurrent(kavex::Link().TypeCode);
+  if (!ReadWord(reg, w)) {
+    ReplyOk = 0;
+    return 0.0;
+  }
+  return w / 100.0;
+}
+
+double SpindleCommands::Solldrehzahl() {
+  ReplyOk = 1;
+  std::uint16_t w = 0;
+  if (!ReadWord(RegSetSpeed(kavex::Link().TypeCode), w)) {
+    ReplyOk = 0;
+    return 0.0;
+  }
+  return w * 10.0;
+}
+
+std::uint16_t SpindleCommands::DeltaPhi() {
+  ReplyOk = 1;
+  std::uint16_t w = 0;
+  if (!ReadWord(RegDeltaPhi, w)) {
+    ReplyOk = 0;
+    return 0;
+  }
+  return w;
+}
+
+}  // namespace spindle

@@ -1,0 +1,95 @@
+#pragma once
+// The spindle routines that the test run and the automatic measurement use:
+// start, stop, set speed, the status and error words, the motor current,
+// the speed the converter reports and delta phi; the registers they read by
+// converter type; and the clock the spindle windows pace themselves by.
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+namespace spindle {
+
+// ---- clock ------------------------------------------------------------------
+// Milliseconds since some start, on the spindle windows' clock.
+std::int64_t TickCount();
+// Blocks the GUI thread for ms milliseconds of that clock (window messages
+// are not run meanwhile).
+void Sleep(int ms);
+// Tests run the clock faster: scale 50 makes 30,000 ms pass in 600 real ms.
+// The link's own time-outs are not affected.
+void SetTimeScale(double scale);
+double TimeScale();
+
+// ---- registers ------------------------------------------------------------------
+// Word addresses of the registers the routines read, by type code.
+// 0875 and 0736 hold status and error at 0x860 / 0x85C and the set speed at
+// 0x890; the other types hold status and error at 0x208 / 0x206 and report
+// the speed (x 10 rpm) in their actual-speed register.
+std::uint16_t RegStatusWord(const QString& typeCode);
+std::uint16_t RegErrorWord(const QString& typeCode);
+std::uint16_t RegSetSpeed(const QString& typeCode);
+std::uint16_t RegMotorCurrent(const QString& typeCode);
+inline constexpr std::uint16_t RegDeltaPhi = 0xC90;
+// The motor-current register the automatic window always reads.
+inline constexpr std::uint16_t RegMotorCurrent0875 = 0xBB6;
+
+// ---- requests ----------------------------------------------------------------------
+inline constexpr std::uint8_t CmdReadWord = 0x0C;
+inline constexpr std::uint8_t CmdSetSpeed = 0x01;
+inline constexpr std::uint8_t CmdStartSpindle = 0x24;  // "$"
+inline constexpr std::uint8_t CmdStopSpindle = 0x25;   // "%"
+
+// Status word bits the windows act on.
+inline constexpr std::uint16_t kBitSpeedReached = 1u << 5;
+inline constexpr std::uint16_t kBitZeroSpeed = 1u << 6;
+inline constexpr std::uint16_t kBitNotReady = 1u << 12;
+
+// The three request bytes of a set speed of rpm (rpm / 10, toward zero).
+void SetSpeedRequest(int rpm, std::uint8_t out[3]);
+
+// One set of spindle routines with the state of the window that owns it.
+class SpindleCommands {
+ public:
+  // 1 when the last status query or word read was answered.
+  std::uint8_t ReplyOk = 0;
+  // Set by the window's stop button; the running sequence tests it.
+  std::uint8_t AbortFlag = 0;
+  std::uint16_t StatusWord = 0;
+  std::uint16_t ErrorWord = 0;
+  // The automatic window reads the current always at 0xBB6.
+  bool FixedCurrentRegister = false;
+  // The window's display of the two words (check boxes, summary button).
+  std::function<void(std::uint16_t)> OnStatus;
+  std::function<void(std::uint16_t)> OnError;
+
+  void startspindel();
+  // Sends the stop at once; while another request of the link waits for
+  // its answer the stop is queued and goes out the moment that wait ends.
+  void stopspindel();
+  void setdrehzahl(int rpm);
+  void fragestatus();
+  void Fillstatus(std::uint16_t word) const;
+  void Fillfehler(std::uint16_t word) const;
+  double SpindelStrom();
+  double Solldrehzahl();
+  std::uint16_t DeltaPhi();
+
+  // Stop requests waiting for the link.
+  int QueuedStops() const { return queuedStops_; }
+
+ private:
+  // One read-word exchange; false when not answered.
+  bool ReadWord(std::uint16_t address, std::uint16_t& value);
+  // Runs a 3-byte request and afterwards the queued stops.
+  bool Exchange3(std::uint8_t a, std::uint8_t b, std::uint8_t c);
+  bool SendOneByte(std::uint8_t command);
+  void SendQueuedStops();
+  void RetryQueuedStops();
+  void NoResponse() const;
+  QObject guard_;  // owns the retry timers of queued stops
+  int queuedStops_ = 0;
+  bool flushScheduled_ = false;
+};
+
+}  // namespace spindle

@@ -1,0 +1,31 @@
+#pragma once
+// The status display of the spindle windows: the panel Panel3 with the
+// headings "Status" and "Error" and the 16 + 16 check boxes of the two words
+// (CheckBox1..16, CheckBox21..36) with their fixed English captions
+// (LabelS1..16, LabelE1..16).
+#include <QString>
+#include <array>
+#include <cstdint>
+
+class QCheckBox;
+class QWidget;
+
+namespace spindle {
+
+struct StatusPanel {
+  QWidget* Panel3 = nullptr;
+  std::array<QCheckBox*, 16> Status{};
+  std::array<QCheckBox*, 16> Error{};
+  void Fillstatus(std::uint16_t word) const;
+  void Fillfehler(std::uint16_t word) const;
+};
+
+// The caption beside status bit `bit`; the test run shows bits 7 and 8 the
+// other way round.
+QString SpindleStatusCaption(int bit, bool swap7and8);
+QString SpindleErrorCaption(int bit);
+
+// Builds Panel3 as a child of `parent`.
+StatusPanel BuildStatusPanel(QWidget* parent, bool swap7and8);
+
+}  // namespace spindle

@@ -1,0 +1,134 @@
+#include "curves/testrunplot.h"
+
+#include <QPen>
+#include <QtCharts/QChart>
+#include <QtCharts/QLegend>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
+#include <algorithm>
+
+#include "curves/spindlecommands.h"
+
+namespace spindle {
+
+namespace {
+struct SeriesLook {
+  const char* title;
+  Qt::GlobalColor colour;
+  bool voltageAxis;
+};
+constexpr SeriesLook kLook[TestRunPlot::kSeriesCount] = {
+    {"Voltage full scale [V]", Qt::blue, true},   {"Current [A]", Qt::red, false},
+    {"Voltage free wheel [V]", Qt::green, true},  {"Vector low", Qt::cyan, false},
+    {"Vector high", Qt::magenta, false},          {"Current down [A]", Qt::red, false},
+};
+constexpr int kLineWidth = 3;
+constexpr int kPoints = 15;
+constexpr int kStartSettleMs = 10;
+
+double AxisTop(double max) { return max > 0 ? max * 1.05 : 1.0; }
+}  // namespace
+
+TestRunPlot::TestRunPlot(QChart* chart) {
+  chart->setTitle(QStringLiteral("Voltage/Current Diagram"));
+  chart->legend()->setVisible(true);
+  axisX_ = new QValueAxis(chart);
+  axisX_->setTitleText(QStringLiteral("rpm"));
+  axisX_->setLabelFormat(QStringLiteral("%.0f"));
+  axisLeft_ = new QValueAxis(chart);
+  axisLeft_->setTitleText(QStringLiteral("Current [A]"));
+  axisRight_ = new QValueAxis(chart);
+  axisRight_->setTitleText(QStringLiteral("Voltage [V]"));
+  chart->addAxis(axisX_, Qt::AlignBottom);
+  chart->addAxis(axisLeft_, Qt::AlignLeft);
+  chart->addAxis(axisRight_, Qt::AlignRight);
+  for (int i = 0; i < kSeriesCount; ++i) {
+    auto* s = new QLineSeries(chart);
+    s->setName(QString::fromLatin1(kLook[i].title));
+    QPen pen(QColor(kLook[i].colour));
+    pen.setWidth(kLineWidth);
+    s->setPen(pen);
+    s->setPointsVisible(false);
+    s->setPointLabelsVisible(false);
+    chart->addSeries(s);
+    s->attachAxis(axisX_);
+    s->attachAxis(kLook[i].voltageAxis ? axisRight_ : axisLeft_);
+    series_[static_cast<std::size_t>(i)] = s;
+  }
+  Rescale();
+}
+
+void TestRunPlot::Clear() {
+  for (int i = 0; i < kSeriesCount; ++i) {
+    points_[static_cast<std::size_t>(i)].clear();
+    series_[static_cast<std::size_t>(i)]->clear();
+  }
+  Rescale();
+}
+
+void TestRunPlot::Add(Series s, double x, double y) {
+  QList<QPointF>& list = points_[static_cast<std::size_t>(s)];
+  const auto at = std::upper_bound(list.begin(), list.end(), x, [](double v, const QPointF& p) { return v < p.x(); });
+  list.insert(at, QPointF(x, y));
+  series_[static_cast<std::size_t>(s)]->replace(list);
+  Rescale();
+}
+
+void TestRunPlot::Rescale() {
+  double maxX = 0, maxCurrent = 0, maxVoltage = 0;
+  for (int i = 0; i < kSeriesCount; ++i) {
+    for (const QPointF& p : points_[static_cast<std::size_t>(i)]) {
+      maxX = std::max(maxX, p.x());
+      double& m = kLook[i].voltageAxis ? maxVoltage : maxCurrent;
+      m = std::max(m, p.y());
+    }
+  }
+  axisX_->setRange(0, AxisTop(maxX));
+  axisLeft_->setRange(0, AxisTop(maxCurrent));
+  axisRight_->setRange(0, AxisTop(maxVoltage));
+}
+
+void PlotReference(TestRunPlot& plot, const TCurveRecord& c) {
+  for (int p = 0; p < kPoints; ++p) {
+    const double x = c.Speed[p] * 10.0;
+    plot.Add(TestRunPlot::FullLoadVoltage, x, c.VoltageFullLoad[p] / 10);
+    plot.Add(TestRunPlot::NoLoadVoltage, x, c.VoltageNoLoad[p] / 10);
+    plot.Add(TestRunPlot::VectorLow, x, c.VectorNoLoad[p] / 1000.0);
+    plot.Add(TestRunPlot::VectorHigh, x, c.VectorFull[p] / 1000.0);
+  }
+}
+
+namespace {
+// One pass: a sample into `series`, then the status query. True when the
+// phase ends by `bit` or by the deadline.
+bool Pass(SpindleCommands& s, TestRunPlot& plot, TestRunPlot::Series series, std::uint16_t bit, std::int64_t t0) {
+  const double current = s.SpindelStrom();
+  const double speed = s.Solldrehzahl();
+  plot.Add(series, speed, current);
+  const std::int64_t t = TickCount();
+  s.fragestatus();
+  if ((s.StatusWord & bit) != 0 && s.ReplyOk == 1) return true;
+  return t - t0 > TestRunDeadline;
+}
+}  // namespace
+
+void RunTestRun(SpindleCommands& s, TestRunPlot& plot, const TCurveRecord& curve) {
+  const std::int64_t t0 = TickCount();
+  plot.Clear();
+  PlotReference(plot, curve);
+  s.AbortFlag = 0;
+  s.setdrehzahl(curve.Speed[kPoints - 1] * 10);
+  s.startspindel();
+  Sleep(kStartSettleMs);
+  for (;;) {
+    if (s.AbortFlag) return;
+    if (Pass(s, plot, TestRunPlot::RunUp, kBitSpeedReached, t0)) break;
+  }
+  s.stopspindel();
+  for (;;) {
+    if (s.AbortFlag) return;
+    if (Pass(s, plot, TestRunPlot::RunDown, kBitZeroSpeed, t0)) return;
+  }
+}
+
+}  // namespace spindle

@@ -1,0 +1,399 @@
+// The spindle routines, the test run and the automatic-mode writes: the
+// register table and the block layouts directly; the bytes on the wire, the
+// plotted run and the converter's automatic-mode table over the simulated
+// converter on a pseudo-terminal, its spindle clock and the program's run
+// 50 times faster.
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTimer>
+#include <QtCharts/QChartView>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/configkeys.h"
+#include "common/linkstate.h"
+#include "curves/automaticwrite.h"
+#include "curves/registeraddress.h"
+#include "curves/spindleautomatic.h"
+#include "curves/spindlecommands.h"
+#include "curves/testrun1.h"
+#include "curves/testrunplot.h"
+#include "editor_support.h"
+#include "mainwindow/messages.h"
+#include "mainwindow/services.h"
+#include "simulated_converter.h"
+
+namespace {
+
+using curvetest::SampleCurve;
+using kavex::sim::Bytes;
+using kavex::sim::Fault;
+using spindle::TestRunPlot;
+
+constexpr double kScale = 50;
+
+// ---- tables -----------------------------------------------------------------------
+
+TEST(SpindleRegisters, SetSpeedBytes) {
+  struct Case {
+    int rpm;
+    std::uint8_t b1, b2;
+  } cases[] = {{12345, 0xD2, 0x04}, {0, 0x00, 0x00}, {30000, 0xB8, 0x0B}, {9, 0x00, 0x00}};
+  for (const Case& c : cases) {
+    std::uint8_t r[3];
+    spindle::SetSpeedRequest(c.rpm, r);
+    EXPECT_EQ(r[0], 0x01);
+    EXPECT_EQ(r[1], c.b1) << c.rpm;
+    EXPECT_EQ(r[2], c.b2) << c.rpm;
+  }
+}
+
+TEST(SpindleRegisters, AddressesByType) {
+  struct Case {
+    const char* type;
+    std::uint16_t current, status, error, speed;
+  } cases[] = {
+      {"0875", 0xBB6, 0x860, 0x85C, 0x890}, {"0736", 0xBB6, 0x860, 0x85C, 0x890},
+      {"0873", 0x229, 0x208, 0x206, 0x270}, {"0745", 0x290, 0x208, 0x206, 0x270},
+      {"087t", 0x290, 0x208, 0x206, 0x270}, {"0884", 0x290, 0x208, 0x206, 0x270},
+      {"0926", 0x291, 0x208, 0x206, 0x275}, {"0714", 0x289, 0x208, 0x206, 0x26D},
+      {"0871", 0x288, 0x208, 0x206, 0x26C}, {"0875 ", 0x290, 0x208, 0x206, 0x270},
+  };
+  for (const Case& c : cases) {
+    const QString t = QLatin1String(c.type);
+    EXPECT_EQ(spindle::RegMotorCurrent(t), c.current) << c.type;
+    EXPECT_EQ(spindle::RegStatusWord(t), c.status) << c.type;
+    EXPECT_EQ(spindle::RegErrorWord(t), c.error) << c.type;
+    EXPECT_EQ(spindle::RegSetSpeed(t), c.speed) << c.type;
+  }
+  EXPECT_EQ(RegisterAddress(QStringLiteral("0875"), 11, 182), 0xBB6);
+  EXPECT_EQ(RegisterAddress(QStringLiteral("0873"), 4, 41), 0x229);
+}
+
+TEST(AutomaticBlocks, OptionsPointsAndRows) {
+  TCurveRecord c = SampleCurve();
+  // Options sum beyond 65535 keeps the low 16 bits: 65535 + 5 = 65540 -> 4.
+  c.RatedCurrent = 65535;
+  c.SlipConstant = 5;
+  c.ControlFactorPos = c.ControlFactorNeg = c.OverloadBehaviour = c.SpeedWindow = c.RunUp = 0;
+  c.Poles = c.FieldPlatePulses = c.Options = c.MinSpeed = c.MaxSpeed = 0;
+  c.NoLoadCurrent[13] = 0;
+  std::uint8_t b[32];
+  std::fill(std::begin(b), std::end(b), 0xEE);
+  spindle::BuildOptionsBlock(c, b);
+  EXPECT_EQ(b[0], 0xFF);
+  EXPECT_EQ(b[2], 5);
+  EXPECT_EQ(b[26], 0);
+  EXPECT_EQ(b[30], 4);
+  EXPECT_EQ(b[31], 0);
+
+  c = SampleCurve();
+  c.NoLoadCurrent[13] = 0x1234;  // the PWM period
+  spindle::BuildOptionsBlock(c, b);
+  EXPECT_EQ(b[20] | b[21] << 8, c.MinSpeed);
+  EXPECT_EQ(b[22] | b[23] << 8, c.MaxSpeed);
+  EXPECT_EQ(b[24] | b[25] << 8, 0x1234);
+
+  EXPECT_EQ(spindle::AutomaticPointAddress(1), 0);
+  EXPECT_EQ(spindle::AutomaticPointAddress(15), 28);
+  spindle::BuildPointBlock(c, 15, b);
+  EXPECT_EQ(b[0] | b[1] << 8, c.VoltageNoLoad[14]);
+  EXPECT_EQ(b[2] | b[3] << 8, c.VoltageFullLoad[14]);
+  EXPECT_EQ(b[4] | b[5] << 8, (c.VoltageNoLoad[14] + c.VoltageFullLoad[14]) & 0xFFFF);
+  EXPECT_EQ(b[6], 0);
+
+  EXPECT_EQ(spindle::AutomaticRowAddress(0), 2336);
+  EXPECT_EQ(spindle::AutomaticRowAddress(12), 2696);
+  // A row goes with the sum the record holds, even a wrong one.
+  c.VectorNoLoadSum = 0xBEEF;
+  spindle::BuildRowBlock(c, 12, b);
+  EXPECT_EQ(b[30] | b[31] << 8, 0xBEEF);
+  EXPECT_EQ(b[0] | b[1] << 8, c.VectorNoLoad[0]);
+}
+
+// ---- over the pty --------------------------------------------------------------------
+
+class SpindleSimTest : public curvetest::EditorTest {
+ protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    kavex::sim::SimOptions options;
+    options.demoMemory = false;
+    options.timeScale = kScale;
+    const std::string path = sim.start(options);
+    kavex::Link().ComPort->DeviceName = QString::fromStdString(path);
+    kavex::Link().ComPort->BaudRate = 115200;
+    ASSERT_TRUE(kavex::Link().ComPort->Open());
+    kavex::Link().Connected = 1;
+    ConfigKey1 = kavex::kConfigKeyDefault[0];
+    ConfigKey2 = kavex::kConfigKeyDefault[1];
+    spindle::SetTimeScale(kScale);
+    mainwin::AutomaticActive() = 1;  // the run keeps WorkCurve as set here
+    Testrun->Spindle.StatusWord = Testrun->Spindle.ErrorWord = 0;
+    Testrun->Spindle.ReplyOk = 0;
+    messages.clear();
+  }
+  void TearDown() override {
+    if (Testrun->isVisible()) Testrun->Hide();
+    mainwin::AutomaticActive() = 0;
+    spindle::SetTimeScale(1);
+    kavex::Link().ComPort->Close();
+    sim.stop();
+    EditorTest::TearDown();
+  }
+
+  std::vector<std::string> Log() { return sim.requestLogHex(); }
+  static std::string KeyHex(std::uint8_t command) {
+    return kavex::sim::toHex(Bytes{command, ConfigKey1, ConfigKey2});
+  }
+
+  void StartRun(const std::function<void()>& beforeClick = {}) {
+    Testrun->Show();
+    sim.clearRequestLog();
+    messages.clear();
+    if (beforeClick) beforeClick();
+    QTest::mouseClick(Testrun->LMDSpeedButton1, Qt::LeftButton);
+  }
+
+  kavex::sim::SimulatedConverter sim;
+};
+
+TEST_F(SpindleSimTest, NoAnswerToStartStopOrSpeedShowsOneMessageEach) {
+  sim.addFault({.when = Fault::When::Command, .match = 0x24, .what = Fault::What::NoReply});
+  sim.addFault({.when = Fault::When::Command, .match = 0x01, .what = Fault::What::NoReply});
+  kavex::Link().StartCommand([] {
+    Testrun->Spindle.setdrehzahl(1000);
+    Testrun->Spindle.startspindel();
+    Testrun->Spindle.stopspindel();
+  });
+  EXPECT_EQ(Log(), (std::vector<std::string>{"01 64 00", "24", "25"}));
+  ASSERT_EQ(messages.size(), 2u);
+  for (const auto& m : messages) {
+    EXPECT_EQ(m.text, Formstart->MsgNoResponse);
+    EXPECT_EQ(m.caption, Formstart->MsgCaptionError);
+    EXPECT_EQ(m.flags, 0);
+  }
+}
+
+TEST_F(SpindleSimTest, WordsByRegisterAndTheStatusDisplay) {
+  auto& s = Testrun->Spindle;
+  sim.withModel([](kavex::sim::ConverterModel& m) { m.spindle().errorWord = 1; });
+  kavex::Link().StartCommand([&] { s.fragestatus(); });
+  EXPECT_EQ(s.ReplyOk, 1);
+  EXPECT_EQ(s.ErrorWord, 1);
+  EXPECT_TRUE(s.StatusWord & spindle::kBitNotReady);
+  EXPECT_TRUE(Testrun->findChild<QCheckBox*>(QStringLiteral("CheckBox21"))->isChecked());
+  EXPECT_TRUE(Testrun->findChild<QCheckBox*>(QStringLiteral("CheckBox13"))->isChecked());
+  EXPECT_EQ(Testrun->LMDSpeedButton4->text(), QStringLiteral("Error"));
+  EXPECT_EQ(Testrun->LMDSpeedButton4->FontColor(), QColor(255, 0, 0));
+  EXPECT_EQ(Testrun->findChild<QLabel*>(QStringLiteral("LabelS8"))->text(), QStringLiteral("Overvoltage"));
+  EXPECT_EQ(Testrun->findChild<QLabel*>(QStringLiteral("LabelE1"))->text(), QStringLiteral("Overload"));
+
+  // Error word answered 0 but the status read lost: the old status stays,
+  // ReplyOk 0, the error display follows.
+  sim.withModel([](kavex::sim::ConverterModel& m) { m.spindle().errorWord = 0; });
+  sim.addFault({.when = Fault::When::NthRequest, .match = 1, .what = Fault::What::NoReply});
+  const std::uint16_t before = s.StatusWord;
+  kavex::Link().StartCommand([&] { s.fragestatus(); });
+  EXPECT_EQ(s.ReplyOk, 0);
+  EXPECT_EQ(s.StatusWord, before);
+  EXPECT_TRUE(Testrun->findChild<QCheckBox*>(QStringLiteral("CheckBox13"))->isChecked());
+  EXPECT_EQ(Testrun->LMDSpeedButton4->text(), QStringLiteral("Ready"));
+  EXPECT_EQ(Testrun->LMDSpeedButton4->FontColor(), QColor(0, 255, 0));
+
+  // Status answered, error lost: ReplyOk stays 1, the error word stays.
+  sim.withModel([](kavex::sim::ConverterModel& m) { m.spindle().errorWord = 4; });
+  sim.addFault({.when = Fault::When::NthRequest, .match = 2, .what = Fault::What::NoReply});
+  kavex::Link().StartCommand([&] { s.fragestatus(); });
+  EXPECT_EQ(s.ReplyOk, 1);
+  EXPECT_EQ(s.ErrorWord, 0);
+  EXPECT_TRUE(messages.empty());
+
+  // Current and speed words; the automatic window reads 0xBB6 whatever the type.
+  sim.clearRequestLog();
+  kavex::Link().TypeCode = QStringLiteral("0873");
+  kavex::Link().StartCommand([&] {
+    s.SpindelStrom();
+    FormSpindleAutomatic->Spindle.SpindelStrom();
+    FormSpindleAutomatic->Spindle.DeltaPhi();
+  });
+  kavex::Link().TypeCode = QStringLiteral("0875");
+  EXPECT_EQ(Log(), (std::vector<std::string>{"0C 29 02", "0C B6 0B", "0C 90 0C"}));
+}
+
+TEST_F(SpindleSimTest, TestRunPlotsRunUpAndRunDown) {
+  WorkCurve = SampleCurve();
+  WorkCurve.Speed[14] = 3000;
+  StartRun();
+  const auto log = Log();
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(log[0], "01 B8 0B");
+  EXPECT_EQ(log[1], "24");
+  const std::vector<std::string> pass{"0C B6 0B", "0C 90 08", "0C 60 08", "0C 5C 08"};
+  // Passes of four reads, one stop, passes again.
+  std::size_t i = 2;
+  int upPasses = 0, downPasses = 0;
+  while (i + 4 <= log.size() && std::equal(pass.begin(), pass.end(), log.begin() + static_cast<long>(i))) {
+    i += 4;
+    ++upPasses;
+  }
+  ASSERT_LT(i, log.size());
+  EXPECT_EQ(log[i], "25");
+  ++i;
+  while (i + 4 <= log.size() && std::equal(pass.begin(), pass.end(), log.begin() + static_cast<long>(i))) {
+    i += 4;
+    ++downPasses;
+  }
+  EXPECT_EQ(i, log.size());
+  EXPECT_GE(upPasses, 1);
+  EXPECT_GE(downPasses, 1);
+  EXPECT_TRUE(messages.empty());
+
+  const auto& up = Testrun->Plot().Points(TestRunPlot::RunUp);
+  const auto& down = Testrun->Plot().Points(TestRunPlot::RunDown);
+  ASSERT_EQ(up.size(), upPasses);
+  ASSERT_EQ(down.size(), downPasses);
+  // Up to the set speed (the last sample comes just before the status
+  // query that finds it reached).
+  EXPECT_LE(up.back().x(), 30000.0);
+  EXPECT_GE(up.back().x(), 20000.0);
+  EXPECT_LT(up.front().x(), up.back().x());
+  EXPECT_TRUE(std::is_sorted(up.begin(), up.end(), [](auto& a, auto& b) { return a.x() < b.x(); }));
+  EXPECT_TRUE(std::is_sorted(down.begin(), down.end(), [](auto& a, auto& b) { return a.x() < b.x(); }));
+  // The run ended with the spindle (nearly) at standstill.
+  EXPECT_LE(down.front().x(), 5000.0);
+  // Reference lines: 15 points each, voltage in whole volts.
+  EXPECT_EQ(Testrun->Plot().Points(TestRunPlot::FullLoadVoltage).size(), 15);
+  const auto& full = Testrun->Plot().Points(TestRunPlot::FullLoadVoltage);
+  const auto at30000 = std::find_if(full.begin(), full.end(), [](const QPointF& p) { return p.x() == 30000.0; });
+  ASSERT_NE(at30000, full.end());
+  EXPECT_DOUBLE_EQ(at30000->y(), WorkCurve.VoltageFullLoad[14] / 10);
+}
+
+TEST_F(SpindleSimTest, AStuckSpindleEndsAtTheDeadlineWithOneRunDownSample) {
+  WorkCurve = SampleCurve();
+  WorkCurve.Speed[14] = 3000;
+  sim.withModel([](kavex::sim::ConverterModel& m) { m.spindle().stuckAt = 1000; });
+  const std::int64_t t0 = spindle::TickCount();
+  StartRun();
+  EXPECT_GE(spindle::TickCount() - t0, spindle::TestRunDeadline);
+  const auto log = Log();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "25"), 1);
+  EXPECT_EQ(Testrun->Plot().Points(TestRunPlot::RunDown).size(), 1);
+  EXPECT_GT(Testrun->Plot().Points(TestRunPlot::RunUp).size(), 1);
+  EXPECT_LE(Testrun->Plot().Points(TestRunPlot::RunUp).back().x(), 10000.0);
+}
+
+TEST_F(SpindleSimTest, StopInTheRunUpSendsFourStopsAndEndsTheRun) {
+  WorkCurve = SampleCurve();
+  WorkCurve.Speed[14] = 3000;
+  sim.withModel([](kavex::sim::ConverterModel& m) { m.spindle().stuckAt = 1000; });
+  // Pressed while a request of the run-up waits for its answer.
+  QElapsedTimer clock;
+  qint64 pressedAt = -1;
+  StartRun([&] {
+    clock.start();
+    QTimer::singleShot(60, Testrun, [&] {
+      pressedAt = clock.elapsed();
+      QTest::mouseClick(Testrun->LMDSpeedButton3, Qt::LeftButton);
+    });
+  });
+  ASSERT_GE(pressedAt, 0);
+  const auto log = Log();
+  const auto first = std::find(log.begin(), log.end(), "25");
+  ASSERT_NE(first, log.end());
+  ASSERT_LE(first + 4, log.end());
+  EXPECT_TRUE(std::all_of(first, first + 4, [](const std::string& s) { return s == "25"; }));
+  // The rest of that pass at most, then nothing: no run-down, no more stops.
+  const auto rest = log.end() - (first + 4);
+  EXPECT_LE(rest, 3);
+  EXPECT_TRUE(std::all_of(first + 4, log.end(), [](const std::string& s) { return s.rfind("0C", 0) == 0; }));
+  EXPECT_TRUE(Testrun->Plot().Points(TestRunPlot::RunDown).isEmpty());
+  EXPECT_LT(clock.elapsed() - pressedAt, 200 + 100);  // four stops and the rest of a pass
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(SpindleSimTest, AutomaticWritesLandInTheConvertersTable) {
+  WorkCurve = SampleCurve();
+  WorkCurve.NoLoadCurrent[13] = 500;
+  auto* f = FormSpindleAutomatic;
+  bool automatic = false;
+  kavex::Link().StartCommand([&] {
+    automatic = f->CmdAutomaticMode();
+    f->writeOptions();
+    EXPECT_EQ(f->Spindle.ReplyOk, 1);
+    f->writeDrehzahlpunkt();
+    EXPECT_EQ(f->Spindle.ReplyOk, 1);
+    f->writeVektorleer();
+    EXPECT_EQ(f->Spindle.ReplyOk, 1);
+    f->write_V_L_Zero_spannung(15);
+    EXPECT_EQ(f->Spindle.ReplyOk, 1);
+  });
+  EXPECT_TRUE(automatic);
+  EXPECT_TRUE(messages.empty());
+  std::uint8_t b[32];
+  spindle::BuildOptionsBlock(WorkCurve, b);
+  EXPECT_EQ(sim.withModel([](auto& m) { return m.automaticOptions(); }), Bytes(b, b + 32));
+  spindle::BuildRowBlock(WorkCurve, 0, b);
+  EXPECT_EQ(sim.withModel([](auto& m) { return m.automaticRow(0); }), Bytes(b, b + 32));
+  spindle::BuildRowBlock(WorkCurve, 12, b);
+  EXPECT_EQ(sim.withModel([](auto& m) { return m.automaticRow(12); }), Bytes(b, b + 32));
+  spindle::BuildPointBlock(WorkCurve, 15, b);
+  EXPECT_EQ(sim.withModel([](auto& m) { return m.automaticPoint(15); }), Bytes(b, b + 6));
+  const auto log = Log();
+  EXPECT_EQ(log.front(), KeyHex(0x12));
+  EXPECT_EQ(std::count(log.begin(), log.end(), KeyHex(0x19)), 4);
+}
+
+TEST_F(SpindleSimTest, AutomaticWriteFailures) {
+  WorkCurve = SampleCurve();
+  auto* f = FormSpindleAutomatic;
+  kavex::Link().StartCommand([&] { ASSERT_TRUE(f->CmdAutomaticMode()); });
+  struct Case {
+    const char* name;
+    Fault fault;
+    bool closeSent;
+  } cases[] = {
+      {"open refused", {.when = Fault::When::Command, .match = 0x15, .what = Fault::What::Refuse}, true},
+      {"open not answered", {.when = Fault::When::Command, .match = 0x15, .what = Fault::What::NoReply}, true},
+      {"header refused", {.when = Fault::When::Block, .match = 2336, .what = Fault::What::Refuse}, false},
+      {"header J, data N",
+       {.when = Fault::When::Block, .match = 2336, .onData = true, .what = Fault::What::Refuse}, false},
+      {"data not acknowledged",
+       {.when = Fault::When::Block, .match = 2336, .onData = true, .what = Fault::What::NoReply}, false},
+      {"close echo with one wrong byte",
+       {.when = Fault::When::Command, .match = 0x19, .what = Fault::What::WrongByteAt, .value = 2}, true},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.fault.times = 1;
+    sim.addFault(c.fault);
+    sim.clearRequestLog();
+    messages.clear();
+    kavex::Link().StartCommand([&] { f->writeDrehzahlpunkt(); });
+    EXPECT_EQ(f->Spindle.ReplyOk, 0);
+    ASSERT_FALSE(messages.empty());
+    // A refused open shows the message once; its close is echoed.
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages.front().text, Formstart->MsgWriteBlockError);
+    EXPECT_EQ(messages.front().caption, Formstart->MsgCaptionError);
+    EXPECT_EQ(messages.front().flags, 0x30);
+    Pump(60);  // the converter forgets a half-taken write
+    const auto log = Log();
+    EXPECT_EQ(std::count(log.begin(), log.end(), KeyHex(0x19)), c.closeSent ? 1 : 0);
+    sim.clearFaults();
+  }
+  // A write to an address the converter does not hold is refused at its header.
+  messages.clear();
+  const auto writes = sim.withModel([](auto& m) { return m.automaticWrites().size(); });
+  kavex::Link().StartCommand([&] { f->writebuffer(2337); });
+  EXPECT_EQ(f->Spindle.ReplyOk, 0);
+  EXPECT_EQ(messages.size(), 1u);
+  EXPECT_EQ(sim.withModel([](auto& m) { return m.automaticWrites().size(); }), writes);
+}
+
+}  // namespace
