@@ -118,6 +118,9 @@ void RunTestRun(SpindleCommands& s, TestRunPlot& plot, const TCurveRecord& curve
   PlotReference(plot, curve);
   s.AbortFlag = 0;
   s.setdrehzahl(curve.Speed[kPoints - 1] * 10);
+  // A stop pressed while the set speed waited for its answer has gone out:
+  // the spindle must not be started after it.
+  if (s.AbortFlag) return;
   s.startspindel();
   Sleep(kStartSettleMs);
   for (;;) {

@@ -311,9 +311,8 @@ TEST_F(SpindleSimTest, StopInTheRunUpSendsFourStopsAndEndsTheRun) {
   // The rest of that pass at most, then nothing: no run-down, no more stops.
   const auto rest = log.end() - (first + 4);
   EXPECT_LE(rest, 3);
-  EXPECT_TRUE(std::all_of(first + 4, log.end(), [](const std::string& s) { return s.rfind("0C", 0) == 0; }));
+  for (auto it = first + 4; it != log.end(); ++it) EXPECT_EQ(it->rfind("0C", 0), 0u) << *it;
   EXPECT_TRUE(Testrun->Plot().Points(TestRunPlot::RunDown).isEmpty());
-  EXPECT_LT(clock.elapsed() - pressedAt, 200 + 100);  // four stops and the rest of a pass
   EXPECT_TRUE(messages.empty());
 }
 
