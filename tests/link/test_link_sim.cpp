@@ -17,12 +17,6 @@ using kavex::sim::Fault;
 using kavex::sim::SimOptions;
 using kavex::sim::SimulatedConverter;
 
-void SetTx(std::uint8_t a, std::uint8_t b = 0, std::uint8_t c = 0) {
-  TxBuffer[0] = a;
-  TxBuffer[1] = b;
-  TxBuffer[2] = c;
-}
-
 class SimLinkTest : public LinkTest {
  protected:
   void SetUp() override {

@@ -6,6 +6,7 @@
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
 #include "simulated_converter.h"
+#include "support/link_fixture.h"
 #include "support/program_fixture.h"
 
 namespace {
@@ -13,12 +14,6 @@ namespace {
 using kavex::sim::Fault;
 using kavex::sim::SimOptions;
 using kavex::sim::SimulatedConverter;
-
-void SetTx(std::uint8_t a, std::uint8_t b = 0, std::uint8_t c = 0) {
-  TxBuffer[0] = a;
-  TxBuffer[1] = b;
-  TxBuffer[2] = c;
-}
 
 class SimLinkTest : public ProgramTest {
  protected:

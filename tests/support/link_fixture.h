@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/linkstate.h"
 #include "link/converterlink.h"
 #include "platform/msgbox.h"
 
@@ -22,3 +23,10 @@ class LinkTest : public ::testing::Test {
   std::vector<kavex::MessageBoxCall> messages;
   std::deque<int> messageAnswers;
 };
+
+// TxBuffer := [a, b, c], the request the next primitive sends.
+inline void SetTx(std::uint8_t a, std::uint8_t b = 0, std::uint8_t c = 0) {
+  TxBuffer[0] = a;
+  TxBuffer[1] = b;
+  TxBuffer[2] = c;
+}
