@@ -153,7 +153,7 @@ void TQuickRep::PaintBand(QPainter& p, int band, double scale) const {
         if (it->Text.isEmpty()) break;
         p.setFont(FontOf(it->Style));
         p.setPen(it->Style.Color);
-        p.drawText(r, (it->Align | Qt::AlignTop).toInt() | Qt::TextSingleLine, it->Text);
+        p.drawText(r, (it->Align | Qt::AlignTop).toInt() | Qt::TextSingleLine | Qt::TextDontClip, it->Text);
         break;
     }
   }
