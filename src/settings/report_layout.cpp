@@ -1,5 +1,7 @@
 #include "settings/report_layout.h"
 
+#include <initializer_list>
+
 namespace kavex::report {
 
 namespace {
@@ -112,89 +114,102 @@ void Page1(Builder& b) {
   }
 }
 
+// The three columns of the tables of page 2.
+constexpr int kColumn1 = 16, kColumn2 = 224, kColumn3 = 424;
+
+struct Words {
+  const char* german;
+  const char* english;
+};
+
+// A table of page 2: its heading, and the column heads at `headsY`.
+void TableHead(Builder& b, int y, Words heading, int headsY, std::initializer_list<Words> heads) {
+  b.Text(kColumn1, y, heading.german, heading.english, kBlueHeading);
+  const int x[3] = {kColumn1, kColumn2, kColumn3};
+  int i = 0;
+  for (const Words& h : heads) b.Text(x[i++], headsY, h.german, h.english, kColumnHead);
+}
+
+// Rows from `y` on with a fixed name in the first column and the fields of
+// row i (from 0) in the second and, where given, the third column.
+using FieldName = QString (*)(int row);
+void NamedRows(Builder& b, int y, std::initializer_list<Words> names, FieldName second, FieldName third = nullptr) {
+  int i = 0;
+  for (const Words& n : names) {
+    const int rowY = y + kRowStep * i;
+    b.Text(kColumn1, rowY, n.german, n.english);
+    b.Field(second(i), kColumn2, rowY);
+    if (third) b.Field(third(i), kColumn3, rowY);
+    ++i;
+  }
+}
+
+QString Numbered(const char* prefix, int n) { return QString::fromLatin1(prefix) + QString::number(n); }
+
 void Page2(Builder& b) {
-  constexpr int x1 = 16, x2 = 224, x3 = 424;
   const int lang = b.Lang();
   const QString notUsed = Tr(lang, "nicht belegt", "not used");
 
-  b.Text(x1, 16, "Digitale Eingänge", "Digital inputs", kBlueHeading);
-  b.Text(x1, 48, "Signal", "Signal", kColumnHead);
-  b.Text(x2, 48, "Eingang Nr.", "Input no", kColumnHead);
-  b.Text(x3, 48, "high/low", "high/low", kColumnHead);
-  const char* functions[5][2] = {{"Start/Stop", "Start/Stop"},
-                                 {"Verriegelung", "Emerency stop"},
-                                 {"Endstufe aus", "Power stage off"},
-                                 {"Drehrichtung", "Speed direction"},
-                                 {"Fehlerreset", "Error reset"}};
-  for (int i = 0; i < 5; ++i) {
-    const int y = 72 + kRowStep * i;
-    b.Text(x1, y, functions[i][0], functions[i][1]);
-    b.Field(QStringLiteral("QRLabelNr%1").arg(i + 1), x2, y);
-    b.Field(QStringLiteral("QRLabelH%1").arg(i + 1), x3, y);
-  }
+  TableHead(b, 16, {"Digitale Eingänge", "Digital inputs"}, 48,
+            {{"Signal", "Signal"}, {"Eingang Nr.", "Input no"}, {"high/low", "high/low"}});
+  NamedRows(b, 72,
+            {{"Start/Stop", "Start/Stop"},
+             {"Verriegelung", "Emerency stop"},
+             {"Endstufe aus", "Power stage off"},
+             {"Drehrichtung", "Speed direction"},
+             {"Fehlerreset", "Error reset"}},
+            [](int i) { return Numbered("QRLabelNr", i + 1); }, [](int i) { return Numbered("QRLabelH", i + 1); });
   for (int i = 0; i < 5; ++i) {
     const int y = 160 + kRowStep * i;
     if (i < 4)
-      b.Text(x1, y, (lang == 1 ? QStringLiteral("Diagram address %1") : QStringLiteral("Kennlinienadresse %1")).arg(i + 1));
+      b.Text(kColumn1, y,
+             (lang == 1 ? QStringLiteral("Diagram address %1") : QStringLiteral("Kennlinienadresse %1")).arg(i + 1));
     else
-      b.Text(x1, y, "reserviert", "reserved");
-    b.Field(QStringLiteral("QRLabelNrS%1").arg(i + 1), x2, y, notUsed);
-    b.Field(QStringLiteral("QRLabelSH%1").arg(i + 1), x3, y, notUsed);
+      b.Text(kColumn1, y, "reserviert", "reserved");
+    b.Field(Numbered("QRLabelNrS", i + 1), kColumn2, y, notUsed);
+    b.Field(Numbered("QRLabelSH", i + 1), kColumn3, y, notUsed);
   }
 
-  b.Text(x1, 256, "Relais Ausgänge", "Relay outputs", kBlueHeading);
-  b.Text(x1, 280, "Signal", "Relay ", kColumnHead);
-  b.Text(x2, 280, "Funktion", "Function", kColumnHead);
-  b.Text(x3, 280, "angez/abgef", "energized/not energized", kColumnHead);
+  TableHead(b, 256, {"Relais Ausgänge", "Relay outputs"}, 280,
+            {{"Signal", "Relay "}, {"Funktion", "Function"}, {"angez/abgef", "energized/not energized"}});
   for (int k = 1; k <= kRelayRows; ++k) {
     const int y = 296 + kRowStep * (k - 1);
-    b.Field(QStringLiteral("QRLabelR%1").arg(k), x1, y);
-    b.Field(QStringLiteral("QRLabelC%1").arg(k), x2, y);
-    b.Field(QStringLiteral("QRLabelCH%1").arg(k), x3, y);
+    b.Field(Numbered("QRLabelR", k), kColumn1, y);
+    b.Field(Numbered("QRLabelC", k), kColumn2, y);
+    b.Field(Numbered("QRLabelCH", k), kColumn3, y);
   }
 
-  b.Text(x1, 432, "Analoge Eingänge", "Analog inputs", kBlueHeading);
-  b.Text(x1, 456, "Signal", "Signal", kColumnHead);
-  b.Text(x2, 456, "Scaling", "Scaling", kColumnHead);
-  b.Text(x3, 456, "Eingang", "Input", kColumnHead);
-  b.Field(QStringLiteral("QRLabel88"), x1, 472, Tr(lang, "Externer Analogeingang aktiv", "External analog input active"));
-  b.Field(QStringLiteral("QRLabel89"), x2, 472);
-  b.Field(QStringLiteral("QRLabel100"), x3, 472);
-  b.Field(QStringLiteral("QRLabel90"), x1, 488, Tr(lang, "Variolast", "Varioload"));
-  b.Field(QStringLiteral("QRLabel91"), x2, 488, QStringLiteral("Wert"));
-  b.Field(QStringLiteral("QRLabel101"), x3, 488);
+  TableHead(b, 432, {"Analoge Eingänge", "Analog inputs"}, 456,
+            {{"Signal", "Signal"}, {"Scaling", "Scaling"}, {"Eingang", "Input"}});
+  b.Field(QStringLiteral("QRLabel88"), kColumn1, 472,
+          Tr(lang, "Externer Analogeingang aktiv", "External analog input active"));
+  b.Field(QStringLiteral("QRLabel89"), kColumn2, 472);
+  b.Field(QStringLiteral("QRLabel100"), kColumn3, 472);
+  b.Field(QStringLiteral("QRLabel90"), kColumn1, 488, Tr(lang, "Variolast", "Varioload"));
+  b.Field(QStringLiteral("QRLabel91"), kColumn2, 488, QStringLiteral("Wert"));
+  b.Field(QStringLiteral("QRLabel101"), kColumn3, 488);
 
-  b.Text(x1, 512, "Analoge Ausgänge", "Analog outputs", kBlueHeading);
-  b.Text(x1, 536, "Analogwert", "Analog value", kColumnHead);
-  b.Text(x2, 536, "Scaling", "Scaling", kColumnHead);
-  b.Text(x3, 536, "Ausgang", "Output", kColumnHead);
-  const char* signalRows[kOutputSignals][2] = {{"Drehzahl Umformer", "Speed converter"},
-                                            {"Drehzahl Spindel", "Speed spindle"},
-                                            {"Drehzahl Poti", "Speed poti"},
-                                            {"Wirklast %", "Load %"},
-                                            {"Wirkstrom", "Load current"},
-                                            {"Phasenstrom", "Phase current"},
-                                            {"ZkSpannung", "Bus voltage"},
-                                            {"Spindelspannug", "Spindle voltage"}};
-  for (int s = 0; s < kOutputSignals; ++s) {
-    const int y = 552 + kRowStep * s;
-    b.Text(x1, y, signalRows[s][0], signalRows[s][1]);
-    b.Field(QStringLiteral("QRLabel%1").arg(123 + s), x2, y);
-    b.Field(QStringLiteral("QRLabel%1").arg(115 + s), x3, y);
-  }
+  TableHead(b, 512, {"Analoge Ausgänge", "Analog outputs"}, 536,
+            {{"Analogwert", "Analog value"}, {"Scaling", "Scaling"}, {"Ausgang", "Output"}});
+  NamedRows(b, 552,
+            {{"Drehzahl Umformer", "Speed converter"},
+             {"Drehzahl Spindel", "Speed spindle"},
+             {"Drehzahl Poti", "Speed poti"},
+             {"Wirklast %", "Load %"},
+             {"Wirkstrom", "Load current"},
+             {"Phasenstrom", "Phase current"},
+             {"ZkSpannung", "Bus voltage"},
+             {"Spindelspannug", "Spindle voltage"}},
+            [](int s) { return Numbered("QRLabel", 123 + s); }, [](int s) { return Numbered("QRLabel", 115 + s); });
 
-  b.Text(x1, 696, "Verzögerungen", "Delays", kBlueHeading);
-  b.Text(x1, 720, "Abschaltkriterium", "Stop criteria", kColumnHead);
-  b.Text(x2, 720, "Zeitverzögerung [sec]", "Delay [sec]", kColumnHead);
-  const char* delays[4][2] = {{"Überlast", "Overload"},
-                              {"Übertemperatur Umformer ", "Overtemp converter"},
-                              {"Übertemperatur Spindel ", "Overtemp spindle"},
-                              {"Störung RS232", "Error Rs232"}};
-  for (int i = 0; i < 4; ++i) {
-    const int y = 736 + kRowStep * i;
-    b.Text(x1, y, delays[i][0], delays[i][1]);
-    b.Field(QStringLiteral("QRLabel%1").arg(138 + i), x2, y);
-  }
+  TableHead(b, 696, {"Verzögerungen", "Delays"}, 720,
+            {{"Abschaltkriterium", "Stop criteria"}, {"Zeitverzögerung [sec]", "Delay [sec]"}});
+  NamedRows(b, 736,
+            {{"Überlast", "Overload"},
+             {"Übertemperatur Umformer ", "Overtemp converter"},
+             {"Übertemperatur Spindel ", "Overtemp spindle"},
+             {"Störung RS232", "Error Rs232"}},
+            [](int i) { return Numbered("QRLabel", 138 + i); });
 }
 
 void Page3(Builder& b) {

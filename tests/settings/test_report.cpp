@@ -263,6 +263,7 @@ TEST_F(ReportTest, FieldsByTypeAndLanguage) {
     EXPECT_EQ(Field(rep, "QRLabel01"), QStringLiteral("Spindle A").leftJustified(32));
     EXPECT_EQ(Field(rep, "QRLabel9"), QStringLiteral("Testplatz 7").leftJustified(32));
     EXPECT_EQ(Field(rep, "QRLabel13"), QStringLiteral("Linie 4").leftJustified(32));
+    EXPECT_FALSE(Field(rep, "QRSysData1").isEmpty());
     // The latest error: overload, earth fault and encoder; bits 11..13 colour nothing.
     for (int col = 1; col <= 13; ++col) {
       const bool red = col == 1 || col == 12 || col == 13;
