@@ -441,6 +441,19 @@ TEST_F(ReportTest, PdfPageThreeIsRedInTheCellsOfTheLatestError) {
   }
 }
 
+// What any PDF reader sees first, without the poppler tools: three A4 pages.
+TEST_F(ReportTest, PdfFileHoldsThreeA4PagesWithSearchableText) {
+  Show("0743", 1);
+  QFile file(WritePdf(1));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString raw = QString::fromLatin1(file.readAll());
+  EXPECT_TRUE(raw.startsWith(QStringLiteral("%PDF-")));
+  EXPECT_EQ(raw.count(QRegularExpression(QStringLiteral("/Type /Page(?!s)"))), 3);
+  EXPECT_EQ(raw.count(QStringLiteral("/MediaBox [0 0 595.000000 842.000000]")), 3);
+  EXPECT_TRUE(raw.contains(QStringLiteral("/Count 3")));
+  EXPECT_TRUE(raw.contains(QStringLiteral("/ToUnicode")));
+}
+
 TEST_F(ReportTest, PdfIsNotWrittenIntoAMissingFolder) {
   Show("0873", 0);
   EXPECT_FALSE(Printform->QuickRep1->ExportToPdf(dir_.filePath(QStringLiteral("missing/settings.pdf"))));
