@@ -26,9 +26,17 @@ using spindlereq::kCmdStartSpindle;
 using spindlereq::kCmdStopSpindle;
 constexpr int kStep = 10;
 
+// A style sheet change repolishes the control: only when the colour changes.
 void Paint(QLineEdit* e, const QColor& c) {
+  if (e->property("color").value<QColor>() == c) return;
   e->setStyleSheet(QStringLiteral("background-color: %1;").arg(c.name()));
   e->setProperty("color", c);
+}
+
+void MarkFactor(QLineEdit* e, bool bad) {
+  if (e->property("bad").toBool() == bad) return;
+  e->setStyleSheet(bad ? QStringLiteral("background-color: %1;").arg(status::Red().name()) : QString());
+  e->setProperty("bad", bad);
 }
 
 void ShowError(const QString& text) {
@@ -497,11 +505,11 @@ void ServiceConsole::ShowRow(int i, std::uint16_t w) {
     QLocale plain = LocalFormat;
     plain.setNumberOptions(plain.numberOptions() | QLocale::OmitGroupSeparator);
     r.value->setText(plain.toString(factor * w, 'g', 15));
-    r.factor->setStyleSheet(QString());
+    MarkFactor(r.factor, false);
   } else {
     // A factor that is no number: marked, no value, and the poll goes on.
     r.value->clear();
-    r.factor->setStyleSheet(QStringLiteral("background-color: %1;").arg(status::Red().name()));
+    MarkFactor(r.factor, true);
   }
   Paint(r.name, status::Green());
 }
