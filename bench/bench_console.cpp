@@ -3,10 +3,6 @@
 // interval between tick starts against 100 ms plus the wire time of its
 // fifteen reads (speed, eight rows, six I/O words, 6 bytes each), and the
 // program's CPU share meanwhile.
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
-
 #include "bench.h"
 #include "monitor/debug_0875.h"
 
@@ -34,24 +30,13 @@ KAVEX_BENCH(console) {
   Form7->SetPointPending = false;
   Form7->StartPending = false;
   Form7->StopPending = false;
-  std::vector<qint64> starts;
-  QElapsedTimer clock;
-  clock.start();
-  const auto counter =
-      QObject::connect(Form7->Timer1, &QTimer::timeout, [&] { starts.push_back(clock.nsecsElapsed()); });
-  const auto m = bench.Measure([&] {
-    QEventLoop loop;
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    loop.exec();
-  });
-  QObject::disconnect(counter);
+  const kavex::bench::TickPeriod t = kavex::bench::MeasureTicks(Form7->Timer1);
   Form7->Close();
-  if (starts.size() < 2) {
+  if (t.meanS == 0) {
     bench.Fail("console", "the console did not tick");
     return;
   }
-  const double meanS = double(starts.back() - starts.front()) / 1e9 / double(starts.size() - 1);
   const double floorS = 0.100 + kavex::bench::WireSeconds(15 * 6);
-  bench.Report("console_period_ratio", meanS / floorS);
-  bench.Report("console_cpu_ratio", m.cpuS / m.elapsedS);
+  bench.Report("console_period_ratio", t.meanS / floorS);
+  bench.Report("console_cpu_ratio", t.cost.cpuS / t.cost.elapsedS);
 }
