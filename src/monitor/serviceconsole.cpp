@@ -33,6 +33,11 @@ void Paint(QLineEdit* e, const QColor& c) {
   e->setProperty("color", c);
 }
 
+// A line edit repaints on every setText, also with the text it has.
+void PutText(QLineEdit* e, const QString& text) {
+  if (e->text() != text) e->setText(text);
+}
+
 void MarkFactor(QLineEdit* e, bool bad) {
   if (e->property("bad").toBool() == bad) return;
   e->setStyleSheet(bad ? QStringLiteral("background-color: %1;").arg(status::Red().name()) : QString());
@@ -497,14 +502,14 @@ void ServiceConsole::showstatus(bool answered, std::uint16_t w) {
 
 void ServiceConsole::ShowRow(int i, std::uint16_t w) {
   const Row& r = Rows[std::size_t(i)];
-  r.hex->setText(QStringLiteral("%1").arg(w, 4, 16, QLatin1Char('0')).toUpper());
-  r.dec->setText(QString::number(w));
+  PutText(r.hex, QStringLiteral("%1").arg(w, 4, 16, QLatin1Char('0')).toUpper());
+  PutText(r.dec, QString::number(w));
   double factor = 0;
   if (varset::ReadFactor(r.factor->text(), factor)) {
     // The general format: no thousands separators.
     QLocale plain = LocalFormat;
     plain.setNumberOptions(plain.numberOptions() | QLocale::OmitGroupSeparator);
-    r.value->setText(plain.toString(factor * w, 'g', 15));
+    PutText(r.value, plain.toString(factor * w, 'g', 15));
     MarkFactor(r.factor, false);
   } else {
     // A factor that is no number: marked, no value, and the poll goes on.
@@ -531,7 +536,7 @@ void ServiceConsole::RunTick() {
   std::uint16_t w = 0;
   if (set.actualSpeed != 0) {
     if (spindlereq::ReadWord(set.actualSpeed, w)) {
-      Edit1->setText(QString::number(w * 10));
+      PutText(Edit1, QString::number(w * 10));
     } else {
       Panel6->SetColor(status::Red());
       Panel6->setText(QStringLiteral("RS232 Fehler !"));
