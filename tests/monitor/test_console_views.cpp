@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <cstring>
 
 #include "common/paramimage.h"
 #include "link/converterlink.h"
@@ -13,6 +14,7 @@
 #include "monitor/consoleviews.h"
 #include "monitor/debug_0875.h"
 #include "monitor/debugtool.h"
+#include "demo_memory.h"
 #include "monitor_sim_fixture.h"
 
 namespace {
@@ -411,6 +413,26 @@ TEST_F(ConsoleViewTest, AnalogOutputSignalsAndScalings) {
   c = Open("0926");
   for (const char* shown : {"LMDSpeedButtonA1", "Label22", "LabelO10", "LMDSpeedButton3"}) EXPECT_TRUE(Shown(c, shown)) << shown;
   for (const char* hidden : {"LabelO2", "Skal1", "LMDSpeedButtonA2", "Label26"}) EXPECT_FALSE(Shown(c, hidden)) << hidden;
+}
+
+TEST_F(ConsoleViewTest, TheSimulatorsDemonstrationConfiguration) {
+  // Blocks 260..263 of the demonstration memory, as a read puts them into the image.
+  const kavex::sim::Bytes demo = kavex::sim::demoMemory("0918");
+  std::memcpy(reinterpret_cast<std::uint8_t*>(&ParamImage) + 284, demo.data() + 260 * 32, 4 * 32);
+  ServiceConsole* c = Open("0918");
+  EXPECT_EQ(Selected(c->ComboBoxDE[0]), QStringLiteral("Digitaleingang 1"));
+  EXPECT_EQ(Selected(c->ComboBoxDE1x[1]), QStringLiteral("low aktiv"));
+  EXPECT_EQ(Selected(c->ComboBoxDES[3]), QStringLiteral("Spindeleingang 4"));
+  EXPECT_EQ(Selected(c->ComboBoxdo[3]), QStringLiteral("Überlast Spindel"));
+  EXPECT_EQ(Selected(c->ComboBoxdo1x[3]), QStringLiteral("abgefallen"));
+  EXPECT_EQ(Selected(c->ComboBoxdo1x[4]), QStringLiteral("abgefallen"));  // code 19: second mask word
+  EXPECT_EQ(Selected(c->ComboBoxdo[6]), QStringLiteral("disabled"));
+  EXPECT_EQ(Text(c, "SkalI1"), QStringLiteral("Drz. 1V/1000"));
+  EXPECT_EQ(Text(c, "SkalI2"), QStringLiteral("Vario 1V=10%"));
+  for (const char* shown : {"LabelO2", "LabelP6", "LabelQ8"}) EXPECT_TRUE(Shown(c, shown)) << shown;
+  EXPECT_EQ(Text(c, "Skal1"), QStringLiteral("1V/1000"));
+  EXPECT_EQ(Text(c, "Skal2"), QStringLiteral("1V=2A"));
+  EXPECT_EQ(Text(c, "Skal3"), QStringLiteral("1V=50V"));
 }
 
 class ConsoleViewSimTest : public MonitorSimTest {
