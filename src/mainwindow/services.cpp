@@ -48,5 +48,11 @@ int CurrentCurveSpin() { return Formstart->SpinEdit1->value(); }
 void SetCurrentCurveSpin(int slot) { Formstart->SpinEdit1->setValue(slot); }
 bool CurveByInputs() { return Formstart->RadioButton11->isChecked(); }
 void SetMainCaption(const QString& caption) { Formstart->SetCaption(caption); }
+void SetMainWindowVisible(bool visible) {
+  if (visible)
+    Formstart->Show();
+  else
+    Formstart->Hide();
+}
 
 }  // namespace mainwin

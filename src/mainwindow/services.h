@@ -81,5 +81,7 @@ void SetCurrentCurveSpin(int slot);
 bool CurveByInputs();
 // Sets the main window's caption.
 void SetMainCaption(const QString& caption);
+// Shows (with its activation) or hides the main window.
+void SetMainWindowVisible(bool visible);
 
 }  // namespace mainwin
