@@ -318,6 +318,48 @@ TEST_F(AutomaticWindowTest, BadSampleClosesWithoutTouchingSlotOrConverter) {
   EXPECT_EQ(mainwin::AutomaticActive(), 0);
 }
 
+TEST_F(AutomaticWindowTest, WrongEntriesSendNothing) {
+  StartConverter();
+  struct Case {
+    QLineEdit* TFormSpindleAutomatic::*edit;
+    const char* text;
+    QString message;
+  } cases[] = {
+      {&TFormSpindleAutomatic::Edit3, "five", Formstart->MsgInvalidNumber},
+      {&TFormSpindleAutomatic::Edit6, "-230", Formstart->MsgInvalidNumber},
+      {&TFormSpindleAutomatic::Edit8, "12000", QStringLiteral("Max. Drehzahl zu klein, der letzte Drehzahlpunkt wäre 14000 UPM!")},
+  };
+  Open([&](TFormSpindleAutomatic* w) {
+    for (const Case& c : cases) {
+      TypeExample(w);
+      TypeInto(w->*c.edit, QString::fromUtf8(c.text));
+      messages.clear();
+      sim.clearRequestLog();
+      QTest::mouseClick(w->Panel1, Qt::LeftButton);
+      ASSERT_EQ(messages.size(), 1u) << c.text;
+      EXPECT_EQ(messages[0].text, c.message);
+      EXPECT_TRUE(Log().empty()) << c.text;
+      EXPECT_TRUE(w->Panel1->isEnabled());
+    }
+    EXPECT_EQ(messages[0].caption, QStringLiteral("Fehler!!"));
+  });
+}
+
+TEST_F(AutomaticWindowTest, CurveEditorReloadsQuietlyWhileMeasuring) {
+  // An empty slot that is not the converter's current one: the editor's own
+  // activation would ask to load a curve and to make it current (a write).
+  CurrentCurveNo = 2;
+  const QString before = QDir::currentPath();
+  mainwin::AutomaticActive() = 1;
+  Formkennlinien->FormActivate();
+  EXPECT_TRUE(messages.empty()) << MessageTexts().join(QStringLiteral("|")).toStdString();
+  EXPECT_TRUE(fileDialogs.empty());
+  EXPECT_EQ(QDir::currentPath(), before);
+  mainwin::AutomaticActive() = 0;
+  Formkennlinien->FormActivate();
+  EXPECT_FALSE(messages.empty());
+}
+
 TEST(BackupName, FixedFormInEveryLocale) {
   const QLocale saved;
   for (const char* name : {"de_DE", "en_US", "ar_EG", "fa_IR"}) {
