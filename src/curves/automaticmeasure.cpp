@@ -315,16 +315,21 @@ void AutomaticMeasurement::waitsolldrehzahlerreicht_v(int point) {
   Degraded = true;
 }
 
+bool AutomaticMeasurement::StartWalk() {
+  io_.setdrehzahl(curve_.Speed[1] * 10);
+  // A stop pressed while the earlier requests waited keeps the spindle still.
+  if (Aborted()) return false;
+  io_.startspindel();
+  io_.Sleep(100);
+  io_.fragestatus();
+  return true;
+}
+
 void AutomaticMeasurement::collect_Vektor_leer() {
   auto plotVector = [this](int point) {
     plot_.Add(TestRunPlot::VectorLow, curve_.Speed[point - 1] * 10.0, curve_.VectorNoLoad[point - 1] / 1000.0);
   };
-  io_.setdrehzahl(curve_.Speed[1] * 10);
-  // A stop pressed while the earlier requests waited keeps the spindle still.
-  if (Aborted()) return;
-  io_.startspindel();
-  io_.Sleep(100);
-  io_.fragestatus();
+  if (!StartWalk()) return;
   waitsolldrehzahlerreicht(2);
   if (Aborted()) return;
   if (s_.ReplyOk == 0) {
@@ -356,12 +361,7 @@ void AutomaticMeasurement::collect_Vektor_voll() {
   auto plotVector = [this](int point) {
     plot_.Add(TestRunPlot::VectorHigh, curve_.Speed[point - 1] * 10.0, curve_.VectorFull[point - 1] / 1000.0);
   };
-  io_.setdrehzahl(curve_.Speed[1] * 10);
-  // A stop pressed while the earlier requests waited keeps the spindle still.
-  if (Aborted()) return;
-  io_.startspindel();
-  io_.Sleep(100);
-  io_.fragestatus();
+  if (!StartWalk()) return;
   waitsolldrehzahlerreicht_v(2);
   if (Aborted()) return;
   const double current = io_.SpindelStrom();

@@ -180,6 +180,8 @@ class AutomaticMeasurement {
   bool Aborted() const;
   bool NotReady() const;
   bool ZeroSpeedPoll(int turns, int waitMs);
+  // Speed point 2 set and the spindle started (not after a stop press).
+  bool StartWalk();
   void PlotVoltages();
   void PlotVectors();
   void PlotCurrent(int point, double amps);

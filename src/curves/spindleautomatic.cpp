@@ -268,7 +268,10 @@ void TFormSpindleAutomatic::Prepare() {
     howto->ShowModal();
     howto->Hide();
   }
-  mainwin::SetMainWindowVisible(false);
+  if (mainwin::MainWindowVisible()) {
+    mainwin::SetMainWindowVisible(false);
+    hidMainWindow_ = true;
+  }
   // 3.
   if (kavex::Link().TypeCode != QLatin1String("0875")) {
     kavex::MessageBox(Lang() == 1 ? QStringLiteral("The automatic only works with Kavex0875 or later types")
@@ -509,7 +512,8 @@ void TFormSpindleAutomatic::Quit1Click() {
 void TFormSpindleAutomatic::FormClose() {
   if (CloseHandled == 0 && QuitDone == 0) Leave();
   CloseHandled = 1;
-  mainwin::SetMainWindowVisible(true);
+  if (hidMainWindow_) mainwin::SetMainWindowVisible(true);
+  hidMainWindow_ = false;
   HideInstructions();
   mainwin::AutomaticActive() = 0;
   open_ = false;

@@ -147,6 +147,7 @@ class TFormSpindleAutomatic : public kavex::KavexForm {
   bool open_ = false;         // between the first activation of an opening and its close
   bool activating_ = false;   // FormActivate runs (its instruction window re-activates)
   bool measuring_ = false;
+  bool hidMainWindow_ = false;  // shown again when the window closes
   // What this opening prepared: a refused type or a failed sample prepares
   // nothing to keep or restore.
   bool prepared_ = false;

@@ -48,6 +48,7 @@ int CurrentCurveSpin() { return Formstart->SpinEdit1->value(); }
 void SetCurrentCurveSpin(int slot) { Formstart->SpinEdit1->setValue(slot); }
 bool CurveByInputs() { return Formstart->RadioButton11->isChecked(); }
 void SetMainCaption(const QString& caption) { Formstart->SetCaption(caption); }
+bool MainWindowVisible() { return Formstart->isVisible(); }
 void SetMainWindowVisible(bool visible) {
   if (visible)
     Formstart->Show();

@@ -83,5 +83,6 @@ bool CurveByInputs();
 void SetMainCaption(const QString& caption);
 // Shows (with its activation) or hides the main window.
 void SetMainWindowVisible(bool visible);
+bool MainWindowVisible();
 
 }  // namespace mainwin

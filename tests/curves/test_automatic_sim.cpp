@@ -21,6 +21,7 @@
 #include "curves/spindlecommands.h"
 #include "curves/unit11.h"
 #include "editor_support.h"
+#include "spindle_support.h"
 #include "mainwindow/services.h"
 #include "simulated_converter.h"
 
@@ -61,6 +62,7 @@ class AutomaticWindowTest : public curvetest::EditorTest {
   void SetUp() override {
     EditorTest::SetUp();
     Formstart->ActivatedOnce = 1;  // showing the main window again searches no port
+    Formstart->Show();              // the window is opened from the main window
     PutSlot(1, SampleCurve());
     CurrentCurveNo = 1;
   }
@@ -73,19 +75,7 @@ class AutomaticWindowTest : public curvetest::EditorTest {
     EditorTest::TearDown();
   }
 
-  void StartConverter() {
-    kavex::sim::SimOptions options;
-    options.demoMemory = false;
-    options.timeScale = kScale;
-    const std::string path = sim.start(options);
-    kavex::Link().ComPort->DeviceName = QString::fromStdString(path);
-    kavex::Link().ComPort->BaudRate = 115200;
-    ASSERT_TRUE(kavex::Link().ComPort->Open());
-    kavex::Link().Connected = 1;
-    ConfigKey1 = kavex::kConfigKeyDefault[0];
-    ConfigKey2 = kavex::kConfigKeyDefault[1];
-    spindle::SetTimeScale(kScale);
-  }
+  void StartConverter() { curvetest::StartSpindleConverter(sim, kScale); }
 
   // Opens the window modally; `user` plays the user in it.
   void Open(const std::function<void(TFormSpindleAutomatic*)>& user) {

@@ -4,21 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "converter_model.h"
+#include "spindle_line.h"
 
 namespace {
 
 using kavex::sim::Bytes;
-using kavex::sim::ConverterModel;
-using kavex::sim::toHex;
 
-struct Line {
-  ConverterModel model{"0875"};
-  double now = 1000;
-  std::string ask(const Bytes& b, double ms = 5) {
-    model.receive(b, now);
-    now += ms;
-    return toHex(model.takeDue(now).bytes);
-  }
+// The line with automatic mode and its writes.
+struct Line : simtest::Line {
   // One automatic-mode write of `data` to `address` after the open `open`.
   void write(std::uint8_t open, std::uint16_t address, const Bytes& data) {
     const auto key = model.configKey();
