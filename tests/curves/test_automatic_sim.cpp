@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <QtCharts/QLineSeries>
 
 #include <algorithm>
 #include <string>
@@ -19,6 +20,7 @@
 #include "curves/howto.h"
 #include "curves/spindleautomatic.h"
 #include "curves/spindlecommands.h"
+#include "curves/testrunplot.h"
 #include "curves/unit11.h"
 #include "editor_support.h"
 #include "spindle_support.h"
@@ -231,6 +233,25 @@ TEST_F(AutomaticWindowTest, MeasureAndKeep) {
     // Delta phi at speed: 1100 + rpm / 200, less 20 for the no-load row
     // (the stored row is derived from the full-load vectors).
     EXPECT_GT(slot.VectorFull[14], 1100 + 30000 / 200);
+
+    // The instructions on and off from the menu, without blocking.
+    w->Howto1->trigger();
+    EXPECT_TRUE(Form10->isVisible());
+    EXPECT_FALSE(Form10->InModal());
+    w->Howto1->trigger();
+    EXPECT_FALSE(Form10->isVisible());
+
+    // A test run of the new curve on this window's chart: up to point 15 and
+    // down again, the current read at 0xBB6.
+    sim.clearRequestLog();
+    QTest::mouseClick(w->LMDSpeedButton2, Qt::LeftButton);
+    const auto run = Log();
+    ASSERT_FALSE(run.empty());
+    EXPECT_EQ(run[0], "01 B8 0B");
+    EXPECT_NE(std::find(run.begin(), run.end(), "0C B6 0B"), run.end());
+    EXPECT_FALSE(w->Plot().Points(spindle::TestRunPlot::RunUp).isEmpty());
+    EXPECT_FALSE(w->Plot().Points(spindle::TestRunPlot::RunDown).isEmpty());
+    EXPECT_EQ(w->Series1->count(), w->Plot().Points(spindle::TestRunPlot::RunUp).size());
 
     // Keep: PTC off clears options bit 0 in the kept curve.
     ClickBox(w->CheckBox1p);
