@@ -53,5 +53,12 @@ ShownData MainWindowData() {
           f.CheckBox1->isChecked(), f.CheckBox2->isChecked(), f.CheckBox3->isChecked(), f.CheckBox4->isChecked()};
 }
 void SetMainCaption(const QString& caption) { Formstart->SetCaption(caption); }
+bool MainWindowVisible() { return Formstart->isVisible(); }
+void SetMainWindowVisible(bool visible) {
+  if (visible)
+    Formstart->Show();
+  else
+    Formstart->Hide();
+}
 
 }  // namespace mainwin

@@ -93,5 +93,8 @@ struct ShownData {
 ShownData MainWindowData();
 // Sets the main window's caption.
 void SetMainCaption(const QString& caption);
+// Shows (with its activation) or hides the main window.
+void SetMainWindowVisible(bool visible);
+bool MainWindowVisible();
 
 }  // namespace mainwin

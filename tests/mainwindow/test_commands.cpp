@@ -18,6 +18,7 @@
 #include "common/paramimage.h"
 #include "curves/sp_1.h"
 #include "curves/spindelform1.h"
+#include "curves/howto.h"
 #include "curves/spindleautomatic.h"
 #include "curves/testrun1.h"
 #include "mainwindow/editbox1.h"
@@ -411,7 +412,10 @@ TEST_F(MainCommandsTest, ButtonsAndMenuItemsOpenTheirWindowModally) {
     SCOPED_TRACE(c.name);
     modals.clear();
     c.trigger();
-    EXPECT_EQ(ModalNames(), QStringList{c.window->objectName()});
+    QStringList expected{c.window->objectName()};
+    // The automatic window shows its instructions modally first.
+    if (c.window == FormSpindleAutomatic) expected.prepend(Form10->objectName());
+    EXPECT_EQ(ModalNames(), expected);
   }
 }
 
