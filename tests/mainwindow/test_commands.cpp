@@ -55,6 +55,7 @@
 #include "settings/statistik1f.h"
 #include "settings/verzoeg1.h"
 #include "support/program_fixture.h"
+#include "support/user_input.h"
 
 namespace {
 
@@ -161,14 +162,15 @@ TEST_F(MainCommandsTest, OnlyTheSpindleTestBoxesSkipOneStoreWhileTheRefreshSetsT
 }
 
 TEST_F(MainCommandsTest, CurveByInputsRadioButtonsAndTheCurveSpinEdit) {
+  ShowMainWindow();
   TOptionsBlock& o = ParamImage.General.Options;
-  Formstart->RadioButton11->click();
+  user::Click(Formstart->RadioButton11);
   EXPECT_EQ(o.CurveByInputs, 1);
   EXPECT_FALSE(Formstart->SpinEdit1->isEnabled());
   EXPECT_TRUE(NoticeShown());
 
   ClearNotice();
-  Formstart->RadioButton12->click();
+  user::Click(Formstart->RadioButton12);
   EXPECT_EQ(o.CurveByInputs, 0);
   EXPECT_TRUE(Formstart->SpinEdit1->isEnabled());
   EXPECT_TRUE(NoticeShown());
@@ -370,6 +372,7 @@ TEST_F(MainCommandsTest, ClosingWithUnwrittenChangesAsksToWriteThenToSaveWhateve
 // ---- window dispatch ---------------------------------------------------------------
 
 TEST_F(MainCommandsTest, ButtonsAndMenuItemsOpenTheirWindowModally) {
+  ShowMainWindow();
   struct Case {
     const char* name;
     std::function<void()> trigger;
@@ -377,35 +380,35 @@ TEST_F(MainCommandsTest, ButtonsAndMenuItemsOpenTheirWindowModally) {
   };
   TFormstart* f = Formstart;
   const Case cases[] = {
-      {"Passoverbtn1", [f] { f->Passoverbtn1->click(); }, Dig_eing},
-      {"Passoverbtn2", [f] { f->Passoverbtn2->click(); }, Dig_aus},
-      {"Passoverbtn4", [f] { f->Passoverbtn4->click(); }, An_ausg},
-      {"Passoverbtn5", [f] { f->Passoverbtn5->click(); }, Verzoeg},
-      {"Passoverbtn6", [f] { f->Passoverbtn6->click(); }, statistikb},
-      {"Passoverbtn7", [f] { f->Passoverbtn7->click(); }, statistikf},
-      {"Panel7", [f] { f->Panel7->click(); }, Formkennlinien},
-      {"Panel71", [f] { f->Panel71->click(); }, Formkennlinien},
-      {"Panel5", [f] { f->Panel5->click(); }, Editbox},
-      {"PassOverBtn05", [f] { f->PassOverBtn05->click(); }, Editbox},
-      {"Panel12", [f] { f->Panel12->click(); }, Passwordform},
-      {"Language1", [f] { f->Language1->trigger(); }, Language},
-      {"Test", [f] { f->Test->trigger(); }, Formcontrol},
+      {"Passoverbtn1", [f] { user::Click(f->Passoverbtn1); }, Dig_eing},
+      {"Passoverbtn2", [f] { user::Click(f->Passoverbtn2); }, Dig_aus},
+      {"Passoverbtn4", [f] { user::Click(f->Passoverbtn4); }, An_ausg},
+      {"Passoverbtn5", [f] { user::Click(f->Passoverbtn5); }, Verzoeg},
+      {"Passoverbtn6", [f] { user::Click(f->Passoverbtn6); }, statistikb},
+      {"Passoverbtn7", [f] { user::Click(f->Passoverbtn7); }, statistikf},
+      {"Panel7", [f] { user::Click(f->Panel7); }, Formkennlinien},
+      {"Panel71", [f] { user::Click(f->Panel71); }, Formkennlinien},
+      {"Panel5", [f] { user::Click(f->Panel5); }, Editbox},
+      {"PassOverBtn05", [f] { user::Click(f->PassOverBtn05); }, Editbox},
+      {"Panel12", [f] { user::Click(f->Panel12); }, Passwordform},
+      {"Language1", [f] { user::Choose(f->Language1); }, Language},
+      {"Test", [f] { user::Choose(f->Test); }, Formcontrol},
       // The loader's sequence starts at once; No to its first question ends it.
       {"Bootloader1",
        [f, this] {
          FixedComPort = 1;
          messageAnswers = {kavex::IDNO};
-         f->Bootloader1->trigger();
+         user::Choose(f->Bootloader1);
        },
        bootloader},
-      {"SetPasswort1", [f] { f->SetPasswort1->trigger(); }, Passwordform},
-      {"SetComnrxx1", [f] { f->SetComnrxx1->trigger(); }, Editboxcomm},
-      {"Versionsetting", [f] { f->Versionsetting->trigger(); }, Versionselect},
-      {"Device1", [f] { f->Device1->trigger(); }, Formselect},
-      {"Automaticdiagram1", [f] { f->Automaticdiagram1->trigger(); }, FormSpindleAutomatic},
-      {"estandRun1", [f] { f->estandRun1->trigger(); }, Testrun},
-      {"Ident1", [f] { f->Ident1->trigger(); }, Identifikation},
-      {"ReplayData1", [f] { f->ReplayData1->trigger(); }, Form9},
+      {"SetPasswort1", [f] { user::Choose(f->SetPasswort1); }, Passwordform},
+      {"SetComnrxx1", [f] { user::Choose(f->SetComnrxx1); }, Editboxcomm},
+      {"Versionsetting", [f] { user::Choose(f->Versionsetting); }, Versionselect},
+      {"Device1", [f] { user::Choose(f->Device1); }, Formselect},
+      {"Automaticdiagram1", [f] { user::Choose(f->Automaticdiagram1); }, FormSpindleAutomatic},
+      {"estandRun1", [f] { user::Choose(f->estandRun1); }, Testrun},
+      {"Ident1", [f] { user::Choose(f->Ident1); }, Identifikation},
+      {"ReplayData1", [f] { user::Choose(f->ReplayData1); }, Form9},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -416,6 +419,7 @@ TEST_F(MainCommandsTest, ButtonsAndMenuItemsOpenTheirWindowModally) {
 }
 
 TEST_F(MainCommandsTest, ChooserLoggerAndReportOpenWithoutBlocking) {
+  ShowMainWindow();
   struct Case {
     const char* name;
     std::function<void()> trigger;
@@ -424,11 +428,11 @@ TEST_F(MainCommandsTest, ChooserLoggerAndReportOpenWithoutBlocking) {
   };
   TFormstart* f = Formstart;
   const Case cases[] = {
-      {"PassoverBtn8", [f] { f->PassoverBtn8->click(); }, 0, Spindelform},
-      {"CollectData1", [f] { f->CollectData1->trigger(); }, 0, Form8},
-      {"PrintSettings1 German", [f] { f->PrintSettings1->trigger(); }, 0, Printform},
-      {"PrintSettings1 English", [f] { f->PrintSettings1->trigger(); }, 1, Printforme},
-      {"PassOverBtn9 English", [f] { f->PassOverBtn9->click(); }, 1, Printforme},
+      {"PassoverBtn8", [f] { user::Click(f->PassoverBtn8); }, 0, Spindelform},
+      {"CollectData1", [f] { user::Choose(f->CollectData1); }, 0, Form8},
+      {"PrintSettings1 German", [f] { user::Choose(f->PrintSettings1); }, 0, Printform},
+      {"PrintSettings1 English", [f] { user::Choose(f->PrintSettings1); }, 1, Printforme},
+      {"PassOverBtn9 English", [f] { user::Click(f->PassOverBtn9); }, 1, Printforme},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -453,6 +457,7 @@ TEST_F(MainCommandsTest, ReplayStopsTheLoggerBeforeTheViewerOpens) {
 }
 
 TEST_F(MainCommandsTest, AnalogInputDialogByTypeCode) {
+  ShowMainWindow();
   const std::map<QString, kavex::KavexForm*> table = {
       {"0714", An_eing_0743}, {"0743", An_eing_0743}, {"0741", An_eing_0743}, {"0745", An_eing_0743},
       {"0871", An_eing_0743}, {"0918", An_eing_0918}, {"0948", An_eing_0918}, {"0926", An_eing_0918},
@@ -463,7 +468,7 @@ TEST_F(MainCommandsTest, AnalogInputDialogByTypeCode) {
     SCOPED_TRACE(code.toStdString());
     modals.clear();
     kavex::Link().TypeCode = code;
-    Formstart->Passoverbtn3->click();
+    user::Click(Formstart->Passoverbtn3);
     EXPECT_EQ(ModalNames(), window ? QStringList{window->objectName()} : QStringList{});
   }
 }
@@ -566,11 +571,12 @@ TEST_F(MainCommandsTest, HelpOpensTheHelpFile) {
 }
 
 TEST_F(MainCommandsTest, CurveEditorGetsTheSlotOfTheSpinEditAndTheWindowIsRefreshedAfterwards) {
+  ShowMainWindow();
   Formstart->SpinEdit1->setValue(7);
   ParamImage.SerialNo() = 99;
   int slotWhileShown = 0;
   onModal = [&](kavex::KavexForm*) { slotWhileShown = CurrentCurveNo; };
-  Formstart->Panel7->click();
+  user::Click(Formstart->Panel7);
   EXPECT_EQ(slotWhileShown, 7);
   EXPECT_EQ(Formstart->Panel6->text(), QStringLiteral("99"));
 }
@@ -586,6 +592,7 @@ TEST_F(MainCommandsTest, ProjectNameEditor) {
     QByteArray stored;  // the 32 bytes of the project name
   };
   const QString forty = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcd");
+  ShowMainWindow();
   const Case cases[] = {
       {"OK", QStringLiteral("Neues Projekt"), true, QStringLiteral("Neues Projekt"),
        QByteArray("Neues Projekt").leftJustified(32, ' ')},
@@ -603,10 +610,10 @@ TEST_F(MainCommandsTest, ProjectNameEditor) {
     onModal = [&](kavex::KavexForm*) {
       shownInDialog = Editbox->Edit1->text();
       Editbox->Edit1->setText(c.typed);
-      if (c.ok) Editbox->Button1->click();
-      else Editbox->Passoverbtn2->click();
+      if (c.ok) user::Click(Editbox->Button1);
+      else user::Click(Editbox->Passoverbtn2);
     };
-    Formstart->Panel5Click();
+    user::Click(Formstart->Panel5);
     EXPECT_EQ(shownInDialog, QStringLiteral("Altes Projekt"));
     EXPECT_EQ(Formstart->Panel5->text(), c.caption);
     EXPECT_EQ(QByteArray(ParamImage.General.ProjectName, 32), c.stored);
@@ -634,7 +641,7 @@ TEST_F(MainCommandsTest, SetComLeftWithEscChangesNothingFromEitherWindow) {
       const QString device = kavex::Link().ComPort->DeviceName;
       onModal = [&](kavex::KavexForm*) {
         if (viaKey) QTest::keyClick(Editboxcomm->ComboBox11, Qt::Key_Escape);
-        else Editboxcomm->Passoverbtn2->click();
+        else user::Click(Editboxcomm->Passoverbtn2);
       };
       c.trigger();
       EXPECT_EQ(ModalNames(), QStringList{Editboxcomm->objectName()});

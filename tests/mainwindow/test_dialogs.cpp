@@ -15,6 +15,7 @@
 #include "mainwindow/select.h"
 #include "mainwindow/versioselect1.h"
 #include "support/program_fixture.h"
+#include "support/user_input.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ TEST_P(ModelDialog, OkSetsTheModelOfTheChosenButton) {
   kavex::SetActiveConfigKey(kavex::KeyRole::Gen2003);
   onModal = [&](kavex::KavexForm*) {
     Formselect->findChild<QRadioButton*>(QString::fromLatin1(c.button))->setChecked(true);
-    Formselect->Button1Click();
+    user::Click(Formselect->Button1);
   };
   Formselect->ShowModal();
   EXPECT_TRUE(Formselect->isHidden());
@@ -75,7 +76,7 @@ TEST_F(DialogTest, ModelDialogRefreshesTheMainWindow) {
   kavex::Link().TypeCode = QStringLiteral("0875");
   Formselect->RadioButton1->setChecked(true);  // 0743: the spindle test boxes
   Formselect->Show();
-  Formselect->Button1Click();
+  user::Click(Formselect->Button1);
   EXPECT_FALSE(Formstart->CheckBox3->isHidden());
   EXPECT_TRUE(Formstart->CheckBox6->isHidden());
 }
@@ -113,7 +114,7 @@ TEST_P(VersionDialog, OkSetsGenerationAndKey) {
   EXPECT_EQ(Versionselect->Caption(), "Versionselect");
   if (c.button) Versionselect->findChild<QRadioButton*>(QString::fromLatin1(c.button))->setChecked(true);
   Versionselect->Show();
-  Versionselect->Button1Click();
+  user::Click(Versionselect->Button1);
   EXPECT_TRUE(Versionselect->isHidden());
   EXPECT_EQ(OlderGeneration, c.olderGeneration);
   EXPECT_EQ(ActiveKey(), c.key);
@@ -192,7 +193,7 @@ TEST_F(PortDialogTest, OkOpensTheChosenPort) {
   ListPorts({missing, pty.path()});
   ComSelect->Show();
   ComSelect->ComboBox11->setCurrentIndex(1);
-  ComSelect->Button1Click();
+  user::Click(ComSelect->Button1);
   EXPECT_TRUE(kavex::Link().ComPort->Connected());
   EXPECT_EQ(kavex::Link().ComPort->DeviceName, pty.path());
   EXPECT_TRUE(ComSelect->isHidden());
@@ -209,7 +210,7 @@ TEST_F(PortDialogTest, PortThatDoesNotOpenAsksToTryAgain) {
     ListPorts({missing});
     ComSelect->Show();
     messageAnswers = {c.answer};
-    ComSelect->Button1Click();
+    user::Click(ComSelect->Button1);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, "This is not a valid comport nr !---try again ??");
     EXPECT_EQ(messages[0].caption, "");
