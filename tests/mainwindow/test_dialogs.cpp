@@ -5,6 +5,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <QTest>
+
 #include "common/configkeys.h"
 #include "common/linkstate.h"
 #include "link/activekey.h"
@@ -85,7 +87,7 @@ TEST_F(DialogTest, ModelDialogEscChangesNothing) {
   kavex::Link().TypeCode = QStringLiteral("0918");
   Formselect->RadioButton6->setChecked(true);
   Formselect->Show();
-  Formselect->PressKey(kavex::VK_ESCAPE);
+  QTest::keyClick(Formselect, Qt::Key_Escape);
   EXPECT_TRUE(Formselect->isHidden());
   EXPECT_EQ(kavex::Link().TypeCode, "0918");
   EXPECT_EQ(ActiveKey(), kavex::kConfigKeyDefault);
@@ -138,7 +140,7 @@ TEST_F(DialogTest, VersionDialogStartsWithNothingChosenAndEscChangesNothing) {
     EXPECT_FALSE(b->isChecked());
   Versionselect->RadioButton5->setChecked(true);
   Versionselect->Show();
-  Versionselect->PressKey(kavex::VK_ESCAPE);
+  QTest::keyClick(Versionselect, Qt::Key_Escape);
   EXPECT_TRUE(Versionselect->isHidden());
   EXPECT_EQ(OlderGeneration, 0);
   EXPECT_EQ(Formstart->KeepConfigKey, 0);
@@ -225,10 +227,10 @@ TEST_F(PortDialogTest, AnyKeyClosesThePortAndEscReopensIt) {
   kavex::Link().ComPort->DeviceName = pty.path();
   ASSERT_TRUE(kavex::Link().ComPort->Open());
   ComSelect->Show();
-  ComSelect->PressKey(kavex::VK_DOWN);
+  QTest::keyClick(ComSelect->ComboBox11, Qt::Key_Down);
   EXPECT_FALSE(kavex::Link().ComPort->Connected());
   EXPECT_FALSE(ComSelect->isHidden());
-  ComSelect->PressKey(kavex::VK_ESCAPE);
+  QTest::keyClick(ComSelect->ComboBox11, Qt::Key_Escape);
   EXPECT_TRUE(kavex::Link().ComPort->Connected());
   EXPECT_TRUE(ComSelect->isHidden());
 }
@@ -237,18 +239,18 @@ TEST_F(PortDialogTest, AnyKeyClosesThePortAndEscReopensIt) {
 
 TEST_F(DialogTest, LanguageChoice) {
   struct Case {
-    void (TLanguage::*click)();
+    kavex::TPanel* TLanguage::*image;
     const char* message;
     int language;
   };
-  const Case cases[] = {{&TLanguage::Image2Click, "Set English language ", 1},
-                        {&TLanguage::Image3Click, "Deutsche Sprache ", 0}};
+  const Case cases[] = {{&TLanguage::Image2, "Set English language ", 1},
+                        {&TLanguage::Image3, "Deutsche Sprache ", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     messages.clear();
     Formstart->ActivatedOnce = 0;
     Language->Show();
-    (Language->*c.click)();
+    user::Click(Language->*c.image);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, c.message);
     EXPECT_EQ(messages[0].caption, "");

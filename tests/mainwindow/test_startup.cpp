@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include "common/linkstate.h"
@@ -96,7 +97,7 @@ TEST_F(StartScreenTest, StartPresetsTheDefaultModel) {
 
 TEST_F(StartScreenTest, EscOnTheStartScreenEndsTheProgramWithoutAQuestion) {
   int rc = -1;
-  QTimer::singleShot(0, [] { Form1->PressKey(kavex::VK_ESCAPE); });
+  QTimer::singleShot(0, [] { QTest::keyClick(Form1, Qt::Key_Escape); });
   QTimer safety;
   safety.setSingleShot(true);
   QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(42); });
@@ -108,8 +109,8 @@ TEST_F(StartScreenTest, EscOnTheStartScreenEndsTheProgramWithoutAQuestion) {
 }
 
 TEST_F(StartScreenTest, OtherKeysOnTheStartScreenDoNothing) {
-  Form1->PressKey('A');
-  Form1->PressKey(kavex::VK_RETURN);
+  QTest::keyClick(Form1, Qt::Key_A);
+  QTest::keyClick(Form1, Qt::Key_Return);
   EXPECT_TRUE(Form1->isVisible());
 }
 
