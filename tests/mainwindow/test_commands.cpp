@@ -247,7 +247,7 @@ TEST_F(MainCommandsTest, EnterInASpeedPresetTakesTheTypedValue) {
   Formstart->Show();
   QApplication::setActiveWindow(Formstart);
   messages.clear();
-  Formstart->PressKey('S');
+  QTest::keyClick(Formstart, Qt::Key_S);
   Formstart->Edit21->setFocus();
   ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::focusWidget() == Formstart->Edit21; }, 2000));
   Formstart->Edit21->setText(QStringLiteral("3000"));
@@ -264,20 +264,22 @@ TEST_F(MainCommandsTest, FunctionKeysRunTheirCommandOnlyWhileTheirPanelIsEnabled
   Form1->Offline = 1;
   FixedComPort = 1;
   struct Case {
-    int key;
+    Qt::Key key;
     kavex::TPanel* panel;
   };
-  const Case cases[] = {{kavex::VK_F5, Formstart->Panel2},
-                        {kavex::VK_F6, Formstart->Panel10},
-                        {kavex::VK_F7, Formstart->Panel9},
-                        {kavex::VK_F9, Formstart->Panel1}};
+  const Case cases[] = {{Qt::Key_F5, Formstart->Panel2},
+                        {Qt::Key_F6, Formstart->Panel10},
+                        {Qt::Key_F7, Formstart->Panel9},
+                        {Qt::Key_F9, Formstart->Panel1}};
+  ShowMainWindow();
+  Formstart->SpinEdit1->setFocus();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     for (bool enabled : {false, true}) {
       messages.clear();
       modals.clear();
       c.panel->setEnabled(enabled);
-      Formstart->PressKey(c.key);
+      QTest::keyClick(Formstart->SpinEdit1, c.key);
       EXPECT_EQ(!messages.empty() || !modals.empty(), enabled);
     }
   }
@@ -285,11 +287,12 @@ TEST_F(MainCommandsTest, FunctionKeysRunTheirCommandOnlyWhileTheirPanelIsEnabled
 
 TEST_F(MainCommandsTest, EnterRefreshesUnlessARefreshIsRunning) {
   ParamImage.SerialNo() = 4711;
+  ShowMainWindow();
   ShowDataActive = 1;
-  Formstart->PressKey(kavex::VK_RETURN);
+  QTest::keyClick(Formstart, Qt::Key_Return);
   EXPECT_NE(Formstart->Panel6->text(), QStringLiteral("4711"));
   ShowDataActive = 0;
-  Formstart->PressKey(kavex::VK_RETURN);
+  QTest::keyClick(Formstart, Qt::Key_Return);
   EXPECT_EQ(Formstart->Panel6->text(), QStringLiteral("4711"));
 }
 
@@ -323,7 +326,7 @@ TEST_F(MainCommandsTest, EscClosesTheMainWindowBackToTheStartScreenWithoutQuesti
   Spindelform->Show();
   ClearNotice();
   messages.clear();
-  Formstart->PressKey(kavex::VK_ESCAPE);
+  QTest::keyClick(Formstart, Qt::Key_Escape);
   EXPECT_TRUE(messages.empty());
   EXPECT_FALSE(Formstart->isVisible());
   EXPECT_FALSE(Spindelform->isVisible());
