@@ -18,6 +18,7 @@
 #include "common/paramimage.h"
 #include "curves/sp_1.h"
 #include "curves/spindelform1.h"
+#include "curves/howto.h"
 #include "curves/spindleautomatic.h"
 #include "curves/testrun1.h"
 #include "mainwindow/editbox1.h"
@@ -417,22 +418,47 @@ TEST_F(MainCommandsTest, ButtonsAndMenuItemsOpenTheirWindowModally) {
     SCOPED_TRACE(c.name);
     modals.clear();
     c.trigger();
-    EXPECT_EQ(ModalNames(), QStringList{c.window->objectName()});
+    QStringList expected{c.window->objectName()};
+    // The automatic window shows its instructions modally first.
+    if (c.window == FormSpindleAutomatic) expected.prepend(Form10->objectName());
+    EXPECT_EQ(ModalNames(), expected);
   }
 }
 
-TEST_F(MainCommandsTest, ChooserLoggerAndReportOpenWithoutBlocking) {
+TEST_F(MainCommandsTest, ChooserAndLoggerOpenWithoutBlocking) {
+  ShowMainWindow();
+  struct Case {
+    const char* name;
+    std::function<void()> trigger;
+    kavex::KavexForm* window;
+  };
+  TFormstart* f = Formstart;
+  const Case cases[] = {
+      {"PassoverBtn8", [f] { user::Click(f->PassoverBtn8); }, Spindelform},
+      {"CollectData1", [f] { user::Choose(f->CollectData1); }, Form8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    modals.clear();
+    for (kavex::KavexForm* w : {static_cast<kavex::KavexForm*>(Spindelform), static_cast<kavex::KavexForm*>(Form8)})
+      w->Hide();
+    c.trigger();
+    EXPECT_TRUE(modals.empty());
+    EXPECT_TRUE(c.window->isVisible());
+    EXPECT_FALSE(c.window->InModal());
+  }
+}
+
+TEST_F(MainCommandsTest, ReportPreviewOpensWithoutBlockingInTheProgramLanguage) {
   ShowMainWindow();
   struct Case {
     const char* name;
     std::function<void()> trigger;
     int language;
-    kavex::KavexForm* window;
+    kavex::KavexForm* report;
   };
   TFormstart* f = Formstart;
   const Case cases[] = {
-      {"PassoverBtn8", [f] { user::Click(f->PassoverBtn8); }, 0, Spindelform},
-      {"CollectData1", [f] { user::Choose(f->CollectData1); }, 0, Form8},
       {"PrintSettings1 German", [f] { user::Choose(f->PrintSettings1); }, 0, Printform},
       {"PrintSettings1 English", [f] { user::Choose(f->PrintSettings1); }, 1, Printforme},
       {"PassOverBtn9 English", [f] { user::Click(f->PassOverBtn9); }, 1, Printforme},
@@ -440,14 +466,16 @@ TEST_F(MainCommandsTest, ChooserLoggerAndReportOpenWithoutBlocking) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     modals.clear();
-    for (kavex::KavexForm* w : {static_cast<kavex::KavexForm*>(Spindelform), static_cast<kavex::KavexForm*>(Form8),
-                                static_cast<kavex::KavexForm*>(Printform), static_cast<kavex::KavexForm*>(Printforme)})
-      w->Hide();
+    previews.clear();
     Form1->Language = c.language;
     c.trigger();
     EXPECT_TRUE(modals.empty());
-    EXPECT_TRUE(c.window->isVisible());
-    EXPECT_FALSE(c.window->InModal());
+    ASSERT_EQ(previews.size(), 1u);
+    EXPECT_EQ(previews[0].title, QStringLiteral("Kavex Settings"));
+    EXPECT_EQ(previews[0].owner, c.report);
+    // The report window itself never shows.
+    EXPECT_FALSE(Printform->isVisible());
+    EXPECT_FALSE(Printforme->isVisible());
   }
 }
 
