@@ -9,6 +9,7 @@
 #include "monitor/debug_0875.h"
 #include "monitor/debugtool.h"
 #include "editor_support.h"
+#include "support/user_input.h"
 
 namespace {
 
@@ -377,7 +378,8 @@ TEST_F(EditorTest, MainWindowCurveButtonOpensTheEditor) {
   onModal = [&](kavex::KavexForm* form) {
     shown = form == Formkennlinien && Formkennlinien->Edit1->text().startsWith(QStringLiteral("Spindel 60000"));
   };
-  Formstart->Panel7Click();
+  ShowMainWindow();
+  user::Click(Formstart->Panel7);
   EXPECT_TRUE(shown);
   EXPECT_EQ(CurrentCurveNo, 3);
 }

@@ -56,6 +56,7 @@
 #include "settings/statistik1f.h"
 #include "settings/verzoeg1.h"
 #include "support/program_fixture.h"
+#include "support/user_input.h"
 
 namespace {
 
@@ -162,14 +163,15 @@ TEST_F(MainCommandsTest, OnlyTheSpindleTestBoxesSkipOneStoreWhileTheRefreshSetsT
 }
 
 TEST_F(MainCommandsTest, CurveByInputsRadioButtonsAndTheCurveSpinEdit) {
+  ShowMainWindow();
   TOptionsBlock& o = ParamImage.General.Options;
-  Formstart->RadioButton11->click();
+  user::Click(Formstart->RadioButton11);
   EXPECT_EQ(o.CurveByInputs, 1);
   EXPECT_FALSE(Formstart->SpinEdit1->isEnabled());
   EXPECT_TRUE(NoticeShown());
 
   ClearNotice();
-  Formstart->RadioButton12->click();
+  user::Click(Formstart->RadioButton12);
   EXPECT_EQ(o.CurveByInputs, 0);
   EXPECT_TRUE(Formstart->SpinEdit1->isEnabled());
   EXPECT_TRUE(NoticeShown());
@@ -246,7 +248,7 @@ TEST_F(MainCommandsTest, EnterInASpeedPresetTakesTheTypedValue) {
   Formstart->Show();
   QApplication::setActiveWindow(Formstart);
   messages.clear();
-  Formstart->PressKey('S');
+  QTest::keyClick(Formstart, Qt::Key_S);
   Formstart->Edit21->setFocus();
   ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::focusWidget() == Formstart->Edit21; }, 2000));
   Formstart->Edit21->setText(QStringLiteral("3000"));
@@ -263,20 +265,22 @@ TEST_F(MainCommandsTest, FunctionKeysRunTheirCommandOnlyWhileTheirPanelIsEnabled
   Form1->Offline = 1;
   FixedComPort = 1;
   struct Case {
-    int key;
+    Qt::Key key;
     kavex::TPanel* panel;
   };
-  const Case cases[] = {{kavex::VK_F5, Formstart->Panel2},
-                        {kavex::VK_F6, Formstart->Panel10},
-                        {kavex::VK_F7, Formstart->Panel9},
-                        {kavex::VK_F9, Formstart->Panel1}};
+  const Case cases[] = {{Qt::Key_F5, Formstart->Panel2},
+                        {Qt::Key_F6, Formstart->Panel10},
+                        {Qt::Key_F7, Formstart->Panel9},
+                        {Qt::Key_F9, Formstart->Panel1}};
+  ShowMainWindow();
+  Formstart->SpinEdit1->setFocus();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     for (bool enabled : {false, true}) {
       messages.clear();
       modals.clear();
       c.panel->setEnabled(enabled);
-      Formstart->PressKey(c.key);
+      QTest::keyClick(Formstart->SpinEdit1, c.key);
       EXPECT_EQ(!messages.empty() || !modals.empty(), enabled);
     }
   }
@@ -284,11 +288,12 @@ TEST_F(MainCommandsTest, FunctionKeysRunTheirCommandOnlyWhileTheirPanelIsEnabled
 
 TEST_F(MainCommandsTest, EnterRefreshesUnlessARefreshIsRunning) {
   ParamImage.SerialNo() = 4711;
+  ShowMainWindow();
   ShowDataActive = 1;
-  Formstart->PressKey(kavex::VK_RETURN);
+  QTest::keyClick(Formstart, Qt::Key_Return);
   EXPECT_NE(Formstart->Panel6->text(), QStringLiteral("4711"));
   ShowDataActive = 0;
-  Formstart->PressKey(kavex::VK_RETURN);
+  QTest::keyClick(Formstart, Qt::Key_Return);
   EXPECT_EQ(Formstart->Panel6->text(), QStringLiteral("4711"));
 }
 
@@ -322,7 +327,7 @@ TEST_F(MainCommandsTest, EscClosesTheMainWindowBackToTheStartScreenWithoutQuesti
   Spindelform->Show();
   ClearNotice();
   messages.clear();
-  Formstart->PressKey(kavex::VK_ESCAPE);
+  QTest::keyClick(Formstart, Qt::Key_Escape);
   EXPECT_TRUE(messages.empty());
   EXPECT_FALSE(Formstart->isVisible());
   EXPECT_FALSE(Spindelform->isVisible());
@@ -371,6 +376,7 @@ TEST_F(MainCommandsTest, ClosingWithUnwrittenChangesAsksToWriteThenToSaveWhateve
 // ---- window dispatch ---------------------------------------------------------------
 
 TEST_F(MainCommandsTest, ButtonsAndMenuItemsOpenTheirWindowModally) {
+  ShowMainWindow();
   struct Case {
     const char* name;
     std::function<void()> trigger;
@@ -378,35 +384,35 @@ TEST_F(MainCommandsTest, ButtonsAndMenuItemsOpenTheirWindowModally) {
   };
   TFormstart* f = Formstart;
   const Case cases[] = {
-      {"Passoverbtn1", [f] { f->Passoverbtn1->click(); }, Dig_eing},
-      {"Passoverbtn2", [f] { f->Passoverbtn2->click(); }, Dig_aus},
-      {"Passoverbtn4", [f] { f->Passoverbtn4->click(); }, An_ausg},
-      {"Passoverbtn5", [f] { f->Passoverbtn5->click(); }, Verzoeg},
-      {"Passoverbtn6", [f] { f->Passoverbtn6->click(); }, statistikb},
-      {"Passoverbtn7", [f] { f->Passoverbtn7->click(); }, statistikf},
-      {"Panel7", [f] { f->Panel7->click(); }, Formkennlinien},
-      {"Panel71", [f] { f->Panel71->click(); }, Formkennlinien},
-      {"Panel5", [f] { f->Panel5->click(); }, Editbox},
-      {"PassOverBtn05", [f] { f->PassOverBtn05->click(); }, Editbox},
-      {"Panel12", [f] { f->Panel12->click(); }, Passwordform},
-      {"Language1", [f] { f->Language1->trigger(); }, Language},
-      {"Test", [f] { f->Test->trigger(); }, Formcontrol},
+      {"Passoverbtn1", [f] { user::Click(f->Passoverbtn1); }, Dig_eing},
+      {"Passoverbtn2", [f] { user::Click(f->Passoverbtn2); }, Dig_aus},
+      {"Passoverbtn4", [f] { user::Click(f->Passoverbtn4); }, An_ausg},
+      {"Passoverbtn5", [f] { user::Click(f->Passoverbtn5); }, Verzoeg},
+      {"Passoverbtn6", [f] { user::Click(f->Passoverbtn6); }, statistikb},
+      {"Passoverbtn7", [f] { user::Click(f->Passoverbtn7); }, statistikf},
+      {"Panel7", [f] { user::Click(f->Panel7); }, Formkennlinien},
+      {"Panel71", [f] { user::Click(f->Panel71); }, Formkennlinien},
+      {"Panel5", [f] { user::Click(f->Panel5); }, Editbox},
+      {"PassOverBtn05", [f] { user::Click(f->PassOverBtn05); }, Editbox},
+      {"Panel12", [f] { user::Click(f->Panel12); }, Passwordform},
+      {"Language1", [f] { user::Choose(f->Language1); }, Language},
+      {"Test", [f] { user::Choose(f->Test); }, Formcontrol},
       // The loader's sequence starts at once; No to its first question ends it.
       {"Bootloader1",
        [f, this] {
          FixedComPort = 1;
          messageAnswers = {kavex::IDNO};
-         f->Bootloader1->trigger();
+         user::Choose(f->Bootloader1);
        },
        bootloader},
-      {"SetPasswort1", [f] { f->SetPasswort1->trigger(); }, Passwordform},
-      {"SetComnrxx1", [f] { f->SetComnrxx1->trigger(); }, Editboxcomm},
-      {"Versionsetting", [f] { f->Versionsetting->trigger(); }, Versionselect},
-      {"Device1", [f] { f->Device1->trigger(); }, Formselect},
-      {"Automaticdiagram1", [f] { f->Automaticdiagram1->trigger(); }, FormSpindleAutomatic},
-      {"estandRun1", [f] { f->estandRun1->trigger(); }, Testrun},
-      {"Ident1", [f] { f->Ident1->trigger(); }, Identifikation},
-      {"ReplayData1", [f] { f->ReplayData1->trigger(); }, Form9},
+      {"SetPasswort1", [f] { user::Choose(f->SetPasswort1); }, Passwordform},
+      {"SetComnrxx1", [f] { user::Choose(f->SetComnrxx1); }, Editboxcomm},
+      {"Versionsetting", [f] { user::Choose(f->Versionsetting); }, Versionselect},
+      {"Device1", [f] { user::Choose(f->Device1); }, Formselect},
+      {"Automaticdiagram1", [f] { user::Choose(f->Automaticdiagram1); }, FormSpindleAutomatic},
+      {"estandRun1", [f] { user::Choose(f->estandRun1); }, Testrun},
+      {"Ident1", [f] { user::Choose(f->Ident1); }, Identifikation},
+      {"ReplayData1", [f] { user::Choose(f->ReplayData1); }, Form9},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -420,6 +426,7 @@ TEST_F(MainCommandsTest, ButtonsAndMenuItemsOpenTheirWindowModally) {
 }
 
 TEST_F(MainCommandsTest, ChooserAndLoggerOpenWithoutBlocking) {
+  ShowMainWindow();
   struct Case {
     const char* name;
     std::function<void()> trigger;
@@ -427,8 +434,8 @@ TEST_F(MainCommandsTest, ChooserAndLoggerOpenWithoutBlocking) {
   };
   TFormstart* f = Formstart;
   const Case cases[] = {
-      {"PassoverBtn8", [f] { f->PassoverBtn8->click(); }, Spindelform},
-      {"CollectData1", [f] { f->CollectData1->trigger(); }, Form8},
+      {"PassoverBtn8", [f] { user::Click(f->PassoverBtn8); }, Spindelform},
+      {"CollectData1", [f] { user::Choose(f->CollectData1); }, Form8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -443,6 +450,7 @@ TEST_F(MainCommandsTest, ChooserAndLoggerOpenWithoutBlocking) {
 }
 
 TEST_F(MainCommandsTest, ReportPreviewOpensWithoutBlockingInTheProgramLanguage) {
+  ShowMainWindow();
   struct Case {
     const char* name;
     std::function<void()> trigger;
@@ -451,9 +459,9 @@ TEST_F(MainCommandsTest, ReportPreviewOpensWithoutBlockingInTheProgramLanguage) 
   };
   TFormstart* f = Formstart;
   const Case cases[] = {
-      {"PrintSettings1 German", [f] { f->PrintSettings1->trigger(); }, 0, Printform},
-      {"PrintSettings1 English", [f] { f->PrintSettings1->trigger(); }, 1, Printforme},
-      {"PassOverBtn9 English", [f] { f->PassOverBtn9->click(); }, 1, Printforme},
+      {"PrintSettings1 German", [f] { user::Choose(f->PrintSettings1); }, 0, Printform},
+      {"PrintSettings1 English", [f] { user::Choose(f->PrintSettings1); }, 1, Printforme},
+      {"PassOverBtn9 English", [f] { user::Click(f->PassOverBtn9); }, 1, Printforme},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -480,6 +488,7 @@ TEST_F(MainCommandsTest, ReplayStopsTheLoggerBeforeTheViewerOpens) {
 }
 
 TEST_F(MainCommandsTest, AnalogInputDialogByTypeCode) {
+  ShowMainWindow();
   const std::map<QString, kavex::KavexForm*> table = {
       {"0714", An_eing_0743}, {"0743", An_eing_0743}, {"0741", An_eing_0743}, {"0745", An_eing_0743},
       {"0871", An_eing_0743}, {"0918", An_eing_0918}, {"0948", An_eing_0918}, {"0926", An_eing_0918},
@@ -490,7 +499,7 @@ TEST_F(MainCommandsTest, AnalogInputDialogByTypeCode) {
     SCOPED_TRACE(code.toStdString());
     modals.clear();
     kavex::Link().TypeCode = code;
-    Formstart->Passoverbtn3->click();
+    user::Click(Formstart->Passoverbtn3);
     EXPECT_EQ(ModalNames(), window ? QStringList{window->objectName()} : QStringList{});
   }
 }
@@ -593,11 +602,12 @@ TEST_F(MainCommandsTest, HelpOpensTheHelpFile) {
 }
 
 TEST_F(MainCommandsTest, CurveEditorGetsTheSlotOfTheSpinEditAndTheWindowIsRefreshedAfterwards) {
+  ShowMainWindow();
   Formstart->SpinEdit1->setValue(7);
   ParamImage.SerialNo() = 99;
   int slotWhileShown = 0;
   onModal = [&](kavex::KavexForm*) { slotWhileShown = CurrentCurveNo; };
-  Formstart->Panel7->click();
+  user::Click(Formstart->Panel7);
   EXPECT_EQ(slotWhileShown, 7);
   EXPECT_EQ(Formstart->Panel6->text(), QStringLiteral("99"));
 }
@@ -613,6 +623,7 @@ TEST_F(MainCommandsTest, ProjectNameEditor) {
     QByteArray stored;  // the 32 bytes of the project name
   };
   const QString forty = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcd");
+  ShowMainWindow();
   const Case cases[] = {
       {"OK", QStringLiteral("Neues Projekt"), true, QStringLiteral("Neues Projekt"),
        QByteArray("Neues Projekt").leftJustified(32, ' ')},
@@ -630,10 +641,10 @@ TEST_F(MainCommandsTest, ProjectNameEditor) {
     onModal = [&](kavex::KavexForm*) {
       shownInDialog = Editbox->Edit1->text();
       Editbox->Edit1->setText(c.typed);
-      if (c.ok) Editbox->Button1->click();
-      else Editbox->Passoverbtn2->click();
+      if (c.ok) user::Click(Editbox->Button1);
+      else user::Click(Editbox->Passoverbtn2);
     };
-    Formstart->Panel5Click();
+    user::Click(Formstart->Panel5);
     EXPECT_EQ(shownInDialog, QStringLiteral("Altes Projekt"));
     EXPECT_EQ(Formstart->Panel5->text(), c.caption);
     EXPECT_EQ(QByteArray(ParamImage.General.ProjectName, 32), c.stored);
@@ -661,7 +672,7 @@ TEST_F(MainCommandsTest, SetComLeftWithEscChangesNothingFromEitherWindow) {
       const QString device = kavex::Link().ComPort->DeviceName;
       onModal = [&](kavex::KavexForm*) {
         if (viaKey) QTest::keyClick(Editboxcomm->ComboBox11, Qt::Key_Escape);
-        else Editboxcomm->Passoverbtn2->click();
+        else user::Click(Editboxcomm->Passoverbtn2);
       };
       c.trigger();
       EXPECT_EQ(ModalNames(), QStringList{Editboxcomm->objectName()});

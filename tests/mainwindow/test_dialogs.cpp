@@ -5,6 +5,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <QTest>
+
 #include "common/configkeys.h"
 #include "common/linkstate.h"
 #include "link/activekey.h"
@@ -15,6 +17,7 @@
 #include "mainwindow/select.h"
 #include "mainwindow/versioselect1.h"
 #include "support/program_fixture.h"
+#include "support/user_input.h"
 
 namespace {
 
@@ -45,7 +48,7 @@ TEST_P(ModelDialog, OkSetsTheModelOfTheChosenButton) {
   kavex::SetActiveConfigKey(kavex::KeyRole::Gen2003);
   onModal = [&](kavex::KavexForm*) {
     Formselect->findChild<QRadioButton*>(QString::fromLatin1(c.button))->setChecked(true);
-    Formselect->Button1Click();
+    user::Click(Formselect->Button1);
   };
   Formselect->ShowModal();
   EXPECT_TRUE(Formselect->isHidden());
@@ -75,7 +78,7 @@ TEST_F(DialogTest, ModelDialogRefreshesTheMainWindow) {
   kavex::Link().TypeCode = QStringLiteral("0875");
   Formselect->RadioButton1->setChecked(true);  // 0743: the spindle test boxes
   Formselect->Show();
-  Formselect->Button1Click();
+  user::Click(Formselect->Button1);
   EXPECT_FALSE(Formstart->CheckBox3->isHidden());
   EXPECT_TRUE(Formstart->CheckBox6->isHidden());
 }
@@ -84,7 +87,7 @@ TEST_F(DialogTest, ModelDialogEscChangesNothing) {
   kavex::Link().TypeCode = QStringLiteral("0918");
   Formselect->RadioButton6->setChecked(true);
   Formselect->Show();
-  Formselect->PressKey(kavex::VK_ESCAPE);
+  QTest::keyClick(Formselect, Qt::Key_Escape);
   EXPECT_TRUE(Formselect->isHidden());
   EXPECT_EQ(kavex::Link().TypeCode, "0918");
   EXPECT_EQ(ActiveKey(), kavex::kConfigKeyDefault);
@@ -113,7 +116,7 @@ TEST_P(VersionDialog, OkSetsGenerationAndKey) {
   EXPECT_EQ(Versionselect->Caption(), "Versionselect");
   if (c.button) Versionselect->findChild<QRadioButton*>(QString::fromLatin1(c.button))->setChecked(true);
   Versionselect->Show();
-  Versionselect->Button1Click();
+  user::Click(Versionselect->Button1);
   EXPECT_TRUE(Versionselect->isHidden());
   EXPECT_EQ(OlderGeneration, c.olderGeneration);
   EXPECT_EQ(ActiveKey(), c.key);
@@ -137,7 +140,7 @@ TEST_F(DialogTest, VersionDialogStartsWithNothingChosenAndEscChangesNothing) {
     EXPECT_FALSE(b->isChecked());
   Versionselect->RadioButton5->setChecked(true);
   Versionselect->Show();
-  Versionselect->PressKey(kavex::VK_ESCAPE);
+  QTest::keyClick(Versionselect, Qt::Key_Escape);
   EXPECT_TRUE(Versionselect->isHidden());
   EXPECT_EQ(OlderGeneration, 0);
   EXPECT_EQ(Formstart->KeepConfigKey, 0);
@@ -192,7 +195,7 @@ TEST_F(PortDialogTest, OkOpensTheChosenPort) {
   ListPorts({missing, pty.path()});
   ComSelect->Show();
   ComSelect->ComboBox11->setCurrentIndex(1);
-  ComSelect->Button1Click();
+  user::Click(ComSelect->Button1);
   EXPECT_TRUE(kavex::Link().ComPort->Connected());
   EXPECT_EQ(kavex::Link().ComPort->DeviceName, pty.path());
   EXPECT_TRUE(ComSelect->isHidden());
@@ -209,7 +212,7 @@ TEST_F(PortDialogTest, PortThatDoesNotOpenAsksToTryAgain) {
     ListPorts({missing});
     ComSelect->Show();
     messageAnswers = {c.answer};
-    ComSelect->Button1Click();
+    user::Click(ComSelect->Button1);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, "This is not a valid comport nr !---try again ??");
     EXPECT_EQ(messages[0].caption, "");
@@ -224,10 +227,10 @@ TEST_F(PortDialogTest, AnyKeyClosesThePortAndEscReopensIt) {
   kavex::Link().ComPort->DeviceName = pty.path();
   ASSERT_TRUE(kavex::Link().ComPort->Open());
   ComSelect->Show();
-  ComSelect->PressKey(kavex::VK_DOWN);
+  QTest::keyClick(ComSelect->ComboBox11, Qt::Key_Down);
   EXPECT_FALSE(kavex::Link().ComPort->Connected());
   EXPECT_FALSE(ComSelect->isHidden());
-  ComSelect->PressKey(kavex::VK_ESCAPE);
+  QTest::keyClick(ComSelect->ComboBox11, Qt::Key_Escape);
   EXPECT_TRUE(kavex::Link().ComPort->Connected());
   EXPECT_TRUE(ComSelect->isHidden());
 }
@@ -236,18 +239,18 @@ TEST_F(PortDialogTest, AnyKeyClosesThePortAndEscReopensIt) {
 
 TEST_F(DialogTest, LanguageChoice) {
   struct Case {
-    void (TLanguage::*click)();
+    kavex::TPanel* TLanguage::*image;
     const char* message;
     int language;
   };
-  const Case cases[] = {{&TLanguage::Image2Click, "Set English language ", 1},
-                        {&TLanguage::Image3Click, "Deutsche Sprache ", 0}};
+  const Case cases[] = {{&TLanguage::Image2, "Set English language ", 1},
+                        {&TLanguage::Image3, "Deutsche Sprache ", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     messages.clear();
     Formstart->ActivatedOnce = 0;
     Language->Show();
-    (Language->*c.click)();
+    user::Click(Language->*c.image);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, c.message);
     EXPECT_EQ(messages[0].caption, "");

@@ -8,6 +8,7 @@
 #include "mainwindow/main.h"
 #include "simulated_converter.h"
 #include "support/program_fixture.h"
+#include "support/user_input.h"
 
 namespace {
 
@@ -40,8 +41,8 @@ TEST_F(EditboxTest, TextEntryTakesTheTextOnlyOnOk) {
     bool taken;
   };
   const Case cases[] = {
-      {"OK", [] { Editbox->Button1->click(); }, true},
-      {"ESC button", [] { Editbox->Passoverbtn2->click(); }, false},
+      {"OK", [] { user::Click(Editbox->Button1); }, true},
+      {"ESC button", [] { user::Click(Editbox->Passoverbtn2); }, false},
       {"Esc key on the window", [] { QTest::keyClick(Editbox, Qt::Key_Escape); }, false},
       {"Esc key in the edit", [] { QTest::keyClick(Editbox->Edit1, Qt::Key_Escape); }, false},
   };
@@ -94,7 +95,7 @@ TEST_F(EditboxTest, OkWithoutAValidChoiceDoesNothing) {
     onModal = [&](kavex::KavexForm*) {
       if (!c.typed.isEmpty()) dialog.ComboBox11->setEditText(c.typed);
       messages.clear();
-      dialog.ButtonOpen->click();
+      user::Click(dialog.ButtonOpen);
       stillOpen = dialog.isVisible();
       messagesSeen = int(messages.size());
     };
@@ -117,10 +118,16 @@ TEST_F(EditboxTest, OkReopensTheLinkOnTheChosenPortAndSetComFixesIt) {
     kavex::Link().ComPort->Close();
     onModal = [&](kavex::KavexForm*) {
       Editboxcomm->ComboBox11->setCurrentIndex(1);
-      Editboxcomm->ButtonOpen->click();
+      user::Click(Editboxcomm->ButtonOpen);
     };
-    if (QLatin1String(entry) == QLatin1String("main window")) Formstart->SetComnrxx1Click();
-    else Form1->SetComport1Click();
+    if (QLatin1String(entry) == QLatin1String("main window")) {
+      ShowMainWindow();
+      user::Choose(Formstart->SetComnrxx1);
+    } else {
+      Formstart->Hide();
+      Form1->Show();
+      user::Choose(Form1->SetComport1);
+    }
     EXPECT_EQ(kavex::Link().ComPort->DeviceName, path);
     EXPECT_TRUE(kavex::Link().ComPort->Connected());
     EXPECT_EQ(FixedComPort, 1);
@@ -141,12 +148,13 @@ TEST_F(EditboxTest, APortThatWillNotOpenKeepsTheDialogOpenAndTheLinkOnItsPort) {
   bool stillOpen = false;
   onModal = [&](kavex::KavexForm*) {
     Editboxcomm->ComboBox11->setCurrentIndex(0);
-    Editboxcomm->ButtonOpen->click();
+    user::Click(Editboxcomm->ButtonOpen);
     stillOpen = Editboxcomm->isVisible();
-    Editboxcomm->Passoverbtn2->click();
+    user::Click(Editboxcomm->Passoverbtn2);
   };
   FixedComPort = 0;
-  Formstart->SetComnrxx1Click();
+  ShowMainWindow();
+  user::Choose(Formstart->SetComnrxx1);
   EXPECT_TRUE(stillOpen);
   EXPECT_EQ(FixedComPort, 0);
   EXPECT_EQ(kavex::Link().ComPort->DeviceName, path);

@@ -21,6 +21,7 @@
 #include "simulated_converter.h"
 #include "support/block_ranges.h"
 #include "support/program_fixture.h"
+#include "support/user_input.h"
 
 namespace {
 
@@ -113,8 +114,9 @@ TEST_F(TurnTest, APollTickDuringAReadIsSkippedAndTheReadCompletes) {
   int polls = 0, skipped = 0;
   QTimer tick;
   QObject::connect(&tick, &QTimer::timeout, [&] { PollOnce() ? ++polls : ++skipped; });
+  ShowMainWindow();
   tick.start(5);
-  Formstart->Panel1Click();
+  user::Click(Formstart->Panel1);
   tick.stop();
   EXPECT_GT(skipped, 0);
   EXPECT_EQ(polls, 0);
@@ -140,7 +142,7 @@ TEST_F(TurnTest, EscAndTheCloseBoxDuringAWriteLeaveTheWindowOpen) {
     Formstart->Beenden1->trigger();
     stillVisible = Formstart->isVisible();
   });
-  Formstart->Panel9Click();
+  user::Click(Formstart->Panel9);
   EXPECT_TRUE(stillVisible);
   EXPECT_TRUE(Formstart->isVisible());
   EXPECT_EQ(Count(0x22), 307);
@@ -155,8 +157,11 @@ TEST_F(TurnTest, StartOnTheStartScreenDuringAWriteChangesNothing) {
   options.demoMemory = false;
   StartConverter(options);
   UsedImage();
-  QTimer::singleShot(30, Formstart, [&] { Form1->Panel1Click(); });
-  Formstart->Panel9Click();
+  // The start screen left on screen beside the main window.
+  Formstart->Show();
+  ASSERT_TRUE(Form1->isVisible());
+  QTimer::singleShot(30, Formstart, [&] { user::Click(Form1->Panel1); });
+  user::Click(Formstart->Panel9);
   EXPECT_TRUE(kavex::Link().ComPort->Connected());
   EXPECT_EQ(Count(0x22), 307);
   EXPECT_EQ(MessageTexts(), (QStringList{Formstart->MsgConfirmWrite, Formstart->MsgWriteOk}));
@@ -168,9 +173,10 @@ TEST_F(TurnTest, SilentCurveHeadersAreNotWaitedFor) {
   options.silentCurveHeaders = true;
   StartConverter(options);
   UsedImage();
+  ShowMainWindow();
   QElapsedTimer clock;
   clock.start();
-  Formstart->Panel9Click();
+  user::Click(Formstart->Panel9);
   ASSERT_EQ(MessageTexts(), (QStringList{Formstart->MsgConfirmWrite, Formstart->MsgWriteOk}));
   for (int b = 0; b < kavex::kBlockCount; ++b) {
     const auto block = sim.block(b);
@@ -183,7 +189,7 @@ TEST_F(TurnTest, SilentCurveHeadersAreNotWaitedFor) {
   sim.clearRequestLog();
   messages.clear();
   sim.addFault(Fault{.when = Fault::When::Block, .match = 40, .onData = true, .what = Fault::What::Refuse});
-  Formstart->Panel9Click();
+  user::Click(Formstart->Panel9);
   EXPECT_EQ(MessageTexts(), (QStringList{Formstart->MsgConfirmWrite, Formstart->MsgWriteBlockError}));
 }
 
@@ -193,7 +199,8 @@ TEST_F(TurnTest, AConverterWithAnotherKeyRefusesConfigurationMode) {
   kavex::sim::SimOptions options;
   options.configKey = {{0x5A, 0xA5}};
   StartConverter(options);
-  Formstart->Panel1Click();
+  ShowMainWindow();
+  user::Click(Formstart->Panel1);
   EXPECT_EQ(MessageTexts(), QStringList{Formstart->MsgConfigModeFailed});
   EXPECT_EQ(Count(0x23), 0);
   EXPECT_EQ(DataPresent, 0);

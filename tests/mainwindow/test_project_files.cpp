@@ -15,6 +15,7 @@
 #include "mainwindow/main.h"
 #include "mainwindow/projectfile.h"
 #include "support/program_fixture.h"
+#include "support/user_input.h"
 
 namespace {
 
@@ -133,6 +134,7 @@ class ProjectTest : public ProgramTest {
     Formstart->LoadMessages(0);
     DataPresent = 0;
     ParamImage = TParameterImage{};
+    ShowMainWindow();
   }
   void TearDown() override {
     QDir::setCurrent(savedCwd);
@@ -146,7 +148,7 @@ class ProjectTest : public ProgramTest {
   // The open, answered with `path`.
   void Open(const QString& path) {
     fileAnswers.push_back(path);
-    Formstart->Projektffnen1Click();
+    user::Choose(Formstart->Projektffnen1);
   }
 
   QTemporaryDir dir;
@@ -159,7 +161,7 @@ TEST_F(ProjectTest, SaveThenOpenGivesTheImageBackWithThePathInItsTexts) {
   Formstart->Panel5->setText(QStringLiteral("Projektname mit mehr als zweiunddreissig Zeichen"));
   const QString path = Path(QStringLiteral("round.ps5"));
   fileAnswers.push_back(Path(QStringLiteral("round")));  // the extension is added
-  Formstart->Projektspeichern1Click();
+  user::Choose(Formstart->Projektspeichern1);
 
   ASSERT_EQ(fileDialogs.size(), 1u);
   EXPECT_TRUE(fileDialogs[0].save);
@@ -278,7 +280,7 @@ TEST_F(ProjectTest, ReadOnlyProjectLoadsAndKeepsItsProtection) {
   messages.clear();
   messageAnswers.push_back(kavex::IDYES);
   fileAnswers.push_back(path);
-  Formstart->Projektspeichern1Click();
+  user::Choose(Formstart->Projektspeichern1);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].text, Formstart->MsgFileCreateRetry);
   EXPECT_EQ(messages[0].caption, QString());
@@ -294,7 +296,7 @@ TEST_F(ProjectTest, FailedSaveAsksAndNoChoosesAgain) {
   messageAnswers.push_back(kavex::IDNO);
   fileAnswers.push_back(Path(QStringLiteral("missing/folder/first.ps5")));
   fileAnswers.push_back(good);
-  Formstart->Projektspeichern1Click();
+  user::Choose(Formstart->Projektspeichern1);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].text, Formstart->MsgFileCreateRetry);
   EXPECT_EQ(fileDialogs.size(), 2u);
@@ -317,7 +319,7 @@ TEST_F(ProjectTest, LongPathFillsBothTextsAndNothingBeyond) {
   ASSERT_GT(path.size(), 200);
   ParamImage = SampleImage();
   fileAnswers.push_back(path);
-  Formstart->Projektspeichern1Click();
+  user::Choose(Formstart->Projektspeichern1);
   ASSERT_TRUE(messages.empty());
   ASSERT_TRUE(QFileInfo::exists(path));
 
@@ -339,7 +341,7 @@ TEST_F(ProjectTest, NonAsciiNameIsSavedAndOpenedUnderItsOwnName) {
   const TParameterImage sample = SampleImage();
   ParamImage = sample;
   fileAnswers.push_back(path);
-  Formstart->Projektspeichern1Click();
+  user::Choose(Formstart->Projektspeichern1);
   ASSERT_TRUE(messages.empty());
   EXPECT_EQ(ReadRaw(path), ImageAsBytes(sample));
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Größe ü €.ps5")});
@@ -356,9 +358,9 @@ TEST_F(ProjectTest, CancelChangesNothing) {
   ParamImage = SampleImage();
   const QByteArray before = ImageAsBytes(ParamImage);
   fileAnswers.push_back(std::nullopt);
-  Formstart->Projektffnen1Click();
+  user::Choose(Formstart->Projektffnen1);
   fileAnswers.push_back(std::nullopt);
-  Formstart->Projektspeichern1Click();
+  user::Choose(Formstart->Projektspeichern1);
   EXPECT_EQ(fileDialogs.size(), 2u);
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ(ImageAsBytes(ParamImage), before);
@@ -369,10 +371,10 @@ TEST_F(ProjectTest, CancelChangesNothing) {
 TEST_F(ProjectTest, DialogFolders) {
   // No project folder yet: the program folder's Projectfiles, when it has one.
   fileAnswers.push_back(std::nullopt);
-  Formstart->Projektffnen1Click();
+  user::Choose(Formstart->Projektffnen1);
   ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Projectfiles")));
   fileAnswers.push_back(std::nullopt);
-  Formstart->Projektffnen1Click();
+  user::Choose(Formstart->Projektffnen1);
   ASSERT_EQ(fileDialogs.size(), 2u);
   EXPECT_EQ(QDir(fileDialogs[0].folder).canonicalPath(), QDir(dir.path()).canonicalPath());
   EXPECT_EQ(QDir(fileDialogs[1].folder).canonicalPath(), QDir(dir.filePath("Projectfiles")).canonicalPath());
@@ -381,7 +383,7 @@ TEST_F(ProjectTest, DialogFolders) {
   Formstart->ProjectDir = dir.filePath(QStringLiteral("gone/"));
   Formstart->ProjectDirKnown = 1;
   fileAnswers.push_back(std::nullopt);
-  Formstart->Projektspeichern1Click();
+  user::Choose(Formstart->Projektspeichern1);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].text, Formstart->MsgDirNotFound);
   EXPECT_EQ(messages[0].caption, Formstart->MsgCaptionOk);

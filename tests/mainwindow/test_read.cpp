@@ -98,7 +98,7 @@ TEST_F(ReadTest, CurrentSlotFromTheConverter) {
     EXPECT_EQ(std::memcmp(&WorkCurve, &ParamImage.Curve(c.slot), sizeof WorkCurve), 0);
     EXPECT_EQ(ParamImage.General.Options.CurrentCurveIndex, c.index);  // the image keeps what the converter holds
     kavex::Link().ComPort->Close();
-    Formstart->Hide();
+    BackToStartScreen();
   }
 }
 
@@ -136,7 +136,7 @@ TEST_P(ReadStops, EndsWithTheMessageAndLeavesTheImage) {
   // The controls are usable: the next read goes through.
   sim.clearFaults();
   messages.clear();
-  Formstart->Panel1Click();
+  user::Click(Formstart->Panel1);
   EXPECT_TRUE(messages.empty()) << MessageTexts().join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(DataPresent, 1);
   ExpectImageEqualsMemory(sim.memory());

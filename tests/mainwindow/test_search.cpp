@@ -48,7 +48,7 @@ TEST_P(SearchFinds, ConverterOnTheSecondOfThreePortsAndReadsIt) {
   onModal = [&](kavex::KavexForm* form) {
     if (form == Formselect && c.chosenModel) {
       Formselect->findChild<QRadioButton*>(QString::fromLatin1(c.chosenModel))->setChecked(true);
-      Formselect->Button1Click();
+      user::Click(Formselect->Button1);
     }
   };
 
@@ -140,7 +140,7 @@ TEST_F(SearchTest, ProbeOrderOfActivationAndOfTheReadsSearch) {
     EXPECT_EQ(kavex::Link().ComPort->BaudRate, c.baud);
     EXPECT_EQ(ignored() - before, c.ignoredOnConnect);
     kavex::Link().ComPort->Close();
-    Formstart->Hide();
+    BackToStartScreen();
     DataPresent = 0;
   }
 }
@@ -191,7 +191,7 @@ TEST_F(SearchTest, ChosenGenerationKeepsItsKeyButNotForTheOwnKeyTypes) {
     EXPECT_EQ(ActiveKey(), kavex::KeyOfRole(c.key));
     EXPECT_EQ(DataPresent, 1);
     kavex::Link().ComPort->Close();
-    Formstart->Hide();
+    BackToStartScreen();
     DataPresent = 0;
   }
 }
@@ -226,7 +226,7 @@ TEST_F(SearchTest, NoConverterGivesTheMessagesAndWorksOffline) {
     EXPECT_FALSE(Formstart->Panel1->isHidden());
     EXPECT_TRUE(ReadWriteButtonsEnabled());
     kavex::Link().ComPort->Close();
-    Formstart->Hide();
+    BackToStartScreen();
   }
 }
 
@@ -271,7 +271,7 @@ TEST_F(SearchTest, FixedPortIsNotSearchedButOpenedForTheRead) {
   EXPECT_TRUE(kavex::Link().ComPort->Connected());
 
   messages.clear();
-  Formstart->Panel1Click();
+  user::Click(Formstart->Panel1);
   EXPECT_TRUE(messages.empty()) << MessageTexts().join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(DataPresent, 1);
   EXPECT_EQ(Form1->Offline, 0);

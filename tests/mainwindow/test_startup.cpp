@@ -4,12 +4,14 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include "common/linkstate.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
 #include "support/program_fixture.h"
+#include "support/user_input.h"
 
 namespace {
 
@@ -55,7 +57,7 @@ TEST_F(StartScreenTest, StartScreenCaptionStateAndBuffers) {
 TEST_F(StartScreenTest, StartHidesTheStartScreenAndShowsTheMainWindowInGerman) {
   Form1->Offline = 1;
   kavex::Link().TypeCode = QStringLiteral("0918");
-  Form1->Panel1->click();
+  user::Click(Form1->Panel1);
   EXPECT_FALSE(Form1->isVisible());
   EXPECT_TRUE(Formstart->isVisible());
   EXPECT_EQ(Form1->Offline, kavex::Link().Connected ? 0 : Form1->Offline);
@@ -69,7 +71,7 @@ TEST_F(StartScreenTest, LanguageChosenBeforeStartAndAcrossStartsStaysEnglish) {
   // activated, so the first "Start" does not reset it to German.
   Formstart->Setlanguage_Englisch();
   Formstart->ActivatedOnce = 1;
-  Form1->Panel1Click();
+  user::Click(Form1->Panel1);
   EXPECT_EQ(Form1->Language, 1);
   EXPECT_EQ(Formstart->MsgCaptionError, QStringLiteral("Error !"));
 
@@ -77,7 +79,7 @@ TEST_F(StartScreenTest, LanguageChosenBeforeStartAndAcrossStartsStaysEnglish) {
   // window will search again.
   Formstart->Hide();
   Form1->Show();
-  Form1->Panel1Click();
+  user::Click(Form1->Panel1);
   EXPECT_EQ(Form1->Language, 1);
   EXPECT_EQ(Formstart->MsgCaptionError, QStringLiteral("Error !"));
 }
@@ -88,14 +90,14 @@ TEST_F(StartScreenTest, StartPresetsTheDefaultModel) {
   // model dialog chooses another.
   FixedComPort = 1;
   kavex::Link().TypeCode = QStringLiteral("0714");
-  Form1->Panel1Click();
+  user::Click(Form1->Panel1);
   EXPECT_EQ(kavex::Link().TypeCode, QStringLiteral("0875"));
   EXPECT_EQ(Formstart->ActivatedOnce, 1);
 }
 
 TEST_F(StartScreenTest, EscOnTheStartScreenEndsTheProgramWithoutAQuestion) {
   int rc = -1;
-  QTimer::singleShot(0, [] { Form1->PressKey(kavex::VK_ESCAPE); });
+  QTimer::singleShot(0, [] { QTest::keyClick(Form1, Qt::Key_Escape); });
   QTimer safety;
   safety.setSingleShot(true);
   QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(42); });
@@ -107,8 +109,8 @@ TEST_F(StartScreenTest, EscOnTheStartScreenEndsTheProgramWithoutAQuestion) {
 }
 
 TEST_F(StartScreenTest, OtherKeysOnTheStartScreenDoNothing) {
-  Form1->PressKey('A');
-  Form1->PressKey(kavex::VK_RETURN);
+  QTest::keyClick(Form1, Qt::Key_A);
+  QTest::keyClick(Form1, Qt::Key_Return);
   EXPECT_TRUE(Form1->isVisible());
 }
 

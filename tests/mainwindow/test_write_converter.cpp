@@ -21,6 +21,7 @@
 #include "simulated_converter.h"
 #include "support/block_ranges.h"
 #include "support/program_fixture.h"
+#include "support/user_input.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ class WriteTest : public ProgramTest {
     Formstart->SpinEdit1->setValue(3);
     Formstart->Panel8->show();
     Formstart->Modified = 1;
+    ShowMainWindow();
     messages.clear();
   }
   void TearDown() override {
@@ -119,7 +121,7 @@ class WriteTest : public ProgramTest {
 };
 
 TEST_F(WriteTest, WriteAllLeavesTheConverterEqualToTheImage) {
-  Formstart->Panel9Click();
+  user::Click(Formstart->Panel9);
 
   ASSERT_EQ(MessageTexts(), QStringList({Formstart->MsgConfirmWrite, Formstart->MsgWriteOk}));
   EXPECT_EQ(messages[0].caption, Formstart->MsgCaptionAttention);
@@ -154,7 +156,7 @@ TEST_F(WriteTest, WriteAllLeavesTheConverterEqualToTheImage) {
 
 TEST_F(WriteTest, WritesAfterAReadCarryTheEditsIntoTheConverter) {
   sim.setMemory(kavex::sim::demoMemory("0875"));
-  Formstart->Panel1Click();
+  user::Click(Formstart->Panel1);
   ASSERT_EQ(Formstart->DataInvalid, 0) << MessageTexts().join("|").toStdString();
   ASSERT_TRUE(Formstart->Panel8->isHidden());
   const int current = Formstart->SpinEdit1->value();
@@ -165,7 +167,7 @@ TEST_F(WriteTest, WritesAfterAReadCarryTheEditsIntoTheConverter) {
   Formstart->Panel8->show();
   Formstart->Modified = 1;
   messages.clear();
-  Formstart->Panel10Click();
+  user::Click(Formstart->Panel10);
   ASSERT_EQ(MessageTexts(), QStringList({Formstart->MsgConfirmWrite, Formstart->MsgWriteOk}));
   EXPECT_TRUE(Formstart->Panel8->isHidden());
   EXPECT_EQ(Formstart->Modified, 0);
@@ -177,18 +179,18 @@ TEST_F(WriteTest, WritesAfterAReadCarryTheEditsIntoTheConverter) {
   ParamImage.Curve(current).MaxSpeed = static_cast<std::uint16_t>(ParamImage.Curve(current).MaxSpeed + 10);
   Formstart->Panel8->show();
   Formstart->Modified = 1;
-  Formstart->Panel10Click();
+  user::Click(Formstart->Panel10);
   EXPECT_FALSE(Formstart->Panel8->isHidden());
   EXPECT_EQ(Formstart->Modified, 1);
   messages.clear();
-  Formstart->Panel9Click();
+  user::Click(Formstart->Panel9);
   ASSERT_EQ(MessageTexts(), QStringList({Formstart->MsgConfirmWrite, Formstart->MsgWriteOk}));
   EXPECT_TRUE(Formstart->Panel8->isHidden());
   for (int b = 0; b < kavex::kBlockCount; ++b) ASSERT_TRUE(SimBlockEqualsImage(b)) << b;
 }
 
 TEST_F(WriteTest, ProjectDataAndIoWriteExactlyTheirBlocksInOrder) {
-  Formstart->Panel2Click();
+  user::Click(Formstart->Panel2);
   ASSERT_EQ(MessageTexts(), QStringList({Formstart->MsgConfirmWrite, Formstart->MsgWriteOk}));
   ExpectLogWrites(kF5Blocks, ParamImage);
   EXPECT_EQ(Formstart->ProgressBar1->maximum(), 261);
@@ -200,7 +202,7 @@ TEST_F(WriteTest, ProjectDataAndIoWriteExactlyTheirBlocksInOrder) {
   messages.clear();
   ParamImage.General.DigitalInputs.DigInStartStop = 0x0102;
   Formstart->SpinEdit1->setValue(5);
-  Formstart->Panel10Click();
+  user::Click(Formstart->Panel10);
   ASSERT_EQ(MessageTexts(), QStringList({Formstart->MsgConfirmWrite, Formstart->MsgWriteOk}));
   ExpectLogWrites(kF6Blocks, ParamImage);
   EXPECT_EQ(ParamImage.General.Options.CurrentCurveIndex, 4);
@@ -211,18 +213,18 @@ TEST_F(WriteTest, ProjectDataAndIoWriteExactlyTheirBlocksInOrder) {
 
 TEST_F(WriteTest, PartialWritesHideTheNoticeOnlyWhenNothingElseIsPending) {
   // Nothing known about the converter yet: F6 cannot vouch for the rest.
-  Formstart->Panel10Click();
+  user::Click(Formstart->Panel10);
   EXPECT_EQ(MessageTexts().last(), Formstart->MsgWriteOk);
   EXPECT_FALSE(Formstart->Panel8->isHidden());
   EXPECT_EQ(Formstart->Modified, 1);
 
   // After a full write only an I/O change is pending: F6 clears the notice.
-  Formstart->Panel9Click();
+  user::Click(Formstart->Panel9);
   ASSERT_TRUE(Formstart->Panel8->isHidden());
   ParamImage.General.Delays.DelayRs232 = 77;
   Formstart->Panel8->show();
   Formstart->Modified = 1;
-  Formstart->Panel10Click();
+  user::Click(Formstart->Panel10);
   EXPECT_TRUE(Formstart->Panel8->isHidden());
   EXPECT_EQ(Formstart->Modified, 0);
 
@@ -231,11 +233,11 @@ TEST_F(WriteTest, PartialWritesHideTheNoticeOnlyWhenNothingElseIsPending) {
   ParamImage.General.Delays.DelayRs232 = 78;
   Formstart->Panel8->show();
   Formstart->Modified = 1;
-  Formstart->Panel2Click();
+  user::Click(Formstart->Panel2);
   EXPECT_EQ(MessageTexts().last(), Formstart->MsgWriteOk);
   EXPECT_FALSE(Formstart->Panel8->isHidden());
   EXPECT_EQ(Formstart->Modified, 1);
-  Formstart->Panel9Click();
+  user::Click(Formstart->Panel9);
   EXPECT_TRUE(Formstart->Panel8->isHidden());
 
   // A read that matched the image counts like a full write.
@@ -243,16 +245,16 @@ TEST_F(WriteTest, PartialWritesHideTheNoticeOnlyWhenNothingElseIsPending) {
   Formstart->NoteImageMatchesConverter();
   ParamImage.Curve(2).MaxSpeed = 1234;
   Formstart->Panel8->show();
-  Formstart->Panel2Click();
+  user::Click(Formstart->Panel2);
   EXPECT_TRUE(Formstart->Panel8->isHidden());
 }
 
 TEST_F(WriteTest, CancelAtTheConfirmationSendsNothing) {
   const QByteArray before(reinterpret_cast<const char*>(&ParamImage), sizeof ParamImage);
-  for (auto write : {&TFormstart::Panel2Click, &TFormstart::Panel9Click, &TFormstart::Panel10Click}) {
+  for (auto button : {&TFormstart::Panel2, &TFormstart::Panel9, &TFormstart::Panel10}) {
     messages.clear();
     messageAnswers.push_back(kavex::IDCANCEL);
-    (Formstart->*write)();
+    user::Click(Formstart->*button);
     ASSERT_EQ(MessageTexts(), QStringList{Formstart->MsgConfirmWrite});
     EXPECT_TRUE(ButtonsEnabled());
     EXPECT_TRUE(Formstart->ProgressBar1->isHidden());
@@ -267,9 +269,9 @@ TEST_F(WriteTest, CancelAtTheConfirmationSendsNothing) {
 TEST_F(WriteTest, RefusedBeforeSending) {
   // The current curve unnamed: all three refuse, F6 included.
   kavex::SetFixedText(ParamImage.Curve(3).SpindleName, QString());
-  for (auto write : {&TFormstart::Panel2Click, &TFormstart::Panel9Click, &TFormstart::Panel10Click}) {
+  for (auto button : {&TFormstart::Panel2, &TFormstart::Panel9, &TFormstart::Panel10}) {
     messages.clear();
-    (Formstart->*write)();
+    user::Click(Formstart->*button);
     ASSERT_EQ(MessageTexts(), QStringList{Formstart->MsgCurrentCurveEmpty});
     EXPECT_EQ(messages[0].caption, Formstart->MsgCaptionError);
   }
@@ -277,7 +279,7 @@ TEST_F(WriteTest, RefusedBeforeSending) {
   kavex::SetFixedText(ParamImage.Curve(3).SpindleName, QStringLiteral("wieder da"));
   Form1->Offline = 1;
   messages.clear();
-  Formstart->Panel10Click();
+  user::Click(Formstart->Panel10);
   ASSERT_EQ(MessageTexts(), QStringList{Formstart->MsgSystemOffline});
   EXPECT_EQ(messages[0].caption, Formstart->MsgWriteNotPossible);
   Pump(50);
@@ -286,7 +288,7 @@ TEST_F(WriteTest, RefusedBeforeSending) {
 
 struct FaultCase {
   const char* name;
-  void (TFormstart::*write)();
+  TPanel* TFormstart::*button;
   std::vector<int> blocks;  // the write's block list
   Fault fault;
   int failingBlock;         // -1: configuration mode refused
@@ -298,25 +300,25 @@ TEST_F(WriteTest, EveryFaultEndsTheWriteAndKeepsTheNotice) {
   using W = Fault::When;
   using A = Fault::What;
   const FaultCase cases[] = {
-      {"configuration refused", &TFormstart::Panel9Click, kF7Blocks, {.when = W::Command, .match = 0x10, .what = A::Refuse},
+      {"configuration refused", &TFormstart::Panel9, kF7Blocks, {.when = W::Command, .match = 0x10, .what = A::Refuse},
        -1, false, &TMessageCatalogue::MsgConfigModeFailed},
-      {"configuration unanswered", &TFormstart::Panel10Click, kF6Blocks,
+      {"configuration unanswered", &TFormstart::Panel10, kF6Blocks,
        {.when = W::Command, .match = 0x10, .what = A::NoReply}, -1, false, &TMessageCatalogue::MsgConfigModeFailed},
-      {"curve data refused", &TFormstart::Panel9Click, kF7Blocks,
+      {"curve data refused", &TFormstart::Panel9, kF7Blocks,
        {.when = W::Block, .match = 37, .onData = true, .what = A::Refuse}, 37, true, &TMessageCatalogue::MsgWriteBlockError},
-      {"curve data unanswered", &TFormstart::Panel2Click, kF5Blocks,
+      {"curve data unanswered", &TFormstart::Panel2, kF5Blocks,
        {.when = W::Block, .match = 37, .onData = true, .what = A::NoReply}, 37, true, &TMessageCatalogue::MsgWriteBlockError},
-      {"curve header refused", &TFormstart::Panel9Click, kF7Blocks,
+      {"curve header refused", &TFormstart::Panel9, kF7Blocks,
        {.when = W::Block, .match = 100, .what = A::Refuse}, 100, false, &TMessageCatalogue::MsgWriteBlockError},
-      {"general header refused", &TFormstart::Panel9Click, kF7Blocks,
+      {"general header refused", &TFormstart::Panel9, kF7Blocks,
        {.when = W::Block, .match = 262, .what = A::Refuse}, 262, false, &TMessageCatalogue::MsgWriteBlockError},
-      {"general header unanswered", &TFormstart::Panel2Click, kF5Blocks,
+      {"general header unanswered", &TFormstart::Panel2, kF5Blocks,
        {.when = W::Block, .match = 262, .what = A::NoReply}, 262, false, &TMessageCatalogue::MsgWriteBlockError},
       // The header's "J" is the first byte since the header: only the answer
       // to the data tells that the converter refused them.
-      {"general data refused", &TFormstart::Panel10Click, kF6Blocks,
+      {"general data refused", &TFormstart::Panel10, kF6Blocks,
        {.when = W::Block, .match = 263, .onData = true, .what = A::Refuse}, 263, true, &TMessageCatalogue::MsgWriteBlockError},
-      {"general data unanswered", &TFormstart::Panel9Click, kF7Blocks,
+      {"general data unanswered", &TFormstart::Panel9, kF7Blocks,
        {.when = W::Block, .match = 300, .onData = true, .what = A::NoReply}, 300, true, &TMessageCatalogue::MsgWriteBlockError},
   };
   for (const FaultCase& c : cases) {
@@ -329,7 +331,7 @@ TEST_F(WriteTest, EveryFaultEndsTheWriteAndKeepsTheNotice) {
     Formstart->Panel8->show();
     Formstart->Modified = 1;
     Formstart->DataInvalid = 0;
-    (Formstart->*c.write)();
+    user::Click(Formstart->*c.button);
 
     ASSERT_EQ(MessageTexts(), QStringList({Formstart->MsgConfirmWrite, Formstart->*c.message}));
     EXPECT_EQ(messages[1].caption, Formstart->MsgCaptionError);

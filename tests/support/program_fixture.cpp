@@ -10,6 +10,8 @@
 #include "common/paramimage.h"
 #include "mainwindow/forms.h"
 #include "mainwindow/help.h"
+#include "mainwindow/kavex_all.h"
+#include "mainwindow/main.h"
 
 void Pump(int ms) {
   QEventLoop loop;
@@ -86,6 +88,12 @@ void ProgramTest::TearDown() {
   previews.clear();
   ResetProgramState();
   qputenv("KAVEX_PORTS", "/nonexistent/kavex-port");
+}
+
+void ProgramTest::ShowMainWindow() {
+  Formstart->ActivatedOnce = 1;
+  Form1->Hide();
+  Formstart->Show();
 }
 
 QStringList ProgramTest::MessageTexts() const {

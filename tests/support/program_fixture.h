@@ -48,6 +48,10 @@ class ProgramTest : public ::testing::Test {
   // Messages shown while the windows were created (e.g. no free port).
   std::vector<kavex::MessageBoxCall> startupMessages;
 
+  // The main window on screen as after "Start" and its search: the start
+  // screen hidden, and showing the window searches no more.
+  static void ShowMainWindow();
+
   // The texts of all message boxes so far.
   QStringList MessageTexts() const;
 };

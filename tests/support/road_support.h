@@ -22,6 +22,7 @@
 #include "production/test0918.h"
 #include "simulated_converter.h"
 #include "support/program_fixture.h"
+#include "support/user_input.h"
 
 namespace road {
 
@@ -63,7 +64,12 @@ class RoadTest : public ProgramTest {
     ASSERT_EQ(ComPortCount, ports.size());
   }
   // "Start" on the start screen: the main window searches and reads.
-  void PressStart() { Form1->Panel1Click(); }
+  void PressStart() { user::Click(Form1->Panel1); }
+  // The main window closed: the start screen is on screen again.
+  static void BackToStartScreen() {
+    Formstart->Hide();
+    Form1->Show();
+  }
 
   static bool ReadWriteButtonsEnabled() {
     for (QWidget* b : {Formstart->Panel1, Formstart->Panel2, Formstart->Panel9, Formstart->Panel10,
