@@ -206,12 +206,17 @@ void ConverterLink::Comm1RxChar(int count) {
   if (!ComPort) return;
   const int waiting = std::min(ComPort->InputCount(), kMaxReadPerEvent);
   const int n = waiting > 0 ? ComPort->Read(RxBuffer1, waiting) : 0;
+  WakeWait(false, ReceiveBytes(RxBuffer1, n));
+}
+
+int ConverterLink::ReceiveBytes(const std::uint8_t* bytes, int n) {
+  n = std::clamp(n, 0, kMaxReadPerEvent);
   int received = n;
 
   if (BulkReceiveMode) {
     const int start = std::clamp(RxCount, 0, kBlockBufferSize);
     const int stored = std::min(n, kBlockBufferSize - start);
-    if (stored > 0) std::memcpy(BlockBuffer + start, RxBuffer1, std::size_t(stored));
+    if (stored > 0) std::memcpy(BlockBuffer + start, bytes, std::size_t(stored));
     RxCount = start + stored;
     RxDropped += n - stored;
     if (RxCount >= kBulkBlockSize) {
@@ -227,7 +232,7 @@ void ConverterLink::Comm1RxChar(int count) {
       ByteReceived = 1;
       HexTrace.reserve(2 * n);
       for (int i = 0; i < n; ++i) {
-        const std::uint8_t b = RxBuffer1[i];
+        const std::uint8_t b = bytes[i];
         HexTrace += ByteToHex(b);
         if (RxCount < kReplyFrameSize) ReplyFrame[RxCount] = b;
         if (RxCount < kMaxReadPerEvent) ++RxCount;
@@ -241,7 +246,7 @@ void ConverterLink::Comm1RxChar(int count) {
     ByteReceived = 1;
     if (RxCount < 0) RxCount = 0;
     for (int i = 0; i < kept; ++i) {
-      const std::uint8_t b = RxBuffer1[i];
+      const std::uint8_t b = bytes[i];
       HexTrace += ByteToHex(b);
       if (RxCount < kReplyFrameSize) ReplyFrame[RxCount] = b;
       ++RxCount;
@@ -253,7 +258,7 @@ void ConverterLink::Comm1RxChar(int count) {
       ReplyComplete = 1;
     }
   }
-  WakeWait(false, received);
+  return received;
 }
 
 // ---- port errors -------------------------------------------------------------
@@ -681,7 +686,7 @@ bool ConverterLink::WriteBlock(int block, const std::uint8_t* data, const std::f
     // A header answer that was only late would come with the data's answer:
     // a second byte then shows a converter that answers its headers, and
     // both bytes must be "J".
-    WaitFor([this] { return RxCount >= 2; }, kHeaderProbeMs);
+    WaitFor([] { return RxCount >= 2; }, kHeaderProbeMs);
     if (RxCount >= 2) mode = CurveHeaderMode::Answered;
   }
   return !PortFailed && DataAccepted(answer());
