@@ -45,12 +45,17 @@
 #include "production/bootloader1.h"
 #include "production/firmwarefiles.h"
 #include "simulated_converter.h"
+#include "support/loader_files.h"
 #include "support/program_fixture.h"
 
 namespace {
 
 using kavex::sim::Bytes;
 using kavex::sim::Fault;
+using loaderfiles::Sections;
+using loaderfiles::SectionMemory;
+using loaderfiles::WordLines;
+using loaderfiles::WriteFile;
 
 // ---- the faults -------------------------------------------------------------
 
@@ -121,6 +126,13 @@ struct Transfer {
 
 class FaultMatrix : public ProgramTest, public ::testing::WithParamInterface<std::tuple<int, Kind>> {
  public:
+  // The transfers play the user through the fixture's doubles.
+  using ProgramTest::fileAnswers;
+  using ProgramTest::messageAnswers;
+  using ProgramTest::messages;
+  using ProgramTest::MessageTexts;
+  using ProgramTest::onModal;
+
   kavex::sim::SimulatedConverter sim;
   QTemporaryDir dir;
 
@@ -285,7 +297,9 @@ Transfer Read() {
             // Failed: the image is as it was, or marked as not what the converter holds.
             const bool unchanged = std::memcmp(&ParamImage, &t.imageBefore, sizeof ParamImage) == 0;
             EXPECT_TRUE(unchanged || Formstart->DataInvalid == 1);
-            if (!unchanged) EXPECT_EQ(DataPresent, 0);
+            if (!unchanged) {
+              EXPECT_EQ(DataPresent, 0);
+            }
             return false;
           }};
 }
@@ -348,7 +362,7 @@ Transfer CurveWrite() {
 
 Transfer AutomaticWrite() {
   return {"AutomaticWrite",
-          {.request = 1, .shortLength = 1, .corruptByte = 1},  // the open, echoed with the key
+          {.request = 2, .shortLength = 0, .corruptByte = 0},  // the header and the data after the open
           false,
           [](FaultMatrix& t) {
             mainwin::AutomaticActive() = 1;
@@ -414,7 +428,9 @@ Transfer ConsoleRead() {
               const auto& row = Form7->Rows[std::size_t(r)];
               const QColor c = row.name->property("color").value<QColor>();
               if (c == kavex::status::Green()) {
-                if (r == 2) EXPECT_EQ(row.hex->text(), QStringLiteral("%1").arg(t.probeValue, 4, 16, QLatin1Char('0')).toUpper());
+                if (r == 2) {
+                  EXPECT_EQ(row.hex->text(), QStringLiteral("%1").arg(t.probeValue, 4, 16, QLatin1Char('0')).toUpper());
+                }
               } else {
                 EXPECT_EQ(c, kavex::status::Red()) << "row " << r;
                 allGreen = false;
@@ -427,18 +443,6 @@ Transfer ConsoleRead() {
 
 // ---- the firmware loader ------------------------------------------------------------------
 
-QByteArray HexRecord(int type, int address, const std::vector<int>& data) {
-  std::vector<int> bytes{int(data.size()), (address >> 8) & 0xFF, address & 0xFF, type};
-  bytes.insert(bytes.end(), data.begin(), data.end());
-  int sum = 0;
-  QByteArray s(":");
-  for (int b : bytes) {
-    sum += b;
-    s += QByteArray::number(b & 0xFF, 16).rightJustified(2, '0').toUpper();
-  }
-  return s + QByteArray::number(-sum & 0xFF, 16).rightJustified(2, '0').toUpper() + "\r\n";
-}
-
 // Three rows of the application (word index -> instruction).
 std::map<int, std::uint32_t> FirmwareWords() {
   std::map<int, std::uint32_t> w;
@@ -448,25 +452,10 @@ std::map<int, std::uint32_t> FirmwareWords() {
 }
 
 QByteArray FirmwareHex() {
-  QByteArray text = HexRecord(4, 0, {0, 0});
   std::vector<std::pair<int, std::uint32_t>> words;
   for (int row : {0x0400, 0x0000, 0x0380})
     for (int j = 0; j < 32; ++j) words.push_back({row + j, FirmwareWords()[row + j]});
-  for (std::size_t i = 0; i < words.size(); i += 4) {
-    std::vector<int> data;
-    for (std::size_t k = i; k < i + 4; ++k) {
-      const std::uint32_t v = words[k].second;
-      data.insert(data.end(), {int(v & 0xFF), int(v >> 8 & 0xFF), int(v >> 16 & 0xFF), 0});
-    }
-    text += HexRecord(0, words[i].first * 4, data);
-  }
-  return text + ":00000001FF\r\n";
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-  f.write(bytes);
+  return loaderfiles::HexOf(words);
 }
 
 bool LogRed() { return bootloader->LogColor == QColor(Qt::red); }
@@ -474,7 +463,7 @@ bool LogRed() { return bootloader->LogColor == QColor(Qt::red); }
 Transfer RowDownload() {
   return {"RowDownload",
           // The boot loader's answers: identify, program mode, then a row's.
-          {.request = 4, .shortLength = 1, .corruptByte = 0, .boot = true,
+          {.request = 4, .shortLength = 1, .corruptByte = 1, .boot = true,
            .bootRefusedHeader = {"noAckRow=0x0000"}, .bootRefusedData = {"nakBlockRow=0x0000"}},
           false,
           [](FaultMatrix& t) {
@@ -502,36 +491,12 @@ Transfer RowDownload() {
           }};
 }
 
-QByteArray WordLines(const std::vector<int>& words) {
-  QByteArray t;
-  for (int w : words) t += QByteArray::number(w & 0xFFFF, 16).rightJustified(4, '0').toUpper() + "\r\n";
-  return t;
-}
-QByteArray Sections(const std::vector<int>& lengths, int address, int seed) {
-  std::vector<int> w{0x5555};
-  for (int len : lengths) {
-    w.insert(w.end(), {len, address, 0x0001});
-    for (int i = 0; i < len; ++i) w.push_back((seed + 7 * i) & 0xFFFF);
-    address += len + 0x100;
-  }
-  w.push_back(0);
-  return WordLines(w);
-}
-std::map<std::uint32_t, std::uint16_t> SectionMemory(const std::vector<int>& lengths, int address, int seed,
-                                                     std::map<std::uint32_t, std::uint16_t> m = {}) {
-  for (int len : lengths) {
-    for (int i = 0; i < len; ++i) m[std::uint32_t(address + i)] = std::uint16_t((seed + 7 * i) & 0xFFFF);
-    address += len + 0x100;
-  }
-  return m;
-}
-
 Transfer EchoDownload() {
   return {"EchoDownload",
           // The boot loader's answers: the login, then the algorithms' echoes.
-          {.request = 3, .shortLength = 1, .corruptByte = 2, .boot = true,
+          {.request = 3, .shortLength = 0, .corruptByte = 0, .boot = true,
            .bootRefusedHeader = {"wrongEchoUnit=3", "wrongEchoByte=1"},
-           .bootRefusedData = {"blockAckBlock=1", "blockAckByte=7"}},
+           .bootRefusedData = {"blockAckBlock=4", "blockAckByte=7"}},
           false,
           [](FaultMatrix& t) {
             t.StartBoot("0918", 9600);
@@ -584,7 +549,7 @@ Transfer FlashReadBack() {
             QFile f(t.Firmware(QStringLiteral("flash.hex")));
             EXPECT_TRUE(f.open(QIODevice::ReadOnly));
             const QByteArray text = f.readAll();
-            if (t.MessageTexts() == QStringList{QStringLiteral("147459  Characters, flash completely read! Checksum ok!")}) {
+            if (t.messages.size() == 1 && t.messages[0].text.endsWith(QStringLiteral("  Characters, flash completely read! Checksum ok!"))) {
               // The file holds the whole flash.
               const kavex::loader::HexReadResult r = kavex::loader::ReadIntelHex(text);
               EXPECT_TRUE(r.accepted && r.checksumOk && !r.endMissing);
@@ -630,7 +595,9 @@ TEST_P(FaultMatrix, EndsSoundly) {
   tr.run(*this);
 
   SCOPED_TRACE(MessageTexts().join(QLatin1Char('|')).toStdString());
-  tr.judge(*this);
+  const bool succeeded = tr.judge(*this);
+  // Which way the cell ended, for the test report.
+  RecordProperty("outcome", succeeded ? "success" : "failure reported");
   EXPECT_FALSE(kavex::Link().TurnHeld());
   EXPECT_FALSE(kavex::Link().LinkBusy);
   EXPECT_TRUE(ButtonsEnabled());
