@@ -198,7 +198,6 @@ class FaultMatrix : public ProgramTest, public ::testing::WithParamInterface<std
   // State a transfer compares with.
   TParameterImage imageBefore{};
   std::uint16_t probeValue = 0;
-  std::vector<std::uint32_t> flashBefore;
   // The fault, for a transfer that sets it itself at the right moment.
   std::optional<Fault> armed;
   std::vector<std::string> armedKnobs;
@@ -245,6 +244,12 @@ class FaultMatrix : public ProgramTest, public ::testing::WithParamInterface<std
       w->Close();
     };
     Formstart->Bootloader1->trigger();
+  }
+  // The download as the user starts it: the loader opens, the file is chosen.
+  void Download(const QString& firmware) {
+    Arm();
+    fileAnswers.push_back(Firmware(firmware));
+    OpenLoader();
   }
   std::vector<std::uint32_t> Flash() {
     return sim.withModel([](kavex::sim::ConverterModel& m) { return m.bootLoader().flash(); });
@@ -469,13 +474,8 @@ Transfer RowDownload() {
           [](FaultMatrix& t) {
             t.StartBoot("0875", 115200);
             WriteFile(t.Firmware(QStringLiteral("app.hex")), FirmwareHex());
-            t.flashBefore = t.Flash();
           },
-          [](FaultMatrix& t) {
-            t.Arm();
-            t.fileAnswers.push_back(t.Firmware(QStringLiteral("app.hex")));
-            t.OpenLoader();
-          },
+          [](FaultMatrix& t) { t.Download(QStringLiteral("app.hex")); },
           [](FaultMatrix& t) {
             const bool ok = t.Shown(QStringLiteral("Firmware successfully written !"));
             if (ok) {
@@ -485,8 +485,7 @@ Transfer RowDownload() {
               EXPECT_FALSE(LogRed());
               return true;
             }
-            EXPECT_TRUE(t.Shown(QStringLiteral("Error writing firmware see block strucutre -try again!")) || LogRed());
-            EXPECT_TRUE(LogRed());
+            EXPECT_TRUE(LogRed());  // the log says why, in red
             return false;
           }};
 }
@@ -506,11 +505,7 @@ Transfer EchoDownload() {
             WriteFile(t.LoaderFile("kx_usr.hex"), Sections({3, 2}, 0x7000, 0x300));
             WriteFile(t.Firmware(QStringLiteral("user.hex")), Sections({205, 4}, 0x1000, 0x100));
           },
-          [](FaultMatrix& t) {
-            t.Arm();
-            t.fileAnswers.push_back(t.Firmware(QStringLiteral("user.hex")));
-            t.OpenLoader();
-          },
+          [](FaultMatrix& t) { t.Download(QStringLiteral("user.hex")); },
           [](FaultMatrix& t) {
             const bool ok = t.Shown(QStringLiteral("Firmware successfully written !"));
             if (ok) {

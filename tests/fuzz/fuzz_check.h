@@ -22,10 +22,12 @@ inline QByteArray Bytes(const std::uint8_t* data, std::size_t size) {
   return QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
 }
 
-// One application object for the whole run (Qt's text codecs and locale).
-inline void InitQt(int* argc, char*** argv) {
-  static QCoreApplication* app = nullptr;
-  if (!app) app = new QCoreApplication(*argc, *argv);
-}
-
 }  // namespace fuzz
+
+// Every target runs with one application object (Qt's text codecs and
+// locale); each target is one file, so this is defined once per program.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  static QCoreApplication* app = new QCoreApplication(*argc, *argv);
+  (void)app;
+  return 0;
+}

@@ -14,11 +14,6 @@
 #include "curves/curvevalues.h"
 #include "fuzz_check.h"
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  fuzz::InitQt(argc, argv);
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   TCurveRecord curve;
   std::memset(&curve, 0x5A, sizeof curve);

@@ -125,11 +125,6 @@ Model Expected(const std::uint8_t* data, std::size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  fuzz::InitQt(argc, argv);
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const HexReadResult r = ReadIntelHex(fuzz::Bytes(data, size));
   const Model m = Expected(data, size);

@@ -10,11 +10,6 @@
 #include "fuzz_check.h"
 #include "mainwindow/projectfile.h"
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  fuzz::InitQt(argc, argv);
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static TParameterImage image;
   std::memset(&image, 0xA5, sizeof image);

@@ -40,11 +40,6 @@ QString Hex(const std::uint8_t* b, int n) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  fuzz::InitQt(argc, argv);
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static kavex::ConverterLink* link = new kavex::ConverterLink;
   static QString lastCountLine, lastHexLine;

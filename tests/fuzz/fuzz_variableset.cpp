@@ -12,11 +12,6 @@
 
 using namespace kavex::varset;
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  fuzz::InitQt(argc, argv);
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   TVariableSetRecord record;
   std::memset(&record, 0x3C, sizeof record);

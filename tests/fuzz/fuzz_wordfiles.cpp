@@ -9,11 +9,6 @@
 
 using namespace kavex::loader;
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  fuzz::InitQt(argc, argv);
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const QByteArray text = fuzz::Bytes(data + 1, size - 1);
