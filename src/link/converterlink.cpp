@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "link/activekey.h"
 #include "link/blockwrite.h"
@@ -21,6 +22,12 @@ constexpr int kMaxReadPerEvent = kRxBufferSize - 1;  // 262,143
 constexpr int kMaxKeptPerEvent = 127;
 // A block reply: "J" and 32 data bytes.
 constexpr int kCompleteReply = 33;
+// The count of dropped bytes stops at the largest int in a very long session
+// instead of overflowing.
+int AddDropped(int total, int more) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  return more > kMax - total ? kMax : total + more;
+}
 
 // The wait in progress (there is at most one: a second is refused).
 struct ActiveWait {
@@ -218,7 +225,7 @@ int ConverterLink::ReceiveBytes(const std::uint8_t* bytes, int n) {
     const int stored = std::min(n, kBlockBufferSize - start);
     if (stored > 0) std::memcpy(BlockBuffer + start, bytes, std::size_t(stored));
     RxCount = start + stored;
-    RxDropped += n - stored;
+    RxDropped = AddDropped(RxDropped, n - stored);
     if (RxCount >= kBulkBlockSize) {
       BulkBlockComplete = true;
       BulkCount = RxCount;
@@ -241,7 +248,7 @@ int ConverterLink::ReceiveBytes(const std::uint8_t* bytes, int n) {
     }
   } else if (n > 0) {
     const int kept = std::min(n, kMaxKeptPerEvent);
-    RxDropped += n - kept;
+    RxDropped = AddDropped(RxDropped, n - kept);
     received = kept;
     ByteReceived = 1;
     if (RxCount < 0) RxCount = 0;
