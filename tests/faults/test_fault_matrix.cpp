@@ -77,6 +77,8 @@ const char* KindName(Kind k) {
   return "?";
 }
 
+void PrintTo(Kind k, std::ostream* os) { *os << KindName(k); }
+
 // Where a transfer is hit: the request (1 = the first after the fault is
 // set), how many bytes of the reply a short reply keeps, and which reply
 // byte is corrupted (a byte the protocol can check: a block's data under
