@@ -250,19 +250,20 @@ std::uint16_t ConverterModel::statusWord() const {
 // ---------------------------------------------------------------- faults
 
 void ConverterModel::addFault(Fault fault) {
-  fault.addedAfter = requestCount_;
+  fault.addedAfter = fault.when == Fault::When::NthBootReply ? bootReplyCount_ : requestCount_;
   faults_.push_back(std::move(fault));
 }
 
 ConverterModel::Effect ConverterModel::effectFor(std::uint64_t requestIndex, std::uint8_t command,
-                                                 std::uint16_t field, bool onData) {
+                                                 std::uint16_t field, bool onData, bool bootReply) {
   Effect e;
   for (auto it = faults_.begin(); it != faults_.end();) {
     Fault& f = *it;
-    bool hit = f.onData == onData;
+    bool hit = f.onData == onData && bootReply == (f.when == Fault::When::NthBootReply);
     if (hit) {
       switch (f.when) {
         case Fault::When::Always: break;
+        case Fault::When::NthBootReply:
         case Fault::When::NthRequest: hit = f.match > 0 && requestIndex == f.addedAfter + static_cast<std::uint64_t>(f.match); break;
         case Fault::When::Command: hit = command == f.match; break;
         case Fault::When::Block:
@@ -442,7 +443,7 @@ void ConverterModel::enterBootLoader() {
 }
 
 void ConverterModel::applyBoot(const BootOutput& out) {
-  for (const BootOutput::Reply& r : out.replies) send(r.bytes, Effect{}, r.readyMs);
+  for (const BootOutput::Reply& r : out.replies) send(r.bytes, effectFor(++bootReplyCount_, 0, 0, false, true), r.readyMs);
   for (const BootBytes& line : out.logLines) log_.push_back(line);
   if (out.left && normalBaud_ != 0) {
     baud_ = normalBaud_;

@@ -118,6 +118,8 @@ struct Fault {
     Command,     // match = the request's first byte
     Block,       // match = the 16-bit number of a read-block or write-block request
                  // (for an automatic-mode write, its byte address)
+    NthBootReply,  // match = N: the Nth answer of a boot loader after the fault was added
+                   // (1 = the next); the boot loader's answers meet no other fault
   };
   enum class What {
     NoReply,         // the request is carried out, its answer is lost
@@ -367,7 +369,8 @@ class ConverterModel {
   void byteIn(std::uint8_t byte, double nowMs);
   void requestComplete(double doneMs);
   void dataComplete(double doneMs);
-  Effect effectFor(std::uint64_t requestIndex, std::uint8_t command, std::uint16_t field, bool onData);
+  Effect effectFor(std::uint64_t requestIndex, std::uint8_t command, std::uint16_t field, bool onData,
+                   bool bootReply = false);
   std::optional<Bytes> execute(const Bytes& request, bool refused);
   void send(Bytes reply, const Effect& effect, double readyMs);
   std::uint16_t liveValue(std::uint16_t address, bool* known) const;
@@ -429,6 +432,7 @@ class ConverterModel {
 
   std::vector<Bytes> log_;
   std::uint64_t requestCount_ = 0;
+  std::uint64_t bootReplyCount_ = 0;  // answers of the boot loaders so far
   std::uint64_t ignoredBytes_ = 0;
 };
 

@@ -9,7 +9,7 @@
 
 namespace kavex {
 
-RecordReadResult ReadRecordFile(const QString& path, std::span<std::uint8_t> record, std::span<const char> magic) {
+RecordReadResult ReadFileHead(const QString& path, qint64 size, QByteArray& head) {
   RecordReadResult result;
   if (QFileInfo(path).isDir()) {
     result.error = QStringLiteral("is a folder");
@@ -20,7 +20,6 @@ RecordReadResult ReadRecordFile(const QString& path, std::span<std::uint8_t> rec
     result.error = file.errorString();
     return result;
   }
-  const auto size = static_cast<qint64>(record.size());
   QByteArray buffer(size, '\0');
   qint64 got = 0;
   while (got < size) {
@@ -33,16 +32,25 @@ RecordReadResult ReadRecordFile(const QString& path, std::span<std::uint8_t> rec
     if (n == 0) break;  // end of file
     got += n;
   }
-  if (got < size) {
+  buffer.truncate(got);
+  head = buffer;
+  result.status = RecordReadStatus::Ok;
+  return result;
+}
+
+RecordReadResult RecordFromBytes(QByteArrayView bytes, std::span<std::uint8_t> record, std::span<const char> magic) {
+  RecordReadResult result;
+  const auto size = static_cast<qsizetype>(record.size());
+  if (bytes.size() < size) {
     result.status = RecordReadStatus::TooShort;
-    result.error = QStringLiteral("%1 bytes, the record has %2").arg(got).arg(size);
+    result.error = QStringLiteral("%1 bytes, the record has %2").arg(bytes.size()).arg(size);
     return result;
   }
-  if (magic.size() > record.size() || std::memcmp(buffer.constData(), magic.data(), magic.size()) != 0) {
+  if (magic.size() > record.size() || std::memcmp(bytes.data(), magic.data(), magic.size()) != 0) {
     result.status = RecordReadStatus::BadMagic;
     return result;
   }
-  std::memcpy(record.data(), buffer.constData(), record.size());
+  std::memcpy(record.data(), bytes.data(), record.size());
   result.status = RecordReadStatus::Ok;
   return result;
 }

@@ -8,6 +8,7 @@
 //
 // Writing goes through a QSaveFile, so a failed write leaves the previous
 // file as it was.
+#include <QByteArrayView>
 #include <QString>
 
 #include <cstdint>
@@ -29,9 +30,15 @@ struct RecordReadResult {
   bool ok() const { return status == RecordReadStatus::Ok; }
 };
 
-// Reads the first record.size() bytes of the file into `record` when they
-// start with `magic` (compared byte for byte, letter case included).
-RecordReadResult ReadRecordFile(const QString& path, std::span<std::uint8_t> record, std::span<const char> magic);
+// Takes the first record.size() bytes of a file's contents into `record`
+// when there are that many and they start with `magic` (compared byte for
+// byte, letter case included); later bytes are ignored. `record` is written
+// only when the result is Ok.
+RecordReadResult RecordFromBytes(QByteArrayView bytes, std::span<std::uint8_t> record, std::span<const char> magic);
+
+// Reads at most `size` bytes from the start of the file into `head` (fewer
+// when the file is shorter). Ok, OpenFailed or ReadFailed.
+RecordReadResult ReadFileHead(const QString& path, qint64 size, QByteArray& head);
 
 // Writes `record` as the whole file. False, the old file untouched, when any
 // step fails; `error` then says why.

@@ -15,8 +15,14 @@ namespace {
 const QString kFolderKey = QStringLiteral("Folders/CurveFolder");
 }
 
+RecordReadResult CurveFromBytes(QByteArrayView bytes, TCurveRecord& curve) {
+  return RecordFromBytes(bytes, CurveBytes(curve), std::span<const char>(kCurveMagic));
+}
+
 RecordReadResult ReadCurveFile(const QString& path, TCurveRecord& curve) {
-  return ReadRecordFile(path, CurveBytes(curve), std::span<const char>(kCurveMagic));
+  QByteArray head;
+  const RecordReadResult read = ReadFileHead(path, qint64(sizeof(TCurveRecord)), head);
+  return read.ok() ? CurveFromBytes(head, curve) : read;
 }
 
 bool WriteCurveFile(const QString& path, const TCurveRecord& curve, QString* error) {

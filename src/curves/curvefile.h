@@ -21,6 +21,9 @@ namespace kavex {
 inline constexpr int kCurveFileNameWidth = 128;
 inline constexpr const char* kCurvePresetName = "*.skp";
 
+// Takes a curve file's contents (its first record) into `curve` (untouched
+// unless Ok).
+RecordReadResult CurveFromBytes(QByteArrayView bytes, TCurveRecord& curve);
 // Reads the file's first record into `curve` (untouched unless Ok).
 RecordReadResult ReadCurveFile(const QString& path, TCurveRecord& curve);
 // Writes `curve` as the whole file, under the name as given (no extension

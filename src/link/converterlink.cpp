@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "link/activekey.h"
 #include "link/blockwrite.h"
@@ -21,6 +22,12 @@ constexpr int kMaxReadPerEvent = kRxBufferSize - 1;  // 262,143
 constexpr int kMaxKeptPerEvent = 127;
 // A block reply: "J" and 32 data bytes.
 constexpr int kCompleteReply = 33;
+// The count of dropped bytes stops at the largest int in a very long session
+// instead of overflowing.
+int AddDropped(int total, int more) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  return more > kMax - total ? kMax : total + more;
+}
 
 // The wait in progress (there is at most one: a second is refused).
 struct ActiveWait {
@@ -206,14 +213,19 @@ void ConverterLink::Comm1RxChar(int count) {
   if (!ComPort) return;
   const int waiting = std::min(ComPort->InputCount(), kMaxReadPerEvent);
   const int n = waiting > 0 ? ComPort->Read(RxBuffer1, waiting) : 0;
+  WakeWait(false, ReceiveBytes(RxBuffer1, n));
+}
+
+int ConverterLink::ReceiveBytes(const std::uint8_t* bytes, int n) {
+  n = std::clamp(n, 0, kMaxReadPerEvent);
   int received = n;
 
   if (BulkReceiveMode) {
     const int start = std::clamp(RxCount, 0, kBlockBufferSize);
     const int stored = std::min(n, kBlockBufferSize - start);
-    if (stored > 0) std::memcpy(BlockBuffer + start, RxBuffer1, std::size_t(stored));
+    if (stored > 0) std::memcpy(BlockBuffer + start, bytes, std::size_t(stored));
     RxCount = start + stored;
-    RxDropped += n - stored;
+    RxDropped = AddDropped(RxDropped, n - stored);
     if (RxCount >= kBulkBlockSize) {
       BulkBlockComplete = true;
       BulkCount = RxCount;
@@ -227,7 +239,7 @@ void ConverterLink::Comm1RxChar(int count) {
       ByteReceived = 1;
       HexTrace.reserve(2 * n);
       for (int i = 0; i < n; ++i) {
-        const std::uint8_t b = RxBuffer1[i];
+        const std::uint8_t b = bytes[i];
         HexTrace += ByteToHex(b);
         if (RxCount < kReplyFrameSize) ReplyFrame[RxCount] = b;
         if (RxCount < kMaxReadPerEvent) ++RxCount;
@@ -236,12 +248,12 @@ void ConverterLink::Comm1RxChar(int count) {
     }
   } else if (n > 0) {
     const int kept = std::min(n, kMaxKeptPerEvent);
-    RxDropped += n - kept;
+    RxDropped = AddDropped(RxDropped, n - kept);
     received = kept;
     ByteReceived = 1;
     if (RxCount < 0) RxCount = 0;
     for (int i = 0; i < kept; ++i) {
-      const std::uint8_t b = RxBuffer1[i];
+      const std::uint8_t b = bytes[i];
       HexTrace += ByteToHex(b);
       if (RxCount < kReplyFrameSize) ReplyFrame[RxCount] = b;
       ++RxCount;
@@ -253,7 +265,7 @@ void ConverterLink::Comm1RxChar(int count) {
       ReplyComplete = 1;
     }
   }
-  WakeWait(false, received);
+  return received;
 }
 
 // ---- port errors -------------------------------------------------------------
@@ -681,7 +693,7 @@ bool ConverterLink::WriteBlock(int block, const std::uint8_t* data, const std::f
     // A header answer that was only late would come with the data's answer:
     // a second byte then shows a converter that answers its headers, and
     // both bytes must be "J".
-    WaitFor([this] { return RxCount >= 2; }, kHeaderProbeMs);
+    WaitFor([] { return RxCount >= 2; }, kHeaderProbeMs);
     if (RxCount >= 2) mode = CurveHeaderMode::Answered;
   }
   return !PortFailed && DataAccepted(answer());

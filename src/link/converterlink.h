@@ -160,6 +160,10 @@ class ConverterLink : public QObject {
 
   // ---- port events -----------------------------------------------------------------------
   void Comm1RxChar(int count);
+  // The receive handler's work on `n` bytes just read from the port, in the
+  // current mode (bulk, trace or normal). Returns how many of them count for
+  // a waiting request.
+  int ReceiveBytes(const std::uint8_t* bytes, int n);
   void Comm1Error(int code, const QString& text, bool* handled);
   // The device is gone: the port is closed and the user told.
   void LostConnection();

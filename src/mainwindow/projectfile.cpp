@@ -20,10 +20,9 @@ bool IsWriteProtected(const QString& path) {
   return !info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner);
 }
 
-ProjectReadResult ReadProjectFile(const QString& path, TParameterImage& image) {
+namespace {
+ProjectReadResult ProjectResultOf(const RecordReadResult& read) {
   ProjectReadResult result;
-  result.readOnly = IsWriteProtected(path);
-  const RecordReadResult read = ReadRecordFile(path, ImageBytes(image), std::span<const char>(kParamImageMagic));
   result.error = read.error;
   switch (read.status) {
     case RecordReadStatus::Ok: result.status = ProjectReadStatus::Ok; break;
@@ -32,6 +31,19 @@ ProjectReadResult ReadProjectFile(const QString& path, TParameterImage& image) {
     case RecordReadStatus::TooShort: result.status = ProjectReadStatus::TooShort; break;
     case RecordReadStatus::BadMagic: result.status = ProjectReadStatus::BadMagic; break;
   }
+  return result;
+}
+}  // namespace
+
+ProjectReadResult ProjectFromBytes(QByteArrayView bytes, TParameterImage& image) {
+  return ProjectResultOf(RecordFromBytes(bytes, ImageBytes(image), std::span<const char>(kParamImageMagic)));
+}
+
+ProjectReadResult ReadProjectFile(const QString& path, TParameterImage& image) {
+  QByteArray head;
+  const RecordReadResult read = ReadFileHead(path, qint64(sizeof(TParameterImage)), head);
+  ProjectReadResult result = read.ok() ? ProjectFromBytes(head, image) : ProjectResultOf(read);
+  result.readOnly = IsWriteProtected(path);
   return result;
 }
 

@@ -6,6 +6,7 @@
 // the record is read into a separate buffer, its size and magic are checked,
 // and only then is it copied. Writing goes through a QSaveFile, so a failed
 // save leaves the previous file as it was.
+#include <QByteArrayView>
 #include <QString>
 
 #include "common/paramimage.h"
@@ -35,6 +36,10 @@ struct ProjectReadResult {
 // True when the file exists and is write protected: its owner's write
 // permission is off, or this user may not write it.
 bool IsWriteProtected(const QString& path);
+
+// Takes a project file's contents (its first record) into `image`, which is
+// written only when the result is Ok. `readOnly` is left false.
+ProjectReadResult ProjectFromBytes(QByteArrayView bytes, TParameterImage& image);
 
 // Reads the first record of the file at `path` (later bytes are ignored).
 // `image` is written only when the result is Ok. The file is opened for

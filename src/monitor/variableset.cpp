@@ -93,10 +93,13 @@ bool ReadFactor(const QString& text, double& factor) {
 LoadError Load(const QString& path, TVariableSetRecord& record) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return LoadError::CannotOpen;
-  const QByteArray bytes = file.read(qint64(kRecordSize));
+  return FromBytes(file.read(qint64(kRecordSize)), record);
+}
+
+LoadError FromBytes(QByteArrayView bytes, TVariableSetRecord& record) {
   if (bytes.size() < qsizetype(kRecordSize)) return LoadError::TooShort;
   TVariableSetRecord loaded;
-  std::memcpy(&loaded, bytes.constData(), kRecordSize);
+  std::memcpy(&loaded, bytes.data(), kRecordSize);
   record = loaded;
   return LoadError::None;
 }

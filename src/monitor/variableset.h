@@ -4,6 +4,7 @@
 // logger and the log viewer show them. On disk a variable-set file (*.van)
 // holds exactly one 480-byte record; the same record heads every data-log
 // file. No widget code here: the windows move the texts into their edits.
+#include <QByteArrayView>
 #include <QString>
 #include <array>
 #include <cstddef>
@@ -69,6 +70,8 @@ bool ReadFactor(const QString& text, double& factor);
 // record is not touched and `error` says why.
 enum class LoadError { None, CannotOpen, TooShort };
 LoadError Load(const QString& path, TVariableSetRecord& record);
+// The same on a file's contents (the first 480 bytes count).
+LoadError FromBytes(QByteArrayView bytes, TVariableSetRecord& record);
 // Writes exactly the 480 bytes of the record as the whole file (a file that
 // was longer is replaced, not left with foreign bytes behind the set).
 bool Save(const QString& path, const TVariableSetRecord& record, QString* error = nullptr);

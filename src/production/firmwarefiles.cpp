@@ -121,9 +121,10 @@ HexReadResult ReadIntelHex(const QByteArray& text) {
     switch (rec.type) {
       case 0:
         for (std::size_t i = 0; i < rec.data.size(); ++i) {
-          const std::uint32_t at = base + rec.address + std::uint32_t(i);
-          const std::uint32_t word = at / 4;
-          if (word >= std::uint32_t(kFlashWords)) continue;
+          // Far beyond the flash, near 4 GB, the address must not wrap to 0.
+          const std::uint64_t at = std::uint64_t(base) + rec.address + i;
+          if (at / 4 >= std::uint64_t(kFlashWords)) continue;
+          const auto word = std::uint32_t(at / 4);
           const int shift = int(at % 4) * 8;
           std::uint32_t& w = r.image[word];
           w = (w & ~(0xFFu << shift)) | (std::uint32_t(rec.data[i]) << shift);

@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,14 @@ INSTANTIATE_TEST_SUITE_P(
       for (const char* p = info.param.name; *p; ++p) s += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
       return s;
     });
+
+// A session that drops bytes for days never wraps the count into negative.
+TEST_F(FakeLineTest, TheDroppedCountStopsAtItsLargestValue) {
+  kavex::Link().RxDropped = std::numeric_limits<int>::max() - 10;
+  Feed(Pattern(200));
+  EXPECT_EQ(kavex::Link().RxDropped, std::numeric_limits<int>::max());
+  EXPECT_EQ(ReplyComplete, 1);  // the 127 kept bytes are taken as always
+}
 
 TEST_F(FakeLineTest, ReceiveEventsComeFromTheEventLoop) {
   port->InjectReceived(Pattern(3));

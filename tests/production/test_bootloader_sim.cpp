@@ -25,65 +25,18 @@
 #include "production/bootloader1.h"
 #include "production/firmwarefiles.h"
 #include "simulated_converter.h"
+#include "support/loader_files.h"
 #include "support/program_fixture.h"
 
 using kavex::sim::BootLoaderModel;
 using kavex::sim::ConverterModel;
+using loaderfiles::AddRow;
+using loaderfiles::HexOf;
+using loaderfiles::Sections;
+using loaderfiles::WordLines;
+using loaderfiles::WriteFile;
 
 namespace {
-
-QString HexByte(int b) { return QStringLiteral("%1").arg(b & 0xFF, 2, 16, QLatin1Char('0')).toUpper(); }
-
-QString Record(int type, int address, const std::vector<int>& data) {
-  std::vector<int> bytes{int(data.size()), (address >> 8) & 0xFF, address & 0xFF, type};
-  bytes.insert(bytes.end(), data.begin(), data.end());
-  int sum = 0;
-  QString s = QStringLiteral(":");
-  for (int b : bytes) {
-    sum += b;
-    s += HexByte(b);
-  }
-  return s + HexByte(-sum) + QStringLiteral("\r\n");
-}
-
-// An Intel HEX file of program words (word index -> 24-bit instruction),
-// four words to a record, in the order given.
-QByteArray HexOf(const std::vector<std::pair<int, std::uint32_t>>& words) {
-  QString text;
-  int upper = -1;
-  for (std::size_t i = 0; i < words.size(); i += 4) {
-    const int byteAddress = words[i].first * 4;
-    if (byteAddress >> 16 != upper) {
-      upper = byteAddress >> 16;
-      text += Record(4, 0, {upper >> 8, upper & 0xFF});
-    }
-    std::vector<int> data;
-    for (std::size_t k = i; k < i + 4 && k < words.size(); ++k) {
-      const std::uint32_t w = words[k].second;
-      data.insert(data.end(), {int(w & 0xFF), int(w >> 8 & 0xFF), int(w >> 16 & 0xFF), 0});
-    }
-    text += Record(0, byteAddress & 0xFFFF, data);
-  }
-  text += QStringLiteral(":00000001FF\r\n");
-  return text.toLatin1();
-}
-
-// Whole rows: 32 words from `row` on, word j = base + j.
-void AddRow(std::vector<std::pair<int, std::uint32_t>>& words, int row, std::uint32_t base) {
-  for (int j = 0; j < 32; ++j) words.push_back({row + j, (base + std::uint32_t(j)) & 0xFFFFFF});
-}
-
-QByteArray WordLines(const std::vector<int>& words) {
-  QByteArray t;
-  for (int w : words) t += QByteArray::number(w & 0xFFFF, 16).rightJustified(4, '0').toUpper() + "\r\n";
-  return t;
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-  f.write(bytes);
-}
 
 class LoaderTest : public ProgramTest {
  protected:
@@ -404,20 +357,6 @@ TEST_F(LoaderTest, EnterBootModeAndResetAndRun) {
   EXPECT_FALSE(sim.withModel([](ConverterModel& m) { return m.bootLoader().active(); }));
 }
 
-namespace {
-// Word files: a user file with sections of the given lengths from 0x1000.
-QByteArray Sections(const std::vector<int>& lengths, int address, int seed) {
-  std::vector<int> w{0x5555};
-  for (int len : lengths) {
-    w.insert(w.end(), {len, address, 0x0001});
-    for (int i = 0; i < len; ++i) w.push_back((seed + 7 * i) & 0xFFFF);
-    address += len + 0x100;
-  }
-  w.push_back(0);
-  return WordLines(w);
-}
-}  // namespace
-
 class EchoLoaderTest : public LoaderTest {
  protected:
   void SetUp() override {
@@ -431,11 +370,7 @@ class EchoLoaderTest : public LoaderTest {
   // Target memory expected from a section file's text.
   static std::map<std::uint32_t, std::uint16_t> Expect(const std::vector<int>& lengths, int address, int seed,
                                                        std::map<std::uint32_t, std::uint16_t> m = {}) {
-    for (int len : lengths) {
-      for (int i = 0; i < len; ++i) m[std::uint32_t(address + i)] = std::uint16_t((seed + 7 * i) & 0xFFFF);
-      address += len + 0x100;
-    }
-    return m;
+    return loaderfiles::SectionMemory(lengths, address, seed, std::move(m));
   }
 };
 
