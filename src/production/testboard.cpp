@@ -2,19 +2,16 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
-#include <QDir>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QPointer>
 #include <QThread>
 #include <QVariant>
 #include <cmath>
 
 #include "common/localformat.h"
-#include "common/paramimage.h"
-#include "mainwindow/projectfile.h"
 #include "mainwindow/services.h"
 #include "platform/msgbox.h"
+#include "production/testfile.h"
 
 namespace kavex {
 
@@ -187,25 +184,13 @@ void TestBoardForm::Pause(int ms) {
 // ---- the test parameter file ----------------------------------------------------
 
 void TestBoardForm::LoadTestFile(const QString& fileName) {
-  const QString caption = QStringLiteral("fehler");
-  const QString folder = mainwin::ProgramDir() + QStringLiteral("/Projectfiles");
-  if (!QFileInfo(folder).isDir() || !QDir::setCurrent(folder)) {
-    MessageBox(QStringLiteral("Fehler beim Einlesen der Datei !!"), caption, MB_ICONEXCLAMATION);
+  const testfile::Texts texts{QStringLiteral("fehler"), QStringLiteral("Fehler beim Einlesen der Datei !!"),
+                              QStringLiteral("Dies ist keine gültige Parameterdatei !!"), MB_ICONEXCLAMATION};
+  if (!testfile::EnterProjectFolder()) {
+    MessageBox(texts.unreadable, texts.caption, texts.flags);
     return;
   }
-  TParameterImage read{};
-  const ProjectReadResult result = ReadProjectFile(folder + QLatin1Char('/') + fileName, read);
-  if (result.status == ProjectReadStatus::BadMagic) {
-    MessageBox(QStringLiteral("Dies ist keine gültige Parameterdatei !!"), caption, MB_ICONEXCLAMATION);
-    return;
-  }
-  if (!result.ok()) {
-    MessageBox(QStringLiteral("Fehler beim Einlesen der Datei !!"), caption, MB_ICONEXCLAMATION);
-    return;
-  }
-  ParamImageBackup = ParamImage;
-  ParamImage = read;
-  mainwin::ShowData();
+  testfile::Load(fileName, texts, false);
 }
 
 // ---- numbers and messages ----------------------------------------------------------
