@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 
 #include "converter_model.h"
+#include "sim_commands.h"
 
 namespace kavex::sim {
 
@@ -106,19 +106,15 @@ std::optional<std::uint16_t> ConverterModel::powerStageValue(std::uint16_t addre
 // ---- knobs ----------------------------------------------------------------------------
 
 bool isPowerStageLine(const std::string& line) {
-  std::istringstream in(line);
-  std::string verb;
-  in >> verb;
+  const std::string verb = splitCommand(line).verb;
   return verb == "selftest" || verb == "invalid" || verb == "script" || verb == "silence-at" ||
          verb == "silence" || verb == "selftest-short" || verb == "selftest-late" || verb == "powerstage-clear";
 }
 
 bool applyPowerStageLine(ConverterModel& model, const std::string& line, std::string* error) {
-  std::istringstream in(line);
-  std::string verb;
-  in >> verb;
-  std::vector<std::string> args;
-  for (std::string a; in >> a;) args.push_back(a);
+  const CommandWords words = splitCommand(line);
+  const std::string& verb = words.verb;
+  const std::vector<std::string>& args = words.args;
   auto fail = [&](const std::string& why) {
     if (error) *error = why + ": " + line;
     return false;

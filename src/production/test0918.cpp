@@ -429,9 +429,5 @@ void TTestform0918::Timer11Timer() { Blink(Panel23); }
 void TTestform0918::Edit17KeyPress(int key) {
   if (key != VK_RETURN) return;
   Memo1->show();
-  const QString text = Edit17->text();
-  if (testlink::ReopenTyped(text))
-    Memo1->appendPlainText(QStringLiteral("Device ready: ") + text);
-  else
-    Memo1->appendPlainText(QStringLiteral("Fehler beim Init von") + text);
+  Memo1->appendPlainText(testlink::ReopenTypedLine(Edit17->text()));
 }

@@ -42,7 +42,8 @@ double TestBoardForm::TimeScale = 1.0;
 
 int TestBoardForm::Scaled(int ms) { return std::max(1, int(std::lround(ms * TimeScale))); }
 
-TestBoardForm::TestBoardForm(const QString& name, testmode::Family family) : KavexForm(name), family_(family) {}
+TestBoardForm::TestBoardForm(const QString& name, testmode::Family family)
+    : KavexForm(name), family_(family), deferred_(this, [this] { return inRequest_; }) {}
 
 void TestBoardForm::rs232error() {
   MessageBox(QString::fromUtf8(testmode::kRs232Text), QString::fromUtf8(testmode::kRs232Caption), MB_OK);
@@ -64,7 +65,7 @@ struct RequestScope {
 }  // namespace
 
 TestBoardForm::Reply TestBoardForm::SendFrame(const testmode::Frame& frame, int timeoutMs) {
-  RequestScope scope(inRequest_, [this] { RunDeferred(); });
+  RequestScope scope(inRequest_, [this] { deferred_.WaitEnded(); });
   const Reply r = testlink::Frame3(frame, timeoutMs);
   TestReplyOk = r.answered ? 1 : 0;
   return r;
@@ -79,33 +80,13 @@ TestBoardForm::Reply TestBoardForm::SendValue(std::uint8_t opcode, std::uint16_t
 }
 
 TestBoardForm::Reply TestBoardForm::SendBlock(const testmode::Frame& frame, int timeoutMs) {
-  RequestScope scope(inRequest_, [this] { RunDeferred(); });
+  RequestScope scope(inRequest_, [this] { deferred_.WaitEnded(); });
   const Reply r = testlink::Frame24(frame, timeoutMs);
   TestReplyOk = r.answered ? 1 : 0;
   return r;
 }
 
-void TestBoardForm::Run(const std::function<void()>& f) {
-  if (inRequest_) {
-    deferred_.push_back(f);
-    return;
-  }
-  f();
-}
-
-void TestBoardForm::RunDeferred() {
-  if (deferred_.empty()) return;
-  // Not inside the request's caller: it reads its reply first. The work
-  // runs at the next pass through the window messages.
-  QPointer<TestBoardForm> self(this);
-  QTimer::singleShot(0, this, [self] {
-    while (self && !self->inRequest_ && !self->deferred_.empty()) {
-      auto f = self->deferred_.front();
-      self->deferred_.pop_front();
-      f();
-    }
-  });
-}
+void TestBoardForm::Run(const std::function<void()>& f) { deferred_.Run(f); }
 
 void TestBoardForm::LampClick(int n) {
   TLMDLight* lamp = ledauto[n];
@@ -116,7 +97,7 @@ void TestBoardForm::LampClick(int n) {
   }
   // The click waits for the request; so does the lamp's change.
   lamp->KeepState();
-  deferred_.push_back([this, n, lamp] {
+  deferred_.Add([this, n, lamp] {
     if (LampAction(n, lamp->Active())) lamp->SetActive(!lamp->Active());
   });
 }

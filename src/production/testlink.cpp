@@ -78,11 +78,11 @@ QString ResolvePortName(const QString& text) {
   return QString();
 }
 
-bool ReopenTyped(const QString& text) {
+QString ReopenTypedLine(const QString& text) {
   ClosePort();
   QString device = ResolvePortName(text);
   if (device.isEmpty()) device = text;
-  return OpenPort9600(device);
+  return OpenPort9600(device) ? QStringLiteral("Device ready: ") + text : QStringLiteral("Fehler beim Init von") + text;
 }
 
 bool TryStep(const std::function<void()>& step) {

@@ -49,8 +49,9 @@ QString TypeCode();
 // text is a device path.
 QString ResolvePortName(const QString& text);
 // Closes the port and opens it again on the typed port at 9600 baud 8N1;
-// false when it cannot be opened.
-bool ReopenTyped(const QString& text);
+// returns the line the port entry's memo shows: "Device ready: " or
+// "Fehler beim Init von" with the text.
+QString ReopenTypedLine(const QString& text);
 
 // Runs one step of a periodic test holding the link; false (nothing run)
 // while another operation holds it.

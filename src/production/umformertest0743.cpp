@@ -29,7 +29,8 @@ const QColor kLinkGreen{0, 255, 0};
 const QColor kLinkRed{255, 0, 0};
 }  // namespace
 
-TUmformertest74::TUmformertest74() : KavexForm(QStringLiteral("Umformertest74")) {
+TUmformertest74::TUmformertest74()
+    : KavexForm(QStringLiteral("Umformertest74")), deferred_(this, [this] { return cycleRunning_; }) {
   SetCaption(QStringLiteral("Kavex0714/0743 Test: "));
   setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
   KeyPreview = true;
@@ -308,16 +309,9 @@ void TUmformertest74::Timer1Timer() {
   Timer1->stop();
   if (cycleRunning_) return;
   WatchLink();
-  LinkTurn turn = Link().TryTurn();
-  if (!turn) {
-    // Another operation holds the link: this cycle runs when it has ended.
-    waitingTurn_ = true;
-    return;
-  }
-  waitingTurn_ = false;
-  RunCycle();
-  turn.Release();
-  if (timer1On_) Timer1->start(CycleIntervalMs);
+  // While another operation holds the link, the cycle runs when it has ended.
+  waitingTurn_ = !testlink::TryStep([this] { RunCycle(); });
+  if (!waitingTurn_ && timer1On_) Timer1->start(CycleIntervalMs);
 }
 
 void TUmformertest74::Timer11Timer() { Timer11->stop(); }
@@ -394,31 +388,12 @@ void TUmformertest74::RunCycle() {
     }
   }
   cycleRunning_ = false;
-  RunDeferred();
+  deferred_.WaitEnded();
 }
 
 // ---- deferred clicks ---------------------------------------------------------------------------
 
-void TUmformertest74::Run(const std::function<void()>& f) {
-  if (cycleRunning_) {
-    deferred_.push_back(f);
-    return;
-  }
-  f();
-}
-
-void TUmformertest74::RunDeferred() {
-  if (deferred_.empty()) return;
-  // Not inside the cycle's caller: it releases the link first.
-  QPointer<TUmformertest74> self(this);
-  QTimer::singleShot(0, this, [self] {
-    while (self && !self->cycleRunning_ && !self->deferred_.empty()) {
-      auto f = self->deferred_.front();
-      self->deferred_.pop_front();
-      f();
-    }
-  });
-}
+void TUmformertest74::Run(const std::function<void()>& f) { deferred_.Run(f); }
 
 // ---- handlers --------------------------------------------------------------------------------
 
@@ -494,9 +469,5 @@ void TUmformertest74::FinalCycle() {
 
 void TUmformertest74::Edit1KeyPress() {
   Memo1->show();
-  const QString text = Edit1->text();
-  if (testlink::ReopenTyped(text))
-    Memo1->appendPlainText(QStringLiteral("Device ready: ") + text);
-  else
-    Memo1->appendPlainText(QStringLiteral("Fehler beim Init von") + text);
+  Memo1->appendPlainText(testlink::ReopenTypedLine(Edit1->text()));
 }

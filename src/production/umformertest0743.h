@@ -13,10 +13,10 @@
 #include <QTimer>
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <functional>
 
 #include "platform/controls.h"
+#include "platform/deferredwork.h"
 #include "platform/form.h"
 #include "production/powerstage.h"
 
@@ -118,14 +118,13 @@ class TUmformertest74 : public kavex::KavexForm {
   void WriteTestData();
   // Runs f now, or after the cycle when one runs.
   void Run(const std::function<void()>& f);
-  void RunDeferred();
 
   bool timer1On_ = false;
   bool cycleRunning_ = false;
   bool waitingTurn_ = false;
   int finalCyclesWaiting_ = 0;
   QRadioButton* checked_ = nullptr;
-  std::deque<std::function<void()>> deferred_;
+  kavex::DeferredWork deferred_;
 };
 
 extern TUmformertest74* Umformertest74;

@@ -73,13 +73,7 @@ class PowerStageTest : public road::RoadTest {
     const auto key = sim.withModel([](kavex::sim::ConverterModel& m) { return m.configKey(); });
     ConfigKey1 = key[0];
     ConfigKey2 = key[1];
-    kavex::TComPort* port = kavex::Link().ComPort;
-    port->DeviceName = path;
-    port->BaudRate = 9600;
-    port->DataBits = 8;
-    port->Parity = kavex::TParity::None;
-    port->StopBits = 1;
-    ASSERT_TRUE(port->Open());
+    OpenLinkPort(path, 9600);
   }
   void Knob(const std::string& line) {
     const bool ok = sim.withModel([&](kavex::sim::ConverterModel& m) { return kavex::sim::applyPowerStageLine(m, line); });
