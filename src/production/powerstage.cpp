@@ -25,6 +25,8 @@ void TestState::SetVolts(int volts) {
 void TestState::SwitchOff() {
   AllZeroPending = true;
   DcLinkOn = false;
+  // A set value still pending would switch the DC link on again first.
+  DcLinkPending = false;
 }
 
 std::vector<Command> TakePending(TestState& state) {

@@ -59,7 +59,8 @@ struct TestState {
   void SwitchOn(int volts);
   // The set voltage changed: sent only while the DC link is on.
   void SetVolts(int volts);
-  // "Aus", "ESC" and closing: everything off by "all off"; no set value.
+  // "Aus", "ESC" and closing: everything off by "all off"; no set value,
+  // also none that "EIN" left pending.
   void SwitchOff();
   // A pair chosen (index into kPairCommands).
   void ChoosePair(int index) { PairPending[std::size_t(index)] = true; }

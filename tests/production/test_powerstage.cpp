@@ -37,6 +37,10 @@ TEST(PowerStageState, DcLinkValueGoesOutOnlyWhileSwitchedOn) {
   s.SetVolts(3);
   EXPECT_TRUE(ps::TakePending(s).empty());
   EXPECT_EQ(s.DcLinkSetValue, 30);
+  // "EIN" and "Aus" before the next cycle: the DC link is not switched on first.
+  s.SwitchOn(5);
+  s.SwitchOff();
+  EXPECT_EQ(Commands(ps::TakePending(s)), std::vector<std::uint8_t>{ps::CmdPairsOff});
 }
 
 TEST(PowerStageState, PendingCommandsGoOutInTheFixedOrderOnce) {

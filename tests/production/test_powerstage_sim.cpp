@@ -380,7 +380,16 @@ TEST_F(PowerStageTest, Type0767LoadsNoFileAndIsPolledAlike) {
     const auto cycles = Cycles(0, 1);
     ASSERT_EQ(cycles.size(), 1u);
     EXPECT_EQ(cycles[0], (std::vector<std::string>{"0C 9B 02", "0C 29 02", "0C 85 02", "2C 85 02"}));
-    Umformertest74->Close();
+    // Escape closes with one last cycle that switches everything off (a set
+    // value still pending stays home); any key ends the busy flag.
+    Click(Umformertest74->Button1);
+    Formstart->TestBusy = 1;
+    const std::size_t start = Log().size();
+    Umformertest74->Button11->setFocus();
+    QTest::keyClick(Umformertest74->Button11, Qt::Key_Escape);
+    EXPECT_FALSE(Umformertest74->isVisible());
+    EXPECT_EQ(Formstart->TestBusy, 0);
+    EXPECT_EQ(LogFrom(start), (std::vector<std::string>{"0C 9B 02", "0C 29 02", "0C 85 02", "2C 85 02"}));
   };
   Open();
   EXPECT_EQ(std::memcmp(&ParamImage, &before, sizeof before), 0);
