@@ -172,6 +172,9 @@ TEST_F(PowerStageTest, ActivationCycleAndCommandsOnTheWire) {
     EXPECT_TRUE(f.Caption().contains(QStringLiteral("     connected to:") + sim.path().c_str() +
                                      QStringLiteral("    Umformer Type: 0743")));
     EXPECT_EQ(f.Edit1->text(), QString::fromStdString(sim.path()));
+    // The loaded test file's current curve.
+    EXPECT_TRUE(f.Panel1->text().contains(QStringLiteral("PRUEFSPINDEL"))) << f.Panel1->text().toStdString();
+    EXPECT_EQ(f.Label36->text(), QStringLiteral("1"));
     const auto first = Cycles(0, 2);
     ASSERT_EQ(first.size(), 2u);
     EXPECT_EQ(Log()[0], "2E");
@@ -318,6 +321,7 @@ TEST_F(PowerStageTest, WriteButtonWritesTheTestDataWithoutACycleInside) {
     EXPECT_EQ(Formstart->TestBusy, 0);
     EXPECT_TRUE(f.Timer1On());
     Cycles(Log().size(), 1);
+    delete clicker;
     f.Close();
   };
   Open();
