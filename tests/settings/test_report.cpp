@@ -412,8 +412,10 @@ TEST_F(ReportTest, PdfHasThreeA4PagesWithTheirHeadingsAndValues) {
   const QStringList page3 = {"Fehlerstatistik", "Fehleranzahl:", "2:30", "1234:05"};
   const QStringList pages[3] = {page1, page2, page3};
   for (int p = 0; p < 3; ++p) {
-    const QString text = report_test::PdfPageText(pdf, p + 1);
-    for (const QString& s : pages[p]) EXPECT_TRUE(text.contains(s)) << "page " << p + 1 << ": " << s.toStdString();
+    // pdftotext guesses the blanks from the glyph positions: compare without them.
+    const auto bare = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); };
+    const QString text = bare(report_test::PdfPageText(pdf, p + 1));
+    for (const QString& s : pages[p]) EXPECT_TRUE(text.contains(bare(s))) << "page " << p + 1 << ": " << s.toStdString();
   }
   // Each page holds only its own headings.
   EXPECT_FALSE(report_test::PdfPageText(pdf, 1).contains(QStringLiteral("Fehlerstatistik")));
