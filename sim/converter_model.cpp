@@ -224,6 +224,7 @@ std::uint16_t ConverterModel::liveValue(std::uint16_t address, bool* known) cons
     return 1;
   }
   if (r.deltaPhi && address == *r.deltaPhi) return deltaPhiValue();
+  if (const std::optional<std::uint16_t> stage = powerStageValue(address)) return *stage;
   if (const std::optional<std::uint16_t> extra = extraLiveValue(address)) return *extra;
   if (const std::optional<std::uint16_t> io = consoleIoValue(address)) return *io;
   *known = false;
@@ -313,6 +314,7 @@ void ConverterModel::advance(double nowMs) {
   if (dt > 0) {
     spindleClockMs_ = nowMs;
     rampSpindle(dt * timeScale_);
+    powerStage_.advance(dt * timeScale_);
   }
   if (boot_.active()) applyBoot(boot_.advance(nowMs));
   // The receive time-out: a request that stops halfway is forgotten. A write
@@ -356,6 +358,10 @@ void ConverterModel::byteIn(std::uint8_t byte, double nowMs) {
     case ParseState::Idle:
       frame_.assign(1, byte);
       state_ = ParseState::Frame;
+      if (powerStageOneByte(byte)) {
+        requestComplete(arrived);
+        break;
+      }
       // A start or stop byte stands alone unless two more follow at once.
       if (byte == kCmdStartSpindle || byte == kCmdStopSpindle)
         deadlineMs_ = arrived + kCommandTailMs + 2 * byteTimeMs();
@@ -422,6 +428,10 @@ void ConverterModel::requestComplete(double doneMs) {
 
   if (testBoard_ && TestBoardModel::isTestOpcode(command) && !effect.refuse) {
     for (const TimedBytes& piece : testBoard_->answer(request)) send(piece.bytes, effect, doneMs + piece.afterMs);
+    return;
+  }
+  if (const auto stage = effect.refuse ? std::optional<PowerStageModel::Answer>{} : powerStageAnswer(request)) {
+    send(stage->bytes, effect, doneMs + stage->afterMs);
     return;
   }
   const std::optional<Bytes> reply = execute(request, effect.refuse);

@@ -27,6 +27,8 @@
 //                    (automatic-mode addresses: rows at 2336 + 30k, k 0..12, after 15;
 //                    the options block at FFFF after 16; point n at (n-1) x 2 after 17;
 //                    a header with any other address is answered 'N')
+//   05, 26..2D x x, 2E  the power stage of 0714, 0743 and 0767 (powerstage_model.h);
+//                    2E is a request of one byte
 //   DD..F1 x x       test requests of a logic board's test firmware, when one
 //                    is set (setTestBoard; see testmode_model.h)
 //   11 k1 k2         enter the boot loader -> '<' (bootloader_model.h); a wrong key gets 'N'
@@ -54,6 +56,7 @@
 
 #include "bootloader_model.h"
 #include "common/configkeys.h"
+#include "powerstage_model.h"
 #include "testmode_model.h"
 
 namespace kavex::sim {
@@ -288,6 +291,9 @@ class ConverterModel {
   // converter also answers the test requests 0xDD..0xF1.
   void setTestBoard(std::optional<TestBoardModel> board) { testBoard_ = std::move(board); }
   TestBoardModel* testBoard() { return testBoard_ ? &*testBoard_ : nullptr; }
+  // The power stage (powerstage_model.h); none for other types than 0714,
+  // 0743 and 0767.
+  PowerStageModel* powerStage();
   // The boot loaders (bootloader_model.h). enterBootLoader starts the one
   // of this type code: the row loader for 0875 and 0736, else the echo
   // loader, which talks at 38,400 baud until it is left.
@@ -382,6 +388,10 @@ class ConverterModel {
   std::optional<std::uint16_t> consoleIoValue(std::uint16_t address) const;
   // A start or stop byte whose two following bytes did not come.
   bool loneCommandPending() const;
+  // The power stage's hooks; in powerstage_model.cpp.
+  bool powerStageOneByte(std::uint8_t byte) const;
+  std::optional<PowerStageModel::Answer> powerStageAnswer(const Bytes& request);
+  std::optional<std::uint16_t> powerStageValue(std::uint16_t address) const;
   // Automatic mode (automatic_model.cpp): the motor current at standstill,
   // delta phi, and the not-ready bit after N writes.
   std::optional<std::uint16_t> automaticStandstillCurrent() const;
@@ -416,6 +426,7 @@ class ConverterModel {
 
   std::vector<Fault> faults_;
   std::optional<TestBoardModel> testBoard_;
+  mutable PowerStageModel powerStage_;  // register scripts move on as they are read
 
   BootLoaderModel boot_;
   int normalBaud_ = 0;         // the converter's own speed while a boot loader talks at another

@@ -7,8 +7,9 @@
 // The first line on stdout is the port path. The converter serves until
 // SIGINT or SIGTERM, then writes its memory to the --dump file. With --log
 // every request received becomes one line of hex bytes ("23 05 01").
-// Lines on stdin, one a line, while it runs: with --test-board the knobs of
-// the logic board's test firmware (see testmode_model.h), else boot-loader
+// Lines on stdin, one a line, while it runs: for 0714, 0743 and 0767 the
+// power stage's knobs (see powerstage_model.h), with --test-board the knobs
+// of the logic board's test firmware (see testmode_model.h), else boot-loader
 // faults (the names of BootFaults, and flashWord=INDEX:VALUE).
 #include <poll.h>
 #include <pthread.h>
@@ -62,6 +63,9 @@ const char kUsage[] =
     "While it runs it takes lines on its standard input (numbers in hex):\n"
     "  reg ADDR VALUE    the register reads VALUE      unreg ADDR   its live value again\n"
     "  error VALUE       the spindle's error word      noreply ADDR reads of it go unanswered\n"
+    "  types 0714, 0743, 0767: the power stage's knobs: selftest WORD [MS] | invalid WORD |\n"
+    "                    script ADDR W... | silence-at N | silence OP | selftest-short |\n"
+    "                    selftest-late | powerstage-clear\n"
     "  with --test-board: the test firmware's knobs; else NAME=VALUE: a boot-loader fault\n";
 
 int usage(const std::string& problem) {
@@ -205,6 +209,8 @@ int main(int argc, char** argv) {
           std::string error;
           const bool ok = sim.withModel([&](ConverterModel& m) {
             if (kavex::sim::isConverterCommand(line)) return kavex::sim::applyCommandLine(m, line, &error);
+            if (m.powerStage() && kavex::sim::isPowerStageLine(line))
+              return kavex::sim::applyPowerStageLine(m, line, &error);
             if (m.testBoard()) return m.testBoard()->command(line, &error);
             if (m.bootLoader().setFault(line)) return true;
             error = "unknown line: " + line;

@@ -20,6 +20,14 @@ bool hexWord(const std::string& text, std::uint16_t& out) {
 }
 }  // namespace
 
+CommandWords splitCommand(const std::string& line) {
+  std::istringstream in(line);
+  CommandWords w;
+  in >> w.verb;
+  for (std::string a; in >> a;) w.args.push_back(a);
+  return w;
+}
+
 bool isConverterCommand(const std::string& line) {
   std::istringstream in(line);
   std::string verb;

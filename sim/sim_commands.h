@@ -6,10 +6,18 @@
 //   error VALUE      the spindle's error word
 //   noreply ADDR     reads of the register go unanswered
 #include <string>
+#include <vector>
 
 #include "converter_model.h"
 
 namespace kavex::sim {
+
+// A command line split at blanks: its first word and the words after it.
+struct CommandWords {
+  std::string verb;
+  std::vector<std::string> args;
+};
+CommandWords splitCommand(const std::string& line);
 
 // True when the line's first word is one of the commands above.
 bool isConverterCommand(const std::string& line);

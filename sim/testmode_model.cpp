@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <sstream>
+
+#include "sim_commands.h"
 
 namespace kavex::sim {
 
@@ -127,11 +128,9 @@ std::vector<TimedBytes> TestBoardModel::answer(const std::vector<std::uint8_t>& 
 }
 
 bool TestBoardModel::command(const std::string& line, std::string* error) {
-  std::istringstream in(line);
-  std::string verb;
-  in >> verb;
-  std::vector<std::string> args;
-  for (std::string a; in >> a;) args.push_back(a);
+  const CommandWords words = splitCommand(line);
+  const std::string& verb = words.verb;
+  const std::vector<std::string>& args = words.args;
   auto fail = [&](const std::string& why) {
     if (error) *error = why + ": " + line;
     return false;

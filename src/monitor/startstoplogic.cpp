@@ -58,17 +58,18 @@ RelativeCurrent CurrentPercent(std::uint16_t current, std::uint16_t reference) {
   return r;
 }
 
-QString AmpereText(double hundredths) {
-  const double amperes = hundredths / 100.0;
-  // Rounded to four significant digits first, then shown with two decimals.
-  double rounded = amperes;
-  if (amperes != 0) {
-    const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(amperes))));
+QString FourDigitsText(double value, int decimals) {
+  // Rounded to four significant digits first, then shown with the decimals.
+  double rounded = value;
+  if (value != 0) {
+    const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(value))));
     const double scale = std::pow(10.0, 3 - magnitude);
-    rounded = std::round(amperes * scale) / scale;
+    rounded = std::round(value * scale) / scale;
   }
-  return LocalFormat.toString(rounded, 'f', 2);
+  return LocalFormat.toString(rounded, 'f', decimals);
 }
+
+QString AmpereText(double hundredths) { return FourDigitsText(hundredths / 100.0, 2); }
 
 SpeedRange RangeOf(const TCurveRecord& curve) {
   SpeedRange r{curve.MinSpeed * 10, curve.MaxSpeed * 10};

@@ -45,6 +45,10 @@ RelativeCurrent CurrentPercent(std::uint16_t current, std::uint16_t reference);
 // Slip in rpm from the signed word in 10 rpm.
 inline int SlipRpm(std::uint16_t raw) { return static_cast<std::int16_t>(raw) * 10; }
 
+// A number with thousands separator, rounded to four significant digits and
+// shown with `decimals` decimals, in the user's number format.
+QString FourDigitsText(double value, int decimals);
+
 // The current read-out: amperes with thousands separator, four significant
 // digits, two decimals, in the user's number format.
 QString AmpereText(double hundredths);

@@ -1,7 +1,6 @@
 #include "production/test0918.h"
 
 #include <QKeyEvent>
-#include <QRegularExpression>
 
 #include "mainwindow/messages.h"
 #include "mainwindow/services.h"
@@ -133,20 +132,6 @@ TTestform0918::TTestform0918() : TestBoardForm(QStringLiteral("Testform0918"), F
   onEnter(Edit17, &TTestform0918::Edit17KeyPress);
 }
 
-QString TTestform0918::ResolvePortName(const QString& text) {
-  static const QRegularExpression com(QStringLiteral("^com([0-9]+)$"), QRegularExpression::CaseInsensitiveOption);
-  const QString t = text.trimmed();
-  const QRegularExpressionMatch m = com.match(t);
-  if (!m.hasMatch()) return t;
-  const QStringList candidates = TComPort::CandidatePorts();
-  // A system with COM names (or a list that names them) takes the name itself.
-  if (candidates.contains(t.toUpper())) return t.toUpper();
-  const int n = m.captured(1).toInt();
-  if (n >= 1 && n <= candidates.size() && !candidates[n - 1].startsWith(QLatin1String("COM"), Qt::CaseInsensitive))
-    return candidates[n - 1];
-  return QString();
-}
-
 void TTestform0918::FormActivate() {
   ActivateCommon();
   if (testlink::PortName().toUpper() != QLatin1String("COM8") &&
@@ -157,7 +142,7 @@ void TTestform0918::FormActivate() {
   testlink::ClosePort();
   QString found;
   for (int n = 1; n <= kProbePorts && found.isEmpty(); ++n) {
-    const QString device = ResolvePortName(QStringLiteral("COM%1").arg(n));
+    const QString device = testlink::ResolvePortName(QStringLiteral("COM%1").arg(n));
     if (!device.isEmpty() && testlink::ProbeOlderGeneration(device)) found = device;
   }
   TMessageCatalogue& msg = mainwin::Msg();
@@ -446,12 +431,5 @@ void TTestform0918::Timer11Timer() { Blink(Panel23); }
 void TTestform0918::Edit17KeyPress(int key) {
   if (key != VK_RETURN) return;
   Memo1->show();
-  testlink::ClosePort();
-  const QString text = Edit17->text();
-  QString device = ResolvePortName(text);
-  if (device.isEmpty()) device = text;
-  if (testlink::OpenPort9600(device))
-    Memo1->appendPlainText(QStringLiteral("Device ready: ") + text);
-  else
-    Memo1->appendPlainText(QStringLiteral("Fehler beim Init von") + text);
+  Memo1->appendPlainText(testlink::ReopenTypedLine(Edit17->text()));
 }

@@ -51,7 +51,6 @@ class TTestform0918 : public kavex::TestBoardForm {
 
   // The port a "COMn" name stands for where the system has no COM names:
   // the n-th port candidate; any other text is a device path.
-  static QString ResolvePortName(const QString& text);
 
  public slots:
   void FormActivate() override;

@@ -2,19 +2,16 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
-#include <QDir>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QPointer>
 #include <QThread>
 #include <QVariant>
 #include <cmath>
 
 #include "common/localformat.h"
-#include "common/paramimage.h"
-#include "mainwindow/projectfile.h"
 #include "mainwindow/services.h"
 #include "platform/msgbox.h"
+#include "production/testfile.h"
 
 namespace kavex {
 
@@ -45,7 +42,8 @@ double TestBoardForm::TimeScale = 1.0;
 
 int TestBoardForm::Scaled(int ms) { return std::max(1, int(std::lround(ms * TimeScale))); }
 
-TestBoardForm::TestBoardForm(const QString& name, testmode::Family family) : KavexForm(name), family_(family) {}
+TestBoardForm::TestBoardForm(const QString& name, testmode::Family family)
+    : KavexForm(name), family_(family), deferred_(this, [this] { return inRequest_; }) {}
 
 void TestBoardForm::rs232error() {
   MessageBox(QString::fromUtf8(testmode::kRs232Text), QString::fromUtf8(testmode::kRs232Caption), MB_OK);
@@ -67,7 +65,7 @@ struct RequestScope {
 }  // namespace
 
 TestBoardForm::Reply TestBoardForm::SendFrame(const testmode::Frame& frame, int timeoutMs) {
-  RequestScope scope(inRequest_, [this] { RunDeferred(); });
+  RequestScope scope(inRequest_, [this] { deferred_.WaitEnded(); });
   const Reply r = testlink::Frame3(frame, timeoutMs);
   TestReplyOk = r.answered ? 1 : 0;
   return r;
@@ -82,33 +80,13 @@ TestBoardForm::Reply TestBoardForm::SendValue(std::uint8_t opcode, std::uint16_t
 }
 
 TestBoardForm::Reply TestBoardForm::SendBlock(const testmode::Frame& frame, int timeoutMs) {
-  RequestScope scope(inRequest_, [this] { RunDeferred(); });
+  RequestScope scope(inRequest_, [this] { deferred_.WaitEnded(); });
   const Reply r = testlink::Frame24(frame, timeoutMs);
   TestReplyOk = r.answered ? 1 : 0;
   return r;
 }
 
-void TestBoardForm::Run(const std::function<void()>& f) {
-  if (inRequest_) {
-    deferred_.push_back(f);
-    return;
-  }
-  f();
-}
-
-void TestBoardForm::RunDeferred() {
-  if (deferred_.empty()) return;
-  // Not inside the request's caller: it reads its reply first. The work
-  // runs at the next pass through the window messages.
-  QPointer<TestBoardForm> self(this);
-  QTimer::singleShot(0, this, [self] {
-    while (self && !self->inRequest_ && !self->deferred_.empty()) {
-      auto f = self->deferred_.front();
-      self->deferred_.pop_front();
-      f();
-    }
-  });
-}
+void TestBoardForm::Run(const std::function<void()>& f) { deferred_.Run(f); }
 
 void TestBoardForm::LampClick(int n) {
   TLMDLight* lamp = ledauto[n];
@@ -119,7 +97,7 @@ void TestBoardForm::LampClick(int n) {
   }
   // The click waits for the request; so does the lamp's change.
   lamp->KeepState();
-  deferred_.push_back([this, n, lamp] {
+  deferred_.Add([this, n, lamp] {
     if (LampAction(n, lamp->Active())) lamp->SetActive(!lamp->Active());
   });
 }
@@ -187,25 +165,13 @@ void TestBoardForm::Pause(int ms) {
 // ---- the test parameter file ----------------------------------------------------
 
 void TestBoardForm::LoadTestFile(const QString& fileName) {
-  const QString caption = QStringLiteral("fehler");
-  const QString folder = mainwin::ProgramDir() + QStringLiteral("/Projectfiles");
-  if (!QFileInfo(folder).isDir() || !QDir::setCurrent(folder)) {
-    MessageBox(QStringLiteral("Fehler beim Einlesen der Datei !!"), caption, MB_ICONEXCLAMATION);
+  const testfile::Texts texts{QStringLiteral("fehler"), QStringLiteral("Fehler beim Einlesen der Datei !!"),
+                              QStringLiteral("Dies ist keine gültige Parameterdatei !!"), MB_ICONEXCLAMATION};
+  if (!testfile::EnterProjectFolder()) {
+    MessageBox(texts.unreadable, texts.caption, texts.flags);
     return;
   }
-  TParameterImage read{};
-  const ProjectReadResult result = ReadProjectFile(folder + QLatin1Char('/') + fileName, read);
-  if (result.status == ProjectReadStatus::BadMagic) {
-    MessageBox(QStringLiteral("Dies ist keine gültige Parameterdatei !!"), caption, MB_ICONEXCLAMATION);
-    return;
-  }
-  if (!result.ok()) {
-    MessageBox(QStringLiteral("Fehler beim Einlesen der Datei !!"), caption, MB_ICONEXCLAMATION);
-    return;
-  }
-  ParamImageBackup = ParamImage;
-  ParamImage = read;
-  mainwin::ShowData();
+  testfile::Load(fileName, texts, false);
 }
 
 // ---- numbers and messages ----------------------------------------------------------

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/controls.h"
+#include "platform/deferredwork.h"
 #include "platform/form.h"
 #include "platform/lmdlight.h"
 #include "production/testlink.h"
@@ -288,11 +289,10 @@ class TestBoardForm : public KavexForm {
   testmode::Family family_;
 
  private:
-  void RunDeferred();
   void KeyVerdict(std::uint16_t word);
   void SpindleIoRun(bool single);
   bool inRequest_ = false;
-  std::deque<std::function<void()>> deferred_;
+  DeferredWork deferred_;
 };
 
 }  // namespace kavex

@@ -1,5 +1,7 @@
 #include "production/testlink.h"
 
+#include <QRegularExpression>
+#include <QStringList>
 #include <algorithm>
 #include <cstring>
 
@@ -61,6 +63,27 @@ bool ProbeOlderGeneration(const QString& device) {
 }
 
 QString TypeCode() { return Link().TypeCode; }
+
+QString ResolvePortName(const QString& text) {
+  static const QRegularExpression com(QStringLiteral("^com([0-9]+)$"), QRegularExpression::CaseInsensitiveOption);
+  const QString t = text.trimmed();
+  const QRegularExpressionMatch m = com.match(t);
+  if (!m.hasMatch()) return t;
+  const QStringList candidates = TComPort::CandidatePorts();
+  // A system with COM names (or a list that names them) takes the name itself.
+  if (candidates.contains(t.toUpper())) return t.toUpper();
+  const int n = m.captured(1).toInt();
+  if (n >= 1 && n <= candidates.size() && !candidates[n - 1].startsWith(QLatin1String("COM"), Qt::CaseInsensitive))
+    return candidates[n - 1];
+  return QString();
+}
+
+QString ReopenTypedLine(const QString& text) {
+  ClosePort();
+  QString device = ResolvePortName(text);
+  if (device.isEmpty()) device = text;
+  return OpenPort9600(device) ? QStringLiteral("Device ready: ") + text : QStringLiteral("Fehler beim Init von") + text;
+}
 
 bool TryStep(const std::function<void()>& step) {
   LinkTurn turn = Link().TryTurn();

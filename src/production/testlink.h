@@ -44,6 +44,14 @@ bool OpenPort9600(const QString& device);
 // where a board answered.
 bool ProbeOlderGeneration(const QString& device);
 QString TypeCode();
+// The port a tester typed: "COMn" is the name itself where the system has
+// COM names, else the n-th candidate port ("" when there is none); any other
+// text is a device path.
+QString ResolvePortName(const QString& text);
+// Closes the port and opens it again on the typed port at 9600 baud 8N1;
+// returns the line the port entry's memo shows: "Device ready: " or
+// "Fehler beim Init von" with the text.
+QString ReopenTypedLine(const QString& text);
 
 // Runs one step of a periodic test holding the link; false (nothing run)
 // while another operation holds it.

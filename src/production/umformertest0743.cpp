@@ -1,13 +1,473 @@
 #include "production/umformertest0743.h"
 
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QGridLayout>
+#include <QPointer>
+#include <algorithm>
+#include <cstring>
+
+#include "common/linkstate.h"
+#include "link/converterlink.h"
+#include "mainwindow/messages.h"
+#include "mainwindow/services.h"
+#include "monitor/startform74.h"
+#include "monitor/startstoplogic.h"
+#include "platform/msgbox.h"
+#include "production/testfile.h"
+#include "production/testlink.h"
+
 TUmformertest74* Umformertest74 = nullptr;
 
-TUmformertest74::TUmformertest74() : KavexForm(QStringLiteral("Umformertest74")) {
-  SetCaption(QStringLiteral("Umformertest 0743"));
-  kavex::FormLayout f(this, 8);
-  Label07 = f.Add<QLabel>("Label07");
-  ProgressBar01 = f.Add<QProgressBar>("ProgressBar01");
-  Label01 = f.Add<QLabel>("Label01");
-  Panel1 = f.Add<kavex::TPanel>("Panel1");
+using namespace kavex;
+namespace ps = kavex::powerstage;
+
+int TUmformertest74::CycleIntervalMs = 200;
+
+namespace {
+const QColor kLinkGreen{0, 255, 0};
+const QColor kLinkRed{255, 0, 0};
+}  // namespace
+
+TUmformertest74::TUmformertest74()
+    : KavexForm(QStringLiteral("Umformertest74")), deferred_(this, [this] { return cycleRunning_; }) {
+  SetCaption(QStringLiteral("Kavex0714/0743 Test: "));
+  setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+  KeyPreview = true;
+  FormLayout f(this, 8);
+
+  // DC link.
+  f.Add<QLabel>("LabelUZkSoll", QStringLiteral("U Zk soll"));
+  f.Add<QLabel>("LabelUZkIst", QStringLiteral("UZk Istwert"));
+  f.Add<QLabel>("LabelSchalteZk", QStringLiteral("Schalte Zk"));
+  f.Add<QLabel>("LabelIges", QStringLiteral("I ges "));
+  f.Add<QLabel>("LabelSchlupf", QStringLiteral("Schlupf"));
+  f.NewRow();
+  SpinEdit1 = f.Add<TTypedSpinEdit>("SpinEdit1");
+  SpinEdit1->setRange(0, 20);
+  SpinEdit1->setValue(5);
+  Button6 = f.Add<TPanel>("Button6");
+  QFont big = Button6->font();
+  big.setPointSize(big.pointSize() * 2);
+  Button6->setFont(big);
+  Button6->SetFontColor(Qt::blue);
+  Button1 = f.Add<TPanel>("Button1", QStringLiteral("EIN"));
+  Button12 = f.Add<TPanel>("Button12", QStringLiteral("Aus"));
+  Panel2 = f.Add<TPanel>("Panel2");
+  Panel2->SetColor(QColor(0, 128, 128));
+  Panel2->SetFontColor(Qt::yellow);
+  Panel11 = f.Add<TPanel>("Panel11");
+  f.NewRow();
+
+  // The pairs.
+  f.Add<QLabel>("LabelAnsteuerung", QStringLiteral("Ansteuerung Sektor 1-6"), 8);
+  f.NewRow();
+  Panel7 = new QGroupBox(this);
+  Panel7->setObjectName(QStringLiteral("Panel7"));
+  Panel7->setAutoFillBackground(true);
+  QPalette info = Panel7->palette();
+  info.setColor(QPalette::Window, InfoBackgroundColor());
+  Panel7->setPalette(info);
+  auto* grid = new QGridLayout(Panel7);
+  auto* treiber = new QLabel(QStringLiteral("Treiber"), Panel7);
+  treiber->setObjectName(QStringLiteral("Label5"));
+  auto* pins = new QLabel(QStringLiteral("Prozessorpins"), Panel7);
+  pins->setObjectName(QStringLiteral("Label6"));
+  grid->addWidget(treiber, 1, 0);
+  grid->addWidget(pins, 2, 0);
+  struct PairColumn {
+    QRadioButton** button;
+    const char* name;
+    const char* caption;
+    const char* driver;
+    const char* pwm;
+    const char* pin;
+  };
+  const PairColumn columns[] = {
+      {&RadioButton1, "RadioButton1", "T2-T4", "T9,11-T7", "PWM3,2", "Pin5,6"},
+      {&RadioButton2, "RadioButton2", "T3-T4", "T12,14-T7", "PWM5,2", "Pin3,6"},
+      {&RadioButton4, "RadioButton4", "T3-T5", "T12,14-T10", "PWM5,4", "Pin3,4"},
+      {&RadioButton5, "RadioButton5", "T1-T5", "T6,8-T10", "PWM1,4", "Pin7,4"},
+      {&RadioButton6, "RadioButton6", "T1-T6", "T6,8-T13", "PWM1,6", "Pin7,2"},
+      {&RadioButton7, "RadioButton7", "T2-T6", "T9,11-T13", "PWM3,6", "Pin5,2"},
+      {&RadioButton3, "RadioButton3", "Alles Null", nullptr, nullptr, nullptr},
+  };
+  int column = 1;
+  for (const PairColumn& c : columns) {
+    auto* b = new QRadioButton(QString::fromLatin1(c.caption), Panel7);
+    b->setObjectName(QString::fromLatin1(c.name));
+    *c.button = b;
+    grid->addWidget(b, 0, column);
+    if (c.driver) {
+      const QString base = QString::fromLatin1(c.name).mid(int(std::strlen("RadioButton")));
+      int row = 1;
+      for (const char* text : {c.driver, c.pwm, c.pin}) {
+        auto* l = new QLabel(QString::fromLatin1(text), Panel7);
+        l->setObjectName(QStringLiteral("LabelPair%1_%2").arg(base).arg(row));
+        grid->addWidget(l, row++, column);
+      }
+    }
+    ++column;
+  }
+  RadioButton3->setChecked(true);
+  checked_ = RadioButton3;
+  f.Place(Panel7, 8);
+  f.NewRow();
+
+  // Link indicator, self-test.
+  panel6 = f.Add<TPanel>("panel6", QStringLiteral("Start/Stop "));
+  panel6->SetColor(QColor(0, 255, 0));
+  static const char* const resultNames[] = {"Panel8", "Panel9", "Panel10", "Panel12", "Panel13", "Panel14"};
+  for (int n = 0; n < 6; ++n) {
+    f.Add<QLabel>(QStringLiteral("LabelT%1").arg(n + 1).toLatin1().constData(), QStringLiteral("T%1").arg(n + 1));
+    ResultPanels[std::size_t(n)] = f.Add<TPanel>(resultNames[n]);
+    ResultPanels[std::size_t(n)]->setFixedSize(20, 20);
+    ResultPanels[std::size_t(n)]->setEnabled(false);
+    ResultPanels[std::size_t(n)]->SetColor(ps::kLampGrey);
+  }
+  Panel8 = ResultPanels[0];
+  Panel9 = ResultPanels[1];
+  Panel10 = ResultPanels[2];
+  Panel12 = ResultPanels[3];
+  Panel13 = ResultPanels[4];
+  Panel14 = ResultPanels[5];
+  Button11 = f.Add<TPanel>("Button11", QStringLiteral("Start Test"));
+  Button11->setMinimumHeight(60);
+  f.NewRow();
+
+  // The current curve.
+  Label26 = f.Add<QLabel>("Label26", QStringLiteral("Aktuelle Kennlinie"), 2);
+  Panel1 = f.Add<TPanel>("Panel1", QString(), 3);
+  Panel3 = f.Add<TPanel>("Panel3", QString());
+  Label34 = new QLabel(QStringLiteral("Edit"), Panel3);
+  Label34->setObjectName(QStringLiteral("Label34"));
+  Label35 = f.Add<QLabel>("Label35", QStringLiteral("Nr:"));
   Label36 = f.Add<QLabel>("Label36");
+  f.NewRow();
+
+  // Progress, driven by the main window's read and write.
+  Label07 = f.Add<QLabel>("Label07", QStringLiteral("Reading................."), 2);
+  ProgressBar01 = f.Add<QProgressBar>("ProgressBar01", QString(), 4);
+  ProgressBar01->setMaximum(307);
+  Label01 = f.Add<QLabel>("Label01", QStringLiteral("%"));
+  for (QWidget* w : {static_cast<QWidget*>(Label07), static_cast<QWidget*>(ProgressBar01), static_cast<QWidget*>(Label01)})
+    w->hide();
+  f.NewRow();
+
+  // Port entry, commands.
+  Label37 = f.Add<QLabel>("Label37", QStringLiteral("Edit COM xx and "), 2);
+  Label38 = f.Add<QLabel>("Label38", QStringLiteral("press \"Enter\""), 2);
+  Edit1 = f.Add<QLineEdit>("Edit1", QStringLiteral("Com1"), 2);
+  f.NewRow();
+  Memo1 = f.Add<QPlainTextEdit>("Memo1", QString(), 4);
+  Memo1->hide();
+  f.NewRow();
+  WriteButton = f.Add<TPanel>("WriteButton", QStringLiteral("Schreibe Testdaten"), 2);
+  LMDSpeedButton1 = f.Add<TPanel>("LMDSpeedButton1", QStringLiteral("Try to Re-Login"), 2);
+  Passoverbtn2 = f.Add<TPanel>("Passoverbtn2", QStringLiteral("ESC"), 2);
+  resize(809, 576);
+
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName(QStringLiteral("Timer1"));
+  Timer1->setTimerType(Qt::PreciseTimer);
+  Timer1->setSingleShot(true);
+  connect(Timer1, &QTimer::timeout, this, &TUmformertest74::Timer1Timer);
+  Timer11 = new QTimer(this);
+  Timer11->setObjectName(QStringLiteral("Timer11"));
+  Timer11->setTimerType(Qt::PreciseTimer);
+  Timer11->setInterval(200);
+  connect(Timer11, &QTimer::timeout, this, &TUmformertest74::Timer11Timer);
+
+  connect(Button6, &QPushButton::clicked, this, &TUmformertest74::Button1Click);
+  connect(Button1, &QPushButton::clicked, this, &TUmformertest74::Button1Click);
+  connect(SpinEdit1, &QSpinBox::valueChanged, this, &TUmformertest74::SpinEdit1Change);
+  connect(Button12, &QPushButton::clicked, this, &TUmformertest74::Button12Click);
+  const std::array<QRadioButton*, 6> pairButtons = {RadioButton1, RadioButton2, RadioButton4,
+                                                    RadioButton5, RadioButton6, RadioButton7};
+  for (int i = 0; i < 6; ++i)
+    connect(pairButtons[std::size_t(i)], &QRadioButton::toggled, this, [this, i](bool on) {
+      if (on) RadioButtonClick(i);
+    });
+  connect(RadioButton3, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) RadioButton3Click();
+  });
+  connect(Button11, &QPushButton::clicked, this, &TUmformertest74::Button11Click);
+  connect(panel6, &QPushButton::clicked, this, [this] { Run([this] { panel6Click(); }); });
+  connect(Panel1, &QPushButton::clicked, this, [this] { Run([this] { CurveClick(); }); });
+  connect(Panel3, &QPushButton::clicked, this, [this] { Run([this] { CurveClick(); }); });
+  for (QLabel* l : {Label34, Label26, Label37, Label38}) l->installEventFilter(this);
+  connect(LMDSpeedButton1, &QPushButton::clicked, this, [this] { Run([this] { LMDSpeedButton1Click(); }); });
+  connect(WriteButton, &QPushButton::clicked, this, [this] { Run([this] { WriteButtonClick(); }); });
+  connect(Passoverbtn2, &QPushButton::clicked, this, [this] { Run([this] { Passoverbtn2Click(); }); });
+  connect(Edit1, &QLineEdit::returnPressed, this, [this] { Run([this] { Edit1KeyPress(); }); });
+}
+
+bool TUmformertest74::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonRelease && qobject_cast<QLabel*>(watched)) {
+    Run([this] { CurveClick(); });
+    return true;
+  }
+  return KavexForm::eventFilter(watched, event);
+}
+
+// ---- activation -----------------------------------------------------------------------------
+
+void TUmformertest74::FormActivate() {
+  if (mainwin::TestMenuFlag() != 1) return;
+  if (!testfile::EnterProjectFolder()) {
+    MessageBox(QStringLiteral("E/A-Fehler: der Ordner %1 kann nicht geöffnet werden.").arg(testfile::ProjectFolder()),
+               QStringLiteral("Fehler"), MB_ICONERROR);
+    return;
+  }
+  const QString type = Link().TypeCode;
+  const QString file = ps::TestFileOf(type);
+  if (!file.isEmpty())
+    testfile::Load(file,
+                   {QStringLiteral("fehler"), QStringLiteral("Fehler beim Einlesen der Datei !!"), ps::BadFileText(type), MB_OK},
+                   true);
+
+  TMessageCatalogue& msg = mainwin::Msg();
+  if (!DataReadOnce && !FixedComPort && (mainwin::Offline() || ModelChanged)) {
+    mainwin::ConnectConverter();
+    if (mainwin::Offline()) {
+      MessageBox(msg.MsgSystemOffline, msg.MsgWriteNotPossible, MB_ICONEXCLAMATION);
+      return;
+    }
+  }
+  const QString device = testlink::PortName();
+  Edit1->setText(device);
+  if (mainwin::Offline()) {
+    SetCaption(mainwin::ProgramTitle() + QStringLiteral("    not connected !:") + device +
+               QStringLiteral("    Umformer Type: "));
+    return;
+  }
+  const QString caption = mainwin::ProgramTitle() + QStringLiteral("     connected to:") + device +
+                          QStringLiteral("    Umformer Type: ") + type;
+  SetCaption(caption);
+  mainwin::SetMainCaption(caption);
+  MessageBox(msg.MsgConverterFound, msg.MsgCaptionOk, MB_ICONEXCLAMATION);
+
+  QueryCurveValidity();
+  SetTimer1(true);
+  State.AllZeroPending = true;
+  Timer11->start();
+}
+
+void TUmformertest74::QueryCurveValidity() {
+  std::uint16_t word = 0;
+  {
+    // Only while nothing else holds the link; otherwise the question is not asked.
+    LinkTurn turn = Link().TryTurn();
+    if (!turn) return;
+    TxBuffer[0] = ps::CmdQueryCurveValidity;
+    if (!Link().SendByteWait3()) return;
+    word = static_cast<std::uint16_t>(Link().ReplyFrame[1] | (Link().ReplyFrame[2] << 8));
+  }
+  if (word == 0) return;
+  TMessageCatalogue& msg = mainwin::Msg();
+  if (MessageBox(msg.MsgNoValidDataInConverter + ps::InvalidCurveText(word), msg.MsgCaptionAttention,
+                 MB_OKCANCEL_EXCL) != IDOK)
+    return;
+  SetTimer1(false);
+  Timer11->stop();
+  mainwin::Panel9Click();
+  SetTimer1(true);
+  Timer11->start();
+}
+
+// ---- the cycle ---------------------------------------------------------------------------------
+
+void TUmformertest74::SetTimer1(bool on) {
+  timer1On_ = on;
+  if (!on) {
+    Timer1->stop();
+    waitingTurn_ = false;
+    return;
+  }
+  // A running cycle starts the timer again when it ends.
+  if (!cycleRunning_) Timer1->start(CycleIntervalMs);
+}
+
+void TUmformertest74::WatchLink() {
+  connect(&Link(), &ConverterLink::turnFree, this, &TUmformertest74::OnTurnFree,
+          Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+}
+
+void TUmformertest74::OnTurnFree() {
+  if (finalCyclesWaiting_ > 0) {
+    --finalCyclesWaiting_;
+    FinalCycle();
+    return;
+  }
+  if (waitingTurn_ && timer1On_) {
+    waitingTurn_ = false;
+    Timer1Timer();
+  }
+}
+
+void TUmformertest74::Timer1Timer() {
+  Timer1->stop();
+  if (cycleRunning_) return;
+  WatchLink();
+  // While another operation holds the link, the cycle runs when it has ended.
+  waitingTurn_ = !testlink::TryStep([this] { RunCycle(); });
+  if (!waitingTurn_ && timer1On_) Timer1->start(CycleIntervalMs);
+}
+
+void TUmformertest74::Timer11Timer() { Timer11->stop(); }
+
+bool TUmformertest74::ReadWord(std::uint16_t address, std::uint16_t& value) {
+  TxBuffer[0] = ps::CmdReadWord;
+  TxBuffer[1] = static_cast<std::uint8_t>(address & 0xFF);
+  TxBuffer[2] = static_cast<std::uint8_t>(address >> 8);
+  if (!Link().SendWait3()) return false;
+  value = static_cast<std::uint16_t>(Link().ReplyFrame[1] | (Link().ReplyFrame[2] << 8));
+  return true;
+}
+
+void TUmformertest74::SetPanel6(bool ok) {
+  panel6->SetColor(ok ? kLinkGreen : kLinkRed);
+  panel6->setText(ok ? QStringLiteral("Start/Stop") : QStringLiteral("Fehler !"));
+}
+
+void TUmformertest74::Fail() { SetPanel6(false); }
+
+bool TUmformertest74::SelfTest(std::uint16_t& word) {
+  ConverterLink& link = Link();
+  TxBuffer[0] = ps::CmdPowerStageTest;
+  QElapsedTimer clock;
+  clock.start();
+  if (!link.SendWaitAny10s()) return false;
+  // The word counts only when the whole answer came: a lone byte is no
+  // result, whatever the reply frame still holds from before.
+  const int rest = std::min<qint64>(ps::kSelfTestRestMs, std::max<qint64>(0, ps::kSelfTestTimeoutMs - clock.elapsed()));
+  if (RxCount < 3 && !link.WaitFor([] { return RxCount >= 3; }, rest, 3 - RxCount)) return false;
+  word = static_cast<std::uint16_t>(link.ReplyFrame[1] | (link.ReplyFrame[2] << 8));
+  return true;
+}
+
+void TUmformertest74::RunCycle() {
+  cycleRunning_ = true;
+  SetPanel6(true);
+  const ps::LiveAddresses a = ps::AddressesFor(Link().TypeCode);
+  std::uint16_t v = 0;
+  if (ReadWord(a.dcLink, v)) {
+    startstop::FeedFilter(State.DcLinkSum, State.DcLinkAvg, v);
+    Button6->setText(ps::DcLinkText(State.DcLinkAvg));
+  } else {
+    Fail();
+  }
+  if (ReadWord(a.totalCurrent, v)) {
+    startstop::FeedFilter(State.TotalCurrentSum, State.TotalCurrentAvg, v);
+    Panel2->setText(ps::TotalCurrentText(State.TotalCurrentAvg));
+  } else {
+    Fail();
+  }
+  if (ReadWord(a.slip, v))
+    Panel11->setText(ps::SlipText(v));
+  else
+    Fail();
+  // Commands clicked while this cycle waits go out with the next one.
+  for (const ps::Command& c : ps::TakePending(State)) {
+    TxBuffer[0] = c.command;
+    if (c.full) {
+      TxBuffer[1] = static_cast<std::uint8_t>(c.value & 0xFF);
+      TxBuffer[2] = static_cast<std::uint8_t>(c.value >> 8);
+    }
+    if (!Link().SendWait3()) Fail();
+  }
+  if (State.TestPending) {
+    State.TestPending = false;
+    for (TPanel* p : ResultPanels) p->SetColor(ps::kLampGrey);
+    std::uint16_t word = 0;
+    if (SelfTest(word)) {
+      const std::array<bool, 6> good = ps::TransistorsGood(word);
+      for (std::size_t n = 0; n < 6; ++n) ResultPanels[n]->SetColor(good[n] ? ps::kLampGreen : ps::kLampRed);
+    } else {
+      Fail();
+    }
+  }
+  cycleRunning_ = false;
+  deferred_.WaitEnded();
+}
+
+// ---- deferred clicks ---------------------------------------------------------------------------
+
+void TUmformertest74::Run(const std::function<void()>& f) { deferred_.Run(f); }
+
+// ---- handlers --------------------------------------------------------------------------------
+
+void TUmformertest74::Button1Click() { State.SwitchOn(SpinEdit1->value()); }
+
+void TUmformertest74::SpinEdit1Change() { State.SetVolts(SpinEdit1->value()); }
+
+void TUmformertest74::Button12Click() { State.SwitchOff(); }
+
+void TUmformertest74::RadioButtonClick(int pairIndex) { State.ChoosePair(pairIndex); }
+
+void TUmformertest74::RadioButton3Click() { State.AllZeroPending = true; }
+
+void TUmformertest74::Button11Click() { State.TestPending = true; }
+
+void TUmformertest74::panel6Click() {
+  SetTimer1(false);
+  // Selecting "Alles Null" acts as its click when it was not selected.
+  RadioButton3->setChecked(true);
+  if (startform0743) startform0743->ShowForPowerStageTest();
+  SetTimer1(true);
+}
+
+void TUmformertest74::CurveClick() {
+  SetTimer1(false);
+  mainwin::Panel7Click();
+  SetTimer1(true);
+}
+
+void TUmformertest74::LMDSpeedButton1Click() { FormActivate(); }
+
+void TUmformertest74::WriteButtonClick() { WriteTestData(); }
+
+void TUmformertest74::WriteTestData() {
+  mainwin::TestBusy() = 1;
+  SetTimer1(false);
+  Timer11->stop();
+  mainwin::Panel9Click();
+  SetTimer1(true);
+  Timer11->start();
+  mainwin::TestBusy() = 0;
+}
+
+void TUmformertest74::Passoverbtn2Click() {
+  State.SwitchOff();
+  FinalCycle();
+  Close();
+  mainwin::TestBusy() = 0;
+}
+
+void TUmformertest74::FormKeyDown(int& key, Qt::KeyboardModifiers) {
+  if (key == VK_ESCAPE) Close();
+  mainwin::TestBusy() = 0;
+}
+
+void TUmformertest74::FormClose() {
+  State.SwitchOff();
+  SetTimer1(false);
+  FinalCycle();
+  SetTimer1(false);
+  Timer11->stop();
+}
+
+void TUmformertest74::FinalCycle() {
+  WatchLink();
+  const ConverterLink::Start started = Link().StartCommand([this] {
+    State.AllZeroPending = true;
+    RunCycle();
+  });
+  // Another command holds the link: the cycle runs when it has ended.
+  if (started == ConverterLink::Start::Refused) ++finalCyclesWaiting_;
+}
+
+void TUmformertest74::Edit1KeyPress() {
+  Memo1->show();
+  Memo1->appendPlainText(testlink::ReopenTypedLine(Edit1->text()));
 }

@@ -1,18 +1,130 @@
 #pragma once
+// Power-stage test of the older types 0714, 0743 and 0767: loads the type's
+// test parameter set, switches the DC link, drives transistor pairs, runs
+// the converter's power-stage self-test and shows the DC-link voltage, the
+// total current and the slip every 200 ms.
+//
+// Buttons only leave commands pending; the next cycle sends them. A click
+// that needs the link or opens a window while a cycle waits for the
+// converter runs when that cycle has ended.
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <array>
 #include <cstdint>
+#include <functional>
 
 #include "platform/controls.h"
+#include "platform/deferredwork.h"
 #include "platform/form.h"
+#include "production/powerstage.h"
 
 class TUmformertest74 : public kavex::KavexForm {
   Q_OBJECT
  public:
   TUmformertest74();
-  QLabel* Label07 = nullptr;
-  QProgressBar* ProgressBar01 = nullptr;
-  QLabel* Label01 = nullptr;
+
+  // The interval of the cycle (200 ms; tests shorten it).
+  static int CycleIntervalMs;
+
+  // The test state, kept while the program runs.
+  kavex::powerstage::TestState State;
+
+  kavex::TTypedSpinEdit* SpinEdit1 = nullptr;  // "U Zk soll", 0..20 V
+  kavex::TPanel* Button6 = nullptr;            // DC-link read-out; a click switches on
+  kavex::TPanel* Button1 = nullptr;            // "EIN"
+  kavex::TPanel* Button12 = nullptr;           // "Aus"
+  kavex::TPanel* Panel2 = nullptr;             // total current
+  kavex::TPanel* Panel11 = nullptr;            // slip
+  QGroupBox* Panel7 = nullptr;                 // the pairs
+  QRadioButton* RadioButton1 = nullptr;        // "T2-T4"
+  QRadioButton* RadioButton2 = nullptr;        // "T3-T4"
+  QRadioButton* RadioButton3 = nullptr;        // "Alles Null"
+  QRadioButton* RadioButton4 = nullptr;        // "T3-T5"
+  QRadioButton* RadioButton5 = nullptr;        // "T1-T5"
+  QRadioButton* RadioButton6 = nullptr;        // "T1-T6"
+  QRadioButton* RadioButton7 = nullptr;        // "T2-T6"
+  kavex::TPanel* panel6 = nullptr;             // link indicator; opens the start/stop panel
+  // Self-test results T1..T6.
+  kavex::TPanel* Panel8 = nullptr;
+  kavex::TPanel* Panel9 = nullptr;
+  kavex::TPanel* Panel10 = nullptr;
+  kavex::TPanel* Panel12 = nullptr;
+  kavex::TPanel* Panel13 = nullptr;
+  kavex::TPanel* Panel14 = nullptr;
+  std::array<kavex::TPanel*, 6> ResultPanels{};
+  kavex::TPanel* Button11 = nullptr;  // "Start Test"
+  // The current curve; clicks open the curve editor.
+  QLabel* Label26 = nullptr;
   kavex::TPanel* Panel1 = nullptr;
+  kavex::TPanel* Panel3 = nullptr;
+  QLabel* Label34 = nullptr;
+  QLabel* Label35 = nullptr;
   QLabel* Label36 = nullptr;
+  // Progress of reads and writes (driven by the main window).
+  QProgressBar* ProgressBar01 = nullptr;
+  QLabel* Label07 = nullptr;
+  QLabel* Label01 = nullptr;
+  // Port entry.
+  QLabel* Label37 = nullptr;
+  QLabel* Label38 = nullptr;
+  QLineEdit* Edit1 = nullptr;
+  QPlainTextEdit* Memo1 = nullptr;
+  kavex::TPanel* WriteButton = nullptr;     // "Schreibe Testdaten"
+  kavex::TPanel* LMDSpeedButton1 = nullptr;  // "Try to Re-Login"
+  kavex::TPanel* Passoverbtn2 = nullptr;     // "ESC"
+  QTimer* Timer1 = nullptr;
+  QTimer* Timer11 = nullptr;
+
+  // Whether the cycle runs (Timer1 switched on).
+  bool Timer1On() const { return timer1On_; }
+  void SetTimer1(bool on);
+
+ public slots:
+  void FormActivate() override;
+  void FormClose() override;
+  void Timer1Timer();
+  void Timer11Timer();
+  void Button1Click();
+  void SpinEdit1Change();
+  void Button12Click();
+  void RadioButtonClick(int pairIndex);
+  void RadioButton3Click();
+  void Button11Click();
+  void panel6Click();
+  void CurveClick();
+  void LMDSpeedButton1Click();
+  void WriteButtonClick();
+  void Passoverbtn2Click();
+  void Edit1KeyPress();
+
+ protected:
+  void FormKeyDown(int& key, Qt::KeyboardModifiers mods) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void RunCycle();
+  // One cycle at once, for closing: after a cycle or command that holds the
+  // link, never lost.
+  void FinalCycle();
+  void OnTurnFree();
+  void WatchLink();
+  bool ReadWord(std::uint16_t address, std::uint16_t& value);
+  bool SelfTest(std::uint16_t& word);
+  void Fail();
+  void SetPanel6(bool ok);
+  void QueryCurveValidity();
+  void WriteTestData();
+  // Runs f now, or after the cycle when one runs.
+  void Run(const std::function<void()>& f);
+
+  bool timer1On_ = false;
+  bool cycleRunning_ = false;
+  bool waitingTurn_ = false;
+  int finalCyclesWaiting_ = 0;
+  QRadioButton* checked_ = nullptr;
+  kavex::DeferredWork deferred_;
 };
 
 extern TUmformertest74* Umformertest74;

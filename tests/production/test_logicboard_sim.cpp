@@ -82,15 +82,7 @@ class LogicBoardTest : public road::RoadTest {
     const QString path = StartSim(sim, o);
     sim.withModel([](kavex::sim::ConverterModel& m) { m.testBoard()->closingAfterMs = 50; });
     kavex::Link().TypeCode = QString::fromLatin1(type);
-    if (openPort) {
-      kavex::TComPort* port = kavex::Link().ComPort;
-      port->DeviceName = path;
-      port->BaudRate = 9600;
-      port->DataBits = 8;
-      port->Parity = kavex::TParity::None;
-      port->StopBits = 1;
-      EXPECT_TRUE(port->Open());
-    }
+    if (openPort) OpenLinkPort(path, 9600);
     return path;
   }
   void Knob(const std::string& line) {

@@ -218,6 +218,43 @@ TEST_F(SimConvsim, ALogicBoardTakesItsKnobsFromStdin) {
   EXPECT_EQ(sim.finish(SIGTERM), 0);
 }
 
+TEST_F(SimConvsim, APowerStageTakesItsKnobsFromStdinAndLogsEachRequest) {
+  Convsim sim;
+  sim.pipeStdin();
+  ASSERT_TRUE(sim.start({"--type", "0743", "--old-generation", "--baud", "9600", "--log", (dir_ / "log.txt").string()}));
+  const std::string path = sim.firstLine();
+  ASSERT_FALSE(path.empty());
+  const int fd = openPort(path, B9600);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(talk(fd, Bytes{0x2E}, 3), (Bytes{0x2E, 0, 0}));
+  ASSERT_TRUE(sim.writeLine("invalid 0005"));
+  Bytes reply;
+  for (int i = 0; i < 50 && reply != Bytes{0x2E, 0x05, 0x00}; ++i) {
+    ::usleep(20000);
+    reply = talk(fd, Bytes{0x2E}, 3);
+  }
+  EXPECT_EQ(reply, (Bytes{0x2E, 0x05, 0x00}));
+  ASSERT_TRUE(sim.writeLine("selftest 002D 10"));
+  for (int i = 0; i < 50 && reply != Bytes{0x2D, 0x2D, 0x00}; ++i) {
+    ::usleep(20000);
+    reply = talk(fd, Bytes{0x2D, 0, 0}, 3);
+  }
+  EXPECT_EQ(reply, (Bytes{0x2D, 0x2D, 0x00}));
+  // One byte only: the exchange ends at talk's own time-out.
+  ASSERT_TRUE(sim.writeLine("selftest-short"));
+  for (int i = 0; i < 50 && reply.size() != 1; ++i) {
+    ::usleep(20000);
+    reply = talk(fd, Bytes{0x2D, 0, 0}, 3);
+  }
+  EXPECT_EQ(reply, (Bytes{0x2D}));
+  ::close(fd);
+  EXPECT_EQ(sim.finish(SIGTERM), 0);
+  const auto log = lines(dir_ / "log.txt");
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(log.front(), "2E");
+  EXPECT_EQ(log.back(), "2D 00 00");
+}
+
 TEST_F(SimConvsim, RefusesABadCommandLine) {
   const std::vector<std::vector<std::string>> bad = {
       {"--baud", "1234"}, {"--baud", "fast"}, {"--type", "087"}, {"--memory"}, {"--bogus"}, {"extra"},

@@ -16,6 +16,7 @@
 
 #include "common/linkstate.h"
 #include "common/paramimage.h"
+#include "link/converterlink.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
 #include "production/test0873.h"
@@ -56,6 +57,16 @@ class RoadTest : public ProgramTest {
   // Starts a simulated converter and returns its port.
   QString StartSim(kavex::sim::SimulatedConverter& s, const kavex::sim::SimOptions& o = {}) {
     return QString::fromStdString(s.start(o));
+  }
+  // Opens the link's port on `path` at `baud` 8N1, as a probe leaves it.
+  static void OpenLinkPort(const QString& path, int baud) {
+    kavex::TComPort* port = kavex::Link().ComPort;
+    port->DeviceName = path;
+    port->BaudRate = baud;
+    port->DataBits = 8;
+    port->Parity = kavex::TParity::None;
+    port->StopBits = 1;
+    ASSERT_TRUE(port->Open());
   }
   // The ports the program lists, in this order (they must all open).
   void UsePorts(const QStringList& ports) {

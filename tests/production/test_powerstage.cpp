@@ -1,0 +1,96 @@
+// The power-stage test's rules without a window: pending commands and their
+// order, read-outs, lamps, the invalid-curve list and the test files.
+#include <gtest/gtest.h>
+
+#include <QLocale>
+
+#include "common/localformat.h"
+#include "production/powerstage.h"
+
+namespace ps = kavex::powerstage;
+
+namespace {
+
+std::vector<std::uint8_t> Commands(const std::vector<ps::Command>& list) {
+  std::vector<std::uint8_t> out;
+  for (const auto& c : list) out.push_back(c.command);
+  return out;
+}
+
+TEST(PowerStageState, DcLinkValueGoesOutOnlyWhileSwitchedOn) {
+  ps::TestState s;
+  s.SetVolts(7);  // not switched on: nothing pending
+  EXPECT_TRUE(ps::TakePending(s).empty());
+  s.SwitchOn(5);
+  auto sent = ps::TakePending(s);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].command, ps::CmdSetDcLinkVoltage);
+  EXPECT_TRUE(sent[0].full);
+  EXPECT_EQ(sent[0].value, 50);
+  s.SetVolts(7);
+  sent = ps::TakePending(s);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].value, 70);
+  // "Aus": all off, no set value; a later change sends nothing.
+  s.SwitchOff();
+  EXPECT_EQ(Commands(ps::TakePending(s)), std::vector<std::uint8_t>{ps::CmdPairsOff});
+  s.SetVolts(3);
+  EXPECT_TRUE(ps::TakePending(s).empty());
+  EXPECT_EQ(s.DcLinkSetValue, 30);
+  // "EIN" and "Aus" before the next cycle: the DC link is not switched on first.
+  s.SwitchOn(5);
+  s.SwitchOff();
+  EXPECT_EQ(Commands(ps::TakePending(s)), std::vector<std::uint8_t>{ps::CmdPairsOff});
+}
+
+TEST(PowerStageState, PendingCommandsGoOutInTheFixedOrderOnce) {
+  ps::TestState s;
+  s.AllZeroPending = true;
+  s.ChoosePair(5);  // T2-T6 '+'
+  s.ChoosePair(3);  // T1-T5 ')'
+  s.ChoosePair(0);  // T2-T4 '&'
+  s.SwitchOn(20);
+  EXPECT_EQ(Commands(ps::TakePending(s)),
+            (std::vector<std::uint8_t>{0x05, 0x26, 0x29, 0x2B, 0x2C}));
+  EXPECT_TRUE(ps::TakePending(s).empty());
+  EXPECT_TRUE(s.DcLinkOn);
+}
+
+TEST(PowerStageReadouts, TextsAndLamps) {
+  const QLocale saved = LocalFormat;
+  LocalFormat = QLocale(QLocale::German, QLocale::Germany);
+  EXPECT_EQ(ps::DcLinkText(499.9), QStringLiteral("49"));
+  EXPECT_EQ(ps::DcLinkText(0), QStringLiteral("0"));
+  EXPECT_EQ(ps::TotalCurrentText(123456), QStringLiteral("1.235,00"));
+  EXPECT_EQ(ps::TotalCurrentText(250), QStringLiteral("2,50"));
+  EXPECT_EQ(ps::SlipText(12345), QStringLiteral("12.350"));
+  EXPECT_EQ(ps::SlipText(7), QStringLiteral("7"));
+  LocalFormat = saved;
+
+  const auto good = ps::TransistorsGood(0x002D);
+  EXPECT_EQ(good, (std::array<bool, 6>{true, false, true, true, false, true}));
+  EXPECT_EQ(ps::TransistorsGood(0xFFC0), (std::array<bool, 6>{}));
+}
+
+TEST(PowerStageReadouts, InvalidCurveListSlotOneFirst) {
+  EXPECT_EQ(ps::InvalidCurveText(0x0005), QStringLiteral("1010000000000000"));
+  EXPECT_EQ(ps::InvalidCurveText(0x8000), QStringLiteral("0000000000000001"));
+  EXPECT_EQ(ps::InvalidCurveText(0), QString(16, QLatin1Char('0')));
+}
+
+TEST(PowerStageFiles, FileAndAddressesByType) {
+  EXPECT_EQ(ps::TestFileOf(QStringLiteral("0743")), QStringLiteral("Test0743.ps5"));
+  EXPECT_EQ(ps::TestFileOf(QStringLiteral("0714")), QStringLiteral("Test0714.ps5"));
+  EXPECT_TRUE(ps::TestFileOf(QStringLiteral("0767")).isEmpty());
+  EXPECT_EQ(ps::BadFileText(QStringLiteral("0743")), QStringLiteral("Dies ist keine gültige Parameterdatei  !!"));
+  EXPECT_EQ(ps::BadFileText(QStringLiteral("0714")),
+            QStringLiteral("Dies ist keine gültige Parameterdatei für Kavex91 !!"));
+  for (const char* type : {"0714", "0743", "0767"}) {
+    const ps::LiveAddresses a = ps::AddressesFor(QLatin1String(type));
+    EXPECT_EQ(a.dcLink, 0x29B) << type;
+    EXPECT_EQ(a.totalCurrent, 0x229) << type;
+    EXPECT_EQ(a.slip, 0x285) << type;
+  }
+}
+
+}  // namespace

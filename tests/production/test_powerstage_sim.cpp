@@ -1,0 +1,481 @@
+// The power-stage test window against a simulated 0743 (0714, 0767) on a
+// pseudo-terminal: the requests on the wire in their order, read-outs,
+// lamps, the test file and the windows it opens.
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/linkstate.h"
+#include "common/paramimage.h"
+#include "link/converterlink.h"
+#include "mainwindow/kavex_all.h"
+#include "mainwindow/main.h"
+#include "mainwindow/projectfile.h"
+#include "monitor/startform74.h"
+#include "production/umformertest0743.h"
+#include "support/road_support.h"
+
+namespace {
+
+using kavex::sim::SimOptions;
+namespace ps = kavex::powerstage;
+
+class PowerStageTest : public road::RoadTest {
+ protected:
+  void SetUp() override {
+    road::RoadTest::SetUp();
+    oldDir_ = QDir::currentPath();
+    TUmformertest74::CycleIntervalMs = 10;
+    ASSERT_TRUE(dir_.isValid());
+    Form1->ProgramDir = dir_.path();
+    QDir(dir_.path()).mkdir(QStringLiteral("Projectfiles"));
+  }
+  void TearDown() override {
+    if (kavex::HasLink() && kavex::Link().ComPort) kavex::Link().ComPort->Close();
+    sim.stop();
+    TUmformertest74::CycleIntervalMs = 200;
+    QDir::setCurrent(oldDir_);
+    road::RoadTest::TearDown();
+  }
+
+  QString FilePath(const char* name) const { return dir_.path() + QStringLiteral("/Projectfiles/") + QLatin1String(name); }
+  // A test parameter file whose header text starts with `marker`.
+  void WriteTestFile(const char* name, const char* marker) {
+    TParameterImage image{};
+    std::memcpy(image.Magic, "PSZ5", 4);
+    std::memset(image.HeaderText, ' ', sizeof image.HeaderText);
+    std::memcpy(image.HeaderText, marker, std::strlen(marker));
+    std::memcpy(image.Curve(1).SpindleName, "PRUEFSPINDEL", 12);
+    ASSERT_TRUE(kavex::WriteProjectFile(FilePath(name), image));
+  }
+  void WriteRaw(const char* name, const QByteArray& bytes) {
+    QFile f(FilePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+
+  // A converter of the older generation at 9600 baud, the port open on it.
+  void StartConverter(const char* type) {
+    SimOptions o;
+    o.typeCode = type;
+    o.generation = kavex::sim::Generation::Older;
+    o.baud = 9600;
+    const QString path = StartSim(sim, o);
+    Knob("selftest 003F 20");
+    kavex::Link().TypeCode = QString::fromLatin1(type);
+    const auto key = sim.withModel([](kavex::sim::ConverterModel& m) { return m.configKey(); });
+    ConfigKey1 = key[0];
+    ConfigKey2 = key[1];
+    OpenLinkPort(path, 9600);
+  }
+  void Knob(const std::string& line) {
+    const bool ok = sim.withModel([&](kavex::sim::ConverterModel& m) { return kavex::sim::applyPowerStageLine(m, line); });
+    ASSERT_TRUE(ok) << line;
+  }
+
+  // Runs the window messages until `done` holds; a generous limit only keeps
+  // a broken test from hanging.
+  static bool WaitUntil(const std::function<bool()>& done, int limitMs = 20000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+      if (clock.elapsed() > limitMs) return false;
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+  }
+  std::vector<std::string> Log() const { return sim.requestLogHex(); }
+  std::vector<std::string> LogFrom(std::size_t start) const {
+    const auto all = Log();
+    return std::vector<std::string>(all.begin() + std::ptrdiff_t(std::min(start, all.size())), all.end());
+  }
+  // Waits until `n` more cycles have begun after `start` and ended (the next
+  // one has begun), and returns the requests of those cycles, one list each.
+  std::vector<std::vector<std::string>> Cycles(std::size_t start, int n) {
+    std::vector<std::vector<std::string>> cycles;
+    const bool ok = WaitUntil([&] {
+      cycles.clear();
+      for (const std::string& r : LogFrom(start)) {
+        if (r == "0C 9B 02") cycles.emplace_back();
+        if (!cycles.empty()) cycles.back().push_back(r);
+      }
+      return int(cycles.size()) > n;
+    });
+    EXPECT_TRUE(ok) << "cycles did not come";
+    if (int(cycles.size()) > n) cycles.resize(std::size_t(n));
+    return cycles;
+  }
+  // The first cycle that sends a request starting with `head`, once it has
+  // ended (the next one has begun).
+  std::vector<std::string> CycleWith(std::size_t start, const std::string& head) {
+    std::vector<std::string> found;
+    const bool ok = WaitUntil([&] {
+      std::vector<std::vector<std::string>> cycles;
+      for (const std::string& r : LogFrom(start)) {
+        if (r == "0C 9B 02") cycles.emplace_back();
+        if (!cycles.empty()) cycles.back().push_back(r);
+      }
+      for (std::size_t i = 0; i + 1 < cycles.size(); ++i)
+        if (Has(cycles[i], head)) {
+          found = cycles[i];
+          return true;
+        }
+      return false;
+    });
+    EXPECT_TRUE(ok) << "no cycle with " << head;
+    return found;
+  }
+  static bool Has(const std::vector<std::string>& log, const std::string& head) {
+    for (const auto& r : log)
+      if (r.rfind(head, 0) == 0) return true;
+    return false;
+  }
+  bool Shown(const QString& text) const { return MessageTexts().contains(text); }
+  static void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+  // On the round indicator: a radio button takes clicks there and on its text.
+  static void ClickRadio(QRadioButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2)); }
+  // One cycle at once (the cycle timer off), and the requests it sent.
+  std::vector<std::string> OneCycle(TUmformertest74& f) {
+    const std::size_t start = Log().size();
+    f.SetTimer1(false);
+    f.Timer1Timer();
+    return LogFrom(start);
+  }
+  static std::string Header() { return std::string(ParamImage.HeaderText, 8); }
+  void Open() { Formstart->Umformertest_0743->trigger(); }
+
+  kavex::sim::SimulatedConverter sim;
+  QTemporaryDir dir_;
+  QString oldDir_;
+};
+
+// ---- activation, cycle and commands --------------------------------------------------------------
+
+TEST_F(PowerStageTest, ActivationCycleAndCommandsOnTheWire) {
+  StartConverter("0743");
+  WriteTestFile("Test0743.ps5", "PS0743");
+  bool ran = false;
+  onModal = [&](kavex::KavexForm* w) {
+    ASSERT_EQ(w, Umformertest74);
+    TUmformertest74& f = *Umformertest74;
+    ran = true;
+    // Activation: the found box, the validity query alone, then the first
+    // cycle switches everything off.
+    EXPECT_TRUE(Shown(Formstart->MsgConverterFound));
+    EXPECT_TRUE(f.Caption().contains(QStringLiteral("     connected to:") + sim.path().c_str() +
+                                     QStringLiteral("    Umformer Type: 0743")));
+    EXPECT_EQ(f.Edit1->text(), QString::fromStdString(sim.path()));
+    // The loaded test file's current curve.
+    EXPECT_TRUE(f.Panel1->text().contains(QStringLiteral("PRUEFSPINDEL"))) << f.Panel1->text().toStdString();
+    EXPECT_EQ(f.Label36->text(), QStringLiteral("1"));
+    const auto first = Cycles(0, 2);
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(Log()[0], "2E");
+    EXPECT_EQ(first[0], (std::vector<std::string>{"0C 9B 02", "0C 29 02", "0C 85 02", "2C 85 02"}));
+    EXPECT_EQ(first[1], (std::vector<std::string>{"0C 9B 02", "0C 29 02", "0C 85 02"}));
+    EXPECT_EQ(f.panel6->text(), QStringLiteral("Start/Stop"));
+    EXPECT_EQ(f.Button6->text(), QStringLiteral("0"));
+
+    // From here one cycle at a time, so each one's requests and results show.
+    f.SetTimer1(false);
+
+    // "EIN" at 5 V, then 7 V.
+    Click(f.Button1);
+    EXPECT_EQ(OneCycle(f), (std::vector<std::string>{"0C 9B 02", "0C 29 02", "0C 85 02", "05 32 00"}));
+    f.SpinEdit1->selectAll();
+    QTest::keyClicks(f.SpinEdit1, QStringLiteral("7"));
+    EXPECT_EQ(OneCycle(f).back(), "05 46 00");
+    EXPECT_EQ(OneCycle(f).size(), 3u);
+    // The DC link comes up and shows in whole volts.
+    f.SetTimer1(true);
+    EXPECT_TRUE(WaitUntil([&] { return f.Button6->text().toInt() >= 6; })) << f.Button6->text().toStdString();
+    f.SetTimer1(false);
+
+    // "Aus": only "all off", and a changed set voltage stays home.
+    Click(f.Button12);
+    EXPECT_EQ(OneCycle(f).back(), "2C 85 02");
+    f.SpinEdit1->selectAll();
+    QTest::keyClicks(f.SpinEdit1, QStringLiteral("3"));
+    EXPECT_EQ(OneCycle(f).size(), 3u);
+    EXPECT_EQ(f.State.DcLinkSetValue, 30);
+
+    // "T1-T5", then "Alles Null" before the next cycle: both in one cycle.
+    ClickRadio(f.RadioButton5);
+    ClickRadio(f.RadioButton3);
+    ClickRadio(f.RadioButton3);  // already selected: nothing more
+    EXPECT_EQ(OneCycle(f), (std::vector<std::string>{"0C 9B 02", "0C 29 02", "0C 85 02", "29 85 02", "2C 85 02"}));
+
+    // The self-test: 0x002D → T1, T3, T4, T6 good.
+    Knob("selftest 002D 20");
+    Click(f.Button11);
+    EXPECT_EQ(OneCycle(f).back(), "2D 85 02");
+    const std::array<QColor, 6> expected = {ps::kLampGreen, ps::kLampRed, ps::kLampGreen,
+                                            ps::kLampGreen, ps::kLampRed, ps::kLampGreen};
+    for (std::size_t n = 0; n < 6; ++n) EXPECT_EQ(f.ResultPanels[n]->Color(), expected[n]) << "T" << n + 1;
+    EXPECT_EQ(f.panel6->text(), QStringLiteral("Start/Stop"));
+
+    // A lone byte is no result: grey lamps, panel6 red, nothing from the old frame.
+    Knob("selftest-short");
+    Click(f.Button11);
+    EXPECT_EQ(OneCycle(f).back(), "2D 85 02");
+    EXPECT_EQ(f.panel6->text(), QStringLiteral("Fehler !"));
+    EXPECT_EQ(f.panel6->Color(), QColor(255, 0, 0));
+    for (kavex::TPanel* p : f.ResultPanels) EXPECT_EQ(p->Color(), ps::kLampGrey);
+    // The next good cycle makes panel6 green again; the lamps keep their grey.
+    Knob("powerstage-clear");
+    OneCycle(f);
+    EXPECT_EQ(f.panel6->text(), QStringLiteral("Start/Stop"));
+    EXPECT_EQ(f.panel6->Color(), QColor(0, 255, 0));
+    EXPECT_EQ(f.Panel8->Color(), ps::kLampGrey);
+
+    // A read without answer: "Fehler !" for that cycle; the others still go out.
+    Knob("silence-at 2");
+    EXPECT_EQ(OneCycle(f).size(), 3u);
+    EXPECT_EQ(f.panel6->text(), QStringLiteral("Fehler !"));
+    Knob("powerstage-clear");
+
+    // ESC: two last cycles, each with "all off", and the window closes.
+    f.SetTimer1(true);
+    const std::size_t start = Log().size();
+    Click(f.Passoverbtn2);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_FALSE(f.Timer1On());
+    const auto tail = LogFrom(start);
+    EXPECT_EQ(tail, (std::vector<std::string>{"0C 9B 02", "0C 29 02", "0C 85 02", "2C 85 02",
+                                              "0C 9B 02", "0C 29 02", "0C 85 02", "2C 85 02"}));
+    EXPECT_FALSE(f.State.DcLinkOn);
+  };
+  Open();
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(Formstart->TestMenuFlag, 0);
+  // Nothing goes out after closing.
+  const std::size_t closed = Log().size();
+  Pump(100);
+  EXPECT_EQ(Log().size(), closed);
+}
+
+TEST_F(PowerStageTest, InvalidCurvesOfferTheWriteOfTheTestData) {
+  StartConverter("0743");
+  WriteTestFile("Test0743.ps5", "PS0743");
+  Knob("invalid 0005");
+  messageAnswers = {kavex::IDOK, kavex::IDCANCEL};  // the found box, then Cancel
+  onModal = [&](kavex::KavexForm*) {
+    const auto log = Log();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log[0], "2E");
+    EXPECT_FALSE(Has(log, "22 "));
+    Umformertest74->Close();
+  };
+  Open();
+  const QString text = Formstart->MsgNoValidDataInConverter + QStringLiteral("1010000000000000");
+  ASSERT_TRUE(Shown(text));
+  EXPECT_EQ(messages.back().flags, kavex::MB_OKCANCEL_EXCL);
+  EXPECT_EQ(messages.back().caption, Formstart->MsgCaptionAttention);
+
+  // OK writes the whole test parameter set: 307 blocks.
+  sim.clearRequestLog();
+  messages.clear();
+  messageAnswers = {kavex::IDOK, kavex::IDOK};
+  onModal = [&](kavex::KavexForm*) {
+    EXPECT_EQ(CountStartingWith(Log(), "22 "), 307);
+    EXPECT_EQ(std::memcmp(sim.block(256).data(), &ParamImage.General, 32), 0);
+    Umformertest74->Close();
+  };
+  Open();
+  EXPECT_TRUE(Shown(text));
+}
+
+TEST_F(PowerStageTest, WriteButtonWritesTheTestDataWithoutACycleInside) {
+  StartConverter("0714");
+  WriteTestFile("Test0714.ps5", "PS0714");
+  onModal = [&](kavex::KavexForm*) {
+    TUmformertest74& f = *Umformertest74;
+    Cycles(0, 1);
+    // Clicked while a cycle waits for its self-test answer: the write runs
+    // after the cycle.
+    Knob("selftest 003F 200");
+    const std::size_t start = Log().size();
+    auto* clicker = new QTimer(&f);
+    clicker->setInterval(5);
+    QObject::connect(clicker, &QTimer::timeout, clicker, [&, clicker] {
+      if (!Has(LogFrom(start), "2D ")) return;
+      clicker->stop();
+      Click(f.WriteButton);
+    });
+    clicker->start();
+    Click(f.Button11);
+    ASSERT_TRUE(WaitUntil([&] { return CountStartingWith(LogFrom(start), "22 ") == 307; }, 60000));
+    const auto log = LogFrom(start);
+    // No read between the self-test and the last block.
+    std::size_t i = 0;
+    while (i < log.size() && log[i].rfind("2D", 0) != 0) ++i;
+    ASSERT_LT(i + 1, log.size());
+    EXPECT_EQ(log[i + 1].substr(0, 2), "10");
+    EXPECT_EQ(Formstart->TestBusy, 0);
+    EXPECT_TRUE(f.Timer1On());
+    Cycles(Log().size(), 1);
+    delete clicker;
+    f.Close();
+  };
+  Open();
+}
+
+// ---- test files -------------------------------------------------------------------------------------
+
+TEST_F(PowerStageTest, TestFileLoadsWithItsPathAndBadFilesChangeNothing) {
+  StartConverter("0743");
+  const auto openAndClose = [&] {
+    onModal = [&](kavex::KavexForm*) { Umformertest74->Close(); };
+    Open();
+  };
+  std::memcpy(ParamImage.HeaderText, "BEFORE..", 8);
+  ParamImage.Magic[0] = 'P';
+  const TParameterImage before = ParamImage;
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    QString text;
+  };
+  const QString unreadable = QStringLiteral("Fehler beim Einlesen der Datei !!");
+  const std::vector<Case> cases = {
+      {"missing", [] {}, unreadable},
+      {"short", [&] { WriteRaw("Test0743.ps5", QByteArray("PSZ5", 4) + QByteArray(100, ' ')); }, unreadable},
+      {"wrong magic", [&] { WriteRaw("Test0743.ps5", QByteArray("XXXX", 4) + QByteArray(12088, ' ')); },
+       QStringLiteral("Dies ist keine gültige Parameterdatei  !!")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QFile::remove(FilePath("Test0743.ps5"));
+    c.make();
+    messages.clear();
+    openAndClose();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.front().text, c.text);
+    EXPECT_EQ(messages.front().caption, QStringLiteral("fehler"));
+    EXPECT_EQ(std::memcmp(&ParamImage, &before, sizeof before), 0);
+    // The test goes on without the file.
+    EXPECT_TRUE(Shown(Formstart->MsgConverterFound));
+  }
+
+  // A good file: its full path over the start of the project and note texts.
+  WriteTestFile("Test0743.ps5", "PS0743");
+  messages.clear();
+  openAndClose();
+  const QByteArray path = FilePath("Test0743.ps5").toLocal8Bit();
+  ASSERT_LE(path.size(), 128);
+  EXPECT_EQ(QByteArray(ParamImage.HeaderText, int(path.size())), path);
+  EXPECT_EQ(QByteArray(ParamImage.General.NoteText, int(path.size())), path);
+  EXPECT_EQ(std::memcmp(&ParamImageBackup, &before, sizeof before), 0);
+  EXPECT_EQ(QDir::currentPath(), QFileInfo(dir_.path() + QStringLiteral("/Projectfiles")).canonicalFilePath());
+}
+
+TEST_F(PowerStageTest, Type0767LoadsNoFileAndIsPolledAlike) {
+  StartConverter("0767");
+  WriteTestFile("Test0743.ps5", "PS0743");
+  const TParameterImage before = ParamImage;
+  onModal = [&](kavex::KavexForm*) {
+    const auto cycles = Cycles(0, 1);
+    ASSERT_EQ(cycles.size(), 1u);
+    EXPECT_EQ(cycles[0], (std::vector<std::string>{"0C 9B 02", "0C 29 02", "0C 85 02", "2C 85 02"}));
+    // Escape closes with one last cycle that switches everything off (a set
+    // value still pending stays home); any key ends the busy flag.
+    Click(Umformertest74->Button1);
+    Formstart->TestBusy = 1;
+    const std::size_t start = Log().size();
+    Umformertest74->Button11->setFocus();
+    QTest::keyClick(Umformertest74->Button11, Qt::Key_Escape);
+    EXPECT_FALSE(Umformertest74->isVisible());
+    EXPECT_EQ(Formstart->TestBusy, 0);
+    EXPECT_EQ(LogFrom(start), (std::vector<std::string>{"0C 9B 02", "0C 29 02", "0C 85 02", "2C 85 02"}));
+  };
+  Open();
+  EXPECT_EQ(std::memcmp(&ParamImage, &before, sizeof before), 0);
+  EXPECT_EQ(messages.size(), 1u);  // only the found box
+}
+
+TEST_F(PowerStageTest, OfflineWithoutConverterShowsTheBoxAndDoesNotPoll) {
+  Form1->Offline = 1;
+  kavex::Link().TypeCode = QStringLiteral("0743");
+  onModal = [&](kavex::KavexForm*) {
+    EXPECT_FALSE(Umformertest74->Timer1On());
+    Umformertest74->Close();
+  };
+  Open();
+  EXPECT_TRUE(Shown(Formstart->MsgSystemOffline));
+}
+
+// ---- windows opened from the test --------------------------------------------------------------------
+
+TEST_F(PowerStageTest, Panel6OpensTheStartStopPanelWithTheCycleStopped) {
+  StartConverter("0743");
+  WriteTestFile("Test0743.ps5", "PS0743");
+  bool panelShown = false;
+  onModal = [&](kavex::KavexForm* w) {
+    if (w == startform0743) {
+      panelShown = true;
+      EXPECT_FALSE(Umformertest74->Timer1On());
+      EXPECT_FALSE(Umformertest74->Timer1->isActive());
+      EXPECT_TRUE(startform0743->Timer11On());
+      EXPECT_EQ(startform0743->VoltageSum, 0);
+      EXPECT_EQ(startform0743->CurrentAvg, 0);
+      EXPECT_TRUE(Umformertest74->RadioButton3->isChecked());
+      startform0743->Close();
+      return;
+    }
+    TUmformertest74& f = *Umformertest74;
+    Cycles(0, 1);
+    startform0743->VoltageSum = startform0743->CurrentAvg = 123;
+    ClickRadio(f.RadioButton1);
+    const std::size_t start = Log().size();
+    Click(f.panel6);
+    EXPECT_TRUE(panelShown);
+    EXPECT_FALSE(startform0743->Timer11On());
+    EXPECT_TRUE(f.Timer1On());
+    // "Alles Null" was selected: its request goes out after T2-T4.
+    const auto cycle = CycleWith(start, "26 ");
+    ASSERT_GE(cycle.size(), 5u);
+    EXPECT_EQ(cycle[3].substr(0, 2), "26");
+    EXPECT_EQ(cycle[4].substr(0, 2), "2C");
+    f.Close();
+  };
+  Open();
+  EXPECT_TRUE(ModalShown("startform0743"));
+}
+
+TEST_F(PowerStageTest, CurvePanelOpensTheEditorAndEnterReopensThePort) {
+  StartConverter("0743");
+  WriteTestFile("Test0743.ps5", "PS0743");
+  onModal = [&](kavex::KavexForm* w) {
+    if (w != Umformertest74) {
+      EXPECT_FALSE(Umformertest74->Timer1On());
+      w->Close();
+      return;
+    }
+    TUmformertest74& f = *Umformertest74;
+    Click(f.Panel1);
+    EXPECT_TRUE(ModalShown("Formkennlinien"));
+    EXPECT_TRUE(f.Timer1On());
+    // Enter in Edit1: the port opens again at 9600 8N1 on the typed device.
+    f.Edit1->setText(QString::fromStdString(sim.path()));
+    f.Edit1->setFocus();
+    QTest::keyClick(f.Edit1, Qt::Key_Return);
+    EXPECT_TRUE(WaitUntil([&] { return !f.Memo1->toPlainText().isEmpty(); }));
+    EXPECT_EQ(f.Memo1->toPlainText(), QStringLiteral("Device ready: ") + QString::fromStdString(sim.path()));
+    EXPECT_TRUE(kavex::Link().ComPort->Connected());
+    EXPECT_EQ(kavex::Link().ComPort->BaudRate, 9600);
+    f.Edit1->setText(QStringLiteral("/nonexistent/port"));
+    QTest::keyClick(f.Edit1, Qt::Key_Return);
+    EXPECT_TRUE(WaitUntil([&] { return f.Memo1->toPlainText().contains(QStringLiteral("Fehler beim Init von/nonexistent/port")); }));
+    f.Close();
+  };
+  Open();
+}
+
+}  // namespace
