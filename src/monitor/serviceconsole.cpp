@@ -12,6 +12,7 @@
 #include "mainwindow/messages.h"
 #include "mainwindow/services.h"
 #include "monitor/activecurve.h"
+#include "monitor/readword.h"
 #include "monitor/statuswords.h"
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
@@ -21,7 +22,6 @@ namespace kavex {
 int ServiceConsole::TickIntervalMs = 100;
 
 namespace {
-constexpr std::uint8_t kCmdReadWord = 0x0C;
 constexpr std::uint8_t kCmdSetSpeed = 0x01;
 constexpr std::uint8_t kCmdStartSpindle = '$';
 constexpr std::uint8_t kCmdStopSpindle = '%';
@@ -577,15 +577,6 @@ void ServiceConsole::Timer1Timer() {
   RestartTimer();
 }
 
-bool ServiceConsole::ReadWord(std::uint16_t address, std::uint16_t& value) {
-  TxBuffer[0] = kCmdReadWord;
-  TxBuffer[1] = static_cast<std::uint8_t>(address & 0xFF);
-  TxBuffer[2] = static_cast<std::uint8_t>(address >> 8);
-  if (!Link().SendWait3()) return false;
-  value = static_cast<std::uint16_t>(Link().ReplyFrame[1] | (Link().ReplyFrame[2] << 8));
-  return true;
-}
-
 void ServiceConsole::SendSpindleCommand(std::uint8_t command, bool report) {
   TxBuffer[0] = command;
   bool answered = false;
@@ -620,20 +611,13 @@ void ServiceConsole::showstatus(bool answered, std::uint16_t w) {
 
 void ServiceConsole::ShowRow(int i, std::uint16_t w) {
   const Row& r = Rows[std::size_t(i)];
-  r.hex->setText(QStringLiteral("%1").arg(w, 4, 16, QLatin1Char('0')).toUpper());
-  r.dec->setText(QString::number(w));
-  double factor = 0;
-  if (varset::ReadFactor(r.factor->text(), factor)) {
-    // The general format: no thousands separators.
-    QLocale plain = LocalFormat;
-    plain.setNumberOptions(plain.numberOptions() | QLocale::OmitGroupSeparator);
-    r.value->setText(plain.toString(factor * w, 'g', 15));
-    r.factor->setStyleSheet(QString());
-  } else {
-    // A factor that is no number: marked, no value, and the poll goes on.
-    r.value->clear();
-    r.factor->setStyleSheet(QStringLiteral("background-color: %1;").arg(status::Red().name()));
-  }
+  const varset::RowReadout out = varset::Readout(w, r.factor->text());
+  r.hex->setText(out.hex);
+  r.dec->setText(out.dec);
+  // A factor that is no number: marked, no value, and the poll goes on.
+  r.value->setText(out.value);
+  r.factor->setStyleSheet(out.factorOk ? QString()
+                                       : QStringLiteral("background-color: %1;").arg(status::Red().name()));
   Paint(r.name, status::Green());
 }
 

@@ -136,7 +136,6 @@ class ServiceConsole : public KavexForm {
   void BuildIo(FormLayout& f);
   void RunTick();
   void SendSpindleCommand(std::uint8_t command, bool report);
-  bool ReadWord(std::uint16_t address, std::uint16_t& value);
   void showstatus(bool answered, std::uint16_t word);
   void ShowRow(int i, std::uint16_t w);
   void ShowAnalog();

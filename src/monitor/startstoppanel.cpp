@@ -6,6 +6,7 @@
 #include "common/linkstate.h"
 #include "link/converterlink.h"
 #include "mainwindow/services.h"
+#include "monitor/readword.h"
 #include "monitor/statuswords.h"
 
 namespace kavex {
@@ -13,7 +14,6 @@ namespace kavex {
 int StartStopPanel::TickIntervalMs = 100;
 
 namespace {
-constexpr std::uint8_t kCmdReadWord = 0x0C;
 constexpr std::uint8_t kCmdSetSpeed = 0x01;
 constexpr std::uint8_t kCmdStopSpindle = '%';
 }  // namespace
@@ -145,15 +145,6 @@ void StartStopPanel::Timer11Timer() {
   RunTick();
   turn.Release();
   if (timerOn_) Timer11->start(TickIntervalMs);
-}
-
-bool StartStopPanel::ReadWord(std::uint16_t address, std::uint16_t& value) {
-  TxBuffer[0] = kCmdReadWord;
-  TxBuffer[1] = static_cast<std::uint8_t>(address & 0xFF);
-  TxBuffer[2] = static_cast<std::uint8_t>(address >> 8);
-  if (!Link().SendWait3()) return false;
-  value = static_cast<std::uint16_t>(Link().ReplyFrame[1] | (Link().ReplyFrame[2] << 8));
-  return true;
 }
 
 void StartStopPanel::LinkError() {

@@ -107,7 +107,6 @@ class StartStopPanel : public KavexForm {
   };
   void BuildReadouts(FormLayout& f, const GaugeScale& scale);
   // Reads one word ([0C lo hi]); false when not answered.
-  bool ReadWord(std::uint16_t address, std::uint16_t& value);
   // Panel6 shows the link error.
   void LinkError();
 
