@@ -60,7 +60,6 @@ TForm8::TForm8() : DataLogForm(QStringLiteral("Form8")) {
   connect(Timer2, &QTimer::timeout, this, &TForm8::ShowReadouts);
   sinceShown_.start();
   Build();
-  connect(&Link(), &ConverterLink::turnFree, this, &TForm8::OnTurnFree, Qt::QueuedConnection);
 }
 
 TForm8::~TForm8() {
@@ -127,13 +126,12 @@ std::uint32_t TForm8::Ticks() const {
 // ---- rows ------------------------------------------------------------------------------
 
 void TForm8::Getvariablen() {
-  const varset::TVariableSetRecord before = VariableSet;
   busy_ = true;
   ParseRows();
   busy_ = false;
-  // A recording keeps the set its file was made with: a changed set goes on
-  // in a new file.
-  if (RecordingOpen() && !DataFileBase.isEmpty() && std::memcmp(&before, &VariableSet, sizeof before) != 0)
+  // A file keeps the set it was made with: a changed set goes on in a new
+  // file of the same recording.
+  if (RecordingOpen() && !DataFileBase.isEmpty() && std::memcmp(&fileSet_, &VariableSet, sizeof fileSet_) != 0)
     ContinueInNewFile(false);
   Rearm();
 }
@@ -248,6 +246,7 @@ void TForm8::NewDatafile() {
   }
   DataFileBase = *base;
   DataFileName = names.dtl;
+  fileSet_ = VariableSet;
   SLScope1->SetTitle(text);
   TitleText = text.left(60);
   if (!SnapshotDone && mainwin::DataReadOk() == 1) dtl::WriteSnapshot(names.ps5, ParamImage);
@@ -262,6 +261,7 @@ void TForm8::ContinueInNewFile(bool rollover) {
   // Samples of an unfinished block were taken with the old set.
   SampleIndex = 0;
   dtl::SetInfoTitle(InfoBlock, text);
+  fileSet_ = VariableSet;
   if (!dtl::CreateDataFile(names.dtl, VariableSet, InfoBlock)) {
     DataFileName.clear();
     ReportLater(QStringLiteral("Fehler beim Anlegen der Datei !"));
@@ -443,8 +443,11 @@ void TForm8::Timer1Timer() {
   }
   LinkTurn turn = Link().TryTurn();
   if (!turn) {
-    // Another window holds the link: nothing is recorded for this tick.
+    // Another window holds the link: nothing is recorded for this tick,
+    // and the next one runs when the link is free.
     waitingTurn_ = true;
+    connect(&Link(), &ConverterLink::turnFree, this, &TForm8::OnTurnFree,
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
     return;
   }
   Sample();

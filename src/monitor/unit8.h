@@ -107,6 +107,7 @@ class TForm8 : public kavex::DataLogForm {
   bool RecordingOpen() const { return !NewFileRequested; }
 
   std::unique_ptr<QFile> errorLog_;
+  kavex::varset::TVariableSetRecord fileSet_{};  // the header of the current data file
   bool busy_ = false;          // a set is being loaded or parsed
   bool waitingTurn_ = false;   // a tick waits for the link
   bool rearmPosted_ = false;

@@ -105,8 +105,9 @@ TEST(DataLogFile, AppendGoesToTheLastWholeRecordAndFailuresLeaveWholeRecords) {
   EXPECT_EQ(records, 4);
   EXPECT_EQ(QFile(path).size(), 4 * kRecordSize);
   // A device that takes no data: the write fails and is reported.
-  if (QFile::exists(QStringLiteral("/dev/full")))
+  if (QFile::exists(QStringLiteral("/dev/full"))) {
     EXPECT_EQ(AppendBlock(QStringLiteral("/dev/full"), TDataLogBlock{}, records), AppendResult::Failed);
+  }
 }
 
 TEST(DataLogFile, CreateWritesHeaderAndInfo) {
