@@ -335,6 +335,32 @@ TEST_F(LoggerTest, ReplayDataStopsSamplingAndYesAtCloseKeepsIt) {
             QStringLiteral("Continue  with datalog when closed \"Yes\" or \"No\" stop datalog  ?"));
 }
 
+TEST_F(LoggerTest, ARecordingOpensInTheViewerWithTheSameValues) {
+  Open();
+  Start(base);
+  for (int i = 0; i < 20; ++i) {
+    SetRegister(kSpeed, static_cast<std::uint16_t>(300 + 7 * i));
+    Tick(50 + i);
+  }
+  const QString file = Form8->DataFileName;
+  onModal = [&](kavex::KavexForm*) {
+    fileAnswers.push_back(file);
+    Form9->KonfigLaden1->trigger();
+  };
+  Formstart->ReplayData1->trigger();
+  EXPECT_FALSE(Form8->Sampling());
+  ASSERT_EQ(Form9->ViewerSampleCount, 20);
+  double t = 0;
+  for (int n = 0; n < 20; ++n) {
+    t += (50 + n) / 1000.0;
+    EXPECT_EQ(Form9->ViewerSamples[std::size_t(n)].Sample.Values[2], 300 + 7 * n) << n;
+    EXPECT_NEAR(Form9->ViewerSamples[std::size_t(n)].Time, t, 1e-9) << n;
+    EXPECT_DOUBLE_EQ(Form9->SLScope1->Point(2, n).y(), 10.0 * (300 + 7 * n)) << n;
+  }
+  EXPECT_EQ(Form9->Rows[2].name->text(), QStringLiteral("Drehzahl"));
+  EXPECT_EQ(Form9->LMDSpeedButton3->text(), QStringLiteral("0873 V4.3 KX-12"));
+}
+
 TEST_F(LoggerTest, StartWithoutASetAsksForOneAndCancelLeavesTheButtonReleased) {
   Connect("0873");  // no default set in Debug
   Form8->Show();
