@@ -62,6 +62,7 @@ KAVEX_BENCH(row_download) {
   const double wire = kavex::bench::WireSeconds(6 + 6 + 1512L * (3 + 3 + 130 + 3) + 6);
   bench.Report("row_download_seconds", m.elapsedS);
   bench.Report("row_download_wire_ratio", m.elapsedS / wire);
+  bench.Report("row_download_gui_cpu_ratio", m.guiCpuS / m.elapsedS);
 }
 
 KAVEX_BENCH(flash_read) {

@@ -226,6 +226,7 @@ std::vector<std::uint8_t> BootLoaderModel::dump() const {
 // ---------------------------------------------------------------- echo loader
 
 void BootLoaderModel::echoReply(BootOutput& out, std::uint8_t byte, double readyMs, int indexInUnit) {
+  if (unitCount_ + 1 == faults_.silentEchoUnit && indexInUnit == faults_.silentEchoByte) return;
   if (unitCount_ + 1 == faults_.wrongEchoUnit && indexInUnit == faults_.wrongEchoByte) byte = std::uint8_t(~byte);
   out.replies.push_back({{byte}, readyMs});
 }
@@ -339,6 +340,8 @@ bool BootLoaderModel::setFault(const std::string& line) {
   else if (name == "dumpFlipByte") faults_.dumpFlipByte = v;
   else if (name == "wrongEchoUnit") faults_.wrongEchoUnit = v + unitCount_ * (v > 0);
   else if (name == "wrongEchoByte") faults_.wrongEchoByte = v;
+  else if (name == "silentEchoUnit") faults_.silentEchoUnit = v + unitCount_ * (v > 0);
+  else if (name == "silentEchoByte") faults_.silentEchoByte = v;
   else if (name == "noEraseAck") faults_.noEraseAck = v != 0;
   else if (name == "blockAckBlock") faults_.blockAckBlock = v + blockCount_ * (v > 0);
   else if (name == "blockAckByte") faults_.blockAckByte = v;

@@ -1,6 +1,7 @@
 #include "mainwindow/main.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 
 #include "common/linkstate.h"
@@ -126,14 +127,26 @@ void TFormstart::BuildControls() {
   PassoverBtn8 = f.Add<TPanel>("PassoverBtn8", QStringLiteral("Zeige alle Kennlinien"), 2);
   PassOverBtn9 = f.Add<TPanel>("PassOverBtn9", QStringLiteral("Drucken"), 2);
   f.NewRow();
-  Panel1 = f.Add<TPanel>("Panel1", QStringLiteral("Lese Daten (Key F9)"), 2);
-  PassOverBtn001 = f.Add<TPanel>("PassOverBtn001", QStringLiteral("Lese Daten (F9)"), 1);
-  Panel2 = f.Add<TPanel>("Panel2", QStringLiteral("Schreibe Projekt Daten (Key F5)"), 2);
-  PassOverBtn002 = f.Add<TPanel>("PassOverBtn002", QStringLiteral("Schreibe Projekt Daten(F5)"), 1);
-  Panel9 = f.Add<TPanel>("Panel9", QStringLiteral("Schreibe alles (Key F7)"), 2);
-  PassOverBtn09 = f.Add<TPanel>("PassOverBtn09", QStringLiteral("Schreibe alles (F7)"), 1);
-  Panel10 = f.Add<TPanel>("Panel10", QStringLiteral("Schreibe nur I/O (Key F6)"), 2);
-  PassoverBtn010 = f.Add<TPanel>("PassoverBtn010", QStringLiteral("Schreibe nur I/O (F6)"), 1);
+  // Each read and write panel carries a speed button that covers it: the user
+  // sees one button, whichever of the two takes the click.
+  const auto inner = [](TPanel* panel, const char* name, const QString& text) {
+    auto* button = new TPanel(panel);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setText(text);
+    auto* layout = new QHBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(button);
+    return button;
+  };
+  Panel1 = f.Add<TPanel>("Panel1", QStringLiteral("Lese Daten (Key F9)"), 3);
+  PassOverBtn001 = inner(Panel1, "PassOverBtn001", QStringLiteral("Lese Daten (F9)"));
+  Panel2 = f.Add<TPanel>("Panel2", QStringLiteral("Schreibe Projekt Daten (Key F5)"), 3);
+  PassOverBtn002 = inner(Panel2, "PassOverBtn002", QStringLiteral("Schreibe Projekt Daten(F5)"));
+  f.NewRow();
+  Panel9 = f.Add<TPanel>("Panel9", QStringLiteral("Schreibe alles (Key F7)"), 3);
+  PassOverBtn09 = inner(Panel9, "PassOverBtn09", QStringLiteral("Schreibe alles (F7)"));
+  Panel10 = f.Add<TPanel>("Panel10", QStringLiteral("Schreibe nur I/O (Key F6)"), 3);
+  PassoverBtn010 = inner(Panel10, "PassoverBtn010", QStringLiteral("Schreibe nur I/O (F6)"));
   f.NewRow();
   Panel8 = f.Add<TPanel>("Panel8", QString(), 6);
   Panel8->SetColor(Qt::blue);

@@ -498,6 +498,33 @@ TEST_F(EchoLoaderTest, EchoFaultsEndTheDownloadWithTheirLogLine) {
   }
 }
 
+TEST_F(EchoLoaderTest, AHeaderByteWithoutEchoLetsTheDownloadGoOnAndAWordByteWithoutEchoFailsIt) {
+  // Unit 5 is the first user block: its header's byte 0 goes unanswered, the
+  // loader waits its four seconds and goes on without the line for that byte.
+  Start("0918", 9600);
+  Knob("silentEchoUnit=5");
+  Knob("silentEchoByte=0");
+  fileAnswers.push_back(Firmware("user.hex"));
+  OpenLoader();
+  ASSERT_TRUE(Shown("Firmware successfully written !")) << MemoLines().join(" | ").toStdString();
+  // Every user block logs both address bytes, except the first byte of the first.
+  EXPECT_EQ(MemoLines().count("Address User acknowledge (0) ok !") + 1,
+            MemoLines().count("Address User acknowledge (1) ok !"));
+  EXPECT_GE(MemoLines().count("Address User acknowledge (1) ok !"), 2);
+  kavex::Link().ComPort->Close();
+  sim.stop();
+
+  // Byte 4 of the same unit is the low byte of word 0.
+  Start("0918", 9600, true);
+  Knob("silentEchoUnit=5");
+  Knob("silentEchoByte=4");
+  messages.clear();
+  fileAnswers.push_back(Firmware("user.hex"));
+  OpenLoader();
+  EXPECT_TRUE(Shown("Error writing firmware see block strucutre !")) << MessageTexts().join(" | ").toStdString();
+  EXPECT_EQ(MemoLines().last(), "Failed User acknowledge (0) !No:0") << MemoLines().join(" | ").toStdString();
+}
+
 TEST_F(EchoLoaderTest, ABadWordFileStopsBeforeTheLogin) {
   Start("0918", 9600);
   WriteFile(LoaderFile("era24_x1.hex"), WordLines({0, 5, 0x0900, 0, 0x3333}));  // words missing
