@@ -4,6 +4,7 @@
 #include <QGroupBox>
 
 #include "monitor/statuswords.h"
+#include "monitor/variableseteditor.h"
 
 namespace kavex {
 
@@ -100,25 +101,10 @@ void DataLogForm::SetupScope(const QString& title) {
   SLScope1->SetTitle(title);
 }
 
-void DataLogForm::Fillvariablen() {
-  const varset::SetTexts texts = varset::TextsOf(VariableSet);
-  for (int i = 0; i < varset::kRows; ++i) {
-    const Row& r = Rows[std::size_t(i)];
-    const varset::RowTexts& t = texts[std::size_t(i)];
-    r.name->setText(t.name);
-    r.page->setText(t.page);
-    r.adr->setText(t.adr);
-    r.factor->setText(t.factor);
-    r.unit->setText(t.unit);
-  }
-}
+void DataLogForm::Fillvariablen() { varset::FillEdits(varset::EditsOf(Rows), VariableSet); }
 
 void DataLogForm::ParseRows() {
-  varset::SetTexts texts;
-  for (int i = 0; i < varset::kRows; ++i) {
-    const Row& r = Rows[std::size_t(i)];
-    texts[std::size_t(i)] = {r.name->text(), r.page->text(), r.adr->text(), r.factor->text(), r.unit->text()};
-  }
+  const varset::SetTexts texts = varset::EditTexts(varset::EditsOf(Rows));
   varset::StoreTexts(VariableSet, texts);
   VariableAddresses = varset::ParseAddresses(texts);
   for (int i = 0; i < varset::kRows; ++i)

@@ -14,6 +14,7 @@
 #include "monitor/activecurve.h"
 #include "monitor/readword.h"
 #include "monitor/statuswords.h"
+#include "monitor/variableseteditor.h"
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
 
@@ -279,27 +280,11 @@ void ServiceConsole::BuildIo(FormLayout& f) {
 
 // ---- the variable rows ----------------------------------------------------------
 
-void ServiceConsole::Fillvariablen() {
-  const varset::SetTexts texts = varset::TextsOf(VariableSet);
-  for (int i = 0; i < varset::kRows; ++i) {
-    const Row& r = Rows[std::size_t(i)];
-    const varset::RowTexts& t = texts[std::size_t(i)];
-    const QSignalBlocker b1(r.name), b2(r.page), b3(r.adr);
-    r.name->setText(t.name);
-    r.page->setText(t.page);
-    r.adr->setText(t.adr);
-    r.factor->setText(t.factor);
-    r.unit->setText(t.unit);
-  }
-}
+void ServiceConsole::Fillvariablen() { varset::FillEdits(varset::EditsOf(Rows), VariableSet); }
 
 void ServiceConsole::Getvariablen() {
   ConsoleBusy = true;
-  varset::SetTexts texts;
-  for (int i = 0; i < varset::kRows; ++i) {
-    const Row& r = Rows[std::size_t(i)];
-    texts[std::size_t(i)] = {r.name->text(), r.page->text(), r.adr->text(), r.factor->text(), r.unit->text()};
-  }
+  const varset::SetTexts texts = varset::EditTexts(varset::EditsOf(Rows));
   varset::StoreTexts(VariableSet, texts);
   VariableAddresses = varset::ParseAddresses(texts);
   for (int i = 0; i < varset::kRows; ++i)
@@ -309,11 +294,7 @@ void ServiceConsole::Getvariablen() {
 
 void ServiceConsole::KonfigLaden1Click() {
   ConsoleBusy = true;
-  FileDialogRequest request;
-  request.filter = QStringLiteral("Variablen Datei (*.van)");
-  request.presetName = QStringLiteral("*.van");
-  const std::optional<QString> path = FileDialog(request);
-  if (path) {
+  if (const std::optional<QString> path = varset::AskSetToOpen()) {
     varset::TVariableSetRecord loaded{};
     const varset::LoadError e = varset::Load(*path, loaded);
     if (e == varset::LoadError::None) {
@@ -329,19 +310,7 @@ void ServiceConsole::KonfigLaden1Click() {
 
 void ServiceConsole::KonfigSpeichern1Click() {
   Getvariablen();
-  for (;;) {
-    FileDialogRequest request;
-    request.save = true;
-    request.filter = QStringLiteral("Variablen Datei (*.van)");
-    request.presetName = QStringLiteral("*.van");
-    std::optional<QString> path = FileDialog(request);
-    if (!path) return;
-    if (QFileInfo(*path).suffix().isEmpty()) *path += QStringLiteral(".van");
-    if (varset::Save(*path, VariableSet)) return;
-    const int answer =
-        mainwin::Msg().ShowMsg(mainwin::Msg().MsgFileCreateRetry, mainwin::Msg().MsgCaptionError, MB_YESNO);
-    if (answer != IDNO) return;
-  }
+  varset::SaveSetWithDialog(VariableSet, mainwin::Msg().MsgFileCreateRetry, mainwin::Msg().MsgCaptionError);
 }
 
 // ---- lamps ------------------------------------------------------------------------

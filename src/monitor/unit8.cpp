@@ -17,6 +17,7 @@
 #include "monitor/consoleaddress.h"
 #include "monitor/readword.h"
 #include "monitor/statuswords.h"
+#include "monitor/variableseteditor.h"
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
 
@@ -139,11 +140,8 @@ void TForm8::Getvariablen() {
 bool TForm8::LoadSetFromMenu() {
   busy_ = true;
   Timer1->stop();
-  FileDialogRequest request;
-  request.filter = QStringLiteral("Variablen Datei (*.van)");
-  request.presetName = QStringLiteral("*.van");
   bool loaded = false;
-  if (const std::optional<QString> path = FileDialog(request)) {
+  if (const std::optional<QString> path = varset::AskSetToOpen()) {
     varset::TVariableSetRecord set{};
     if (varset::Load(*path, set) == varset::LoadError::None) {
       VariableSet = set;
@@ -165,17 +163,7 @@ void TForm8::KonfigLaden1Click() { LoadSetFromMenu(); }
 
 void TForm8::KonfigSpeichern1Click() {
   Getvariablen();
-  for (;;) {
-    FileDialogRequest request;
-    request.save = true;
-    request.filter = QStringLiteral("Variablen Datei (*.van)");
-    request.presetName = QStringLiteral("*.van");
-    std::optional<QString> path = FileDialog(request);
-    if (!path) return;
-    if (QFileInfo(*path).suffix().isEmpty()) *path += QStringLiteral(".van");
-    if (varset::Save(*path, VariableSet)) return;
-    if (Ask(kCreateRetry, QString(), MB_YESNO) != IDNO) return;
-  }
+  varset::SaveSetWithDialog(VariableSet, kCreateRetry, QString());
 }
 
 // ---- status and error bits ---------------------------------------------------------------
