@@ -347,9 +347,12 @@ TEST_F(LoggerTest, ARecordingOpensInTheViewerWithTheSameValues) {
     fileAnswers.push_back(file);
     Form9->KonfigLaden1->trigger();
   };
+  messageAnswers.push_back(kavex::IDNO);  // closing the viewer: keep the plot
   Formstart->ReplayData1->trigger();
+  EXPECT_EQ(messages.back().text, QStringLiteral("reset Diagram ?"));
   EXPECT_FALSE(Form8->Sampling());
   ASSERT_EQ(Form9->ViewerSampleCount, 20);
+  ASSERT_EQ(Form9->SLScope1->PointCount(2), 20);
   double t = 0;
   for (int n = 0; n < 20; ++n) {
     t += (50 + n) / 1000.0;
