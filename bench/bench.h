@@ -22,6 +22,8 @@
 
 #include "simulated_converter.h"
 
+class QTimer;
+
 namespace kavex::bench {
 
 struct Measurement {
@@ -64,6 +66,15 @@ class Bench {
 
 // The same for the benchmark that runs now.
 Measurement Measure(const std::function<void()>& work);
+
+// Runs the event loop for `ms` and records when each tick of a poll timer
+// starts: the mean interval between tick starts (0 with fewer than two
+// ticks) and what the run cost.
+struct TickPeriod {
+  double meanS = 0;
+  Measurement cost;
+};
+TickPeriod MeasureTicks(QTimer* timer, int ms = 10000);
 
 // Seconds that `bytes` take on the wire (10 bits a byte for 8N1, 11 with parity).
 double WireSeconds(long bytes, int baud = 115200, int bitsPerByte = 10);

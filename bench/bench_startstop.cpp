@@ -2,10 +2,6 @@
 // 115,200 baud with nothing pending: the mean interval between tick starts
 // against 100 ms plus the wire time of its seven reads (7 x 6 bytes), and
 // the program's CPU share meanwhile.
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
-
 #include "bench.h"
 #include "monitor/start_stop.h"
 
@@ -16,24 +12,14 @@ KAVEX_BENCH(startstop) {
   StartStop->SetPointPending = false;
   StartStop->StartPending = false;
   StartStop->StopPending = false;
-  std::vector<qint64> starts;
-  QElapsedTimer clock;
-  clock.start();
-  const auto counter = QObject::connect(StartStop->Timer11, &QTimer::timeout, [&] { starts.push_back(clock.nsecsElapsed()); });
-  const auto m = bench.Measure([&] {
-    QEventLoop loop;
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    loop.exec();
-  });
-  QObject::disconnect(counter);
+  const kavex::bench::TickPeriod t = kavex::bench::MeasureTicks(StartStop->Timer11);
   StartStop->Hide();
   StartStop->SetTimer11(false);
-  if (starts.size() < 2) {
+  if (t.meanS == 0) {
     bench.Fail("startstop", "the panel did not tick");
     return;
   }
-  const double meanS = double(starts.back() - starts.front()) / 1e9 / double(starts.size() - 1);
   const double floorS = 0.100 + kavex::bench::WireSeconds(7 * 6);
-  bench.Report("startstop_period_ratio", meanS / floorS);
-  bench.Report("startstop_cpu_ratio", m.cpuS / m.elapsedS);
+  bench.Report("startstop_period_ratio", t.meanS / floorS);
+  bench.Report("startstop_cpu_ratio", t.cost.cpuS / t.cost.elapsedS);
 }

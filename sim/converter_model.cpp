@@ -209,10 +209,12 @@ std::uint16_t ConverterModel::liveValue(std::uint16_t address, bool* known) cons
   // The set-speed register reports the ramp's output, as the actual speed.
   if (r.setSpeed && address == *r.setSpeed) return actual;
   if (address == r.actualSpeed) return actual;
-  if (address == r.motorCurrent)  // 0.01 A; 3 A more while the spindle ramps
+  if (address == r.motorCurrent) {  // 0.01 A; 3 A more while the spindle ramps
+    if (const std::optional<std::uint16_t> c = automaticStandstillCurrent()) return *c;
     return spindle_.running || ramping()
                ? static_cast<std::uint16_t>(120 + actual / 20 + (ramping() ? 300 : 0))
                : 0;
+  }
   if (address == r.voltage) return 3250;            // 0.1 V
   if (address == r.referenceCurrent) return 1000;   // 0.01 A
   if (address == r.slip) {                          // rpm / 10, signed
@@ -221,7 +223,7 @@ std::uint16_t ConverterModel::liveValue(std::uint16_t address, bool* known) cons
     if (spindle_.actualSpeed > target + 0.5) return static_cast<std::uint16_t>(-5);
     return 1;
   }
-  if (r.deltaPhi && address == *r.deltaPhi) return spindle_.running ? 300 : 0;
+  if (r.deltaPhi && address == *r.deltaPhi) return deltaPhiValue();
   if (const std::optional<std::uint16_t> extra = extraLiveValue(address)) return *extra;
   if (const std::optional<std::uint16_t> io = consoleIoValue(address)) return *io;
   *known = false;
@@ -241,7 +243,7 @@ std::uint16_t ConverterModel::statusWord() const {
   if (spindle_.running) w |= 0x0002;                  // started
   if (spindle_.running && reached) w |= 0x0010 | 0x0020;  // actual and set speed reached
   if (spindle_.actualSpeed < 0.5) w |= 0x0040;        // standstill
-  if (spindle_.errorWord != 0) w |= 0x1000;           // converter not ready
+  if (spindle_.errorWord != 0 || automaticNotReady()) w |= 0x1000;  // converter not ready
   return w;
 }
 

@@ -161,6 +161,22 @@ struct Spindle {
   std::optional<double> stuckAt;
 };
 
+// How the converter behaves in automatic mode, as far as the automatic
+// curve measurement sees it (automatic_model.cpp).
+struct AutomaticKnobs {
+  // Motor current at standstill in automatic mode: this many A per 0.1 V of
+  // the no-load voltage of speed point 1 last received (the point table,
+  // else the VoltageNoLoad row).
+  double startCurrentGain = 0.02;
+  // Delta phi (0875): base + rpm x perRpm while the spindle turns, ramping
+  // more while it ramps, 0 at standstill.
+  double deltaPhiBase = 1100;
+  double deltaPhiPerRpm = 1.0 / 200;
+  double deltaPhiRamping = 150;
+  // Status bit 12 (not ready) from the Nth automatic-mode write on; 0 never.
+  int notReadyAfter = 0;
+};
+
 // Word addresses of the live registers of one converter type.
 struct LiveRegisters {
   std::uint16_t status = 0;
@@ -259,6 +275,7 @@ class ConverterModel {
   Bytes automaticPoint(int point) const;
   // Whether an automatic-mode write opened with `openCommand` may go to `address`.
   static bool automaticAddressValid(std::uint8_t openCommand, std::uint16_t address);
+  AutomaticKnobs& automaticKnobs() { return automaticKnobs_; }
 
   // The spindle's clock runs this many times faster than the line's (ramps,
   // standstill); parser time-outs and reply timing stay real.
@@ -362,6 +379,11 @@ class ConverterModel {
   std::optional<std::uint16_t> consoleIoValue(std::uint16_t address) const;
   // A start or stop byte whose two following bytes did not come.
   bool loneCommandPending() const;
+  // Automatic mode (automatic_model.cpp): the motor current at standstill,
+  // delta phi, and the not-ready bit after N writes.
+  std::optional<std::uint16_t> automaticStandstillCurrent() const;
+  std::uint16_t deltaPhiValue() const;
+  bool automaticNotReady() const;
 
   std::string typeCode_ = "0875";
   std::string identText_;  // 16 characters
@@ -383,6 +405,7 @@ class ConverterModel {
   std::vector<AutomaticWrite> automaticWrites_;
   std::map<std::pair<std::uint8_t, std::uint16_t>, Bytes> automaticTable_;
   double timeScale_ = 1.0;
+  AutomaticKnobs automaticKnobs_;
   // Ramp of the spindle over dt milliseconds of its own clock.
   void rampSpindle(double dtMs);
   // Live value of the set-speed register and motor current while ramping.

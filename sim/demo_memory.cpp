@@ -90,6 +90,31 @@ void putCurve(Bytes& m, int slot, const DemoSpindle& sp, const std::string& type
   for (int i = 0; i < 8; ++i) putWord(m, at(242 + i), hours[i]);
 }
 
+// A bench set-up of the I/O (blocks 260..263): the spindle's curve-address
+// lines on the spindle inputs, start/stop and the other functions on digital
+// inputs 1..5 with the interlock low active; six relays with functions, two
+// disabled; set speed from analog input 1, Variolast reference on input 2;
+// outputs with converter speed, active current and DC-link voltage.
+void putIoConfiguration(Bytes& m) {
+  auto blk = [](int b) { return static_cast<std::size_t>(b) * kBlockSize; };
+  const std::uint16_t inputs[10] = {256, 512, 1024, 2048, 1, 0x8002, 4, 8, 16, 0x8000};
+  for (int w = 0; w < 10; ++w) putWord(m, blk(260) + 2 * w, inputs[w]);
+  putWord(m, blk(260) + 2 * 13, 0x0020);  // low active: interlock
+  const std::uint16_t relays[8] = {0, 1, 11, 6, 19, 14, 20, 20};
+  for (int w = 0; w < 8; ++w) putWord(m, blk(261) + 2 * w, relays[w]);
+  // Released: spindle overload (code 6) and the interface error (code 19).
+  putWord(m, blk(261) + 2 * 13, 1u << 6);
+  putWord(m, blk(261) + 2 * 14, 1u << (19 - 16));
+  putWord(m, blk(262) + 0, 1);        // set speed from analog input 1
+  putWord(m, blk(262) + 2, 2);        // Variolast reference on input 2
+  putWord(m, blk(262) + 2 * 7, 1);    // 1 V per 1,000 rpm
+  putWord(m, blk(262) + 2 * 14, 800); // Variolast 80 %
+  const std::uint16_t signals[4] = {0, 4, 6, 8};
+  for (int w = 0; w < 4; ++w) putWord(m, blk(263) + 2 * w, signals[w]);
+  const std::uint16_t scales[8] = {1, 1, 1, 0, 1, 1, 0, 0};  // per signal 0..7
+  for (int s = 0; s < 8; ++s) putWord(m, blk(263) + 2 * (7 + s), scales[s]);
+}
+
 }  // namespace
 
 std::uint16_t sum15(const std::uint8_t* words) {
@@ -114,11 +139,7 @@ Bytes demoMemory(const std::string& typeCode) {
   m[blk(259) + 2] = 14;
   m[blk(259) + 3] = 3;
   putWord(m, blk(259) + 4, 2019);
-  // Relay outputs: the first four relays carry functions 1..4.
-  for (int w = 0; w < 4; ++w) putWord(m, blk(261) + 2 * w, static_cast<std::uint16_t>(w + 1));
-  // Analog outputs 1 and 2 carry signals 0 and 1; every signal scaled 100 %.
-  putWord(m, blk(263) + 2, 1);
-  for (int w = 7; w < 15; ++w) putWord(m, blk(263) + 2 * w, 100);
+  putIoConfiguration(m);
   // Delays, with the four speed presets in words 4..7 (rpm / 10).
   const std::uint16_t delays[8] = {10, 20, 5, 5, 1000, 2000, 3000, 4000};
   for (int w = 0; w < 8; ++w) putWord(m, blk(264) + 2 * w, delays[w]);

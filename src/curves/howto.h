@@ -1,10 +1,8 @@
 #pragma once
-#include <cstdint>
+// The German instructions for the automatic curve measurement.
+#include "curves/instructionwindow.h"
 
-#include "platform/controls.h"
-#include "platform/form.h"
-
-class TForm10 : public kavex::KavexForm {
+class TForm10 : public TInstructionWindow {
   Q_OBJECT
  public:
   TForm10();

@@ -564,7 +564,16 @@ void TFormkennlinien::fillformleer() {
 
 // ---- activation -----------------------------------------------------------------
 
+void TFormkennlinien::ReloadQuietly() {
+  quiet_ = true;
+  FormActivate();
+  quiet_ = false;
+}
+
 void TFormkennlinien::FormActivate() {
+  // While the automatic measurement holds the curve the activation only
+  // reloads it: a question here could start a write in the middle of a run.
+  const bool quiet = quiet_ || mainwin::AutomaticActive() != 0;
   const QString type = Type();
   const bool dcAtStart = DcFlag();
   // 1.
@@ -613,7 +622,7 @@ void TFormkennlinien::FormActivate() {
   const QString slotCaption = QStringLiteral("Spindel Nr.:") + QString::number(CurrentCurveNo);
   SetCaption(slotCaption);
   // 6.
-  if (!QDir::setCurrent(kavex::CurveFolder(mainwin::ProgramDir())))
+  if (!quiet && !QDir::setCurrent(kavex::CurveFolder(mainwin::ProgramDir())))
     Msg().ShowMsg(Msg().MsgDirectoryNotFound, Msg().MsgCaptionAttention, kavex::MB_ICONEXCLAMATION);
   kavex::SetDefaultDialogFolder(QString());
   // 7.
@@ -630,7 +639,7 @@ void TFormkennlinien::FormActivate() {
   bool loaded = false;
   if (!kavex::CurveSlotUsed(CurrentCurveNo)) {
     // 9.
-    if (Msg().ShowMsg(Msg().MsgNoCurveLoaded, Msg().MsgCaptionAttention, kavex::MB_YESNO) == kavex::IDYES) {
+    if (!quiet && Msg().ShowMsg(Msg().MsgNoCurveLoaded, Msg().MsgCaptionAttention, kavex::MB_YESNO) == kavex::IDYES) {
       kavex::FileDialogRequest r;
       r.folder = QDir::currentPath();
       r.presetName = QString::fromLatin1(kavex::kCurvePresetName);
@@ -657,7 +666,7 @@ void TFormkennlinien::FormActivate() {
   if (type == QLatin1String("0736")) Edit2->setText(QStringLiteral("6"));
   Edit2->setEnabled(false);
   // 14.
-  CurrentCurveQuestion();
+  if (!quiet) CurrentCurveQuestion();
 }
 
 void TFormkennlinien::CurrentCurveQuestion() {

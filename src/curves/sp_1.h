@@ -159,6 +159,12 @@ class TFormkennlinien : public kavex::KavexForm {
   // The DC-motor flag of the editor (CheckBox4).
   bool DcFlag() const;
 
+  // Loads slot CurrentCurveNo into WorkCurve and the (hidden) editor as the
+  // activation does, but asks nothing, opens no dialog, keeps the current
+  // folder and writes nothing. The activation itself runs this way while
+  // the automatic measurement holds the curve.
+  void ReloadQuietly();
+
   // Spindle commands: RegisterAddress (page and address to the word address
   // of a read request, by type code), which the consoles, the logger and the
   // loader use, joins this editor with the spindle commands; nothing here
@@ -257,6 +263,7 @@ class TFormkennlinien : public kavex::KavexForm {
   void EnterDebugFolder();
 
   bool filling_ = false;  // fillform runs
+  bool quiet_ = false;    // ReloadQuietly runs
   bool taking_ = false;   // an entry is being taken (its message box may move the focus)
 };
 

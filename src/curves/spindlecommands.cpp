@@ -132,6 +132,16 @@ void SpindleCommands::stopspindel() {
   if (!SendOneByte(CmdStopSpindle)) NoResponse();
 }
 
+void SpindleCommands::StopButton() {
+  constexpr int kStopRepeats = 4;
+  AbortFlag = 1;
+  for (int i = 0; i < kStopRepeats; ++i) {
+    stopspindel();
+    // Stops queued behind a running request go out 10 ms apart of their own.
+    if (QueuedStops() == 0) Sleep(kStopSpacingMs);
+  }
+}
+
 void SpindleCommands::setdrehzahl(int rpm) {
   std::uint8_t r[3];
   SetSpeedRequest(rpm, r);

@@ -68,6 +68,8 @@ class SpindleCommands {
   // its answer the stop is queued and goes out the moment that wait ends.
   void stopspindel();
   void setdrehzahl(int rpm);
+  // The windows' stop button: AbortFlag := 1, then four stops 10 ms apart.
+  void StopButton();
   void fragestatus();
   void Fillstatus(std::uint16_t word) const;
   void Fillfehler(std::uint16_t word) const;

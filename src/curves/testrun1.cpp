@@ -13,11 +13,6 @@
 
 TTestrun* Testrun = nullptr;
 
-namespace {
-constexpr int kStopRepeats = 4;
-constexpr int kStopSpacingMs = 10;
-}  // namespace
-
 TTestrun::TTestrun() : KavexForm(QStringLiteral("Testrun")) {
   SetCaption(QStringLiteral("Testrun"));
   NotReadyText[0] = QStringLiteral("Umformer nicht bereit, check Status und Fehlerwort!!");
@@ -98,11 +93,4 @@ void TTestrun::LMDSpeedButton2Click() {
   kavex::Link().StartCommand([this] { spindle::RunTestRun(Spindle, *plot_, WorkCurve); });
 }
 
-void TTestrun::LMDSpeedButton3Click() {
-  Spindle.AbortFlag = 1;
-  for (int i = 0; i < kStopRepeats; ++i) {
-    Spindle.stopspindel();
-    // Stops queued behind a running request go out 10 ms apart of their own.
-    if (Spindle.QueuedStops() == 0) spindle::Sleep(kStopSpacingMs);
-  }
-}
+void TTestrun::LMDSpeedButton3Click() { Spindle.StopButton(); }

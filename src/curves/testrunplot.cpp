@@ -66,6 +66,12 @@ void TestRunPlot::Clear() {
   Rescale();
 }
 
+void TestRunPlot::Clear(Series s) {
+  points_[static_cast<std::size_t>(s)].clear();
+  series_[static_cast<std::size_t>(s)]->clear();
+  Rescale();
+}
+
 void TestRunPlot::Add(Series s, double x, double y) {
   QList<QPointF>& list = points_[static_cast<std::size_t>(s)];
   const auto at = std::upper_bound(list.begin(), list.end(), x, [](double v, const QPointF& p) { return v < p.x(); });

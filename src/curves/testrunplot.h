@@ -29,6 +29,8 @@ class TestRunPlot {
   explicit TestRunPlot(QChart* chart);
 
   void Clear();
+  // Clears one series.
+  void Clear(Series s);
   // Adds a point; every series keeps its points sorted by x (a point with
   // an x already present goes behind those).
   void Add(Series s, double x, double y);

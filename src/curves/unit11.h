@@ -1,10 +1,8 @@
 #pragma once
-#include <cstdint>
+// The English instructions for the automatic curve measurement.
+#include "curves/instructionwindow.h"
 
-#include "platform/controls.h"
-#include "platform/form.h"
-
-class THowto_D : public kavex::KavexForm {
+class THowto_D : public TInstructionWindow {
   Q_OBJECT
  public:
   THowto_D();

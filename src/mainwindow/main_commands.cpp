@@ -122,8 +122,8 @@ void ShowTestWindow(TFormstart& f, kavex::KavexForm* window) {
 }
 
 void ShowSettingsReport() {
-  if (Form1->Language == 0) Printform->Show();
-  else Printforme->Show();
+  if (Form1->Language == 0) Printform->Preview();
+  else Printforme->Preview();
 }
 
 }  // namespace

@@ -49,6 +49,18 @@ void ShowEditbox() { Editbox->ShowModal(); }
 int CurrentCurveSpin() { return Formstart->SpinEdit1->value(); }
 void SetCurrentCurveSpin(int slot) { Formstart->SpinEdit1->setValue(slot); }
 bool CurveByInputs() { return Formstart->RadioButton11->isChecked(); }
+ShownData MainWindowData() {
+  const TFormstart& f = *Formstart;
+  return {f.Panel7->text(),         f.Panel3->text(),         f.Panel6->text(),         f.Panel5->text(),
+          f.CheckBox1->isChecked(), f.CheckBox2->isChecked(), f.CheckBox3->isChecked(), f.CheckBox4->isChecked()};
+}
 void SetMainCaption(const QString& caption) { Formstart->SetCaption(caption); }
+bool MainWindowVisible() { return Formstart->isVisible(); }
+void SetMainWindowVisible(bool visible) {
+  if (visible)
+    Formstart->Show();
+  else
+    Formstart->Hide();
+}
 
 }  // namespace mainwin

@@ -82,7 +82,22 @@ int CurrentCurveSpin();
 void SetCurrentCurveSpin(int slot);
 // RadioButton11: the spindle curve is chosen by the digital inputs.
 bool CurveByInputs();
+// What the main window shows of the image, as the settings report prints it.
+struct ShownData {
+  QString CurveName;   // Panel7: name of the current curve, or "not used"
+  QString Device;      // Panel3
+  QString Serial;      // Panel6
+  QString Project;     // Panel5
+  bool StartKeyLock;   // CheckBox1 "Sperre Starttaste"
+  bool SpindleTest;    // CheckBox2 "Spindeltest"
+  bool SelfTest;       // CheckBox3 "Selbsttest"
+  bool Pin1112Start;   // CheckBox4 "Pin11-12 Start"
+};
+ShownData MainWindowData();
 // Sets the main window's caption.
 void SetMainCaption(const QString& caption);
+// Shows (with its activation) or hides the main window.
+void SetMainWindowVisible(bool visible);
+bool MainWindowVisible();
 
 }  // namespace mainwin

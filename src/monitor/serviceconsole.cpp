@@ -12,7 +12,7 @@
 #include "mainwindow/messages.h"
 #include "mainwindow/services.h"
 #include "monitor/activecurve.h"
-#include "monitor/readword.h"
+#include "monitor/spindlerequests.h"
 #include "monitor/statuswords.h"
 #include "monitor/variableseteditor.h"
 #include "platform/filedialog.h"
@@ -23,31 +23,32 @@ namespace kavex {
 int ServiceConsole::TickIntervalMs = 100;
 
 namespace {
-constexpr std::uint8_t kCmdSetSpeed = 0x01;
-constexpr std::uint8_t kCmdStartSpindle = '$';
-constexpr std::uint8_t kCmdStopSpindle = '%';
+using spindlereq::kCmdStartSpindle;
+using spindlereq::kCmdStopSpindle;
 constexpr int kStep = 10;
 
+// A style sheet change repolishes the control: only when the colour changes.
 void Paint(QLineEdit* e, const QColor& c) {
+  if (e->property("color").value<QColor>() == c) return;
   e->setStyleSheet(QStringLiteral("background-color: %1;").arg(c.name()));
   e->setProperty("color", c);
+}
+
+// A line edit repaints on every setText, also with the text it has.
+void PutText(QLineEdit* e, const QString& text) {
+  if (e->text() != text) e->setText(text);
+}
+
+void MarkFactor(QLineEdit* e, bool bad) {
+  if (e->property("bad").toBool() == bad) return;
+  e->setStyleSheet(bad ? QStringLiteral("background-color: %1;").arg(status::Red().name()) : QString());
+  e->setProperty("bad", bad);
 }
 
 void ShowError(const QString& text) {
   mainwin::Msg().ShowMsg(text, mainwin::Msg().MsgCaptionError, MB_OK);
 }
 
-template <std::size_t A, std::size_t B>
-std::vector<QComboBox*> Join(const std::array<QComboBox*, A>& a, const std::array<QComboBox*, B>& b) {
-  std::vector<QComboBox*> out(a.begin(), a.end());
-  out.insert(out.end(), b.begin(), b.end());
-  return out;
-}
-
-const char* const kLevelDe[] = {"high aktiv", "low aktiv"};
-const char* const kLevelEn[] = {"high active", "low active"};
-const char* const kStateDe[] = {"angezogen", "abgefallen"};
-const char* const kStateEn[] = {"energized", "released"};
 }  // namespace
 
 ServiceConsole::ServiceConsole(const QString& name, bool newerMap) : KavexForm(name), newerMap_(newerMap) {
@@ -186,98 +187,6 @@ void ServiceConsole::BuildBits(FormLayout& f) {
   f.NewRow();
 }
 
-void ServiceConsole::BuildIo(FormLayout& f) {
-  f.Add<QLabel>("LabelDigitalOutputs", QStringLiteral("Digital Outputs"), 2);
-  f.Add<QLabel>("LabelRelayLegend", QStringLiteral("green=energized"), 2);
-  f.NewRow();
-  for (int n = 0; n < 8; ++n) {
-    LMDLightdo[std::size_t(n)] = f.Add<TLMDLight>(QStringLiteral("LMDLightdo%1").arg(n + 1).toLatin1().constData());
-  }
-  f.NewRow();
-  for (int n = 0; n < 8; ++n) {
-    ComboBoxdo[std::size_t(n)] = f.Add<QComboBox>(QStringLiteral("ComboBoxdo%1").arg(n + 1).toLatin1().constData());
-  }
-  f.NewRow();
-  for (int n = 0; n < 8; ++n) {
-    ComboBoxdo1x[std::size_t(n)] = f.Add<QComboBox>(QStringLiteral("ComboBoxdo%1").arg(n + 11).toLatin1().constData());
-  }
-  f.NewRow();
-  f.Add<QLabel>("LabelDigitalInputs", QStringLiteral("Digital Intputs"), 2);
-  f.Add<QLabel>("LabelInputLegend", QStringLiteral("green=on"), 2);
-  f.Add<QLabel>("LabelAddressLegend", QStringLiteral("on=Adr. Bit set"), 2);
-  f.NewRow();
-  for (int n = 0; n < 5; ++n)
-    LMDLightDE[std::size_t(n)] = f.Add<TLMDLight>(QStringLiteral("LMDLightDE%1").arg(n + 1).toLatin1().constData());
-  for (int n = 0; n < 4; ++n)
-    LMDLightDES[std::size_t(n)] = f.Add<TLMDLight>(QStringLiteral("LMDLightDES%1").arg(n + 1).toLatin1().constData());
-  LabelDE11 = f.Add<QLabel>("LabelDE11", QStringLiteral("Nr:"));
-  // The lamps only show what the converter reports: a click changes nothing.
-  for (TLMDLight* l : LMDLightdo) l->setEnabled(false);
-  for (TLMDLight* l : LMDLightDE) l->setEnabled(false);
-  for (TLMDLight* l : LMDLightDES) l->setEnabled(false);
-  f.NewRow();
-  auto combos = [&](auto& list, const char* pattern, int first) {
-    for (std::size_t n = 0; n < list.size(); ++n)
-      list[n] = f.Add<QComboBox>(QString::fromLatin1(pattern).arg(int(n) + first).toLatin1().constData());
-    f.NewRow();
-  };
-  combos(ComboBoxDE, "ComboBoxDE%1", 1);
-  combos(ComboBoxDE1x, "ComboBoxDE%1", 11);
-  combos(ComboBoxDES, "ComboBoxDES%1", 1);
-  combos(ComboBoxDES1x, "ComboBoxDES%1", 11);
-  // Items 10 and 11 of the input-source lists are fixed.
-  for (QComboBox* c : Join(ComboBoxDE, ComboBoxDES)) {
-      for (int k = 0; k < 10; ++k) c->addItem(QString());
-      c->addItem(QStringLiteral("immer aktiviert"));
-      c->addItem(QStringLiteral("immer deaktiviert"));
-    }
-  for (QComboBox* c : Join(ComboBoxDE1x, ComboBoxDES1x)) c->addItems({QString::fromLatin1(kLevelDe[0]), QString::fromLatin1(kLevelDe[1])});
-  for (QComboBox* c : ComboBoxdo1x) c->addItems({QString::fromLatin1(kStateDe[0]), QString::fromLatin1(kStateDe[1])});
-  for (QComboBox* c : ComboBoxdo)
-    for (int k = 0; k < 21; ++k) c->addItem(QString::number(k));
-
-  f.Add<QLabel>("LabelAnalog", QStringLiteral("Analog I/O"), 2);
-  f.NewRow();
-  auto hidden = [&](const QString& name, const QString& text = QString()) {
-    auto* l = new QLabel(text, this);
-    l->setObjectName(name);
-    l->hide();
-    f.Place(l);
-    AnalogView.push_back(l);
-    return l;
-  };
-  for (int n = 1; n <= 3; ++n) hidden(QStringLiteral("SkalI%1").arg(n));
-  hidden(QStringLiteral("Label23"), QStringLiteral("Analog Inp.:"));
-  for (int n = 0; n < 3; ++n) {
-    AnalogIn[std::size_t(n)] = f.Add<TPanel>(QStringLiteral("LMDSpeedButton%1").arg(n + 1).toLatin1().constData());
-    AnalogIn[std::size_t(n)]->hide();
-    AnalogView.push_back(AnalogIn[std::size_t(n)]);
-  }
-  f.NewRow();
-  hidden(QStringLiteral("Label24"), QStringLiteral("1"));
-  hidden(QStringLiteral("Label25"), QStringLiteral("2"));
-  Label22 = hidden(QStringLiteral("Label22"), QStringLiteral("1"));
-  hidden(QStringLiteral("Label26"), QStringLiteral("2"));
-  hidden(QStringLiteral("Label27"), QStringLiteral("3"));
-  Label18 = hidden(QStringLiteral("Label18"), QStringLiteral("Analog Outp.:"));
-  f.NewRow();
-  for (int n = 0; n < 3; ++n) {
-    AnalogOut[std::size_t(n)] = f.Add<TPanel>(QStringLiteral("LMDSpeedButtonA%1").arg(n + 1).toLatin1().constData());
-    AnalogOut[std::size_t(n)]->hide();
-    AnalogView.push_back(AnalogOut[std::size_t(n)]);
-  }
-  hidden(QStringLiteral("Label21"));
-  hidden(QStringLiteral("Label28"));
-  hidden(QStringLiteral("Label29"));
-  f.NewRow();
-  for (const char* p : {"LabelO%1", "LabelP%1", "LabelQ%1"}) {
-    for (int n = 2; n <= 10; ++n) hidden(QString::fromLatin1(p).arg(n));
-    f.NewRow();
-  }
-  for (int n = 1; n <= 3; ++n) hidden(QStringLiteral("Skal%1").arg(n));
-  f.NewRow();
-}
-
 // ---- the variable rows ----------------------------------------------------------
 
 void ServiceConsole::Fillvariablen() { varset::FillEdits(varset::EditsOf(Rows), VariableSet); }
@@ -405,24 +314,6 @@ void ServiceConsole::SetSwitchTexts(int language) {
   Datei1->setTitle(en ? QStringLiteral("&File         ") : QStringLiteral("Datei         "));
   KonfigLaden1->setText(en ? QStringLiteral("&load config") : QStringLiteral("Konfig &Laden"));
   KonfigSpeichern1->setText(en ? QStringLiteral("&save config") : QStringLiteral("Konfig &Speichern"));
-}
-
-void ServiceConsole::FillLists() {
-  const bool en = mainwin::Language() == 1;
-  auto set = [](QComboBox* c, int index, const QString& text) {
-    if (index < c->count()) c->setItemText(index, text);
-  };
-  for (QComboBox* c : Join(ComboBoxDE1x, ComboBoxDES1x))
-      for (int k = 0; k < 2; ++k) set(c, k, QString::fromLatin1(en ? kLevelEn[k] : kLevelDe[k]));
-  for (QComboBox* c : ComboBoxdo1x)
-    for (int k = 0; k < 2; ++k) set(c, k, QString::fromLatin1(en ? kStateEn[k] : kStateDe[k]));
-  for (QComboBox* c : Join(ComboBoxDE, ComboBoxDES)) {
-      for (int k = 0; k < 6; ++k)
-        set(c, k, (en ? QStringLiteral("Digital input %1") : QStringLiteral("Digitaleingang %1")).arg(k + 1));
-      for (int k = 0; k < 4; ++k)
-        set(c, k + 6,
-            (en ? QStringLiteral("Spindle interface input %1") : QStringLiteral("Spindeleingang %1")).arg(k + 1));
-    }
 }
 
 void ServiceConsole::LoadDefaultSet() {
@@ -581,12 +472,11 @@ void ServiceConsole::showstatus(bool answered, std::uint16_t w) {
 void ServiceConsole::ShowRow(int i, std::uint16_t w) {
   const Row& r = Rows[std::size_t(i)];
   const varset::RowReadout out = varset::Readout(w, r.factor->text());
-  r.hex->setText(out.hex);
-  r.dec->setText(out.dec);
+  PutText(r.hex, out.hex);
+  PutText(r.dec, out.dec);
   // A factor that is no number: marked, no value, and the poll goes on.
-  r.value->setText(out.value);
-  r.factor->setStyleSheet(out.factorOk ? QString()
-                                       : QStringLiteral("background-color: %1;").arg(status::Red().name()));
+  PutText(r.value, out.value);
+  MarkFactor(r.factor, !out.factorOk);
   Paint(r.name, status::Green());
 }
 
@@ -596,10 +486,7 @@ void ServiceConsole::RunTick() {
     StopPending = false;
   }
   if (SetPointPending) {
-    TxBuffer[0] = kCmdSetSpeed;
-    TxBuffer[1] = static_cast<std::uint8_t>(SetPoint & 0xFF);
-    TxBuffer[2] = static_cast<std::uint8_t>(SetPoint >> 8);
-    Link().SendWait3();
+    spindlereq::SendSetPoint(SetPoint);
     SetPointPending = false;
   }
   if (StartPending) {
@@ -609,8 +496,8 @@ void ServiceConsole::RunTick() {
   const console::ConsoleAddressSet set = console::ConsoleAddressSetFor(Link().TypeCode, newerMap_);
   std::uint16_t w = 0;
   if (set.actualSpeed != 0) {
-    if (ReadWord(set.actualSpeed, w)) {
-      Edit1->setText(QString::number(w * 10));
+    if (spindlereq::ReadWord(set.actualSpeed, w)) {
+      PutText(Edit1, QString::number(w * 10));
     } else {
       Panel6->SetColor(status::Red());
       Panel6->setText(QStringLiteral("RS232 Fehler !"));
@@ -624,7 +511,7 @@ void ServiceConsole::RunTick() {
       Paint(r.name, status::Grey());
       continue;
     }
-    const bool answered = ReadWord(console::RowAddress(a.Page, a.Adr, newerMap_), w);
+    const bool answered = spindlereq::ReadWord(console::RowAddress(a.Page, a.Adr, newerMap_), w);
     const bool isStatus = console::IsStatusRow(a.Page, a.Adr, newerMap_);
     if (isStatus) showstatus(answered, w);
     if (!answered) {
@@ -642,16 +529,16 @@ void ServiceConsole::RunTick() {
   }
   if (!set.HasIo()) return;
   for (int n = 0; n < 3; ++n) {
-    if (set.analogIn[n] != 0 && ReadWord(set.analogIn[n], w))
+    if (set.analogIn[n] != 0 && spindlereq::ReadWord(set.analogIn[n], w))
       AnalogIn[std::size_t(n)]->setText(console::VoltText(console::AnalogInVolts(w, n == 1 && set.in2Halved)));
   }
   for (int n = 0; n < 3; ++n) {
-    if (set.analogOut[n] != 0 && ReadWord(set.analogOut[n], w))
+    if (set.analogOut[n] != 0 && spindlereq::ReadWord(set.analogOut[n], w))
       AnalogOut[std::size_t(n)]->setText(
           console::VoltText(console::AnalogOutVolts(w, newerMap_, n == 0 && set.out1Doubled)));
   }
-  if (ReadWord(set.digitalIn, w)) SetDElight(w);
-  if (ReadWord(set.digitalOut, w)) SetDOlight(w);
+  if (spindlereq::ReadWord(set.digitalIn, w)) SetDElight(w);
+  if (spindlereq::ReadWord(set.digitalOut, w)) SetDOlight(w);
 }
 
 }  // namespace kavex

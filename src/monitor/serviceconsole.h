@@ -65,23 +65,50 @@ class ServiceConsole : public KavexForm {
   std::array<QCheckBox*, 16> ErrorBoxes{};   // CheckBox21..36
   std::array<QLabel*, 16> StatusLabels{};    // LabelS1..16
   std::array<QLabel*, 16> ErrorLabels{};     // LabelE1..16
-  std::array<TLMDLight*, 8> LMDLightdo{};
-  std::array<TLMDLight*, 5> LMDLightDE{};
-  std::array<TLMDLight*, 4> LMDLightDES{};
-  QLabel* LabelDE11 = nullptr;
-  std::array<TPanel*, 3> AnalogIn{};   // LMDSpeedButton1..3
-  std::array<TPanel*, 3> AnalogOut{};  // LMDSpeedButtonA1..3
-  QLabel* Label18 = nullptr;
-  QLabel* Label22 = nullptr;
-  // The controls of the analog view that the close hides.
-  std::vector<QWidget*> AnalogView;
-  // The I/O view lists.
-  std::array<QComboBox*, 6> ComboBoxDE{};
-  std::array<QComboBox*, 6> ComboBoxDE1x{};  // ComboBoxDE11..16
-  std::array<QComboBox*, 4> ComboBoxDES{};
-  std::array<QComboBox*, 4> ComboBoxDES1x{};  // ComboBoxDES11..14
+  // Relay-output view: one row per relay.
+  QLabel* Label39 = nullptr;   // "Digital Outputs"
+  QLabel* Labedol9 = nullptr;  // "green=energized"
+  std::array<QLabel*, 8> Labeldo{};
   std::array<QComboBox*, 8> ComboBoxdo{};
   std::array<QComboBox*, 8> ComboBoxdo1x{};  // ComboBoxdo11..18
+  std::array<TLMDLight*, 8> LMDLightdo{};
+  // Digital-input view: four curve-address rows (DES) and five function rows (DE).
+  std::array<QLabel*, 4> LabelDES{};          // "Ad1".."Ad4"
+  std::array<QComboBox*, 4> ComboBoxDES{};
+  std::array<QComboBox*, 4> ComboBoxDES1x{};  // ComboBoxDES11..14
+  std::array<TLMDLight*, 4> LMDLightDES{};
+  std::array<QLabel*, 5> LabelDE{};           // "Start/Stop" .. "Fehlerreset"
+  std::array<QComboBox*, 6> ComboBoxDE{};
+  std::array<QComboBox*, 6> ComboBoxDE1x{};  // ComboBoxDE11..16
+  std::array<TLMDLight*, 5> LMDLightDE{};
+  QLabel* LabelInputNo = nullptr;        // "Eingang Nr."
+  QLabel* LabelAddressLegend = nullptr;  // "on=Adr. Bit set"
+  QLabel* LabelDE11 = nullptr;           // "Nr:" + the curve the address inputs choose
+  QLabel* LabelCurveSelect = nullptr;    // "Kennlinienwahl durch dig. Inputs:"
+  QLabel* LabelOn = nullptr;
+  QLabel* LabelOff = nullptr;
+  QLabel* LabelCurvePreset = nullptr;  // "Spindelkennlinien - Vorwahl: Nr."
+  QLabel* LabelCurveNumber = nullptr;
+  // Analog views.
+  std::array<TPanel*, 3> AnalogIn{};   // LMDSpeedButton1..3
+  std::array<TPanel*, 3> AnalogOut{};  // LMDSpeedButtonA1..3
+  QLabel* Label18 = nullptr;  // "Analog Outp.:"
+  QLabel* Label19 = nullptr;  // Variolast
+  QLabel* Label21 = nullptr;  // input numbers "1", "2", "3"
+  QLabel* Label28 = nullptr;
+  QLabel* Label29 = nullptr;
+  QLabel* Label22 = nullptr;  // output numbers "1", "2", "3"
+  QLabel* Label26 = nullptr;
+  QLabel* Label27 = nullptr;
+  QLabel* Label23 = nullptr;  // "Analog Inp.:"
+  QLabel* Label24 = nullptr;  // "Poti:"
+  QLabel* Label25 = nullptr;  // "ext."
+  std::array<QLabel*, 3> SkalI{};
+  std::array<QLabel*, 3> Skal{};
+  // Signal captions of outputs 1..3 (LabelO, LabelP, LabelQ), index = signal code 0..8.
+  std::array<std::array<QLabel*, 9>, 3> SignalLabels{};
+  // The controls of the analog view that the close hides.
+  std::vector<QWidget*> AnalogView;
   QMenuBar* MainMenu1 = nullptr;
   QMenu* Datei1 = nullptr;
   QAction* KonfigLaden1 = nullptr;
@@ -111,12 +138,12 @@ class ServiceConsole : public KavexForm {
   void SetDElight(std::uint16_t word);
   void SetDOlight(std::uint16_t word);
 
-  // The I/O view set-ups (their layout is filled in by the I/O views).
-  virtual void An_eing_0743_s_activate() {}
-  virtual void An_eing_0873_s_activate() {}
-  virtual void An_ausg_s_activate() {}
-  virtual void Dig_eing_1s_activate() {}
-  virtual void Dig_aus_s_activate() {}
+  // The I/O views: laid out from the parameter image once per showing.
+  void An_eing_0743_s_activate();
+  void An_eing_0873_s_activate();
+  void An_ausg_s_activate();
+  void Dig_eing_1s_activate();
+  void Dig_aus_s_activate();
 
  public slots:
   void Timer1Timer();
@@ -134,6 +161,9 @@ class ServiceConsole : public KavexForm {
   void BuildRows(FormLayout& f);
   void BuildBits(FormLayout& f);
   void BuildIo(FormLayout& f);
+  void BuildRelays(FormLayout& f);
+  void BuildInputs(FormLayout& f);
+  void BuildAnalog(FormLayout& f);
   void RunTick();
   void SendSpindleCommand(std::uint8_t command, bool report);
   void showstatus(bool answered, std::uint16_t word);

@@ -8,7 +8,7 @@
 #include "mainwindow/messages.h"
 #include "mainwindow/services.h"
 #include "monitor/activecurve.h"
-#include "monitor/readword.h"
+#include "monitor/spindlerequests.h"
 #include "monitor/statuswords.h"
 #include "platform/msgbox.h"
 
@@ -201,7 +201,7 @@ QString TStartStop::FaultText() const { return mainwin::Msg().MsgFault; }
 
 void TStartStop::TickTail() {
   std::uint16_t raw = 0;
-  if (kavex::ReadWord(Registers().slip, raw))
+  if (kavex::spindlereq::ReadWord(Registers().slip, raw))
     Edit2->setText(QString::number(kavex::startstop::SlipRpm(raw)));
   else
     LinkError();

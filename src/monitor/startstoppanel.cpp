@@ -3,20 +3,17 @@
 #include <QGridLayout>
 #include <QGroupBox>
 
-#include "common/linkstate.h"
 #include "link/converterlink.h"
 #include "mainwindow/services.h"
-#include "monitor/readword.h"
+#include "monitor/spindlerequests.h"
 #include "monitor/statuswords.h"
 
 namespace kavex {
 
 int StartStopPanel::TickIntervalMs = 100;
 
-namespace {
-constexpr std::uint8_t kCmdSetSpeed = 0x01;
-constexpr std::uint8_t kCmdStopSpindle = '%';
-}  // namespace
+using spindlereq::kCmdStartSpindle;
+using spindlereq::kCmdStopSpindle;
 
 StartStopPanel::StartStopPanel(const QString& name) : KavexForm(name) {
   Timer11 = new QTimer(this);
@@ -158,12 +155,12 @@ void StartStopPanel::RunTick() {
     StopPending = false;
   }
   if (StartPending) {
-    SendOrComplain('$');
+    SendOrComplain(kCmdStartSpindle);
     StartPending = false;
   }
   const startstop::PollRegisters r = Registers();
   std::uint16_t v = 0;
-  if (ReadWord(r.status, v)) {
+  if (spindlereq::ReadWord(r.status, v)) {
     status::Fillstatus(StatusBoxes, v);
     Panel5->SetColor(status::Running(v) ? status::Green() : status::Grey());
     Panel4->SetColor(status::Running(v) ? status::Grey() : status::Red());
@@ -173,14 +170,14 @@ void StartStopPanel::RunTick() {
   } else {
     LinkError();
   }
-  if (ReadWord(r.error, v)) {
+  if (spindlereq::ReadWord(r.error, v)) {
     status::Fillfehler(ErrorBoxes, v);
     Panel2->SetColor(v == 0 ? status::Green() : status::Red());
     Panel2->setText(v == 0 ? StatusOkText() : FaultText());
   } else {
     LinkError();
   }
-  if (ReadWord(r.voltage, v)) {
+  if (spindlereq::ReadWord(r.voltage, v)) {
     startstop::FeedFilter(VoltageSum, VoltageAvg, v);
     B3->setText(QString::number(static_cast<long long>(VoltageAvg / 10.0)));
     Gauge1->SetProgress(v / 10);
@@ -188,11 +185,11 @@ void StartStopPanel::RunTick() {
     LinkError();
   }
   std::uint16_t reference = 0;
-  if (!ReadWord(r.referenceCurrent, reference)) {
+  if (!spindlereq::ReadWord(r.referenceCurrent, reference)) {
     reference = 0;
     LinkError();
   }
-  if (ReadWord(r.current, v)) {
+  if (spindlereq::ReadWord(r.current, v)) {
     startstop::FeedFilter(CurrentSum, CurrentAvg, v);
     B1->setText(startstop::AmpereText(CurrentAvg));
     const startstop::RelativeCurrent rel = startstop::CurrentPercent(v, reference);
@@ -207,13 +204,10 @@ void StartStopPanel::RunTick() {
   B2->setText(QString::number(watts));
   Gauge3->SetProgress(watts);
   if (SetPointPending) {
-    TxBuffer[0] = kCmdSetSpeed;
-    TxBuffer[1] = static_cast<std::uint8_t>(SetPoint & 0xFF);
-    TxBuffer[2] = static_cast<std::uint8_t>(SetPoint >> 8);
-    if (!Link().SendWait3()) LinkError();
+    if (!spindlereq::SendSetPoint(SetPoint)) LinkError();
     SetPointPending = false;
   }
-  if (ReadWord(r.actualSpeed, v))
+  if (spindlereq::ReadWord(r.actualSpeed, v))
     ShowSpeed(v);
   else
     LinkError();

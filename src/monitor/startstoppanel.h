@@ -106,7 +106,6 @@ class StartStopPanel : public KavexForm {
     const char* wattBottom;
   };
   void BuildReadouts(FormLayout& f, const GaugeScale& scale);
-  // Reads one word ([0C lo hi]); false when not answered.
   // Panel6 shows the link error.
   void LinkError();
 

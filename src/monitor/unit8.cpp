@@ -15,7 +15,7 @@
 #include "mainwindow/messages.h"
 #include "mainwindow/services.h"
 #include "monitor/consoleaddress.h"
-#include "monitor/readword.h"
+#include "monitor/spindlerequests.h"
 #include "monitor/statuswords.h"
 #include "monitor/variableseteditor.h"
 #include "platform/filedialog.h"
@@ -463,7 +463,7 @@ void TForm8::Sample() {
       continue;
     }
     std::uint16_t w = 0;
-    if (!ReadWord(console::RowAddress(a.Page, a.Adr, newer), w)) {
+    if (!spindlereq::ReadWord(console::RowAddress(a.Page, a.Adr, newer), w)) {
       state[std::size_t(r)] = kNoReply;
       TickValid = false;
       continue;

@@ -194,11 +194,41 @@ void KavexForm::PressKey(int key, Qt::KeyboardModifiers mods) {
   FormKeyDown(k, mods);
 }
 
+namespace {
+
+// A press of a function key or Esc that repeats one held down. The window
+// system flags most repeats, but not all: a repeat whose release was not
+// paired with it comes unflagged, so a press of the same key hard on the last
+// one (closer than any person presses twice) counts as a repeat as well.
+bool RepeatOfHeldKey(int key, const QKeyEvent* event) {
+  static int lastKey = 0;
+  static quint64 lastTimestamp = 0;
+  if (!IsFunctionKey(key) && key != VK_ESCAPE) return false;
+  const bool timed = event->spontaneous() && event->timestamp() != 0;
+  const bool repeat = event->isAutoRepeat() ||
+                      (timed && key == lastKey && event->timestamp() - lastTimestamp < kHeldKeyRepeatMs);
+  if (timed) {
+    lastKey = key;
+    lastTimestamp = event->timestamp();
+  }
+  return repeat;
+}
+
+}  // namespace
+
 bool KavexForm::PreviewKeyPress(QObject* receiver, QKeyEvent* event) {
   int key = VirtualKeyOf(event->key());
   // Holding a function key down starts its command once, not once per repeat.
-  if (key == 0 || (event->isAutoRepeat() && IsFunctionKey(key))) return false;
+  // So does a held Esc: its repeats would close the window, then the one
+  // that comes up beneath it, and so on to the end of the program.
+  if (key == 0) return false;
   KeyDelivery delivery(event);
+  if (RepeatOfHeldKey(key, event)) {
+    // The control still gets it; on its way up to the window the preview
+    // does not see it again.
+    QCoreApplication::instance()->notify(receiver, event);
+    return true;
+  }
   const bool accepted = event->isAccepted();
   QPointer<QObject> target = receiver;
   FormKeyDown(key, event->modifiers());

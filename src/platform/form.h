@@ -103,4 +103,8 @@ int VirtualKeyOf(int qtKey);
 // F1 to F12.
 bool IsFunctionKey(int virtualKey);
 
+// Presses of the same function key or Esc closer together than this are the
+// window system repeating a held key.
+inline constexpr quint64 kHeldKeyRepeatMs = 100;
+
 }  // namespace kavex

@@ -187,8 +187,10 @@ void TTestform0918::StopEverything() {
 }
 
 void TTestform0918::keyPressEvent(QKeyEvent* event) {
-  // No key preview: Esc closes the window when no control took it.
+  // No key preview: Esc closes the window when no control took it (once: a
+  // held Esc must not go on to the windows beneath).
   if (event->key() == Qt::Key_Escape) {
+    if (event->isAutoRepeat()) return;
     Close();
     return;
   }

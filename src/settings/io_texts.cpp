@@ -158,6 +158,10 @@ QStringList AnInSourceItems() {
           QStringLiteral("disabled")};
 }
 
+QString RelayContactLabel(int relay, int contact, int language) {
+  return RelayLabel(relay, static_cast<Contact>(contact < No || contact > NcNo ? No : contact), language);
+}
+
 QStringList RelayLabels(const QString& t, int language) {
   std::vector<Contact> contacts;
   if (t == "0714" || t == "0743") contacts = {No, Nc, No, Nc, No};

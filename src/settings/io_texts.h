@@ -33,5 +33,8 @@ QStringList AnInSourceItems();               // "Analog Eingang 1".."3", "disabl
 // The relay labels of a converter type, one per relay shown (their count is
 // the number of relays the type has).
 QStringList RelayLabels(const QString& typeCode, int language);
+// The label of one relay with its contact (0 normally open, 1 normally
+// closed, 2 changeover): "Relais 3:Öffner", "relays 3:nc contact".
+QString RelayContactLabel(int relay, int contact, int language);
 
 }  // namespace kavex::io

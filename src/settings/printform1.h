@@ -1,13 +1,11 @@
 #pragma once
-#include <cstdint>
+// The German settings report.
+#include "settings/report_form.h"
 
-#include "platform/controls.h"
-#include "platform/form.h"
-
-class TPrintform : public kavex::KavexForm {
+class TPrintform : public kavex::TReportForm {
   Q_OBJECT
  public:
-  TPrintform();
+  TPrintform() : TReportForm(QStringLiteral("Printform"), 0) {}
 };
 
 extern TPrintform* Printform;

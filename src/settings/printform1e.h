@@ -1,13 +1,11 @@
 #pragma once
-#include <cstdint>
+// The English settings report.
+#include "settings/report_form.h"
 
-#include "platform/controls.h"
-#include "platform/form.h"
-
-class TPrintforme : public kavex::KavexForm {
+class TPrintforme : public kavex::TReportForm {
   Q_OBJECT
  public:
-  TPrintforme();
+  TPrintforme() : TReportForm(QStringLiteral("Printforme"), 1) {}
 };
 
 extern TPrintforme* Printforme;

@@ -23,6 +23,7 @@
 #include "curves/testrun1.h"
 #include "curves/testrunplot.h"
 #include "editor_support.h"
+#include "spindle_support.h"
 #include "mainwindow/messages.h"
 #include "mainwindow/services.h"
 #include "simulated_converter.h"
@@ -121,17 +122,7 @@ class SpindleSimTest : public curvetest::EditorTest {
  protected:
   void SetUp() override {
     EditorTest::SetUp();
-    kavex::sim::SimOptions options;
-    options.demoMemory = false;
-    options.timeScale = kScale;
-    const std::string path = sim.start(options);
-    kavex::Link().ComPort->DeviceName = QString::fromStdString(path);
-    kavex::Link().ComPort->BaudRate = 115200;
-    ASSERT_TRUE(kavex::Link().ComPort->Open());
-    kavex::Link().Connected = 1;
-    ConfigKey1 = kavex::kConfigKeyDefault[0];
-    ConfigKey2 = kavex::kConfigKeyDefault[1];
-    spindle::SetTimeScale(kScale);
+    curvetest::StartSpindleConverter(sim, kScale);
     mainwin::AutomaticActive() = 1;  // the run keeps WorkCurve as set here
     Testrun->Spindle.StatusWord = Testrun->Spindle.ErrorWord = 0;
     Testrun->Spindle.ReplyOk = 0;

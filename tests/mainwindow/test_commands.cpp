@@ -18,6 +18,7 @@
 #include "common/paramimage.h"
 #include "curves/sp_1.h"
 #include "curves/spindelform1.h"
+#include "curves/howto.h"
 #include "curves/spindleautomatic.h"
 #include "curves/testrun1.h"
 #include "mainwindow/editbox1.h"
@@ -411,21 +412,45 @@ TEST_F(MainCommandsTest, ButtonsAndMenuItemsOpenTheirWindowModally) {
     SCOPED_TRACE(c.name);
     modals.clear();
     c.trigger();
-    EXPECT_EQ(ModalNames(), QStringList{c.window->objectName()});
+    QStringList expected{c.window->objectName()};
+    // The automatic window shows its instructions modally first.
+    if (c.window == FormSpindleAutomatic) expected.prepend(Form10->objectName());
+    EXPECT_EQ(ModalNames(), expected);
   }
 }
 
-TEST_F(MainCommandsTest, ChooserLoggerAndReportOpenWithoutBlocking) {
+TEST_F(MainCommandsTest, ChooserAndLoggerOpenWithoutBlocking) {
   struct Case {
     const char* name;
     std::function<void()> trigger;
-    int language;
     kavex::KavexForm* window;
   };
   TFormstart* f = Formstart;
   const Case cases[] = {
-      {"PassoverBtn8", [f] { f->PassoverBtn8->click(); }, 0, Spindelform},
-      {"CollectData1", [f] { f->CollectData1->trigger(); }, 0, Form8},
+      {"PassoverBtn8", [f] { f->PassoverBtn8->click(); }, Spindelform},
+      {"CollectData1", [f] { f->CollectData1->trigger(); }, Form8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    modals.clear();
+    for (kavex::KavexForm* w : {static_cast<kavex::KavexForm*>(Spindelform), static_cast<kavex::KavexForm*>(Form8)})
+      w->Hide();
+    c.trigger();
+    EXPECT_TRUE(modals.empty());
+    EXPECT_TRUE(c.window->isVisible());
+    EXPECT_FALSE(c.window->InModal());
+  }
+}
+
+TEST_F(MainCommandsTest, ReportPreviewOpensWithoutBlockingInTheProgramLanguage) {
+  struct Case {
+    const char* name;
+    std::function<void()> trigger;
+    int language;
+    kavex::KavexForm* report;
+  };
+  TFormstart* f = Formstart;
+  const Case cases[] = {
       {"PrintSettings1 German", [f] { f->PrintSettings1->trigger(); }, 0, Printform},
       {"PrintSettings1 English", [f] { f->PrintSettings1->trigger(); }, 1, Printforme},
       {"PassOverBtn9 English", [f] { f->PassOverBtn9->click(); }, 1, Printforme},
@@ -433,14 +458,16 @@ TEST_F(MainCommandsTest, ChooserLoggerAndReportOpenWithoutBlocking) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     modals.clear();
-    for (kavex::KavexForm* w : {static_cast<kavex::KavexForm*>(Spindelform), static_cast<kavex::KavexForm*>(Form8),
-                                static_cast<kavex::KavexForm*>(Printform), static_cast<kavex::KavexForm*>(Printforme)})
-      w->Hide();
+    previews.clear();
     Form1->Language = c.language;
     c.trigger();
     EXPECT_TRUE(modals.empty());
-    EXPECT_TRUE(c.window->isVisible());
-    EXPECT_FALSE(c.window->InModal());
+    ASSERT_EQ(previews.size(), 1u);
+    EXPECT_EQ(previews[0].title, QStringLiteral("Kavex Settings"));
+    EXPECT_EQ(previews[0].owner, c.report);
+    // The report window itself never shows.
+    EXPECT_FALSE(Printform->isVisible());
+    EXPECT_FALSE(Printforme->isVisible());
   }
 }
 

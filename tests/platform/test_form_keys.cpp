@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest/QTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <functional>
 #include <vector>
 
@@ -160,14 +161,16 @@ TEST_F(FormKeysTest, KeysInAPopupOfTheWindowAreNotPreviewed) {
   EXPECT_EQ(popup->text(), QStringLiteral("1"));
 }
 
-// A key held down: the window system repeats its press.
-TEST_F(FormKeysTest, HeldFunctionKeysRepeatNothingOtherKeysRepeat) {
+// A key held down: the window system repeats its press. A held Esc must not
+// close the window, then the one beneath it, then end the program.
+TEST_F(FormKeysTest, HeldFunctionKeysAndEscRepeatNothingOtherKeysRepeat) {
   struct Case {
     Qt::Key key;
     bool reachesHandler;
   };
   const Case cases[] = {{Qt::Key_F5, false}, {Qt::Key_F6, false}, {Qt::Key_F7, false}, {Qt::Key_F9, false},
-                        {Qt::Key_F1, false}, {Qt::Key_F12, false}, {Qt::Key_Down, true}, {Qt::Key_A, true}};
+                        {Qt::Key_F1, false}, {Qt::Key_F12, false}, {Qt::Key_Escape, false},
+                        {Qt::Key_Down, true},  {Qt::Key_A, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     form.seen.clear();
@@ -179,6 +182,43 @@ TEST_F(FormKeysTest, HeldFunctionKeysRepeatNothingOtherKeysRepeat) {
     QTest::keyClick(form.Edit1, c.key);
     EXPECT_EQ(form.seen.size(), 1u);
   }
+}
+
+// Not every repeat of a held key comes flagged: one whose release the window
+// system did not pair with it arrives as a plain press, hard on the last one.
+TEST_F(FormKeysTest, UnflaggedRepeatsOfAHeldEscOrFunctionKeyDoNothing) {
+  struct Press {
+    Qt::Key key;
+    quint64 timestamp;
+    bool flagged;
+    bool reachesHandler;
+  };
+  const Press presses[] = {
+      {Qt::Key_Escape, 1000, false, true},   // pressed
+      {Qt::Key_Escape, 1665, true, false},   // held: the first flagged repeat
+      {Qt::Key_Escape, 1705, false, false},  // an unflagged one among the repeats
+      {Qt::Key_Escape, 1745, true, false},
+      {Qt::Key_Escape, 1785, false, false},
+      {Qt::Key_Escape, 2400, false, true},   // released, pressed again
+      {Qt::Key_F5, 2440, false, true},       // another key at once
+      {Qt::Key_F5, 2480, false, false},
+      {Qt::Key_Down, 2500, false, true},     // arrows repeat as they always did
+      {Qt::Key_Down, 2510, false, true},
+  };
+  for (const Press& p : presses) {
+    SCOPED_TRACE(p.timestamp);
+    form.seen.clear();
+    QKeyEvent press(QEvent::KeyPress, p.key, Qt::NoModifier, QString(), p.flagged);
+    press.setTimestamp(p.timestamp);
+    QSpontaneKeyEvent::setSpontaneous(&press);  // as from the window system (sendEvent would clear it)
+    QApplication::instance()->notify(form.Edit1, &press);
+    EXPECT_EQ(form.seen.size(), p.reachesHandler ? 1u : 0u);
+  }
+  // Presses without a time (as the program's own tests send them) are never repeats.
+  form.seen.clear();
+  QTest::keyClick(form.Edit1, Qt::Key_Escape);
+  QTest::keyClick(form.Edit1, Qt::Key_Escape);
+  EXPECT_EQ(form.seen.size(), 2u);
 }
 
 }  // namespace

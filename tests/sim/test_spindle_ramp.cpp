@@ -3,27 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "converter_model.h"
+#include "spindle_line.h"
 
 namespace {
 
 using kavex::sim::Bytes;
-using kavex::sim::ConverterModel;
 using kavex::sim::Fault;
 using kavex::sim::toHex;
 
-struct Line {
-  ConverterModel model{"0875"};
-  double now = 1000;
-  std::string ask(const Bytes& b, double ms = 5) {
-    model.receive(b, now);
-    now += ms;
-    return toHex(model.takeDue(now).bytes);
-  }
-  std::uint16_t read(std::uint16_t address) {
-    ask(Bytes{0x0C, static_cast<std::uint8_t>(address & 0xFF), static_cast<std::uint8_t>(address >> 8)}, 0);
-    return model.readRegister(address);
-  }
-};
+using simtest::Line;
 
 TEST(SimRamp, SetSpeedRegisterFollowsTheRampAndCurrentRisesWhileRamping) {
   Line line;

@@ -70,6 +70,7 @@ void ProgramTest::SetUp() {
     helpOpened.push_back(file);
     return true;
   });
+  kavex::SetPrintPreviewHandler([this](const kavex::PrintPreviewRequest& r) { previews.push_back(r); });
   createdForms = CreateAllForms();
   startupMessages = std::move(messages);
   messages.clear();
@@ -81,6 +82,8 @@ void ProgramTest::TearDown() {
   kavex::SetFileDialogHandler({});
   kavex::KavexForm::SetModalHook({});
   kavex::SetHelpViewer({});
+  kavex::SetPrintPreviewHandler({});
+  previews.clear();
   ResetProgramState();
   qputenv("KAVEX_PORTS", "/nonexistent/kavex-port");
 }

@@ -14,6 +14,7 @@
 #include "platform/filedialog.h"
 #include "platform/form.h"
 #include "platform/msgbox.h"
+#include "platform/printpreview.h"
 
 struct ModalCall {
   QString form;  // objectName of the window shown modally
@@ -40,6 +41,8 @@ class ProgramTest : public ::testing::Test {
   std::vector<ModalCall> modals;
   std::function<void(kavex::KavexForm*)> onModal;
   std::vector<QString> helpOpened;
+  // Print previews the program opened (title, owner, and how to paint them).
+  std::vector<kavex::PrintPreviewRequest> previews;
 
   QStringList createdForms;
   // Messages shown while the windows were created (e.g. no free port).
