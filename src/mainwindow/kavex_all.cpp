@@ -97,6 +97,8 @@ void TForm1::FormKeyDown(int& key, Qt::KeyboardModifiers) {
 bool TForm1::FormCloseQuery() { return !(Formstart && Formstart->TransferRunning()); }
 
 void TForm1::FormClose() {
+  // Sampling stops before the port closes and the windows go.
+  if (Form8) Form8->Stopdatalog();
   if (Formstart && kavex::Link().ComPort) kavex::Link().ComPort->Close();
   if (Form8) Form8->CloseLogFile();
 }

@@ -1,6 +1,7 @@
 #include "mainwindow/services.h"
 
 #include "mainwindow/kavex_all.h"
+#include "mainwindow/editbox1.h"
 #include "mainwindow/main.h"
 
 namespace mainwin {
@@ -44,6 +45,7 @@ std::uint8_t& TestBusy() { return Formstart->TestBusy; }
 std::uint8_t& DataReadOk() { return Formstart->DataReadOk; }
 std::uint8_t& AutomaticActive() { return Formstart->AutomaticActive; }
 QString& EditText() { return Formstart->EditText; }
+void ShowEditbox() { Editbox->ShowModal(); }
 int CurrentCurveSpin() { return Formstart->SpinEdit1->value(); }
 void SetCurrentCurveSpin(int slot) { Formstart->SpinEdit1->setValue(slot); }
 bool CurveByInputs() { return Formstart->RadioButton11->isChecked(); }

@@ -73,6 +73,9 @@ std::uint8_t& DataReadOk();
 std::uint8_t& AutomaticActive();
 // Text exchanged with the text-entry dialog TEditbox.
 QString& EditText();
+// Shows the text-entry dialog TEditbox modally with EditText; OK stores the
+// entry back into EditText, ESC leaves it.
+void ShowEditbox();
 // SpinEdit1: the current curve number 1..16 shown on the main window.
 int CurrentCurveSpin();
 // Sets SpinEdit1, with the effects of a change made by the user.

@@ -14,6 +14,7 @@
 #include "monitor/activecurve.h"
 #include "monitor/spindlerequests.h"
 #include "monitor/statuswords.h"
+#include "monitor/variableseteditor.h"
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
 
@@ -188,27 +189,11 @@ void ServiceConsole::BuildBits(FormLayout& f) {
 
 // ---- the variable rows ----------------------------------------------------------
 
-void ServiceConsole::Fillvariablen() {
-  const varset::SetTexts texts = varset::TextsOf(VariableSet);
-  for (int i = 0; i < varset::kRows; ++i) {
-    const Row& r = Rows[std::size_t(i)];
-    const varset::RowTexts& t = texts[std::size_t(i)];
-    const QSignalBlocker b1(r.name), b2(r.page), b3(r.adr);
-    r.name->setText(t.name);
-    r.page->setText(t.page);
-    r.adr->setText(t.adr);
-    r.factor->setText(t.factor);
-    r.unit->setText(t.unit);
-  }
-}
+void ServiceConsole::Fillvariablen() { varset::FillEdits(varset::EditsOf(Rows), VariableSet); }
 
 void ServiceConsole::Getvariablen() {
   ConsoleBusy = true;
-  varset::SetTexts texts;
-  for (int i = 0; i < varset::kRows; ++i) {
-    const Row& r = Rows[std::size_t(i)];
-    texts[std::size_t(i)] = {r.name->text(), r.page->text(), r.adr->text(), r.factor->text(), r.unit->text()};
-  }
+  const varset::SetTexts texts = varset::EditTexts(varset::EditsOf(Rows));
   varset::StoreTexts(VariableSet, texts);
   VariableAddresses = varset::ParseAddresses(texts);
   for (int i = 0; i < varset::kRows; ++i)
@@ -218,11 +203,7 @@ void ServiceConsole::Getvariablen() {
 
 void ServiceConsole::KonfigLaden1Click() {
   ConsoleBusy = true;
-  FileDialogRequest request;
-  request.filter = QStringLiteral("Variablen Datei (*.van)");
-  request.presetName = QStringLiteral("*.van");
-  const std::optional<QString> path = FileDialog(request);
-  if (path) {
+  if (const std::optional<QString> path = varset::AskSetToOpen()) {
     varset::TVariableSetRecord loaded{};
     const varset::LoadError e = varset::Load(*path, loaded);
     if (e == varset::LoadError::None) {
@@ -238,19 +219,7 @@ void ServiceConsole::KonfigLaden1Click() {
 
 void ServiceConsole::KonfigSpeichern1Click() {
   Getvariablen();
-  for (;;) {
-    FileDialogRequest request;
-    request.save = true;
-    request.filter = QStringLiteral("Variablen Datei (*.van)");
-    request.presetName = QStringLiteral("*.van");
-    std::optional<QString> path = FileDialog(request);
-    if (!path) return;
-    if (QFileInfo(*path).suffix().isEmpty()) *path += QStringLiteral(".van");
-    if (varset::Save(*path, VariableSet)) return;
-    const int answer =
-        mainwin::Msg().ShowMsg(mainwin::Msg().MsgFileCreateRetry, mainwin::Msg().MsgCaptionError, MB_YESNO);
-    if (answer != IDNO) return;
-  }
+  varset::SaveSetWithDialog(VariableSet, mainwin::Msg().MsgFileCreateRetry, mainwin::Msg().MsgCaptionError);
 }
 
 // ---- lamps ------------------------------------------------------------------------
@@ -502,20 +471,12 @@ void ServiceConsole::showstatus(bool answered, std::uint16_t w) {
 
 void ServiceConsole::ShowRow(int i, std::uint16_t w) {
   const Row& r = Rows[std::size_t(i)];
-  PutText(r.hex, QStringLiteral("%1").arg(w, 4, 16, QLatin1Char('0')).toUpper());
-  PutText(r.dec, QString::number(w));
-  double factor = 0;
-  if (varset::ReadFactor(r.factor->text(), factor)) {
-    // The general format: no thousands separators.
-    QLocale plain = LocalFormat;
-    plain.setNumberOptions(plain.numberOptions() | QLocale::OmitGroupSeparator);
-    PutText(r.value, plain.toString(factor * w, 'g', 15));
-    MarkFactor(r.factor, false);
-  } else {
-    // A factor that is no number: marked, no value, and the poll goes on.
-    r.value->clear();
-    MarkFactor(r.factor, true);
-  }
+  const varset::RowReadout out = varset::Readout(w, r.factor->text());
+  PutText(r.hex, out.hex);
+  PutText(r.dec, out.dec);
+  // A factor that is no number: marked, no value, and the poll goes on.
+  PutText(r.value, out.value);
+  MarkFactor(r.factor, !out.factorOk);
   Paint(r.name, status::Green());
 }
 

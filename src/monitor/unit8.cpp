@@ -1,13 +1,561 @@
 #include "monitor/unit8.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <cmath>
+#include <cstring>
+
+#include "common/curverecord.h"
+#include "common/fixedtext.h"
+#include "common/linkstate.h"
+#include "common/localformat.h"
+#include "common/paramimage.h"
+#include "link/converterlink.h"
+#include "mainwindow/messages.h"
+#include "mainwindow/services.h"
+#include "monitor/consoleaddress.h"
+#include "monitor/spindlerequests.h"
+#include "monitor/statuswords.h"
+#include "monitor/variableseteditor.h"
+#include "platform/filedialog.h"
+#include "platform/msgbox.h"
+
+using namespace kavex;
+
 TForm8* Form8 = nullptr;
 
-TForm8::TForm8() : KavexForm(QStringLiteral("Form8")) {
-  SetCaption(QStringLiteral("Datalogger"));
-  kavex::FormLayout f(this, 8);
-  Button1 = f.Add<QPushButton>("Button1", QStringLiteral("START"));
+int TForm8::TickIntervalMs = 0;
+int TForm8::DisplayIntervalMs = 100;
+std::function<std::uint32_t()> TForm8::TickCount;
+std::function<QDateTime()> TForm8::Now;
+
+namespace {
+enum RowState { kUnused = 0, kNoReply = 1, kAnswered = 2 };
+
+const QString kFileReadError = QStringLiteral("Fehler beim Einlesen der Datei !!");
+const QString kCreateRetry =
+    QStringLiteral("Fehler beim Anlegen der Datei - Abbruch \"ja\" oder \"nein\" (nochmal probieren) ?");
+
+bool NewerMap(const QString& typeCode) { return typeCode == QLatin1String("0875") || typeCode == QLatin1String("0736"); }
+
+int Ask(const QString& text, const QString& caption, int flags) { return mainwin::Msg().ShowMsg(text, caption, flags); }
+
+QDateTime CurrentTime() { return TForm8::Now ? TForm8::Now() : QDateTime::currentDateTime(); }
+
+QString IdentText(const std::uint8_t (&ident)[16]) {
+  return ReadFixedText(reinterpret_cast<const char*>(ident), sizeof ident);
+}
+}  // namespace
+
+TForm8::TForm8() : DataLogForm(QStringLiteral("Form8")) {
+  SetCaption(QStringLiteral("Data"));
+  resize(1232, 874);
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName(QStringLiteral("Timer1"));
+  Timer1->setSingleShot(true);
+  Timer1->setTimerType(Qt::PreciseTimer);
+  connect(Timer1, &QTimer::timeout, this, &TForm8::Timer1Timer);
+  Timer2 = new QTimer(this);
+  Timer2->setSingleShot(true);
+  connect(Timer2, &QTimer::timeout, this, &TForm8::ShowReadouts);
+  sinceShown_.start();
+  Build();
 }
 
-void TForm8::Stopdatalog() { Button1->setText(QStringLiteral("START")); }
+TForm8::~TForm8() {
+  Timer1->stop();
+  LoggerStopped = true;
+  CloseLogFile();
+}
 
-void TForm8::CloseLogFile() {}
+void TForm8::Build() {
+  FormLayout f(this, 8);
+  MainMenu1 = f.MenuBar();
+  MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+  QMenu* variables = AddMenu(MainMenu1, "Variables1", QStringLiteral("&Variables"));
+  KonfigLaden1 = AddAction(variables, "KonfigLaden1", QStringLiteral("&Load Variable File"));
+  KonfigSpeichern1 = AddAction(variables, "KonfigSpeichern1", QStringLiteral("&Save Variable File"));
+  SetComPort1 = AddAction(MainMenu1, "SetComPort1", QStringLiteral("&Set Com Port"));
+  connect(KonfigLaden1, &QAction::triggered, this, &TForm8::KonfigLaden1Click);
+  connect(KonfigSpeichern1, &QAction::triggered, this, &TForm8::KonfigSpeichern1Click);
+  connect(SetComPort1, &QAction::triggered, this, &TForm8::SetComPort1Click);
+
+  f.Add<QLabel>("Panel1", QStringLiteral("Datalogger V1.1"), 2);
+  f.Add<QLabel>("Label11", QStringLiteral("Connected:"));
+  LMDSpeedButton2 = f.Add<TPanel>("LMDSpeedButton2", QStringLiteral("Connected to:"), 2);
+  LMDSpeedButton1 = f.Add<TPanel>("LMDSpeedButton1", QStringLiteral("Spindelname"), 2);
+  f.NewRow();
+  SpeedButton1 = f.Add<TPanel>("SpeedButton1", QStringLiteral("START"));
+  SpeedButton1->setCheckable(true);
+  SpeedButton1->setToolTip(QStringLiteral("Start indication"));
+  connect(SpeedButton1, &QPushButton::clicked, this, &TForm8::SpeedButton1Click);
+  SpeedButton3 = f.Add<TPanel>("SpeedButton3", QStringLiteral("Add mark"));
+  Button1 = f.Add<QPushButton>("Button1", QStringLiteral("Reset"));
+  Button1->setStyleSheet(QStringLiteral("color: #00ff00;"));
+  connect(Button1, &QPushButton::clicked, this, &TForm8::Button1Click);
+  Edit1 = f.Add<QLineEdit>("Edit1", QStringLiteral("Comment"), 2);
+  Edit1->setMaxLength(64);
+  Label3 = f.Add<QLabel>("Label3", QStringLiteral("Cycle Time:"));
+  Panel11 = f.Add<TPanel>("Panel11");
+  Panel11->setFocusPolicy(Qt::NoFocus);
+  f.NewRow();
+  SetupScope(QStringLiteral("Kanal1"));
+  SLScope1->SetXRange(0, 10);
+  SLScope1->SetYRange(0, 2);
+  f.Place(SLScope1, 8);
+  f.Grid()->setRowStretch(f.Grid()->rowCount() - 1, 1);
+  f.NewRow();
+  BuildRows(f, {QStringLiteral("Variable"), QStringLiteral("Page"), QStringLiteral("Adr"), QStringLiteral("HEX"),
+                QStringLiteral("DEZ"), QStringLiteral("factor"), QStringLiteral("val."), QStringLiteral("ref")});
+  for (const Row& r : Rows)
+    for (QLineEdit* e : {r.name, r.page, r.adr}) connect(e, &QLineEdit::editingFinished, this, &TForm8::Getvariablen);
+  BuildBits(f, QLatin1Char('C'));
+  ChannelBoxes[0]->setEnabled(false);
+  cbxAutoScale = f.Add<QCheckBox>("cbxAutoScale", QStringLiteral("Autoscale"));
+}
+
+std::uint32_t TForm8::Ticks() const {
+  static QElapsedTimer clock = [] {
+    QElapsedTimer t;
+    t.start();
+    return t;
+  }();
+  return TickCount ? TickCount() : static_cast<std::uint32_t>(clock.elapsed());
+}
+
+// ---- rows ------------------------------------------------------------------------------
+
+void TForm8::Getvariablen() {
+  busy_ = true;
+  ParseRows();
+  busy_ = false;
+  // A file keeps the set it was made with: a changed set goes on in a new
+  // file of the same recording.
+  if (RecordingOpen() && !DataFileBase.isEmpty() && std::memcmp(&fileSet_, &VariableSet, sizeof fileSet_) != 0)
+    ContinueInNewFile(false);
+  Rearm();
+}
+
+bool TForm8::LoadSetFromMenu() {
+  busy_ = true;
+  Timer1->stop();
+  bool loaded = false;
+  if (const std::optional<QString> path = varset::AskSetToOpen()) {
+    varset::TVariableSetRecord set{};
+    if (varset::Load(*path, set) == varset::LoadError::None) {
+      VariableSet = set;
+      Fillvariablen();
+      busy_ = false;
+      Getvariablen();
+      VariablesLoaded = true;
+      loaded = true;
+    } else {
+      Ask(kFileReadError, QStringLiteral("fehler"), MB_OK);
+    }
+  }
+  busy_ = false;
+  Rearm();
+  return loaded;
+}
+
+void TForm8::KonfigLaden1Click() { LoadSetFromMenu(); }
+
+void TForm8::KonfigSpeichern1Click() {
+  Getvariablen();
+  varset::SaveSetWithDialog(VariableSet, kCreateRetry, QString());
+}
+
+// ---- status and error bits ---------------------------------------------------------------
+
+void TForm8::Fillstatus(std::uint16_t word) { status::Fillstatus(StatusBoxes, word); }
+
+void TForm8::Fillfehler(std::uint16_t word) {
+  status::Fillfehler(ErrorBoxes, word);
+  LogError(word);
+}
+
+void TForm8::LogError(std::uint16_t word) {
+  // One line per change to a word that is not 0; each line goes to disk at once.
+  if (word != 0 && word != LastLoggedError && errorLog_) {
+    errorLog_->write(dtl::ErrorLogLine(dtl::DateTimeText(CurrentTime(), LocalFormat), word));
+    errorLog_->flush();
+  }
+  LastLoggedError = word;
+}
+
+// ---- files -----------------------------------------------------------------------------------
+
+void TForm8::CloseLogFile() {
+  if (errorLog_) errorLog_->close();
+  errorLog_.reset();
+  ErrorLogName.clear();
+}
+
+void TForm8::OpenErrorLog(const QString& name) {
+  CloseLogFile();
+  auto log = std::make_unique<QFile>(name);
+  if (!log->open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+  errorLog_ = std::move(log);
+  ErrorLogName = name;
+}
+
+void TForm8::ReportLater(const QString& text) {
+  // Shown from the event loop, so sampling goes on under the box.
+  QTimer::singleShot(0, this, [text] { Ask(text, QString(), MB_OK); });
+}
+
+void TForm8::NewDatafile() {
+  std::optional<QString> base;
+  dtl::FileNames names;
+  QString text;
+  for (;;) {
+    FileDialogRequest request;
+    request.save = true;
+    base = FileDialog(request);
+    if (!base) break;
+    text = dtl::DateTimeText(CurrentTime(), LocalFormat);
+    names = dtl::NamesFor(*base, dtl::Stamp(text));
+    InfoBlock = dtl::MakeInfoBlock(text, WorkCurve.SpindleName, Edit1->text(), Link().IdentBytes);
+    if (dtl::CreateDataFile(names.dtl, VariableSet, InfoBlock)) break;
+    if (Ask(kCreateRetry, QString(), MB_YESNO) != IDNO) {
+      base.reset();
+      break;
+    }
+  }
+  FailedBlocks = 0;
+  failureReported_ = false;
+  if (!base) {
+    // A recording without storage.
+    DataFileName.clear();
+    DataFileBase.clear();
+    CloseLogFile();
+    return;
+  }
+  DataFileBase = *base;
+  DataFileName = names.dtl;
+  fileSet_ = VariableSet;
+  SLScope1->SetTitle(text);
+  TitleText = text.left(60);
+  if (!SnapshotDone && mainwin::DataReadOk() == 1) dtl::WriteSnapshot(names.ps5, ParamImage);
+  SnapshotDone = true;
+  LMDSpeedButton2->setText(IdentText(Link().IdentBytes));
+  OpenErrorLog(names.txt);
+}
+
+void TForm8::ContinueInNewFile(bool rollover) {
+  const QString text = dtl::DateTimeText(CurrentTime(), LocalFormat);
+  const dtl::FileNames names = dtl::NamesFor(DataFileBase, dtl::Stamp(text));
+  // Samples of an unfinished block were taken with the old set.
+  SampleIndex = 0;
+  dtl::SetInfoTitle(InfoBlock, text);
+  fileSet_ = VariableSet;
+  if (!dtl::CreateDataFile(names.dtl, VariableSet, InfoBlock)) {
+    DataFileName.clear();
+    ReportLater(QStringLiteral("Fehler beim Anlegen der Datei !"));
+    return;
+  }
+  // Samples of a tick that runs meanwhile were taken with the old set.
+  if (!rollover) ++resets_;
+  DataFileName = names.dtl;
+  SLScope1->SetTitle(text);
+  TitleText = text.left(60);
+}
+
+void TForm8::AppendSampleBlock() {
+  if (DataFileName.isEmpty()) return;  // no storage
+  qint64 records = 0;
+  const dtl::AppendResult result = dtl::AppendBlock(DataFileName, SampleBlock, records);
+  for (dtl::TDataLogSample& s : SampleBlock.Samples) s.Mark = 0;
+  if (result != dtl::AppendResult::Ok) {
+    ++FailedBlocks;
+    if (!failureReported_) {
+      failureReported_ = true;
+      ReportLater(QStringLiteral("Fehler beim Schreiben der Datei ! ") + QDir::toNativeSeparators(DataFileName));
+    }
+    return;
+  }
+  if (records >= dtl::kRolloverRecords) ContinueInNewFile(true);
+}
+
+// ---- START, STOP, Reset ---------------------------------------------------------------------
+
+void TForm8::Start() {
+  TickRef = Ticks();
+  LoggerStopped = false;
+  NewFileRequested = false;
+  SpeedButton1->setChecked(true);
+  SpeedButton1->setText(QStringLiteral("STOP"));
+  Timer1->start(TickIntervalMs);
+}
+
+void TForm8::SpeedButton1Click() {
+  if (!SpeedButton1->isChecked()) {
+    Stopdatalog();
+    return;
+  }
+  if (!VariablesLoaded) {
+    Ask(QStringLiteral("No variables loaded, please load now to start"), QStringLiteral("OK"), MB_ICONEXCLAMATION);
+    if (!LoadSetFromMenu()) {
+      SpeedButton1->setChecked(false);
+      return;
+    }
+    if (NewFileRequested) {
+      Ask(QStringLiteral("please select datafile for datalog (or quit for no storage)"), QStringLiteral("OK"),
+          MB_ICONEXCLAMATION);
+      NewDatafile();
+    }
+    SLScope1->SetTitle(dtl::DateTimeText(CurrentTime(), LocalFormat));
+  } else if (NewFileRequested) {
+    Ask(QStringLiteral("please select datafile for datalog(or quit for no storage)"), QStringLiteral("OK"),
+        MB_ICONEXCLAMATION);
+    NewDatafile();
+  }
+  Start();
+}
+
+void TForm8::Stopdatalog() {
+  SpeedButton1->setText(QStringLiteral("START"));
+  SpeedButton1->setChecked(false);
+  LoggerStopped = true;
+  TickRef = Ticks();
+  Timer1->stop();
+  waitingTurn_ = false;
+  if (shown_.dirty) ShowReadouts();
+}
+
+void TForm8::Button1Click() {
+  if (Ask(QStringLiteral("really clear data ? (ok)"), QStringLiteral("attention !"), MB_OKCANCEL_EXCL) != IDOK) return;
+  ++resets_;
+  NewFileRequested = true;
+  Timer1->stop();
+  waitingTurn_ = false;
+  LoggerStopped = true;
+  RunTime = 0;
+  DeltaSeconds = 0;
+  SampleIndex = 0;
+  SLScope1->SetXRange(0, 10);
+  SpeedButton1->setChecked(false);
+  SpeedButton1->setText(QStringLiteral("START"));
+  SLScope1->ClearAll();
+}
+
+// ---- activation and close ----------------------------------------------------------------------
+
+void TForm8::FormActivate() {
+  TakeUserLocale();
+  const QString debug = QDir(mainwin::ProgramDir()).filePath(QStringLiteral("Debug"));
+  if (!QDir::setCurrent(debug)) {
+    Ask(QStringLiteral("E/A-Fehler: ") + QDir::toNativeSeparators(debug), mainwin::Msg().MsgCaptionError, MB_OK);
+    return;
+  }
+  SetDefaultDialogFolder(QString());
+  const QString type = Link().TypeCode;
+  if (type != QLatin1String("0767")) {
+    const QString name = varset::DefaultFileFor(type, NewerMap(type));
+    if (!name.isEmpty()) DefaultVariableFile = name;
+  }
+  LMDSpeedButton1->setText(FixedText(WorkCurve.SpindleName));
+  LMDSpeedButton2->setText(IdentText(Link().IdentBytes));
+  // The set of an open recording stays; only an idle logger takes the default.
+  if (RecordingOpen()) return;
+  busy_ = true;
+  varset::TVariableSetRecord set{};
+  if (varset::Load(QDir(debug).filePath(DefaultVariableFile), set) == varset::LoadError::None) {
+    VariableSet = set;
+    Fillvariablen();
+    ParseRows();
+    VariablesLoaded = true;
+  } else {
+    Ask(kFileReadError, QStringLiteral("fehler"), MB_OK);
+  }
+  busy_ = false;
+}
+
+void TForm8::FormClose() {
+  const int answer = Ask(QStringLiteral("Continue  with datalog when closed \"Yes\" or \"No\" stop datalog  ?"),
+                         QString(), MB_YESNO);
+  if (answer != IDYES) Stopdatalog();
+}
+
+void TForm8::SetComPort1Click() {
+  TComPort* port = Link().ComPort;
+  if (!port) return;
+  // The port is not changed under a running sample.
+  Stopdatalog();
+  mainwin::EditText() = port->DeviceName;
+  mainwin::ShowEditbox();
+  const QString text = mainwin::EditText();
+  static const QRegularExpression comName(QStringLiteral("^COM[1-8]$"));
+  bool valid = comName.match(text.toUpper()).hasMatch();
+  for (int i = 0; i < ComPortCount && i < kMaxComPorts && !valid; ++i) valid = text == ComPortNames[i];
+  if (!valid) {
+    Ask(mainwin::Msg().MsgBadComName, mainwin::Msg().MsgCaptionAttention, MB_ICONEXCLAMATION);
+    return;
+  }
+  if (text == port->DeviceName) return;
+  port->Close();
+  port->DeviceName = text;
+  port->Open();
+}
+
+// ---- the sampling tick ---------------------------------------------------------------------------
+
+void TForm8::Rearm() {
+  if (LoggerStopped || busy_ || rearmPosted_ || waitingTurn_ || Timer1->isActive()) return;
+  // Posted behind the turn-free calls of consoles and panels whose ticks
+  // wait for the link, so they go first.
+  rearmPosted_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        rearmPosted_ = false;
+        if (!LoggerStopped && !busy_ && !waitingTurn_) Timer1->start(TickIntervalMs);
+      },
+      Qt::QueuedConnection);
+}
+
+void TForm8::OnTurnFree() {
+  if (!waitingTurn_) return;
+  waitingTurn_ = false;
+  if (!LoggerStopped) Timer1Timer();
+}
+
+void TForm8::Timer1Timer() {
+  Timer1->stop();
+  if (LoggerStopped || busy_) return;
+  if (!Link().ComPort || !Link().ComPort->Connected()) {
+    Stopdatalog();
+    Ask(mainwin::Msg().MsgSystemOffline, mainwin::Msg().MsgCaptionError, MB_OK);
+    return;
+  }
+  LinkTurn turn = Link().TryTurn();
+  if (!turn) {
+    // Another window holds the link: nothing is recorded for this tick,
+    // and the next one runs when the link is free.
+    waitingTurn_ = true;
+    connect(&Link(), &ConverterLink::turnFree, this, &TForm8::OnTurnFree,
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+    return;
+  }
+  Sample();
+  turn.Release();
+  Rearm();
+}
+
+void TForm8::Sample() {
+  const int resets = resets_;
+  const int refusals = Link().BusyRefusals;
+  const bool newer = NewerMap(Link().TypeCode);
+  const varset::VariableAddresses rows = VariableAddresses;
+  dtl::TDataLogSample next = SampleBlock.Samples[SampleIndex];
+  std::array<int, varset::kRows> state{};
+  std::array<std::uint16_t, varset::kRows> words{};
+  std::array<bool, 6> plotted{};
+  TickValid = true;
+  bool haveError = false;
+  std::uint16_t errorWord = 0;
+  for (int r = 0; r < varset::kRows; ++r) {
+    const varset::VariableAddress a = rows[std::size_t(r)];
+    if (a.Page == 0) {
+      state[std::size_t(r)] = kUnused;
+      if (r < 6) plotted[std::size_t(r)] = true;  // goes on flat
+      continue;
+    }
+    std::uint16_t w = 0;
+    if (!spindlereq::ReadWord(console::RowAddress(a.Page, a.Adr, newer), w)) {
+      state[std::size_t(r)] = kNoReply;
+      TickValid = false;
+      continue;
+    }
+    state[std::size_t(r)] = kAnswered;
+    words[std::size_t(r)] = w;
+    next.Values[r] = w;
+    if (r < 6) {
+      double factor = 0;
+      if (varset::ReadFactor(Rows[std::size_t(r)].factor->text(), factor)) {
+        ChannelValue[std::size_t(r)] = factor * w;
+        plotted[std::size_t(r)] = true;
+      }
+    }
+    if (console::IsStatusRow(a.Page, a.Adr, newer)) next.StatusWord = w;
+    if (console::IsErrorRow(a.Page, a.Adr, newer)) {
+      next.ErrorWord = w;
+      haveError = true;
+      errorWord = w;
+    }
+  }
+  // A request the link refused, or a Reset meanwhile: this tick recorded nothing.
+  if (Link().BusyRefusals != refusals || resets_ != resets) return;
+  const std::uint32_t now = Ticks();
+  const std::uint32_t diff = now - TickRef;
+  TickRef = now;
+  next.Valid = TickValid ? 1 : 0;
+  next.Mark = 0;
+  next.DeltaMs = static_cast<std::uint16_t>(diff & 0xFFFF);
+  DeltaSeconds = diff / 1000.0;
+  SampleBlock.Samples[SampleIndex] = next;
+  // The log line is written with the sample; the boxes follow the read-outs.
+  if (haveError) LogError(errorWord);
+  for (int r = 0; r < varset::kRows; ++r)
+    if (state[std::size_t(r)] == kAnswered) shown_.value[std::size_t(r)] = words[std::size_t(r)];
+  shown_.status = shown_.error = false;
+  for (int r = 0; r < varset::kRows; ++r) {
+    if (state[std::size_t(r)] != kAnswered) continue;
+    const varset::VariableAddress a = rows[std::size_t(r)];
+    if (console::IsStatusRow(a.Page, a.Adr, newer)) {
+      shown_.status = true;
+      shown_.statusWord = words[std::size_t(r)];
+    }
+    if (console::IsErrorRow(a.Page, a.Adr, newer)) {
+      shown_.error = true;
+      shown_.errorWord = words[std::size_t(r)];
+    }
+  }
+  shown_.state = state;
+  shown_.cycleMs = diff;
+  shown_.dirty = true;
+  if (DisplayIntervalMs <= 0 || sinceShown_.elapsed() >= DisplayIntervalMs) ShowReadouts();
+  else if (!Timer2->isActive()) Timer2->start(int(DisplayIntervalMs - sinceShown_.elapsed()));
+
+  if (++SampleIndex >= dtl::kSamplesPerBlock) {
+    SampleIndex = 0;
+    AppendSampleBlock();
+  }
+  RunTime += DeltaSeconds;
+  if (!TickValid) return;  // a tick with a row that did not answer adds no point
+  for (int k = 0; k < TSLScope::kChannels; ++k) {
+    if (k > 0 && !ChannelBoxes[std::size_t(k)]->isChecked()) {
+      if (SLScope1->PointCount(k) > 0) SLScope1->ClearChannel(k);
+      continue;
+    }
+    if (plotted[std::size_t(k)]) SLScope1->AddPoint(k, RunTime, ChannelValue[std::size_t(k)]);
+  }
+  const double r = std::round(RunTime);
+  if (std::fmod(r, 10.0) == 0 && SLScope1->XMin() != r) SLScope1->SetXRange(r, r + 10);
+}
+
+void TForm8::ShowReadouts() {
+  Timer2->stop();
+  sinceShown_.restart();
+  if (!shown_.dirty) return;
+  shown_.dirty = false;
+  for (int r = 0; r < varset::kRows; ++r) {
+    switch (shown_.state[std::size_t(r)]) {
+      case kUnused:
+        PaintName(r, status::Grey());
+        break;
+      case kNoReply:
+        PaintName(r, status::Red());
+        break;
+      default:
+        ShowWord(r, shown_.value[std::size_t(r)]);
+        PaintName(r, QColor(0, 255, 0));
+        break;
+    }
+  }
+  if (shown_.status) Fillstatus(shown_.statusWord);
+  if (shown_.error) status::Fillfehler(ErrorBoxes, shown_.errorWord);
+  Panel11->setText(QString::number(shown_.cycleMs));
+  Panel11->SetColor(FailedBlocks > 0 ? status::Red() : QColor());
+}

@@ -1,18 +1,128 @@
 #pragma once
+// The data logger "Data": samples up to eight converter words as fast as the
+// link allows, shows them in rows with the status and error bits, plots the
+// first six on the scope and records everything to data-log files (*.dtl)
+// with a ".txt" error log and a one-time ".ps5" snapshot. It stays open
+// beside the main window and can go on recording while hidden.
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
+#include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 
-#include "platform/controls.h"
-#include "platform/form.h"
+#include "monitor/datalogfile.h"
+#include "monitor/datalogform.h"
 
-class TForm8 : public kavex::KavexForm {
+class TForm8 : public kavex::DataLogForm {
   Q_OBJECT
  public:
   TForm8();
-  QPushButton* Button1 = nullptr;
-  // Text log file of the logger; closed at program end when it names a file.
-  QString LogFileName;
+  ~TForm8() override;
+
+  // The interval Timer1 is re-armed with (0: at once; tests stop it).
+  static int TickIntervalMs;
+  // Shortest time between two refreshes of the read-outs (0: every sample).
+  static int DisplayIntervalMs;
+  // The tick count in ms and the clock of the names (tests set their own).
+  static std::function<std::uint32_t()> TickCount;
+  static std::function<QDateTime()> Now;
+
+  // ---- controls --------------------------------------------------------------
+  QTimer* Timer1 = nullptr;
+  QTimer* Timer2 = nullptr;  // refreshes the read-outs
+  kavex::TPanel* SpeedButton1 = nullptr;  // START/STOP
+  kavex::TPanel* SpeedButton3 = nullptr;  // "Add mark"
+  QPushButton* Button1 = nullptr;         // "Reset"
+  QLineEdit* Edit1 = nullptr;             // comment
+  kavex::TPanel* LMDSpeedButton2 = nullptr;  // converter identification
+  kavex::TPanel* LMDSpeedButton1 = nullptr;  // spindle name
+  QLabel* Label3 = nullptr;
+  kavex::TPanel* Panel11 = nullptr;  // cycle time
+  QCheckBox* cbxAutoScale = nullptr;
+  QMenuBar* MainMenu1 = nullptr;
+  QAction* KonfigLaden1 = nullptr;
+  QAction* KonfigSpeichern1 = nullptr;
+  QAction* SetComPort1 = nullptr;
+
+  // ---- logger state ------------------------------------------------------------
+  int SampleIndex = 0;
+  kavex::dtl::TDataLogBlock SampleBlock{};
+  double RunTime = 0;
+  double DeltaSeconds = 0;
+  std::uint32_t TickRef = 0;
+  bool LoggerStopped = true;
+  bool NewFileRequested = true;
+  bool VariablesLoaded = false;
+  bool TickValid = false;
+  std::array<double, 6> ChannelValue{};
+  std::uint16_t LastLoggedError = 0;
+  QString DefaultVariableFile = QStringLiteral("datalog3.van");
+  QString DataFileName, DataFileBase;
+  QString TitleText;
+  kavex::dtl::TDataLogInfoBlock InfoBlock{};
+  QString ErrorLogName;
+  bool SnapshotDone = false;
+  // Blocks that could not be written in this recording.
+  int FailedBlocks = 0;
+
+  // Stops sampling: caption "START", the button released, Timer1 off. The
+  // data file and the error log stay as they are.
   void Stopdatalog();
+  // Closes the error log (program end).
   void CloseLogFile();
+  // Shows the latest sample's read-outs now.
+  void ShowReadouts();
+  bool Sampling() const { return !LoggerStopped; }
+
+  void Fillstatus(std::uint16_t word);
+  void Fillfehler(std::uint16_t word);
+  void Getvariablen();
+  void NewDatafile();
+
+ public slots:
+  void FormActivate() override;
+  void FormClose() override;
+  void SpeedButton1Click();
+  void Button1Click();
+  void Timer1Timer();
+  void KonfigLaden1Click();
+  void KonfigSpeichern1Click();
+  void SetComPort1Click();
+
+ private:
+  void Build();
+  void Sample();
+  void Rearm();
+  void OnTurnFree();
+  void Start();
+  bool LoadSetFromMenu();
+  void AppendSampleBlock();
+  void ContinueInNewFile(bool rollover);
+  void OpenErrorLog(const QString& name);
+  void ReportLater(const QString& text);
+  void LogError(std::uint16_t word);
+  std::uint32_t Ticks() const;
+  bool RecordingOpen() const { return !NewFileRequested; }
+
+  std::unique_ptr<QFile> errorLog_;
+  kavex::varset::TVariableSetRecord fileSet_{};  // the header of the current data file
+  bool busy_ = false;          // a set is being loaded or parsed
+  bool waitingTurn_ = false;   // a tick waits for the link
+  bool rearmPosted_ = false;
+  bool failureReported_ = false;
+  int resets_ = 0;             // counts Resets, so a Reset during a tick drops its sample
+  // The latest sample, for the read-outs.
+  struct Shown {
+    std::array<int, 8> state{};  // unused, no reply, answered
+    std::array<std::uint16_t, 8> value{};
+    bool status = false, error = false;
+    std::uint16_t statusWord = 0, errorWord = 0;
+    std::uint32_t cycleMs = 0;
+    bool dirty = false;
+  } shown_;
+  QElapsedTimer sinceShown_;
 };
 
 extern TForm8* Form8;

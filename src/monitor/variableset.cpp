@@ -90,6 +90,22 @@ bool ReadFactor(const QString& text, double& factor) {
   return ok;
 }
 
+RowReadout Readout(std::uint16_t word, const QString& factorText) {
+  RowReadout r;
+  r.hex = QStringLiteral("%1").arg(word, 4, 16, QLatin1Char('0')).toUpper();
+  r.dec = QString::number(word);
+  double factor = 0;
+  r.factorOk = ReadFactor(factorText, factor);
+  if (r.factorOk) {
+    r.scaled = factor * word;
+    // The general format: no thousands separators.
+    QLocale plain = LocalFormat;
+    plain.setNumberOptions(plain.numberOptions() | QLocale::OmitGroupSeparator);
+    r.value = plain.toString(r.scaled, 'g', 15);
+  }
+  return r;
+}
+
 LoadError Load(const QString& path, TVariableSetRecord& record) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return LoadError::CannotOpen;

@@ -66,6 +66,16 @@ VariableAddresses ParseAddresses(const SetTexts& texts);
 // other decimal separator. False when neither reads it.
 bool ReadFactor(const QString& text, double& factor);
 
+// What a row shows for a word: four upper-case hex digits, the decimal
+// number, and the word times the factor in the general format (empty, and
+// factorOk false, when the factor text is no number).
+struct RowReadout {
+  QString hex, dec, value;
+  bool factorOk = false;
+  double scaled = 0;
+};
+RowReadout Readout(std::uint16_t word, const QString& factorText);
+
 // Reads the first 480 bytes of a file into `record`. On any failure the
 // record is not touched and `error` says why.
 enum class LoadError { None, CannotOpen, TooShort };

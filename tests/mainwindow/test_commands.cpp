@@ -480,9 +480,9 @@ TEST_F(MainCommandsTest, ReportPreviewOpensWithoutBlockingInTheProgramLanguage) 
 }
 
 TEST_F(MainCommandsTest, ReplayStopsTheLoggerBeforeTheViewerOpens) {
-  Form8->Button1->setText(QStringLiteral("STOP"));
+  Form8->SpeedButton1->setText(QStringLiteral("STOP"));
   QString captionWhileViewerShown;
-  onModal = [&](kavex::KavexForm*) { captionWhileViewerShown = Form8->Button1->text(); };
+  onModal = [&](kavex::KavexForm*) { captionWhileViewerShown = Form8->SpeedButton1->text(); };
   Formstart->ReplayData1->trigger();
   EXPECT_EQ(captionWhileViewerShown, QStringLiteral("START"));
 }

@@ -1,0 +1,117 @@
+// The data logger against the paced 0875 at 115,200 baud with eight rows in
+// use, recording to a file for 10 s: its samples per second against the
+// wire limit of eight read-word exchanges (8 x 6 bytes), and against a bare
+// loop of the same eight reads in the same run. Then the log viewer opening
+// and drawing a full data-log file (3,401 records, 33,980 samples).
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstring>
+
+#include "bench.h"
+#include "common/linkstate.h"
+#include "link/converterlink.h"
+#include "monitor/consoleaddress.h"
+#include "monitor/datalogfile.h"
+#include "monitor/spindlerequests.h"
+#include "monitor/unit8.h"
+#include "monitor/unit9.h"
+#include "platform/filedialog.h"
+
+namespace {
+
+// Eight rows of the newer map (page x 256 + address).
+kavex::varset::SetTexts EightRows() {
+  kavex::varset::SetTexts t;
+  const char* adr[8] = {"60", "5C", "90", "92", "94", "96", "98", "9A"};
+  for (int i = 0; i < 8; ++i)
+    t[std::size_t(i)] = {QStringLiteral("Row%1").arg(i + 1), QStringLiteral("8"), QString::fromLatin1(adr[i]),
+                         QStringLiteral("1"), QString()};
+  return t;
+}
+
+void RunFor(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+}  // namespace
+
+KAVEX_BENCH(datalogger) {
+  bench.StartConverter();
+  QTemporaryDir dir;
+  const kavex::varset::SetTexts texts = EightRows();
+  const kavex::varset::VariableAddresses rows = kavex::varset::ParseAddresses(texts);
+
+  // The bare loop: the same eight reads back to back for 3 s.
+  long rounds = 0;
+  QElapsedTimer clock;
+  clock.start();
+  {
+    kavex::LinkTurn turn = kavex::Link().TryTurn();
+    while (clock.elapsed() < 3000) {
+      std::uint16_t w = 0;
+      for (const auto& a : rows) kavex::spindlereq::ReadWord(kavex::console::RowAddress(a.Page, a.Adr, true), w);
+      ++rounds;
+    }
+  }
+  const double bareRate = rounds / (clock.elapsed() / 1000.0);
+
+  // The logger, recording.
+  kavex::varset::StoreTexts(Form8->VariableSet, texts);
+  Form8->Fillvariablen();
+  Form8->Getvariablen();
+  Form8->VariablesLoaded = true;
+  const QString base = dir.filePath(QStringLiteral("bench"));
+  kavex::SetFileDialogHandler([&](const kavex::FileDialogRequest&) { return std::optional<QString>(base); });
+  Form8->SpeedButton1->click();
+  kavex::SetFileDialogHandler([](const kavex::FileDialogRequest&) { return std::optional<QString>(); });
+  const QString file = Form8->DataFileName;
+  QElapsedTimer run;
+  run.start();
+  RunFor(10000);
+  Form8->Stopdatalog();
+  const double seconds = run.elapsed() / 1000.0;
+  const qint64 blocks = (QFile(file).size() - kavex::dtl::kFirstBlockOffset) / kavex::dtl::kRecordSize;
+  const double rate = (blocks * kavex::dtl::kSamplesPerBlock + Form8->SampleIndex) / seconds;
+  if (file.isEmpty() || blocks <= 0) {
+    bench.Fail("datalogger", "the logger recorded nothing");
+    return;
+  }
+  bench.Report("datalogger_wire_ratio", rate / (1.0 / kavex::bench::WireSeconds(8 * 6)));
+  bench.Report("datalogger_link_ratio", rate / bareRate);
+
+  // A full file for the viewer.
+  QByteArray bytes(kavex::dtl::kFirstBlockOffset, ' ');
+  kavex::varset::TVariableSetRecord header{};
+  kavex::varset::StoreTexts(header, texts);
+  std::memcpy(bytes.data(), &header, sizeof header);
+  kavex::dtl::TDataLogBlock block{};
+  for (int b = 0; b < kavex::dtl::kRolloverRecords - 3; ++b) {
+    for (int k = 0; k < 10; ++k) {
+      kavex::dtl::TDataLogSample& s = block.Samples[k];
+      for (int r = 0; r < 8; ++r) s.Values[r] = static_cast<std::uint16_t>((b * 10 + k) * (r + 1));
+      s.DeltaMs = 5;
+      s.Valid = 1;
+    }
+    bytes.append(reinterpret_cast<const char*>(&block), sizeof block);
+  }
+  const QString full = dir.filePath(QStringLiteral("full.dtl"));
+  QFile out(full);
+  out.open(QIODevice::WriteOnly);
+  out.write(bytes);
+  out.close();
+  kavex::SetFileDialogHandler([&](const kavex::FileDialogRequest&) { return std::optional<QString>(full); });
+  QElapsedTimer view;
+  view.start();
+  Form9->KonfigLaden1Click();
+  Form9->SLScope1->repaint();
+  const double viewS = view.elapsed() / 1000.0;
+  kavex::SetFileDialogHandler([](const kavex::FileDialogRequest&) { return std::optional<QString>(); });
+  if (Form9->ViewerSampleCount != 33980) bench.Fail("viewer", "the viewer did not take the whole file");
+  bench.Report("viewer_full_file_seconds", viewS);
+}

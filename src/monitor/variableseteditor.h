@@ -1,0 +1,43 @@
+#pragma once
+// The row edits of a variable set on the consoles, the data logger and the
+// viewer, and the file dialogs through which the consoles and the logger
+// load and save a set.
+#include <QLineEdit>
+#include <QString>
+#include <array>
+#include <optional>
+
+#include "monitor/variableset.h"
+
+namespace kavex::varset {
+
+// The five edits of a row (E1_1 .. E1_5).
+struct RowEdits {
+  QLineEdit* name = nullptr;
+  QLineEdit* page = nullptr;
+  QLineEdit* adr = nullptr;
+  QLineEdit* factor = nullptr;
+  QLineEdit* unit = nullptr;
+};
+using SetEdits = std::array<RowEdits, kRows>;
+
+// The edits of a window's rows (any row type with those five members).
+template <class Rows>
+SetEdits EditsOf(const Rows& rows) {
+  SetEdits e;
+  for (std::size_t i = 0; i < e.size(); ++i) e[i] = {rows[i].name, rows[i].page, rows[i].adr, rows[i].factor, rows[i].unit};
+  return e;
+}
+
+// Record to edits: each field up to its first NUL.
+void FillEdits(const SetEdits& edits, const TVariableSetRecord& record);
+// The texts the edits hold.
+SetTexts EditTexts(const SetEdits& edits);
+
+// The open dialog of variable-set files; the chosen path, or nothing.
+std::optional<QString> AskSetToOpen();
+// The save dialog, then the file. When it cannot be written, asks
+// `retryText` (Yes/No): "No" shows the dialog again, "Yes" gives up.
+void SaveSetWithDialog(const TVariableSetRecord& record, const QString& retryText, const QString& retryCaption);
+
+}  // namespace kavex::varset

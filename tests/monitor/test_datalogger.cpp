@@ -1,0 +1,403 @@
+// The data logger against the simulated converter: what a recording writes
+// (header, info block, samples, error log), a row that does not answer, the
+// rollover, the file names, a factor that is no number, a closed port, the
+// set of an open recording, sharing the link with the start/stop panel, and
+// the ways sampling stops or goes on.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstring>
+
+#include "common/curverecord.h"
+#include "common/fixedtext.h"
+#include "common/localformat.h"
+#include "mainwindow/kavex_all.h"
+#include "mainwindow/main.h"
+#include "mainwindow/messages.h"
+#include "mainwindow/services.h"
+#include "monitor/datalogfile.h"
+#include "monitor/start_stop.h"
+#include "monitor/unit8.h"
+#include "monitor/unit9.h"
+#include "monitor_sim_fixture.h"
+
+namespace {
+
+using kavex::dtl::TDataLogSample;
+using kavex::varset::SetTexts;
+
+constexpr std::uint16_t kStatus = 0x208, kError = 0x206, kSpeed = 0x270;
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TDataLogSample SampleAt(const QByteArray& file, int n) {
+  TDataLogSample s{};
+  std::memcpy(&s, file.constData() + kavex::dtl::kFirstBlockOffset + n * 24, sizeof s);
+  return s;
+}
+
+SetTexts ThreeRows(const QString& speedFactor = QStringLiteral("10")) {
+  SetTexts t;
+  t[0] = {QStringLiteral("Status"), QStringLiteral("4"), QStringLiteral("08"), QStringLiteral("1"), QString()};
+  t[1] = {QStringLiteral("Fehler"), QStringLiteral("4"), QStringLiteral("06"), QStringLiteral("1"), QString()};
+  t[2] = {QStringLiteral("Drehzahl"), QStringLiteral("4"), QStringLiteral("70"), speedFactor, QStringLiteral("rpm")};
+  return t;
+}
+
+class LoggerTest : public MonitorSimTest {
+ protected:
+  void SetUp() override {
+    MonitorSimTest::SetUp();
+    oldCurrent = QDir::currentPath();
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    // Ticks run when the test says so, on the test's clock.
+    TForm8::TickIntervalMs = 10000000;
+    TForm8::DisplayIntervalMs = 0;
+    TForm8::TickCount = [this] { return clockMs; };
+    TForm8::Now = [this] { return now; };
+    ASSERT_TRUE(dir.isValid());
+    QDir(dir.path()).mkpath(QStringLiteral("Debug"));
+    QDir(dir.path()).mkpath(QStringLiteral("logs"));
+    Form1->ProgramDir = dir.path();
+    base = dir.filePath(QStringLiteral("logs/run"));
+    kavex::SetFixedText(WorkCurve.SpindleName, QStringLiteral("Spindle A"));
+    std::memcpy(kavex::Link().IdentBytes, "0873 V4.3 KX-12\0", 16);
+  }
+  void TearDown() override {
+    if (Form8) {
+      Form8->Stopdatalog();
+      Form8->Hide();
+    }
+    TForm8::TickIntervalMs = 0;
+    TForm8::DisplayIntervalMs = 100;
+    TForm8::TickCount = {};
+    TForm8::Now = {};
+    kavex::StartStopPanel::TickIntervalMs = 100;
+    QLocale::setDefault(QLocale::system());
+    QDir::setCurrent(oldCurrent);
+    MonitorSimTest::TearDown();
+  }
+  QString WriteSet(const QString& name, const SetTexts& texts) {
+    kavex::varset::TVariableSetRecord r{};
+    kavex::varset::StoreTexts(r, texts);
+    const QString path = QDir(dir.filePath(QStringLiteral("Debug"))).filePath(name);
+    EXPECT_TRUE(kavex::varset::Save(path, r));
+    return path;
+  }
+  void SetRegister(std::uint16_t address, std::uint16_t value) {
+    sim.withModel([=](kavex::sim::ConverterModel& m) { m.setRegister(address, value); });
+  }
+  void Silent(std::uint16_t address, bool silent) {
+    sim.withModel([=](kavex::sim::ConverterModel& m) { m.setRegisterSilent(address, silent); });
+  }
+  // The 0873 with the three-row set as its default, the logger shown.
+  void Open(const SetTexts& texts = ThreeRows()) {
+    WriteSet(QStringLiteral("default0873.van"), texts);
+    Connect("0873");
+    Form8->Show();
+  }
+  // START with `file` as the answer of the file dialog (nothing: Cancel).
+  void Start(std::optional<QString> file) {
+    fileAnswers.push_back(file);
+    QTest::mouseClick(Form8->SpeedButton1, Qt::LeftButton);
+  }
+  void Tick(std::uint32_t ms = 100) {
+    clockMs += ms;
+    Form8->Timer1Timer();
+  }
+  int Samples() const {
+    const qint64 size = QFile(Form8->DataFileName).size();
+    return int((size - kavex::dtl::kFirstBlockOffset) / 240 * 10) + Form8->SampleIndex;
+  }
+
+  QTemporaryDir dir;
+  QString base, oldCurrent;
+  std::uint32_t clockMs = 1000;
+  QDateTime now{QDate(2026, 12, 13), QTime(7, 46, 47)};
+};
+
+TEST_F(LoggerTest, RecordingWritesHeaderInfoSamplesAndErrorLog) {
+  Open();
+  Form8->Edit1->clear();
+  QTest::keyClicks(Form8->Edit1, QStringLiteral("Lauf "));
+  QTest::sendKeyEvent(QTest::Click, Form8->Edit1, Qt::Key_unknown, QStringLiteral("ü"), Qt::NoModifier);
+  Start(base);
+  EXPECT_EQ(MessageTexts(), QStringList{QStringLiteral("please select datafile for datalog(or quit for no storage)")});
+  const QString stem = base + QStringLiteral("13_12_2026 07_46_47");
+  EXPECT_EQ(Form8->DataFileName, stem + QStringLiteral(".dtl"));
+  EXPECT_EQ(Form8->ErrorLogName, stem + QStringLiteral(".txt"));
+  EXPECT_EQ(Form8->SpeedButton1->text(), QStringLiteral("STOP"));
+  EXPECT_EQ(Form8->SLScope1->Title(), QStringLiteral("13.12.2026 07:46:47"));
+
+  // Ten ticks; the error word goes 5, 5, 0, 5 and stays.
+  const std::uint16_t errors[10] = {5, 5, 0, 5, 5, 5, 5, 5, 5, 5};
+  SetRegister(kStatus, 0x0002);
+  for (int i = 0; i < 10; ++i) {
+    SetRegister(kError, errors[i]);
+    SetRegister(kSpeed, static_cast<std::uint16_t>(100 + i));
+    Tick();
+  }
+  // Ten more, the speed row silent in the third.
+  for (int i = 0; i < 10; ++i) {
+    SetRegister(kSpeed, static_cast<std::uint16_t>(200 + i));
+    Silent(kSpeed, i == 2);
+    Tick();
+    if (i == 2) {
+      EXPECT_EQ(Form8->Rows[2].name->property("color").value<QColor>(), QColor(255, 0, 0));
+      EXPECT_EQ(Form8->Rows[0].name->property("color").value<QColor>(), QColor(0, 255, 0));
+    }
+  }
+  const QByteArray file = ReadAll(Form8->DataFileName);
+  ASSERT_EQ(file.size(), 5 * 240);
+  EXPECT_EQ(file.left(480), ReadAll(dir.filePath(QStringLiteral("Debug/default0873.van"))));
+  const QByteArray info = file.mid(480, 240);
+  EXPECT_EQ(info.left(18), QByteArray("13.12.2026 07:46:4"));
+  EXPECT_EQ(info.mid(18, 32), QByteArray("Spindle A") + QByteArray(23, ' '));
+  EXPECT_EQ(info.at(50), 0);
+  EXPECT_EQ(info.mid(51, 63), QByteArray("Lauf \xFC") + QByteArray(57, ' '));
+  EXPECT_EQ(info.mid(114, 16), QByteArray("0873 V4.3 KX-12\0", 16));
+  EXPECT_EQ(info.mid(130), QByteArray(110, ' '));
+  for (int n = 0; n < 20; ++n) {
+    const TDataLogSample s = SampleAt(file, n);
+    EXPECT_EQ(s.Values[0], 2) << n;
+    EXPECT_EQ(s.StatusWord, 2) << n;
+    EXPECT_EQ(s.DeltaMs, 100) << n;  // the first counts from START
+    EXPECT_EQ(s.Mark, 0) << n;
+    for (int r = 3; r < 8; ++r) EXPECT_EQ(s.Values[r], 0) << n;
+    if (n < 10) {
+      EXPECT_EQ(s.Values[1], errors[n]) << n;
+      EXPECT_EQ(s.ErrorWord, errors[n]) << n;
+    }
+    const bool fault = n == 12;
+    EXPECT_EQ(s.Valid, fault ? 0 : 1) << n;
+    // The silent row keeps the value of ten samples before.
+    EXPECT_EQ(s.Values[2], fault ? 102 : (n < 10 ? 100 + n : 200 + n - 10)) << n;
+  }
+  EXPECT_EQ(Form8->Rows[2].value->text(), QStringLiteral("2090"));
+  EXPECT_EQ(Form8->ErrorBoxes[0]->isChecked(), true);
+  EXPECT_EQ(Form8->ErrorBoxes[1]->isChecked(), false);
+  EXPECT_EQ(Form8->StatusBoxes[1]->isChecked(), true);
+  // Every valid tick added a point: 19 on the speed channel.
+  EXPECT_EQ(Form8->SLScope1->PointCount(2), 19);
+  EXPECT_DOUBLE_EQ(Form8->SLScope1->Point(2, 0).y(), 1000.0);
+
+  const QByteArray line = "13.12.2026 07:46:47: \xDC" "berlast (Verz. abgelaufen) \xDC" "bertemperatur Spindel \r\n";
+  EXPECT_EQ(ReadAll(Form8->ErrorLogName), line + line);
+}
+
+TEST_F(LoggerTest, RollsOverAt3401RecordsIntoANewFileOfTheSameRecording) {
+  Open();
+  Start(base);
+  const QString first = Form8->DataFileName;
+  const QString log = Form8->ErrorLogName;
+  {
+    QFile f(first);
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write(QByteArray((3400 - 3) * 240, '\0'));
+  }
+  now = now.addSecs(61);
+  for (int i = 0; i < 10; ++i) Tick();
+  EXPECT_EQ(QFile(first).size(), 3401 * 240);
+  const QString second = base + QStringLiteral("13_12_2026 07_47_48.dtl");
+  EXPECT_EQ(Form8->DataFileName, second);
+  EXPECT_EQ(Form8->ErrorLogName, log);
+  const QByteArray head = ReadAll(second);
+  ASSERT_EQ(head.size(), 720);
+  EXPECT_EQ(head.left(480), ReadAll(first).left(480));
+  EXPECT_EQ(head.mid(480, 18), QByteArray("13.12.2026 07:47:4"));
+  EXPECT_EQ(head.mid(498), ReadAll(first).mid(498, 222));  // the rest of the info block stays
+  for (int i = 0; i < 10; ++i) Tick();
+  EXPECT_EQ(QFile(second).size(), 4 * 240);
+}
+
+TEST_F(LoggerTest, NamesHoldNoSlashAndASecondRecordingInTheSameSecondGetsItsOwnFiles) {
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  Open();
+  Start(base);
+  const QString first = Form8->DataFileName;
+  EXPECT_EQ(QFileInfo(first).absolutePath(), QFileInfo(base).absolutePath());
+  EXPECT_TRUE(QFileInfo(first).fileName().startsWith(QStringLiteral("run12_13_2026 "))) << first.toStdString();
+  for (int i = 0; i < 10; ++i) Tick();
+  // Reset, and a new recording in the same second with the same base name.
+  messageAnswers.push_back(kavex::IDOK);
+  QTest::mouseClick(Form8->Button1, Qt::LeftButton);
+  EXPECT_EQ(Form8->SpeedButton1->text(), QStringLiteral("START"));
+  EXPECT_FALSE(Form8->SpeedButton1->isChecked());
+  Start(base);
+  const QString second = Form8->DataFileName;
+  EXPECT_EQ(second, first.chopped(4) + QStringLiteral("_2.dtl"));
+  EXPECT_EQ(QFile(first).size(), 4 * 240);
+  EXPECT_EQ(QFile(second).size(), 3 * 240);
+}
+
+TEST_F(LoggerTest, AGapOf70000MsIsStoredAs4464) {
+  Open();
+  Start(base);
+  Tick(70000);
+  for (int i = 0; i < 9; ++i) Tick();
+  EXPECT_EQ(SampleAt(ReadAll(Form8->DataFileName), 0).DeltaMs, 4464);
+  EXPECT_EQ(Form8->Panel11->text(), QStringLiteral("100"));
+}
+
+TEST_F(LoggerTest, AFactorThatIsNoNumberRecordsRawValuesAndSamplingGoesOn) {
+  Open(ThreeRows(QStringLiteral("x1")));
+  Start(base);
+  SetRegister(kSpeed, 77);
+  for (int i = 0; i < 10; ++i) Tick();
+  EXPECT_EQ(SampleAt(ReadAll(Form8->DataFileName), 9).Values[2], 77);
+  EXPECT_EQ(Form8->Rows[2].dec->text(), QStringLiteral("77"));
+  EXPECT_TRUE(Form8->Rows[2].value->text().isEmpty());
+  EXPECT_TRUE(Form8->Rows[2].factor->styleSheet().contains(QStringLiteral("#ff0000")));
+  EXPECT_TRUE(Form8->Sampling());
+  EXPECT_EQ(Form8->SLScope1->PointCount(2), 0);
+  EXPECT_EQ(Form8->SLScope1->PointCount(0), 10);
+  // Either decimal separator reads.
+  Form8->Rows[2].factor->setText(QStringLiteral("0.5"));
+  Tick();
+  EXPECT_EQ(Form8->Rows[2].value->text(), QStringLiteral("38,5"));
+}
+
+TEST_F(LoggerTest, AClosedPortStopsTheLoggerWithOneMessage) {
+  Open();
+  Start(std::nullopt);  // no storage
+  messages.clear();
+  kavex::Link().ComPort->Close();
+  Tick();
+  Tick();
+  EXPECT_EQ(Form8->SampleIndex, 0);
+  EXPECT_FALSE(Form8->Sampling());
+  EXPECT_EQ(Form8->SpeedButton1->text(), QStringLiteral("START"));
+  EXPECT_EQ(MessageTexts(), QStringList{mainwin::Msg().MsgSystemOffline});
+}
+
+TEST_F(LoggerTest, TheSetOfAnOpenRecordingStaysAndAMenuLoadGoesOnInANewFile) {
+  Open();
+  Start(base);
+  const QString first = Form8->DataFileName;
+  for (int i = 0; i < 3; ++i) Tick();
+  // Activation during the recording keeps the rows.
+  SetTexts other = ThreeRows();
+  other[2].name = QStringLiteral("Strom");
+  other[2].adr = QStringLiteral("29");
+  WriteSet(QStringLiteral("default0873.van"), other);
+  Form8->Hide();
+  Form8->Show();
+  EXPECT_EQ(Form8->Rows[2].name->text(), QStringLiteral("Drehzahl"));
+  // A load from the menu: a new file with the new set, the same error log.
+  now = now.addSecs(5);
+  const QString log = Form8->ErrorLogName;
+  fileAnswers.push_back(WriteSet(QStringLiteral("other.van"), other));
+  Form8->KonfigLaden1->trigger();
+  EXPECT_EQ(Form8->Rows[2].name->text(), QStringLiteral("Strom"));
+  EXPECT_NE(Form8->DataFileName, first);
+  EXPECT_EQ(ReadAll(Form8->DataFileName).left(480), ReadAll(dir.filePath(QStringLiteral("Debug/other.van"))));
+  EXPECT_EQ(Form8->ErrorLogName, log);
+  EXPECT_EQ(QFile(first).size(), 3 * 240);  // the unfinished block of the old set is not written
+  EXPECT_TRUE(Form8->Sampling());
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(Form8->Timer1->isActive());
+  // After a Reset the activation takes the default set again.
+  messageAnswers.push_back(kavex::IDOK);
+  QTest::mouseClick(Form8->Button1, Qt::LeftButton);
+  WriteSet(QStringLiteral("default0873.van"), ThreeRows());
+  Form8->Hide();
+  Form8->Show();
+  EXPECT_EQ(Form8->Rows[2].name->text(), QStringLiteral("Drehzahl"));
+}
+
+TEST_F(LoggerTest, ReplayDataStopsSamplingAndYesAtCloseKeepsIt) {
+  Open();
+  Start(std::nullopt);
+  messageAnswers.push_back(kavex::IDYES);
+  Form8->close();
+  EXPECT_FALSE(Form8->Visible());
+  EXPECT_TRUE(Form8->Sampling());
+  Tick();
+  EXPECT_EQ(Form8->SampleIndex, 1);
+  Formstart->ReplayData1->trigger();
+  EXPECT_FALSE(Form8->Sampling());
+  EXPECT_EQ(Form8->SpeedButton1->text(), QStringLiteral("START"));
+  EXPECT_FALSE(Form8->SpeedButton1->isChecked());
+  // One press starts again; "No" at close stops.
+  Form8->Show();
+  QTest::mouseClick(Form8->SpeedButton1, Qt::LeftButton);
+  EXPECT_TRUE(Form8->Sampling());
+  messageAnswers.push_back(kavex::IDNO);
+  Form8->close();
+  EXPECT_FALSE(Form8->Sampling());
+  EXPECT_EQ(messages.back().text,
+            QStringLiteral("Continue  with datalog when closed \"Yes\" or \"No\" stop datalog  ?"));
+}
+
+TEST_F(LoggerTest, ARecordingOpensInTheViewerWithTheSameValues) {
+  Open();
+  Start(base);
+  for (int i = 0; i < 20; ++i) {
+    SetRegister(kSpeed, static_cast<std::uint16_t>(300 + 7 * i));
+    Tick(50 + i);
+  }
+  const QString file = Form8->DataFileName;
+  onModal = [&](kavex::KavexForm*) {
+    fileAnswers.push_back(file);
+    Form9->KonfigLaden1->trigger();
+  };
+  messageAnswers.push_back(kavex::IDNO);  // closing the viewer: keep the plot
+  Formstart->ReplayData1->trigger();
+  EXPECT_EQ(messages.back().text, QStringLiteral("reset Diagram ?"));
+  EXPECT_FALSE(Form8->Sampling());
+  ASSERT_EQ(Form9->ViewerSampleCount, 20);
+  ASSERT_EQ(Form9->SLScope1->PointCount(2), 20);
+  double t = 0;
+  for (int n = 0; n < 20; ++n) {
+    t += (50 + n) / 1000.0;
+    EXPECT_EQ(Form9->ViewerSamples[std::size_t(n)].Sample.Values[2], 300 + 7 * n) << n;
+    EXPECT_NEAR(Form9->ViewerSamples[std::size_t(n)].Time, t, 1e-9) << n;
+    EXPECT_DOUBLE_EQ(Form9->SLScope1->Point(2, n).y(), 10.0 * (300 + 7 * n)) << n;
+  }
+  EXPECT_EQ(Form9->Rows[2].name->text(), QStringLiteral("Drehzahl"));
+  EXPECT_EQ(Form9->LMDSpeedButton3->text(), QStringLiteral("0873 V4.3 KX-12"));
+}
+
+TEST_F(LoggerTest, StartWithoutASetAsksForOneAndCancelLeavesTheButtonReleased) {
+  Connect("0873");  // no default set in Debug
+  Form8->Show();
+  EXPECT_EQ(MessageTexts(), QStringList{QStringLiteral("Fehler beim Einlesen der Datei !!")});
+  fileAnswers.push_back(std::nullopt);
+  QTest::mouseClick(Form8->SpeedButton1, Qt::LeftButton);
+  EXPECT_EQ(messages.back().text, QStringLiteral("No variables loaded, please load now to start"));
+  EXPECT_FALSE(Form8->SpeedButton1->isChecked());
+  EXPECT_EQ(Form8->SpeedButton1->text(), QStringLiteral("START"));
+  EXPECT_FALSE(Form8->Sampling());
+}
+
+TEST_F(LoggerTest, BesideTheStartStopPanelBothKeepTheirRhythmWithoutEmptySamples) {
+  // The logger reads the speed only; the panel's status reads are its own.
+  SetTexts speed;
+  speed[0] = ThreeRows()[2];
+  Open(speed);
+  TForm8::TickIntervalMs = 0;
+  TForm8::TickCount = {};
+  Start(base);
+  StartStop->Show();
+  const std::size_t logBefore = Log().size();
+  auto panelReads = [&] {
+    const auto log = LogFrom(logBefore);
+    return std::count(log.begin(), log.end(), std::string("0C 08 02"));
+  };
+  for (int i = 0; i < 3000 && (panelReads() < 5 || Samples() < 50); ++i) Pump(10);
+  StartStop->Hide();
+  StartStop->SetTimer11(false);
+  Form8->Stopdatalog();
+  EXPECT_GE(panelReads(), 5);
+  ASSERT_GE(Samples(), 50);
+  const QByteArray file = ReadAll(Form8->DataFileName);
+  for (int n = 0; n < (file.size() - 720) / 24; ++n) ASSERT_EQ(SampleAt(file, n).Valid, 1) << n;
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+// The scope of the data logger and the viewer: new points do not paint,
+// each pixel column draws the minimum and maximum of its points, the y axis
+// follows the data, the pixel-to-axis mapping, and the channel limit.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <vector>
+
+#include "platform/slscope.h"
+
+namespace {
+
+using kavex::TSLScope;
+
+class ScopeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scope.resize(400, 300);
+    scope.SetChannel(0, QStringLiteral("Channel0"), QColor(255, 0, 0));
+    scope.SetXRange(0, 10);
+    scope.show();
+    QApplication::processEvents();
+  }
+  void TearDown() override { TSLScope::RepaintIntervalMs = 100; }
+  QImage Render() {
+    QImage image(scope.size(), QImage::Format_RGB32);
+    scope.render(&image);
+    return image;
+  }
+  TSLScope scope;
+};
+
+TEST_F(ScopeTest, AddingPointsDoesNotPaint) {
+  TSLScope::RepaintIntervalMs = 1000000;
+  QApplication::processEvents();
+  const int paints = scope.PaintCount();
+  for (int i = 0; i < 100000; ++i) scope.AddPoint(0, i * 1e-4, i % 7);
+  QApplication::processEvents();
+  EXPECT_EQ(scope.PaintCount(), paints);
+  EXPECT_EQ(scope.PointCount(0), 100000);
+}
+
+TEST_F(ScopeTest, AColumnDrawsTheMinimumAndMaximumOfItsPoints) {
+  // Thousands of points alternating between 0 and 10 within the first
+  // second: the columns there are filled from the bottom to the top.
+  std::vector<QPointF> points;
+  for (int i = 0; i < 5000; ++i) points.emplace_back(i * 0.0002, (i % 2) * 10.0);
+  points.emplace_back(10.0, 5.0);
+  scope.AddPoints(0, points);
+  EXPECT_DOUBLE_EQ(scope.YMin(), 0);
+  EXPECT_DOUBLE_EQ(scope.YMax(), 10);
+  const QImage image = Render();
+  const QRect plot = scope.PlotRect();
+  const int x = plot.left() + plot.width() / 20;  // at 0.5 s
+  int red = 0;
+  for (int y = plot.top(); y <= plot.bottom(); ++y)
+    if (image.pixelColor(x, y) == QColor(255, 0, 0)) ++red;
+  EXPECT_GT(red, plot.height() * 9 / 10);
+  // Where there are no points (between 1 s and 10 s the line falls from
+  // the last point to 5), the column is not filled.
+  const int x2 = plot.left() + plot.width() / 2;
+  red = 0;
+  for (int y = plot.top(); y <= plot.bottom(); ++y)
+    if (image.pixelColor(x2, y) == QColor(255, 0, 0)) ++red;
+  EXPECT_LT(red, plot.height() / 4);
+}
+
+TEST_F(ScopeTest, PixelsAndAxisUnits) {
+  scope.AddPoint(0, 0, -4);
+  scope.AddPoint(0, 10, 6);
+  const QRect plot = scope.PlotRect();
+  const auto left = scope.PixelToAxis(QPoint(plot.left(), plot.bottom()));
+  ASSERT_TRUE(left);
+  EXPECT_DOUBLE_EQ(left->x(), 0);
+  EXPECT_DOUBLE_EQ(left->y(), -4);
+  const auto right = scope.PixelToAxis(QPoint(plot.right(), plot.top()));
+  ASSERT_TRUE(right);
+  EXPECT_DOUBLE_EQ(right->x(), 10);
+  EXPECT_DOUBLE_EQ(right->y(), 6);
+  EXPECT_FALSE(scope.PixelToAxis(QPoint(plot.left() - 1, plot.top())));
+  EXPECT_EQ(scope.XToPixel(10), plot.right());
+}
+
+TEST_F(ScopeTest, CursorsReportTheirPositionAndChannelsKeepTheNewestPoints) {
+  const int c = scope.AddCursor(QStringLiteral("Cursor1"), QColor(255, 0, 0), 10);
+  std::vector<double> reported;
+  QObject::connect(&scope, &TSLScope::cursorPositionChanged, [&](int, double x) { reported.push_back(x); });
+  scope.SetCursorX(c, 3.5);
+  EXPECT_EQ(reported, std::vector<double>{3.5});
+
+  std::vector<QPointF> many(std::size_t(TSLScope::kMaxPoints), QPointF(0, 0));
+  scope.AddPoints(1, many);
+  EXPECT_EQ(scope.PointCount(1), TSLScope::kMaxPoints);
+  scope.AddPoint(1, 1, 99);
+  EXPECT_LE(scope.PointCount(1), TSLScope::kMaxPoints);
+  EXPECT_DOUBLE_EQ(scope.Point(1, scope.PointCount(1) - 1).y(), 99);
+  scope.ClearChannel(1);
+  EXPECT_EQ(scope.PointCount(1), 0);
+}
+
+}  // namespace
