@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -41,12 +42,14 @@
 #include "monitor/debug_0875.h"
 #include "monitor/serviceconsole.h"
 #include "monitor/statuswords.h"
+#include "monitor/unit8.h"
 #include "monitor/variableset.h"
 #include "production/bootloader1.h"
 #include "production/firmwarefiles.h"
 #include "simulated_converter.h"
 #include "support/loader_files.h"
 #include "support/program_fixture.h"
+#include "support/user_input.h"
 
 namespace {
 
@@ -160,6 +163,13 @@ class FaultMatrix : public ProgramTest, public ::testing::WithParamInterface<std
     for (kavex::ServiceConsole* c : {static_cast<kavex::ServiceConsole*>(Form7)})
       if (c && c->Visible()) c->Hide();
     kavex::ServiceConsole::TickIntervalMs = 100;
+    if (Form8) {
+      Form8->Stopdatalog();
+      Form8->Hide();
+    }
+    TForm8::TickIntervalMs = 0;
+    TForm8::DisplayIntervalMs = 100;
+    TForm8::TickCount = {};
     mainwin::AutomaticActive() = 0;
     if (kavex::HasLink() && kavex::Link().ComPort) kavex::Link().ComPort->Close();
     sim.stop();
@@ -169,6 +179,8 @@ class FaultMatrix : public ProgramTest, public ::testing::WithParamInterface<std
   }
 
   bool Shown(const QString& text) const { return MessageTexts().contains(text); }
+  // The main window as it is on screen after "Start", for a click on it.
+  static void MainWindowOnScreen() { ShowMainWindow(); }
 
   // What the main window believes of the converter's blocks is true.
   void ExpectKnownBlocksTrue() {
@@ -200,6 +212,7 @@ class FaultMatrix : public ProgramTest, public ::testing::WithParamInterface<std
   // State a transfer compares with.
   TParameterImage imageBefore{};
   std::uint16_t probeValue = 0;
+  std::uint32_t loggerClockMs = 1000;
   // The fault, for a transfer that sets it itself at the right moment.
   std::optional<Fault> armed;
   std::vector<std::string> armedKnobs;
@@ -291,7 +304,10 @@ Transfer Read() {
             ParamImage = TParameterImage{};
             t.imageBefore = ParamImage;
           },
-          [](FaultMatrix&) { Formstart->Panel1Click(); },
+          [](FaultMatrix&) {
+            FaultMatrix::MainWindowOnScreen();
+            user::Click(Formstart->Panel1);
+          },
           [](FaultMatrix& t) {
             t.ExpectKnownBlocksTrue();
             if (t.messages.empty()) {
@@ -311,7 +327,7 @@ Transfer Read() {
           }};
 }
 
-Transfer MainWrite(const char* name, void (TFormstart::*click)(), std::vector<int> blocks) {
+Transfer MainWrite(const char* name, kavex::TPanel* TFormstart::*button, std::vector<int> blocks) {
   return {name,
           {.request = 3, .shortLength = 0, .corruptByte = 0},  // the second block
           false,
@@ -321,7 +337,10 @@ Transfer MainWrite(const char* name, void (TFormstart::*click)(), std::vector<in
             Formstart->Panel8->show();
             Formstart->Modified = 1;
           },
-          [click](FaultMatrix&) { (Formstart->*click)(); },
+          [button](FaultMatrix&) {
+            FaultMatrix::MainWindowOnScreen();
+            user::Click(Formstart->*button);
+          },
           [blocks](FaultMatrix& t) {
             t.ExpectKnownBlocksTrue();
             EXPECT_FALSE(t.messages.empty());
@@ -448,6 +467,63 @@ Transfer ConsoleRead() {
 }
 
 
+// ---- the data logger's variable reads -----------------------------------------------------
+
+Transfer LoggerRead() {
+  return {"LoggerRead",
+          // The third word of a tick (row 2), its echo byte corrupted.
+          {.request = 3, .shortLength = 2, .corruptByte = 0},
+          true,
+          [](FaultMatrix& t) {
+            TForm8::TickIntervalMs = 10000000;  // ticks when the test says
+            TForm8::DisplayIntervalMs = 0;
+            TForm8::TickCount = [&t] { return t.loggerClockMs += 100; };
+            ASSERT_TRUE(t.dir.isValid());
+            QDir(t.dir.path()).mkpath(QStringLiteral("Debug"));
+            QDir(t.dir.path()).mkpath(QStringLiteral("logs"));
+            Form1->ProgramDir = t.dir.path();
+            kavex::varset::SetTexts s;
+            s[0] = {QStringLiteral("Status"), QStringLiteral("8"), QStringLiteral("60"), QStringLiteral("1"), QString()};
+            s[1] = {QStringLiteral("Fehler"), QStringLiteral("8"), QStringLiteral("5C"), QStringLiteral("1"), QString()};
+            s[2] = {QStringLiteral("Probe"), QStringLiteral("20"), QStringLiteral("10"), QStringLiteral("1"), QString()};
+            kavex::varset::TVariableSetRecord r{};
+            kavex::varset::StoreTexts(r, s);
+            ASSERT_TRUE(kavex::varset::Save(QDir(t.dir.path()).filePath(QStringLiteral("Debug/default0875.van")), r));
+            t.sim.withModel([](kavex::sim::ConverterModel& m) { m.setRegister(kProbeRegister, 0x1111); });
+            Form8->Show();
+            t.fileAnswers.push_back(QDir(t.dir.path()).filePath(QStringLiteral("logs/run")));
+            user::Click(Form8->SpeedButton1);
+            ASSERT_TRUE(Form8->Sampling());
+            Form8->Timer1Timer();
+            ASSERT_EQ(Form8->Rows[2].hex->text(), QStringLiteral("1111"));
+            t.probeValue = 0x2222;
+            t.sim.withModel([&](kavex::sim::ConverterModel& m) { m.setRegister(kProbeRegister, t.probeValue); });
+            t.messages.clear();
+          },
+          [](FaultMatrix&) { Form8->Timer1Timer(); },
+          [](FaultMatrix& t) {
+            // A row shown green shows what the converter holds; a row that
+            // was not read is red and keeps its last value. The data file
+            // holds whole records only.
+            const qint64 size = QFileInfo(Form8->DataFileName).size();
+            EXPECT_EQ(size % 240, 0) << Form8->DataFileName.toStdString();
+            bool allGreen = true;
+            for (int r = 0; r < 3; ++r) {
+              const auto& row = Form8->Rows[std::size_t(r)];
+              const QColor c = row.name->property("color").value<QColor>();
+              if (c == kavex::status::Green()) {
+                if (r == 2) {
+                  EXPECT_EQ(row.hex->text(), QStringLiteral("%1").arg(t.probeValue, 4, 16, QLatin1Char('0')).toUpper());
+                }
+              } else {
+                EXPECT_EQ(c, kavex::status::Red()) << "row " << r;
+                allGreen = false;
+              }
+            }
+            return allGreen;
+          }};
+}
+
 // ---- the firmware loader ------------------------------------------------------------------
 
 // Three rows of the application (word index -> instruction).
@@ -562,12 +638,13 @@ Transfer FlashReadBack() {
 const std::vector<Transfer>& Transfers() {
   static const std::vector<Transfer> all = {
       Read(),
-      MainWrite("WriteProject_F5", &TFormstart::Panel2Click, Concat(Range(0, 255), Range(260, 265))),
-      MainWrite("WriteIo_F6", &TFormstart::Panel10Click, Range(260, 265)),
-      MainWrite("WriteAll_F7", &TFormstart::Panel9Click, Range(0, 306)),
+      MainWrite("WriteProject_F5", &TFormstart::Panel2, Concat(Range(0, 255), Range(260, 265))),
+      MainWrite("WriteIo_F6", &TFormstart::Panel10, Range(260, 265)),
+      MainWrite("WriteAll_F7", &TFormstart::Panel9, Range(0, 306)),
       CurveWrite(),
       AutomaticWrite(),
       ConsoleRead(),
+      LoggerRead(),
       RowDownload(),
       EchoDownload(),
       FlashReadBack(),
