@@ -418,6 +418,42 @@ Transfer AutomaticWrite() {
 
 constexpr std::uint16_t kProbeRegister = 0x2010;
 
+// The variable set of the console and logger cells as the 0875's default set:
+// status, error, and a probe register that holds 0x1111.
+void ProbeSetAsDefault(FaultMatrix& t) {
+  ASSERT_TRUE(t.dir.isValid());
+  QDir(t.dir.path()).mkpath(QStringLiteral("Debug"));
+  Form1->ProgramDir = t.dir.path();
+  kavex::varset::SetTexts s;
+  s[0] = {QStringLiteral("Status"), QStringLiteral("8"), QStringLiteral("60"), QStringLiteral("1"), QString()};
+  s[1] = {QStringLiteral("Fehler"), QStringLiteral("8"), QStringLiteral("5C"), QStringLiteral("1"), QString()};
+  s[2] = {QStringLiteral("Probe"), QStringLiteral("20"), QStringLiteral("10"), QStringLiteral("1"), QString()};
+  kavex::varset::TVariableSetRecord r{};
+  kavex::varset::StoreTexts(r, s);
+  ASSERT_TRUE(kavex::varset::Save(QDir(t.dir.path()).filePath(QStringLiteral("Debug/default0875.van")), r));
+  t.sim.withModel([](kavex::sim::ConverterModel& m) { m.setRegister(kProbeRegister, 0x1111); });
+}
+
+// A row shown green shows what the converter holds; a row that was not read
+// is red and keeps its last value. True when every row was read.
+template <class Rows>
+bool ProbeRowsRead(FaultMatrix& t, const Rows& rows) {
+  bool allGreen = true;
+  for (int r = 0; r < 3; ++r) {
+    const auto& row = rows[std::size_t(r)];
+    const QColor c = row.name->property("color").template value<QColor>();
+    if (c == kavex::status::Green()) {
+      if (r == 2) {
+        EXPECT_EQ(row.hex->text(), QStringLiteral("%1").arg(t.probeValue, 4, 16, QLatin1Char('0')).toUpper());
+      }
+    } else {
+      EXPECT_EQ(c, kavex::status::Red()) << "row " << r;
+      allGreen = false;
+    }
+  }
+  return allGreen;
+}
+
 Transfer ConsoleRead() {
   return {"ConsoleRead",
           // The fourth word of a tick (row 3), its echo byte corrupted.
@@ -425,17 +461,8 @@ Transfer ConsoleRead() {
           true,
           [](FaultMatrix& t) {
             kavex::ServiceConsole::TickIntervalMs = 10000000;  // ticks when the test says
-            ASSERT_TRUE(t.dir.isValid());
-            QDir(t.dir.path()).mkpath(QStringLiteral("Debug"));
-            Form1->ProgramDir = t.dir.path();
-            kavex::varset::SetTexts s;
-            s[0] = {QStringLiteral("Status"), QStringLiteral("8"), QStringLiteral("60"), QStringLiteral("1"), QString()};
-            s[1] = {QStringLiteral("Fehler"), QStringLiteral("8"), QStringLiteral("5C"), QStringLiteral("1"), QString()};
-            s[2] = {QStringLiteral("Probe"), QStringLiteral("20"), QStringLiteral("10"), QStringLiteral("1"), QString()};
-            kavex::varset::TVariableSetRecord r{};
-            kavex::varset::StoreTexts(r, s);
-            ASSERT_TRUE(kavex::varset::Save(QDir(t.dir.path()).filePath(QStringLiteral("Debug/default0875.van")), r));
-            t.sim.withModel([](kavex::sim::ConverterModel& m) { m.setRegister(kProbeRegister, 0x1111); });
+            ProbeSetAsDefault(t);
+            if (::testing::Test::HasFatalFailure()) return;
             Form7->Show();
             Form7->activateWindow();
             QApplication::setActiveWindow(Form7);
@@ -446,24 +473,7 @@ Transfer ConsoleRead() {
             t.messages.clear();
           },
           [](FaultMatrix&) { Form7->Timer1Timer(); },
-          [](FaultMatrix& t) {
-            // A row shown green shows what the converter holds; a row that
-            // was not read is red and keeps its last value.
-            bool allGreen = true;
-            for (int r = 0; r < 3; ++r) {
-              const auto& row = Form7->Rows[std::size_t(r)];
-              const QColor c = row.name->property("color").value<QColor>();
-              if (c == kavex::status::Green()) {
-                if (r == 2) {
-                  EXPECT_EQ(row.hex->text(), QStringLiteral("%1").arg(t.probeValue, 4, 16, QLatin1Char('0')).toUpper());
-                }
-              } else {
-                EXPECT_EQ(c, kavex::status::Red()) << "row " << r;
-                allGreen = false;
-              }
-            }
-            return allGreen;
-          }};
+          [](FaultMatrix& t) { return ProbeRowsRead(t, Form7->Rows); }};
 }
 
 
@@ -478,18 +488,9 @@ Transfer LoggerRead() {
             TForm8::TickIntervalMs = 10000000;  // ticks when the test says
             TForm8::DisplayIntervalMs = 0;
             TForm8::TickCount = [&t] { return t.loggerClockMs += 100; };
-            ASSERT_TRUE(t.dir.isValid());
-            QDir(t.dir.path()).mkpath(QStringLiteral("Debug"));
+            ProbeSetAsDefault(t);
+            if (::testing::Test::HasFatalFailure()) return;
             QDir(t.dir.path()).mkpath(QStringLiteral("logs"));
-            Form1->ProgramDir = t.dir.path();
-            kavex::varset::SetTexts s;
-            s[0] = {QStringLiteral("Status"), QStringLiteral("8"), QStringLiteral("60"), QStringLiteral("1"), QString()};
-            s[1] = {QStringLiteral("Fehler"), QStringLiteral("8"), QStringLiteral("5C"), QStringLiteral("1"), QString()};
-            s[2] = {QStringLiteral("Probe"), QStringLiteral("20"), QStringLiteral("10"), QStringLiteral("1"), QString()};
-            kavex::varset::TVariableSetRecord r{};
-            kavex::varset::StoreTexts(r, s);
-            ASSERT_TRUE(kavex::varset::Save(QDir(t.dir.path()).filePath(QStringLiteral("Debug/default0875.van")), r));
-            t.sim.withModel([](kavex::sim::ConverterModel& m) { m.setRegister(kProbeRegister, 0x1111); });
             Form8->Show();
             t.fileAnswers.push_back(QDir(t.dir.path()).filePath(QStringLiteral("logs/run")));
             user::Click(Form8->SpeedButton1);
@@ -502,25 +503,10 @@ Transfer LoggerRead() {
           },
           [](FaultMatrix&) { Form8->Timer1Timer(); },
           [](FaultMatrix& t) {
-            // A row shown green shows what the converter holds; a row that
-            // was not read is red and keeps its last value. The data file
-            // holds whole records only.
+            // The data file holds whole records only.
             const qint64 size = QFileInfo(Form8->DataFileName).size();
             EXPECT_EQ(size % 240, 0) << Form8->DataFileName.toStdString();
-            bool allGreen = true;
-            for (int r = 0; r < 3; ++r) {
-              const auto& row = Form8->Rows[std::size_t(r)];
-              const QColor c = row.name->property("color").value<QColor>();
-              if (c == kavex::status::Green()) {
-                if (r == 2) {
-                  EXPECT_EQ(row.hex->text(), QStringLiteral("%1").arg(t.probeValue, 4, 16, QLatin1Char('0')).toUpper());
-                }
-              } else {
-                EXPECT_EQ(c, kavex::status::Red()) << "row " << r;
-                allGreen = false;
-              }
-            }
-            return allGreen;
+            return ProbeRowsRead(t, Form8->Rows);
           }};
 }
 
