@@ -29,6 +29,7 @@
 #include "monitor/debug_0875.h"
 #include "monitor/debugtool.h"
 #include "monitor/start_stop.h"
+#include "platform/eventpump.h"
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
 
@@ -50,11 +51,7 @@ void ShowError(const QString& text) { Msg().ShowMsg(text, Msg().MsgCaptionError,
 // Word index of point p (1..15) of row r.
 int PointWord(int row, int point) { return 33 + 16 * row + point; }
 
-void Wait(int ms) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec();
-}
+void Wait(int ms) { kavex::RunMessagesFor(ms); }
 
 QLabel* AddLabel(QWidget* parent, const char* name, const QString& text) {
   auto* l = new QLabel(text, parent);

@@ -23,6 +23,7 @@
 #include "link/converterlink.h"
 #include "mainwindow/messages.h"
 #include "mainwindow/services.h"
+#include "platform/eventpump.h"
 #include "platform/msgbox.h"
 
 TFormSpindleAutomatic* FormSpindleAutomatic = nullptr;
@@ -405,6 +406,9 @@ void TFormSpindleAutomatic::Panel1Click() {
   Panel1->setEnabled(false);
   measuring_ = true;
   const auto start = kavex::Link().StartCommand([this, data] {
+    // The measurement lets the user act between its requests: "Stop
+    // spindle" is taken at once.
+    kavex::SequenceScope sequence;
     Io io(*this);
     spindle::AutomaticMeasurement run(io, Spindle, WorkCurve, *plot_);
     if (run.Run(data) == spindle::RunEnd::Finished) {

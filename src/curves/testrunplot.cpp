@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "curves/spindlecommands.h"
+#include "platform/eventpump.h"
 
 namespace spindle {
 
@@ -119,6 +120,8 @@ bool Pass(SpindleCommands& s, TestRunPlot& plot, TestRunPlot::Series series, std
 }  // namespace
 
 void RunTestRun(SpindleCommands& s, TestRunPlot& plot, const TCurveRecord& curve) {
+  // The run lets the user act between its requests: Stop is taken at once.
+  kavex::SequenceScope sequence;
   const std::int64_t t0 = TickCount();
   plot.Clear();
   PlotReference(plot, curve);

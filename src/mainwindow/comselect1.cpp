@@ -9,6 +9,7 @@
 #include "common/linkstate.h"
 #include "mainwindow/main.h"
 #include "platform/comport.h"
+#include "platform/eventpump.h"
 #include "platform/msgbox.h"
 
 TComSelect* ComSelect = nullptr;
@@ -16,10 +17,8 @@ TComSelect* ComSelect = nullptr;
 namespace {
 
 void Settle(int ms) {
-  QCoreApplication::processEvents();
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec();
+  kavex::RunPendingMessages();
+  kavex::RunMessagesFor(ms);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
 #include "platform/controls.h"
+#include "platform/eventpump.h"
 #include "production/umformertest0743.h"
 
 namespace {
@@ -127,7 +128,7 @@ void TFormstart::ShowData() {
     RadioButton11->setChecked(true);
     SpinEdit1->setEnabled(false);
   }
-  QCoreApplication::processEvents();
+  kavex::RunPendingMessages();
   RadioButton11->setEnabled(true);
   RadioButton12->setEnabled(true);
 

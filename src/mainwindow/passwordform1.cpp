@@ -1,16 +1,12 @@
 #include "mainwindow/passwordform1.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QThread>
-
 #include <algorithm>
 
 #include "common/linkstate.h"
 #include "common/paramimage.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
+#include "platform/eventpump.h"
 #include "platform/msgbox.h"
 
 TPasswordform* Passwordform = nullptr;
@@ -21,14 +17,6 @@ constexpr std::uint8_t kCmdSetPassword = 0x08;
 // sent at least this far apart.
 constexpr int kRepeatGapMs = 100;
 
-// Waits at least ms milliseconds without taking user input; bytes that
-// arrive meanwhile are taken in afterwards (the next request clears them).
-void Pause(int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < ms) QThread::msleep(static_cast<unsigned long>(std::max<qint64>(1, ms - t.elapsed())));
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
 }  // namespace
 
 TPasswordform::TPasswordform() : KavexForm(QStringLiteral("Passwordform")) {
@@ -90,19 +78,26 @@ void TPasswordform::Button1Click() {
   Edit1->hide();
   Label1->hide();
 
-  TxBuffer[0] = kCmdSetPassword;
-  TxBuffer[1] = static_cast<std::uint8_t>(*password & 0xFF);
-  TxBuffer[2] = static_cast<std::uint8_t>(*password >> 8);
-  kavex::Link().SendWait3();
-  Pause(kRepeatGapMs);
-  TxBuffer[0] = kCmdSetPassword;
-  TxBuffer[1] = static_cast<std::uint8_t>(*password & 0xFF);
-  TxBuffer[2] = static_cast<std::uint8_t>(*password >> 8);
-  const bool ok = kavex::Link().SendWait3();
-  // The password does not stay behind in the link's buffers or trace.
-  std::fill(std::begin(TxBuffer), std::end(TxBuffer), 0);
-  std::fill(std::begin(kavex::Link().ReplyFrame), std::end(kavex::Link().ReplyFrame), 0);
-  HexTrace.clear();
+  // Both requests in one turn on the link; the messages come after it, so
+  // a poll that waits for the link does not wait for the user as well.
+  // While another transfer holds the link nothing is sent, and the user is
+  // told that setting the password failed.
+  bool ok = false;
+  if (!kavex::Link().TurnHeld()) kavex::Link().StartCommand([&ok, value = *password] {
+    const auto send = [value] {
+      TxBuffer[0] = kCmdSetPassword;
+      TxBuffer[1] = static_cast<std::uint8_t>(value & 0xFF);
+      TxBuffer[2] = static_cast<std::uint8_t>(value >> 8);
+      return kavex::Link().SendWait3();
+    };
+    send();
+    kavex::PauseBetweenRequests(kRepeatGapMs);
+    ok = send();
+    // The password does not stay behind in the link's buffers or trace.
+    std::fill(std::begin(TxBuffer), std::end(TxBuffer), 0);
+    std::fill(std::begin(kavex::Link().ReplyFrame), std::end(kavex::Link().ReplyFrame), 0);
+    HexTrace.clear();
+  });
 
   if (!ok) {
     kavex::MessageBox(QStringLiteral("Setzen des Passwortes fehlgeschlagen evtl. nochmal probieren!!"),

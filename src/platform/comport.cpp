@@ -134,6 +134,7 @@ bool TComPort::Connected() const { return fake_ ? fakeOpen_ : port_->isOpen(); }
 
 bool TComPort::Write(const std::uint8_t* data, int count) {
   if (count <= 0) return Connected();
+  if (BeforeWrite) BeforeWrite(data, count);
   if (fake_) {
     if (!fakeOpen_) return false;
     if (fakeWritten_) fakeWritten_(QByteArray(reinterpret_cast<const char*>(data), count));

@@ -53,6 +53,9 @@ class TComPort : public QObject {
   // Writes and waits until the port has taken the bytes; false when the port
   // is not open or failed (a failure raises the error event first).
   bool Write(const std::uint8_t* data, int count);
+  // Called with the bytes before every write (the link counts writes made
+  // outside a turn).
+  std::function<void(const std::uint8_t* data, int count)> BeforeWrite;
   bool WriteString(const QByteArray& data) {
     return Write(reinterpret_cast<const std::uint8_t*>(data.constData()), int(data.size()));
   }

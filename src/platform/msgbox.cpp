@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "platform/eventpump.h"
+
 namespace kavex {
 namespace {
 MessageBoxHandler& handler() {
@@ -39,6 +41,7 @@ int ShowQtMessageBox(const QString& text, const QString& caption, int flags) {
 }  // namespace
 
 int MessageBox(const QString& text, const QString& caption, int flags) {
+  NoteModalOpened();
   if (handler()) return handler()(text, caption, flags);
   return ShowQtMessageBox(text, caption, flags);
 }

@@ -27,6 +27,7 @@
 #include "monitor/debugtool.h"
 #include "monitor/unit8.h"
 #include "platform/comport.h"
+#include "platform/eventpump.h"
 #include "platform/msgbox.h"
 
 Tbootloader* bootloader = nullptr;
@@ -397,6 +398,8 @@ void Tbootloader::RunOperation(const std::function<void()>& body) {
   // runs now ends first.
   kavex::Link().StartCommand([this, body] {
     BusyScope busy(*this);
+    // Esc (which ends a read-back) is taken between two requests.
+    kavex::SequenceScope sequence;
     if (busy) body();
   });
 }
@@ -530,6 +533,7 @@ bool Tbootloader::writeBoot0875() {
   QProgressBar* progress = ProgressRows[0];
   progress->setMaximum(std::max(1, RowCount));
   for (int i = 0; i < RowCount; ++i) {
+    kavex::LetUserAct();
     progress->setValue(i);
     const TFlashRow& r = Rows[std::size_t(i)];
     SetTx(0x33, std::uint8_t(r.Address >> 8), std::uint8_t(r.Address & 0xFF));
@@ -640,6 +644,7 @@ bool Tbootloader::ReceiveDump() {
     // Short slices, so the progress moves and Esc is seen.
     kavex::Link().WaitFor(over, int(std::min<qint64>(left, 100)), std::max(1, kDumpSize - RxCount));
     ProgressBar2->setValue(std::min(RxCount, kDumpSize - 1));
+    kavex::LetUserAct();
   }
   return BulkBlockComplete;
 }
@@ -756,7 +761,7 @@ void Tbootloader::RunVerify() {
   for (const VerifyDifference& d : CompareRows(Rows, VerifyRows)) {
     VerifyOk = 0;
     Log(kRed, DifferenceLine(d));
-    QCoreApplication::processEvents();
+    kavex::LetUserAct();
     if (StopErrorMessages) return end();
   }
   if (VerifyOk == 1) {
@@ -801,6 +806,7 @@ bool Tbootloader::SendWords(const std::vector<std::uint16_t>& words, std::size_t
                             const QString& failName, int row) {
   QProgressBar* bar = row >= 0 ? ProgressRows[std::min(row, kProgressRowCount - 1)] : nullptr;
   for (int w = 0; w < count; ++w) {
+    kavex::LetUserAct();
     if (bar) bar->setValue(w);
     else LMDProgress41->setValue(w);
     const std::uint16_t word = words[from + std::size_t(w)];

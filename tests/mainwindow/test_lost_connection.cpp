@@ -52,7 +52,7 @@ TEST_P(LostConnectionTest, HangUpDuringARequestPutsTheWindowOffline) {
   FixedComPort = 1;
   sim.addFault(Fault{.when = Fault::When::Command, .match = 0x0C, .what = Fault::What::HangUp});
   SetTx(0x0C, 1, 0);
-  EXPECT_FALSE(kavex::Link().SendWait3Timeout(3000));
+  kavex::Link().InTurn([] { EXPECT_FALSE(kavex::Link().SendWait3Timeout(3000)); });
   EXPECT_TRUE(kavex::Link().PortFailed);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].text, "Error, USB removed...replug and read again ");
@@ -67,7 +67,7 @@ TEST_P(LostConnectionTest, HangUpDuringARequestPutsTheWindowOffline) {
   // Nothing more is said while the line stays dead; requests fail at once.
   Pump(50);
   SetTx(0x0C, 1, 0);
-  EXPECT_FALSE(kavex::Link().SendWait3());
+  kavex::Link().InTurn([] { EXPECT_FALSE(kavex::Link().SendWait3()); });
   EXPECT_EQ(messages.size(), 1u);
 }
 
