@@ -731,8 +731,9 @@ void Tbootloader::RunVerify() {
     return fail(QString::number(RxCount) + QStringLiteral("read, Flash read/verify not finished!"), QString());
   }
   if (!DumpChecksumOk(BlockBuffer)) {
+    // The box is the whole report: the flash was not compared.
     file.cancelWriting();
-    Log(kRed, QStringLiteral("Verify failed"));
+    SetLogColor(kRed);
     return fail(QStringLiteral("  Checksum Error try again!!"), QString());
   }
   const QByteArray text = ReadBackHexText(BlockBuffer);
@@ -753,6 +754,7 @@ void Tbootloader::RunVerify() {
   AddressCount = int(RowAddresses.size());
   VerifyRows = std::move(back.rows);
 
+  if (HasProtectedRows(Rows)) Log(kBlue, ProtectedRowsNotComparedLine());
   for (const VerifyDifference& d : CompareRows(Rows, VerifyRows)) {
     VerifyOk = 0;
     Log(kRed, DifferenceLine(d));

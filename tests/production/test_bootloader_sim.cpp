@@ -169,6 +169,59 @@ TEST_F(LoaderTest, RowDownloadFlashesTheFileAndProvesItByTheReadBack) {
   EXPECT_EQ(f.readAll().count('\n'), 12292);
 }
 
+TEST_F(LoaderTest, TheBootLoaderAreaOfAFileIsNeitherWrittenNorComparedButEveryOtherWordIs) {
+  // A firmware file as the compiler makes it: the whole boot area filled
+  // with code that differs from what the converter's boot loader holds.
+  Start("0875", 115200);
+  std::vector<std::pair<int, std::uint32_t>> words;
+  AddRow(words, 0x0000, 0x040000);
+  for (int row = kavex::loader::kProtectedFirstWord; row < kavex::loader::kProtectedEndWord; row += 32)
+    AddRow(words, row, 0x000000);
+  AddRow(words, 0x0380, 0x0A0B00);
+  WriteFile(Firmware("app.hex"), HexOf(words));
+  fileAnswers.push_back(Firmware("app.hex"));
+  const std::string notCompared = "Boot loader area 0x0080..0x037f not compared (never written) !";
+  OpenLoader([&] {
+    EXPECT_TRUE(Shown("Verify ok! ")) << MessageTexts().join(" | ").toStdString();
+    EXPECT_TRUE(Shown("Firmware successfully written !"));
+    EXPECT_FALSE(Shown("Verify failed! "));
+    EXPECT_TRUE(MemoLines().filter("Verify failed").isEmpty()) << MemoLines().join(" | ").toStdString();
+    EXPECT_EQ(MemoLines().count(QString::fromStdString(notCompared)), 1);
+    EXPECT_EQ(bootloader->LogColor, QColor(0, 255, 0));
+    EXPECT_TRUE(sim.withModel([](ConverterModel& m) { return m.bootLoader().refusedRows().empty(); }));
+
+    // One word changed just past the boot area: its red line, and none for the area.
+    Knob("flashWord=0x381:0x123456");
+    messages.clear();
+    bootloader->Memo1->clear();
+    Click(bootloader->LMDSpeedButton6);
+    EXPECT_EQ(MessageTexts(), QStringList{"Verify failed! "});
+    EXPECT_EQ(MemoLines().filter("Verify failed !At Address").size(), 2) << MemoLines().join(" | ").toStdString();
+    EXPECT_TRUE(MemoLines().contains(
+        "Verify failed !At Address: 0x0381 ist: 0x3456  soll: 0x0b01   Adresse im DSP*2, im HEX File*4 !!"));
+    EXPECT_TRUE(MemoLines().contains(
+        "Verify failed !At Address: 0x0381 ist: 0x0012  soll: 0x000a   Adresse im DSP*2, im HEX File*4 !!"));
+    EXPECT_EQ(MemoLines().count(QString::fromStdString(notCompared)), 1);
+    EXPECT_EQ(bootloader->LogColor, QColor(Qt::red));
+    EXPECT_EQ(bootloader->VerifyOk, 0);
+
+    // A dump with a wrong sum: its box is the whole report.
+    Knob("flashWord=0x381:0x0A0B01");
+    Knob("dumpFlipByte=300");
+    messages.clear();
+    bootloader->Memo1->clear();
+    Click(bootloader->LMDSpeedButton6);
+    EXPECT_EQ(MessageTexts(), QStringList{"  Checksum Error try again!!"});
+    EXPECT_TRUE(bootloader->Memo1->toPlainText().isEmpty()) << MemoLines().join(" | ").toStdString();
+    EXPECT_EQ(bootloader->LogColor, QColor(Qt::red));
+    EXPECT_EQ(bootloader->VerifyOk, 0);
+  });
+  // The boot loader's own rows kept their code.
+  const std::vector<std::uint32_t> flash = Flash();
+  for (int i = kavex::loader::kProtectedFirstWord; i < kavex::loader::kProtectedEndWord; ++i)
+    ASSERT_EQ(flash[std::size_t(i)], BootLoaderModel::bootPattern(i)) << "word " << i;
+}
+
 TEST_F(LoaderTest, VerifyAndReadFlashShowWhatTheFlashHolds) {
   Start("0736", 115200, true);
   WriteFile(Firmware("app.hex"), HexOf(SampleWords()));
