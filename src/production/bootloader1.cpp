@@ -322,8 +322,9 @@ bool Tbootloader::read_headers(const QString& userPath) {
   TAlgorithmFile algos[3];
   TSectionFile boot, user;
   const char* const algoNames[3] = {kClearFile, kEraseFile, kProgramFile};
+  // A file that was read but cannot be used: the box says why.
   auto refuse = [&](const QString& path, const QString& why) {
-    Box(QDir::toNativeSeparators(path) + QStringLiteral("\n") + why, caption);
+    Box(QDir::toNativeSeparators(path) + QStringLiteral("\n") + why, QStringLiteral("File refused - flash aborted !"));
     return false;
   };
   QString why;

@@ -414,6 +414,9 @@ class EchoLoaderTest : public LoaderTest {
  protected:
   void SetUp() override {
     LoaderTest::SetUp();
+    WriteGoodFiles();
+  }
+  void WriteGoodFiles() {
     WriteFile(LoaderFile("clr24_x1.hex"), WordLines({0, 1, 0x0800, 0, 0x1111, 0x2222}));
     WriteFile(LoaderFile("era24_x1.hex"), WordLines({0, 0, 0x0900, 0, 0x3333}));
     WriteFile(LoaderFile("prg24_x1.hex"), WordLines({0, 2, 0x0A00, 0, 0x4444, 0x5555, 0x6666}));
@@ -513,17 +516,53 @@ TEST_F(EchoLoaderTest, AHeaderByteWithoutEchoLetsTheDownloadGoOnAndAWordByteWith
   EXPECT_EQ(MemoLines().last(), "Failed User acknowledge (0) !No:0") << MemoLines().join(" | ").toStdString();
 }
 
-TEST_F(EchoLoaderTest, ABadWordFileStopsBeforeTheLogin) {
-  Start("0918", 9600);
-  WriteFile(LoaderFile("era24_x1.hex"), WordLines({0, 5, 0x0900, 0, 0x3333}));  // words missing
+TEST_F(EchoLoaderTest, AWordFileThatCannotBeUsedStopsBeforeTheLoginAndTheBoxSaysWhy) {
+  const QByteArray goodUser = Sections({205, 4}, 0x1000, 0x100);
+  QByteArray badLine = goodUser;
+  badLine.replace(badLine.indexOf("\r\n", badLine.indexOf("\r\n") + 1) + 2, 4, "12G4");  // line 3
+  const QString refused = QStringLiteral("File refused - flash aborted !");
+  const QString notFound = QStringLiteral("File open error, file not found - flash aborted !");
+  struct Case {
+    const char* what;
+    QString path;      // the file written (or removed, when `bytes` is empty)
+    QByteArray bytes;
+    QString caption;
+    QString reason;    // the box's second line
+  };
+  const std::vector<Case> cases = {
+      {"algorithm words missing", LoaderFile("era24_x1.hex"), WordLines({0, 5, 0x0900, 0, 0x3333}), refused,
+       "the file ends early (line 6 missing)"},
+      {"a section of 8,000 words", Firmware("user.hex"), Sections({8000}, 0x1000, 0x100), refused,
+       "section 1 has 8000 words: more than 39 blocks of 200"},
+      {"41 sections", Firmware("user.hex"), Sections(std::vector<int>(41, 1), 0x1000, 0x100), refused,
+       "more than 40 sections"},
+      {"a bad line", Firmware("user.hex"), badLine, refused, "line 3 is not a word of four hexadecimal digits"},
+      {"no closing length", Firmware("user.hex"), goodUser.left(goodUser.lastIndexOf("0000\r\n")), refused,
+       "the file ends early (line 217 missing)"},
+      {"the boot sections missing", LoaderFile("kx_usr.hex"), QByteArray(), notFound, QString()},
+  };
   // A file of the same name beside the firmware is never used.
   WriteFile(Firmware("era24_x1.hex"), WordLines({0, 0, 0x0900, 0, 0x3333}));
-  fileAnswers.push_back(Firmware("user.hex"));
-  OpenLoader();
-  ASSERT_FALSE(messages.empty());
-  EXPECT_TRUE(messages.back().text.contains("era24_x1.hex")) << messages.back().text.toStdString();
-  EXPECT_EQ(messages.back().caption, "File open error, file not found - flash aborted !");
-  EXPECT_EQ(Log(), (std::vector<std::string>{"11 4B 58"}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start("0918", 9600);
+    WriteGoodFiles();
+    if (c.bytes.isEmpty())
+      ASSERT_TRUE(QFile::remove(c.path));
+    else
+      WriteFile(c.path, c.bytes);
+    messages.clear();
+    fileAnswers.push_back(Firmware("user.hex"));
+    OpenLoader();
+    ASSERT_FALSE(messages.empty());
+    const QStringList lines = messages.back().text.split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.first(), QDir::toNativeSeparators(c.path));
+    if (!c.reason.isEmpty()) EXPECT_EQ(lines.value(1), c.reason);
+    EXPECT_EQ(messages.back().caption, c.caption);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"11 4B 58"}));
+    kavex::Link().ComPort->Close();
+    sim.stop();
+  }
 }
 
 TEST_F(LoaderTest, EscEndsTheReadBackAndTheWindowStaysShutWhileItRuns) {
