@@ -449,6 +449,41 @@ TEST_F(PowerStageTest, Panel6OpensTheStartStopPanelWithTheCycleStopped) {
   EXPECT_TRUE(ModalShown("startform0743"));
 }
 
+TEST_F(PowerStageTest, TheStartStopPanelShowsTheSetPointThatStartSends) {
+  StartConverter("0743");
+  WriteTestFile("Test0743.ps5", "PS0743");
+  onModal = [&](kavex::KavexForm* w) {
+    if (w == startform0743) {
+      Tstartform0743& p = *startform0743;
+      // A fresh program run: the field and the slider show the 0 that goes out.
+      EXPECT_EQ(p.SpinEdit2->value(), 0);
+      EXPECT_EQ(p.SpinEdit2->text(), QStringLiteral("0"));
+      EXPECT_EQ(p.TrackBar1->value(), 0);
+      const std::size_t start = Log().size();
+      Click(p.Panel5);  // START
+      ASSERT_TRUE(WaitUntil([&] { return Has(LogFrom(start), "0C 6D 02"); }));
+      const auto sent = LogFrom(start);
+      ASSERT_FALSE(sent.empty());
+      EXPECT_EQ(sent.front(), "24");
+      EXPECT_TRUE(Has(sent, "01 00 00"));
+      // A set-point typed by the user goes out as it shows.
+      p.SpinEdit2->setFocus();
+      p.SpinEdit2->selectAll();
+      QTest::keyClicks(p.SpinEdit2, QStringLiteral("12000"));
+      const std::size_t typed = Log().size();
+      ASSERT_TRUE(WaitUntil([&] { return Has(LogFrom(typed), "01 B0 04"); }));
+      EXPECT_EQ(p.TrackBar1->value(), 12000);
+      p.Close();
+      return;
+    }
+    Cycles(0, 1);
+    Click(Umformertest74->panel6);
+    Umformertest74->Close();
+  };
+  Open();
+  EXPECT_TRUE(ModalShown("startform0743"));
+}
+
 TEST_F(PowerStageTest, CurvePanelOpensTheEditorAndEnterReopensThePort) {
   StartConverter("0743");
   WriteTestFile("Test0743.ps5", "PS0743");
