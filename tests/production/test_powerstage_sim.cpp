@@ -411,6 +411,55 @@ TEST_F(PowerStageTest, OfflineWithoutConverterShowsTheBoxAndDoesNotPoll) {
   EXPECT_TRUE(Shown(Formstart->MsgSystemOffline));
 }
 
+TEST_F(PowerStageTest, EachResultLampSitsBesideItsOwnTransistorAndEachReadoutUnderItsLabel) {
+  Form1->Offline = 1;
+  kavex::Link().TypeCode = QStringLiteral("0743");
+  onModal = [&](kavex::KavexForm* w) {
+    if (w != Umformertest74) {  // the model chooser of the search
+      w->Close();
+      return;
+    }
+    TUmformertest74& f = *Umformertest74;
+    const auto rect = [&](const char* name) {
+      auto* c = f.findChild<QWidget*>(QString::fromLatin1(name));
+      EXPECT_NE(c, nullptr) << name;
+      return c ? QRect(c->mapTo(&f, QPoint(0, 0)), c->size()) : QRect();
+    };
+    // Read from left to right: T1 lamp1 T2 lamp2 ..., each lamp nearer to its
+    // own name than to the next one, all on one line.
+    const char* const lamps[] = {"Panel8", "Panel9", "Panel10", "Panel12", "Panel13", "Panel14"};
+    for (int n = 0; n < 6; ++n) {
+      SCOPED_TRACE(n + 1);
+      const QRect label = rect(QStringLiteral("LabelT%1").arg(n + 1).toLatin1().constData());
+      const QRect lamp = rect(lamps[n]);
+      EXPECT_LT(label.right(), lamp.left());
+      EXPECT_LE(std::abs(label.center().y() - lamp.center().y()), 3);
+      if (n < 5) {
+        const QRect next = rect(QStringLiteral("LabelT%1").arg(n + 2).toLatin1().constData());
+        EXPECT_LT(lamp.right(), next.left());
+        EXPECT_LT(lamp.left() - label.right(), next.left() - lamp.right());
+      }
+    }
+    // Every read-out and switch stands under its label.
+    const std::pair<const char*, const char*> under[] = {{"LabelUZkSoll", "SpinEdit1"}, {"LabelUZkIst", "Button6"},
+                                                         {"LabelSchalteZk", "Button1"}, {"LabelIges", "Panel2"},
+                                                         {"LabelSchlupf", "Panel11"}};
+    for (auto [label, value] : under) {
+      SCOPED_TRACE(value);
+      const QRect l = rect(label), v = rect(value);
+      EXPECT_LT(l.bottom(), v.top());
+      EXPECT_GE(l.left(), v.left() - 2);
+      EXPECT_LE(l.left(), v.right());
+    }
+    // "Start Test" is a button among buttons; "Edit" lies within its panel, clear of the curve name.
+    EXPECT_LE(f.Button11->height(), f.Button1->height() + 4);
+    EXPECT_TRUE(rect("Panel3").contains(rect("Label34")));
+    EXPECT_FALSE(rect("Panel1").intersects(rect("Panel3")));
+    f.Close();
+  };
+  Open();
+}
+
 // ---- windows opened from the test --------------------------------------------------------------------
 
 TEST_F(PowerStageTest, Panel6OpensTheStartStopPanelWithTheCycleStopped) {
