@@ -185,6 +185,11 @@ TUmformertest74::TUmformertest74()
   WriteButton = f.Add<TPanel>("WriteButton", QStringLiteral("Schreibe Testdaten"), 2);
   LMDSpeedButton1 = f.Add<TPanel>("LMDSpeedButton1", QStringLiteral("Try to Re-Login"), 2);
   Passoverbtn2 = f.Add<TPanel>("Passoverbtn2", QStringLiteral("ESC"), 2);
+  f.NewRow();
+  TestFileNotice = f.Add<QLabel>("TestFileNotice", QString(), 8);
+  TestFileNotice->setWordWrap(true);
+  TestFileNotice->setStyleSheet(QStringLiteral("QLabel { color: red; font-weight: bold; }"));
+  TestFileNotice->hide();
   resize(809, 576);
 
   Timer1 = new QTimer(this);
@@ -234,17 +239,19 @@ bool TUmformertest74::eventFilter(QObject* watched, QEvent* event) {
 
 void TUmformertest74::FormActivate() {
   if (mainwin::TestMenuFlag() != 1) return;
-  if (!testfile::EnterProjectFolder()) {
-    MessageBox(QStringLiteral("E/A-Fehler: der Ordner %1 kann nicht geöffnet werden.").arg(testfile::ProjectFolder()),
-               QStringLiteral("Fehler"), MB_ICONERROR);
-    return;
-  }
   const QString type = Link().TypeCode;
   const QString file = ps::TestFileOf(type);
-  if (!file.isEmpty())
-    testfile::Load(file,
-                   {QStringLiteral("fehler"), QStringLiteral("Fehler beim Einlesen der Datei !!"), ps::BadFileText(type), MB_OK},
-                   true);
+  // Without its test parameters the test runs all the same; only writing
+  // the test data waits for them.
+  bool ready = true;
+  if (file.isEmpty())
+    testfile::EnterProjectFolder();  // a type without a test file needs no folder either
+  else
+    ready = testfile::Load(file,
+                           {QStringLiteral("fehler"), QStringLiteral("Fehler beim Einlesen der Datei !!"),
+                            ps::BadFileText(type), MB_OK},
+                           true) == testfile::Loaded::Ok;
+  testfile::ShowReadiness(TestFileNotice, WriteButton, ready, file, WriteButton->text());
 
   TMessageCatalogue& msg = mainwin::Msg();
   if (!DataReadOnce && !FixedComPort && (mainwin::Offline() || ModelChanged)) {
@@ -267,7 +274,8 @@ void TUmformertest74::FormActivate() {
   mainwin::SetMainCaption(caption);
   MessageBox(msg.MsgConverterFound, msg.MsgCaptionOk, MB_ICONEXCLAMATION);
 
-  QueryCurveValidity();
+  // The question offers to write the test data: not without them.
+  if (ready) QueryCurveValidity();
   SetTimer1(true);
   State.AllZeroPending = true;
   Timer11->start();

@@ -19,6 +19,7 @@
 #include "mainwindow/main.h"
 #include "mainwindow/projectfile.h"
 #include "monitor/startform74.h"
+#include "production/testfile.h"
 #include "production/umformertest0743.h"
 #include "support/road_support.h"
 
@@ -331,13 +332,13 @@ TEST_F(PowerStageTest, WriteButtonWritesTheTestDataWithoutACycleInside) {
 
 TEST_F(PowerStageTest, TestFileLoadsWithItsPathAndBadFilesChangeNothing) {
   StartConverter("0743");
-  const auto openAndClose = [&] {
-    onModal = [&](kavex::KavexForm*) { Umformertest74->Close(); };
-    Open();
-  };
+  Knob("invalid 0005");  // the converter would like its test data
   std::memcpy(ParamImage.HeaderText, "BEFORE..", 8);
   ParamImage.Magic[0] = 'P';
   const TParameterImage before = ParamImage;
+  const QString missing = kavex::testfile::MissingText(QStringLiteral("Test0743.ps5"));
+  const QString projectFiles = QDir::toNativeSeparators(dir_.path() + QStringLiteral("/Projectfiles"));
+  ASSERT_TRUE(missing.contains(projectFiles));
   struct Case {
     const char* what;
     std::function<void()> make;
@@ -345,29 +346,53 @@ TEST_F(PowerStageTest, TestFileLoadsWithItsPathAndBadFilesChangeNothing) {
   };
   const QString unreadable = QStringLiteral("Fehler beim Einlesen der Datei !!");
   const std::vector<Case> cases = {
-      {"missing", [] {}, unreadable},
+      {"missing", [] {}, missing},
+      {"no folder", [&] { ASSERT_TRUE(QDir(dir_.path() + QStringLiteral("/Projectfiles")).removeRecursively()); },
+       missing},
       {"short", [&] { WriteRaw("Test0743.ps5", QByteArray("PSZ5", 4) + QByteArray(100, ' ')); }, unreadable},
       {"wrong magic", [&] { WriteRaw("Test0743.ps5", QByteArray("XXXX", 4) + QByteArray(12088, ' ')); },
        QStringLiteral("Dies ist keine gültige Parameterdatei  !!")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    QDir(dir_.path()).mkdir(QStringLiteral("Projectfiles"));
     QFile::remove(FilePath("Test0743.ps5"));
     c.make();
     messages.clear();
-    openAndClose();
+    sim.clearRequestLog();
+    onModal = [&](kavex::KavexForm*) {
+      TUmformertest74& f = *Umformertest74;
+      // The test runs without its data; writing them is locked, and the window says why.
+      Cycles(0, 1);
+      EXPECT_TRUE(f.Timer1On());
+      EXPECT_FALSE(f.WriteButton->isEnabled());
+      EXPECT_TRUE(f.TestFileNotice->isVisible());
+      EXPECT_TRUE(f.TestFileNotice->text().contains(projectFiles + QDir::separator() + QStringLiteral("Test0743.ps5")))
+          << f.TestFileNotice->text().toStdString();
+      f.Close();
+    };
+    Open();
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.front().text, c.text);
     EXPECT_EQ(messages.front().caption, QStringLiteral("fehler"));
     EXPECT_EQ(std::memcmp(&ParamImage, &before, sizeof before), 0);
-    // The test goes on without the file.
     EXPECT_TRUE(Shown(Formstart->MsgConverterFound));
+    // No offer to write test data that are not there.
+    EXPECT_FALSE(Has(Log(), "2E"));
+    EXPECT_FALSE(Shown(Formstart->MsgNoValidDataInConverter + QStringLiteral("1010000000000000")));
   }
 
   // A good file: its full path over the start of the project and note texts.
   WriteTestFile("Test0743.ps5", "PS0743");
   messages.clear();
-  openAndClose();
+  messageAnswers = {kavex::IDOK, kavex::IDCANCEL};  // the found box, then no write
+  onModal = [&](kavex::KavexForm*) {
+    EXPECT_TRUE(Umformertest74->WriteButton->isEnabled());
+    EXPECT_FALSE(Umformertest74->TestFileNotice->isVisible());
+    Umformertest74->Close();
+  };
+  Open();
+  EXPECT_TRUE(Shown(Formstart->MsgNoValidDataInConverter + QStringLiteral("1010000000000000")));
   const QByteArray path = FilePath("Test0743.ps5").toLocal8Bit();
   ASSERT_LE(path.size(), 128);
   EXPECT_EQ(QByteArray(ParamImage.HeaderText, int(path.size())), path);
