@@ -382,6 +382,38 @@ TEST_F(LogicBoardTest, WithoutAGoodTestFileOnlyTheWriteReadTestIsLockedAndTheBox
   EXPECT_EQ(Header(), "BOARD873");
 }
 
+// The test parameter files the program ships: each logic-board window loads
+// its own, and the write/read test takes it through the board and back.
+TEST_F(LogicBoardTest, TheShippedTestFilesLoadAndGoThroughTheWriteReadTest) {
+  Form1->ProgramDir = QStringLiteral(KAVEX_SOURCE_DIR);
+  TParameterImage shipped{};
+  ASSERT_TRUE(kavex::ReadProjectFile(QStringLiteral(KAVEX_SOURCE_DIR "/Projectfiles/Test0873.ps5"), shipped).ok());
+  StartBoard("0873");
+  const auto key = sim.withModel([](kavex::sim::ConverterModel& m) { return m.configKey(); });
+  ConfigKey1 = key[0];
+  ConfigKey2 = key[1];
+  onModal = [&](kavex::KavexForm*) {
+    TTestform0873& f = *Testform0873;
+    for (const auto& m : messages) EXPECT_NE(m.caption, QStringLiteral("fehler")) << m.text.toStdString();
+    EXPECT_EQ(std::memcmp(&ParamImage, &shipped, sizeof shipped), 0);
+    ASSERT_TRUE(f.SpeedButton1->isEnabled());
+    EXPECT_FALSE(f.TestFileNotice->isVisible());
+    const int writes = Logged("22 "), reads = Logged("23 ");
+    messages.clear();
+    Click(f.SpeedButton1);
+    EXPECT_EQ(Logged("22 ") - writes, 307);
+    EXPECT_EQ(Logged("23 ") - reads, 307);
+    // The board holds what the file holds, and that came back.
+    for (int b = 0; b < 307; ++b)
+      ASSERT_EQ(std::memcmp(sim.block(b).data(), kavex::ImageBlock(shipped, b).data(), 32), 0) << "block " << b;
+    EXPECT_EQ(std::memcmp(&ParamImage.General, &shipped.General, sizeof shipped.General), 0);
+    EXPECT_EQ(std::memcmp(&ParamImage.Curves, &shipped.Curves, sizeof shipped.Curves), 0);
+    f.Close();
+  };
+  Formstart->Test08731->trigger();
+  EXPECT_TRUE(ModalShown("Testform0873"));
+}
+
 TEST_F(LogicBoardTest, WithoutABoardActivationSaysSoAndTestsShowTheRs232Message) {
   road::SilentPty silent;
   kavex::Link().TypeCode = QStringLiteral("0873");
@@ -517,6 +549,21 @@ TEST_F(SecondFamilyTest, RelayRunningLightHasEightStepsAndANumberThatDoesNotConv
     EXPECT_EQ(sim.requestLogHex().back(), "EF 5F 0D");
   };
   Formstart->Test09181->trigger();
+}
+
+TEST_F(SecondFamilyTest, TheShippedTestFileLoads) {
+  OpenOnThirdPort();
+  Form1->ProgramDir = QStringLiteral(KAVEX_SOURCE_DIR);
+  TParameterImage shipped{};
+  ASSERT_TRUE(kavex::ReadProjectFile(QStringLiteral(KAVEX_SOURCE_DIR "/Projectfiles/Test0918.ps5"), shipped).ok());
+  onModal = [&](kavex::KavexForm*) {
+    for (const auto& m : messages) EXPECT_NE(m.caption, QStringLiteral("fehler")) << m.text.toStdString();
+    EXPECT_TRUE(Testform0918->SpeedButton1->isEnabled());
+    EXPECT_FALSE(Testform0918->TestFileNotice->isVisible());
+    EXPECT_EQ(std::memcmp(&ParamImage, &shipped, sizeof shipped), 0);
+  };
+  Formstart->Test09181->trigger();
+  EXPECT_TRUE(ModalShown("Testform0918"));
 }
 
 TEST_F(SecondFamilyTest, NoBoardOnAnyPortSaysSo) {

@@ -401,6 +401,41 @@ TEST_F(PowerStageTest, TestFileLoadsWithItsPathAndBadFilesChangeNothing) {
   EXPECT_EQ(QDir::currentPath(), QFileInfo(dir_.path() + QStringLiteral("/Projectfiles")).canonicalFilePath());
 }
 
+// The test parameter files the program ships: loaded by the test of their
+// type and written to the converter by "Schreibe Testdaten".
+TEST_F(PowerStageTest, TheShippedTestFilesLoadAndAreWritten) {
+  Form1->ProgramDir = QStringLiteral(KAVEX_SOURCE_DIR);
+  for (const char* type : {"0743", "0714"}) {
+    SCOPED_TRACE(type);
+    const QString name = QStringLiteral("Test%1.ps5").arg(QLatin1String(type));
+    TParameterImage shipped{};
+    ASSERT_TRUE(kavex::ReadProjectFile(QStringLiteral(KAVEX_SOURCE_DIR "/Projectfiles/") + name, shipped).ok());
+    StartConverter(type);
+    messages.clear();
+    onModal = [&](kavex::KavexForm*) {
+      TUmformertest74& f = *Umformertest74;
+      for (const auto& m : messages) EXPECT_NE(m.caption, QStringLiteral("fehler")) << m.text.toStdString();
+      EXPECT_EQ(std::memcmp(&ParamImage.General.Ident, &shipped.General.Ident, sizeof shipped.General.Ident), 0);
+      EXPECT_EQ(std::memcmp(&ParamImage.Curves, &shipped.Curves, sizeof shipped.Curves), 0);
+      EXPECT_TRUE(f.Panel1->text().contains(QStringLiteral("HSK-E25 60000"))) << f.Panel1->text().toStdString();
+      ASSERT_TRUE(f.WriteButton->isEnabled());
+      EXPECT_FALSE(f.TestFileNotice->isVisible());
+      const std::size_t start = Log().size();
+      Click(f.WriteButton);
+      ASSERT_TRUE(WaitUntil([&] { return CountStartingWith(LogFrom(start), "22 ") == 307; }, 60000));
+      // The converter holds the test parameters.
+      for (int b = 256; b <= 306; ++b)
+        ASSERT_EQ(std::memcmp(sim.block(b).data(), kavex::ImageBlock(ParamImage, b).data(), 32), 0) << "block " << b;
+      EXPECT_EQ(std::memcmp(sim.block(0).data(), kavex::ImageBlock(shipped, 0).data(), 32), 0);
+      f.Close();
+    };
+    Open();
+    EXPECT_TRUE(ModalShown("Umformertest74"));
+    kavex::Link().ComPort->Close();
+    sim.stop();
+  }
+}
+
 TEST_F(PowerStageTest, Type0767LoadsNoFileAndIsPolledAlike) {
   StartConverter("0767");
   WriteTestFile("Test0743.ps5", "PS0743");
