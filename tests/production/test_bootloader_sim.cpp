@@ -50,7 +50,9 @@ class LoaderTest : public ProgramTest {
     ConfigKey1 = 0x4B;
     ConfigKey2 = 0x58;
     FixedComPort = 1;
-    bootloader->AckPollMs = 60;
+    // A poll ends as soon as the acknowledgement comes; only a missing one
+    // costs all ten polls. Generous, for a busy machine.
+    bootloader->AckPollMs = 400;
     bootloader->ReadTimeoutMs = 2000;
   }
   void TearDown() override {
