@@ -463,6 +463,33 @@ TEST_F(EchoLoaderTest, EchoDownloadFlashesAt38400) {
   EXPECT_TRUE(MemoLines().contains("Block Nr.2 ok !"));
 }
 
+TEST_F(EchoLoaderTest, AnAcknowledgementThatComesWithTheLastEchoCounts) {
+  // A quick boot loader (or a busy PC): the acknowledgement is read in one go
+  // with the echo of the last word byte.
+  Start("0918", 9600);
+  Knob("ackWithEcho=1");
+  fileAnswers.push_back(Firmware("user.hex"));
+  OpenLoader();
+  ASSERT_TRUE(Shown("Firmware successfully written !")) << MemoLines().join(" | ").toStdString();
+  EXPECT_TRUE(MemoLines().contains("CLalgo success !"));
+  EXPECT_TRUE(MemoLines().contains("ERalgo success !"));
+  EXPECT_TRUE(MemoLines().contains("Block Nr.2 ok !"));
+  EXPECT_TRUE(sim.withModel([](ConverterModel& m) { return m.bootLoader().echoFinished(); }));
+  kavex::Link().ComPort->Close();
+  sim.stop();
+
+  // A wrong acknowledgement of a boot-loader block, come with its echo, still fails it.
+  Start("0918", 9600, true);
+  Knob("ackWithEcho=1");
+  Knob("blockAckBlock=4");
+  Knob("blockAckByte=7");
+  messages.clear();
+  fileAnswers.push_back(Firmware("user.hex"));
+  OpenLoader();
+  EXPECT_TRUE(Shown("Error writing firmware see block strucutre !"));
+  EXPECT_EQ(MemoLines().last(), "Bootloader failed at Block Nr.1 ! Error Code:7") << MemoLines().join(" | ").toStdString();
+}
+
 TEST_F(EchoLoaderTest, EchoFaultsEndTheDownloadWithTheirLogLine) {
   struct Case {
     std::vector<std::string> knobs;
