@@ -323,8 +323,9 @@ bool Tbootloader::read_headers(const QString& userPath) {
   TAlgorithmFile algos[3];
   TSectionFile boot, user;
   const char* const algoNames[3] = {kClearFile, kEraseFile, kProgramFile};
+  // A file that was read but cannot be used: the box says why.
   auto refuse = [&](const QString& path, const QString& why) {
-    Box(QDir::toNativeSeparators(path) + QStringLiteral("\n") + why, caption);
+    Box(QDir::toNativeSeparators(path) + QStringLiteral("\n") + why, QStringLiteral("File refused - flash aborted !"));
     return false;
   };
   QString why;
@@ -736,8 +737,9 @@ void Tbootloader::RunVerify() {
     return fail(QString::number(RxCount) + QStringLiteral("read, Flash read/verify not finished!"), QString());
   }
   if (!DumpChecksumOk(BlockBuffer)) {
+    // The box is the whole report: the flash was not compared.
     file.cancelWriting();
-    Log(kRed, QStringLiteral("Verify failed"));
+    SetLogColor(kRed);
     return fail(QStringLiteral("  Checksum Error try again!!"), QString());
   }
   const QByteArray text = ReadBackHexText(BlockBuffer);
@@ -758,6 +760,7 @@ void Tbootloader::RunVerify() {
   AddressCount = int(RowAddresses.size());
   VerifyRows = std::move(back.rows);
 
+  if (HasProtectedRows(Rows)) Log(kBlue, ProtectedRowsNotComparedLine());
   for (const VerifyDifference& d : CompareRows(Rows, VerifyRows)) {
     VerifyOk = 0;
     Log(kRed, DifferenceLine(d));
@@ -778,7 +781,12 @@ void Tbootloader::RunVerify() {
 
 Tbootloader::Echo Tbootloader::SendEchoByte(std::uint8_t b) {
   TxBuffer[0] = b;
+  earlyAck_.reset();
   if (!kavex::Link().SendByteMeasure()) return Echo::Silent;
+  // The exchange empties the reply count when it returns; a byte that was
+  // read together with the echo (the receive trace holds two digits for each
+  // byte of the exchange) would be lost to the acknowledgement's wait.
+  if (HexTrace.size() >= 4) earlyAck_ = kavex::Link().ReplyFrame[1];
   return kavex::Link().ReplyFrame[0] == b ? Echo::Ok : Echo::Wrong;
 }
 
@@ -827,14 +835,23 @@ bool Tbootloader::SendWords(const std::vector<std::uint16_t>& words, std::size_t
 bool Tbootloader::WaitAck(bool zeroOnly, bool failOnOther) {
   LMDProgress41->setMaximum(kAckPolls);
   LMDProgress41->show();
+  ackByte_ = kavex::Link().ReplyFrame[0];  // what the reply frame holds when nothing comes
+  const auto judge = [&](std::uint8_t got) -> std::optional<bool> {
+    ackByte_ = got;
+    if (!zeroOnly || got == 0x00) return true;
+    if (failOnOther) return false;
+    return std::nullopt;  // polled on
+  };
+  if (earlyAck_) {
+    const std::uint8_t got = *earlyAck_;
+    earlyAck_.reset();
+    if (const auto verdict = judge(got)) return *verdict;
+  }
   for (int poll = 1; poll <= kAckPolls; ++poll) {
     LMDProgress41->setValue(poll);
     kavex::Link().WaitFor([] { return RxCount > 0; }, AckPollMs);
-    if (RxCount > 0) {
-      const std::uint8_t got = kavex::Link().ReplyFrame[0];
-      if (!zeroOnly || got == 0x00) return true;
-      if (failOnOther) return false;
-    }
+    if (RxCount > 0)
+      if (const auto verdict = judge(kavex::Link().ReplyFrame[0])) return *verdict;
   }
   return false;
 }
@@ -906,7 +923,7 @@ bool Tbootloader::SendSections(const TSectionFile& f, bool boot) {
       if (!WaitAck(boot, boot)) {
         QString line = (boot ? QStringLiteral("Bootloader failed at Block Nr.") : QStringLiteral("Program failed at Block Nr.")) +
                        QString::number(number) + QStringLiteral(" !");
-        if (remainder) line += QStringLiteral(" Error Code:") + QString::number(kavex::Link().ReplyFrame[0]);
+        if (remainder) line += QStringLiteral(" Error Code:") + QString::number(ackByte_);
         Log(kRed, line);
         return false;
       }

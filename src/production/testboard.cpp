@@ -167,11 +167,9 @@ void TestBoardForm::Pause(int ms) { RunMessagesFor(Scaled(ms)); }
 void TestBoardForm::LoadTestFile(const QString& fileName) {
   const testfile::Texts texts{QStringLiteral("fehler"), QStringLiteral("Fehler beim Einlesen der Datei !!"),
                               QStringLiteral("Dies ist keine gültige Parameterdatei !!"), MB_ICONEXCLAMATION};
-  if (!testfile::EnterProjectFolder()) {
-    MessageBox(texts.unreadable, texts.caption, texts.flags);
-    return;
-  }
-  testfile::Load(fileName, texts, false);
+  // Only the write/read test needs the file; the other tests run without it.
+  const bool ready = testfile::Load(fileName, texts, false) == testfile::Loaded::Ok;
+  testfile::ShowReadiness(TestFileNotice, SpeedButton1, ready, fileName, SpeedButton1->text());
 }
 
 // ---- numbers and messages ----------------------------------------------------------

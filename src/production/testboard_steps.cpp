@@ -104,6 +104,10 @@ void TestBoardForm::BuildCommon(FormLayout& f, int relays) {
   f.NewRow();
   SpeedButton1 = panel("SpeedButton1", "Write/Read Test");
   Passoverbtn2 = panel("Passoverbtn2", "ESC");
+  TestFileNotice = label("TestFileNotice", "", 4);
+  TestFileNotice->setWordWrap(true);
+  TestFileNotice->setStyleSheet(QStringLiteral("QLabel { color: red; font-weight: bold; }"));
+  TestFileNotice->hide();
   f.NewRow();
   ProgressBar01 = f.Add<QProgressBar>("ProgressBar01", QString(), 4);
   ProgressBar01->setMaximum(307);
