@@ -24,11 +24,6 @@ const QStringList kProgramSubfolders = {QStringLiteral("Debug"), QStringLiteral(
 
 namespace {
 
-QStringList& RootsOverride() {
-  static QStringList roots;
-  return roots;
-}
-
 // Copies the shipped files of one folder that the target does not hold yet.
 void CopyMissingFiles(const QDir& from, const QDir& to, QStringList& problems) {
   const QFileInfoList files = from.entryInfoList(QDir::Files | QDir::Readable, QDir::Name);
@@ -72,16 +67,13 @@ QString FindShippedRoot(const QStringList& roots) {
 
 QString ShippedRoot() {
   const QString exeDir = QCoreApplication::applicationDirPath();
-  const QStringList roots =
-      RootsOverride().isEmpty() ? ShippedRoots(exeDir, QStringLiteral(KAVEX_SOURCE_TREE)) : RootsOverride();
+  const QStringList roots = ShippedRoots(exeDir, QStringLiteral(KAVEX_SOURCE_TREE));
   const QString found = FindShippedRoot(roots);
   if (!found.isEmpty()) return found;
   return roots.isEmpty() ? exeDir : roots.first();
 }
 
 QString ShippedFolder(const QString& name) { return QDir(ShippedRoot()).filePath(name); }
-
-void SetShippedRootsForTests(const QStringList& roots) { RootsOverride() = roots; }
 
 QString UserDataFolder() {
   const QByteArray env = qgetenv("KAVEX_DATA_DIR");

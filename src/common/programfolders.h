@@ -40,9 +40,6 @@ QString FindShippedRoot(const QStringList& roots);
 QString ShippedRoot();
 // The shipped folder of that name below ShippedRoot().
 QString ShippedFolder(const QString& name);
-// Tests: the roots looked at instead of this program's own (empty: the
-// program's own again).
-void SetShippedRootsForTests(const QStringList& roots);
 
 // The user's data folder: the environment variable KAVEX_DATA_DIR when set,
 // else "kavex" in the platform's user data location (~/.local/share/kavex on
