@@ -4,6 +4,7 @@
 #include <QFont>
 
 #include "common/linkstate.h"
+#include "common/programfolders.h"
 #include "mainwindow/editboxcom.h"
 #include "mainwindow/help.h"
 #include "mainwindow/language1.h"
@@ -53,10 +54,17 @@ TForm1::TForm1() : KavexForm(QStringLiteral("Form1")) {
 }
 
 void TForm1::FormCreate() {
-  ProgramDir = QDir::currentPath();
-  // File dialogs start in the current folder; the help file lies in Help.
+  // The program folder is the user's data folder, filled from the folders the
+  // program ships; the help stays where it is shipped. Whatever folder the
+  // program was started in, the program folder becomes the current one.
+  const kavex::ProgramFolderSetup folders =
+      kavex::PrepareProgramFolder(kavex::UserDataFolder(), kavex::ShippedRoot());
+  for (const QString& problem : folders.problems) qWarning("kavex: %s", qUtf8Printable(problem));
+  ProgramDir = folders.folder;
+  QDir::setCurrent(ProgramDir);
+  // File dialogs start in the current folder.
   kavex::SetDefaultDialogFolder(QString());
-  HelpFile = kavex::lang::HelpFile(ProgramDir, Language);
+  HelpFile = kavex::lang::HelpFile(kavex::ShippedFolder(QStringLiteral("Help")), Language);
   // The link buffers are fixed arrays that live as long as the program; they
   // start cleared.
   std::fill(std::begin(TxBuffer), std::end(TxBuffer), 0);

@@ -69,9 +69,9 @@ QString ConnectedCaption(const QString& programTitle, const QString& port, const
   return programTitle + QStringLiteral("     verbunden mit:") + port + QStringLiteral("    Umformer Typ: ") + converter;
 }
 
-QString HelpFile(const QString& programDir, int language) {
-  return QDir(programDir).filePath(language == 1 ? QStringLiteral("Help/Kavex_all_versions_englisch.html")
-                                                 : QStringLiteral("Help/Kavex_all_versions.html"));
+QString HelpFile(const QString& helpFolder, int language) {
+  return QDir(helpFolder).filePath(language == 1 ? QStringLiteral("Kavex_all_versions_englisch.html")
+                                                 : QStringLiteral("Kavex_all_versions.html"));
 }
 
 }  // namespace kavex::lang

@@ -20,7 +20,7 @@ QString OfflineCaption(const QString& programTitle, const QString& typeCode, int
 QString ConnectedCaption(const QString& programTitle, const QString& port, const QString& converter,
                          int language);
 
-// The help file of a language below the program folder.
-QString HelpFile(const QString& programDir, int language);
+// The help file of a language in the Help folder.
+QString HelpFile(const QString& helpFolder, int language);
 
 }  // namespace kavex::lang

@@ -2,6 +2,7 @@
 // caption, controls, menu and help file, and the texts of the dialogs and
 // consoles that take their texts from the switch. Only texts change: no
 // visibility, selection or data.
+#include "common/programfolders.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/comselect1.h"
 #include "mainwindow/language_texts.h"
@@ -25,7 +26,7 @@ void SwitchLanguage(TFormstart& f, int language) {
 
   kavex::ApplyTextTable(&f, kavex::lang::MainWindowTexts(), language);
   f.Panel8->setText(f.MsgDataNotSaved);
-  Form1->HelpFile = kavex::lang::HelpFile(Form1->ProgramDir, language);
+  Form1->HelpFile = kavex::lang::HelpFile(kavex::ShippedFolder(QStringLiteral("Help")), language);
 
   ApplyIoDialogTexts(language);
   ApplyConsoleTexts(language);

@@ -21,6 +21,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class QSerialPort;
 
@@ -83,6 +84,28 @@ class TComPort : public QObject {
   // True when the open device is a pseudo-terminal (the simulator).
   bool IsPseudoTerminal() const { return pty_; }
 
+  // Low latency. A USB serial adapter holds received bytes for up to 16 ms
+  // before passing them on unless its driver runs the port in low-latency
+  // mode; at one request per answer that would cost more than the wire time.
+  // On Linux, Open sets the serial driver's low-latency flag where the
+  // driver has one, and Close clears it again if Open set it. Where there is
+  // no such flag (a pseudo-terminal) or the driver refuses, nothing changes
+  // and nothing is reported. True while the port runs in low-latency mode
+  // because Open asked for it.
+  bool LowLatencySet() const { return lowLatencySet_; }
+  // The driver's flag word is read and written through these two calls
+  // (TIOCGSERIAL and TIOCSSERIAL); tests replace them to see the request.
+  struct SerialFlagsAccess {
+    // The port's flags; nothing when the device has none.
+    std::function<std::optional<int>(int fd)> read;
+    // False when the driver refuses the flags.
+    std::function<bool(int fd, int flags)> write;
+  };
+  // Empty functions: the driver's own calls again.
+  static void SetSerialFlagsAccess(SerialFlagsAccess access);
+  // The low-latency bit of the flag word (0 where there is none).
+  static int LowLatencyFlag();
+
   // Candidate device names for the port search: KAVEX_PORTS when set
   // (colon separated), else COM1..COM20 on Windows, else the serial device
   // files of this machine (ttyS*, ttyUSB*, ttyACM*, in that order) that have
@@ -121,8 +144,13 @@ class TComPort : public QObject {
   void OnError(int qtError);
   void RaiseError(int code, const QString& text);
   void DeliverReceived();
+  void RequestLowLatency();
+  void ReleaseLowLatency();
+  // Closes the device, leaving its driver's flags as Open found them.
+  void ClosePort();
   QSerialPort* port_;
   bool pty_ = false;
+  bool lowLatencySet_ = false;
   int wakeThreshold_ = 1;
   unsigned char savedVmin_ = 0;
   unsigned char savedVtime_ = 0;

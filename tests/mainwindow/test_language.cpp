@@ -301,10 +301,9 @@ TEST_F(LanguageTest, StartKeepsAChosenLanguageAndIsGermanWithoutOne) {
 }
 
 TEST_F(LanguageTest, HelpOpensTheFileOfTheLanguage) {
-  // The program folder is where the help files are kept.
-  Form1->ProgramDir = QStringLiteral(KAVEX_SOURCE_DIR);
-  const QString german = QDir(Form1->ProgramDir).filePath("Help/Kavex_all_versions.html");
-  const QString english = QDir(Form1->ProgramDir).filePath("Help/Kavex_all_versions_englisch.html");
+  // Run from the build tree, the program finds the help files the sources keep.
+  const QString german = QDir(QStringLiteral(KAVEX_SOURCE_DIR)).filePath("Help/Kavex_all_versions.html");
+  const QString english = QDir(QStringLiteral(KAVEX_SOURCE_DIR)).filePath("Help/Kavex_all_versions_englisch.html");
   ASSERT_TRUE(QFileInfo(german).isFile());
   ASSERT_TRUE(QFileInfo(english).isFile());
 
