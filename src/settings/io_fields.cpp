@@ -48,6 +48,8 @@ std::uint16_t DigInLowActiveMask(std::uint16_t mask, const std::array<bool, 9>& 
 }
 
 std::uint16_t DigInputWord(int index, bool lowActive) {
+  if (index == kInputAlwaysActive) return 0;
+  if (index == kInputAlwaysInactive) return kDigInLowBit;
   return static_cast<std::uint16_t>(DigInputCode(index) | (lowActive ? kDigInLowBit : 0));
 }
 

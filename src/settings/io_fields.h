@@ -50,7 +50,8 @@ constexpr bool DigInLowActiveBit(std::uint16_t mask, int word) { return ((mask >
 // (lowActive[i] for word i), bits 9..15 as read.
 std::uint16_t DigInLowActiveMask(std::uint16_t mask, const std::array<bool, 9>& lowActive);
 // The word stored for list position `index` of a row whose level is low
-// active or not: the code, with bit 15 when low active.
+// active or not: the code, with bit 15 when low active; 0 for "always
+// activated" and 0x8000 for "always deactivated", whatever the level.
 std::uint16_t DigInputWord(int index, bool lowActive);
 
 // ---- relay outputs (block 261) ---------------------------------------------
