@@ -686,7 +686,7 @@ bool TFormkennlinien::StringGrid1actuate() {
   const int word = PointWord(row, point);
   const QString text = CellText(StringGrid1, row, SelCol1);
   if (text == kavex::FormatRowWord(row, WorkCurve.Word(word), type, dc, LocalFormat)) return true;
-  const std::optional<double> v = kavex::ParseCurveNumber(text, LocalFormat);
+  const std::optional<double> v = kavex::ParseCurveNumber(text, LocalFormat, kavex::RowGrouping(row, dc));
   if (!v) return false;
   const kavex::RowEntry e = kavex::RowEntryWord(row, *v, type, dc, kavex::ParseCurveNumber(Edit2->text(), LocalFormat));
   if (e.status == kavex::RowEntryStatus::NoCeiling) return false;
@@ -703,7 +703,7 @@ bool TFormkennlinien::StringGrid2actuate() {
   if (SelCol2 != 2 || row < 0 || row > 4) return true;
   const QString text = CellText(StringGrid2, row, 2);
   if (text == kavex::FormatBasicWord(row, WorkCurve.Word(19 + row), LocalFormat)) return true;
-  const std::optional<double> v = kavex::ParseCurveNumber(text, LocalFormat);
+  const std::optional<double> v = kavex::ParseCurveNumber(text, LocalFormat, kavex::BasicRowGrouping(row));
   if (!v) return false;
   CurveModified = 1;
   WorkCurve.SetWord(19 + row, kavex::BasicEntryWord(row, *v));
@@ -772,7 +772,8 @@ void TFormkennlinien::TakeBasicEdit(QLineEdit* edit, int word, bool speedWindow)
   const QString shown = speedWindow ? kavex::FormatSpeedWindow(stored, LocalFormat) : QString::number(stored);
   if (edit->text() == shown) return;
   taking_ = true;
-  const std::optional<double> v = kavex::ParseCurveNumber(edit->text(), LocalFormat);
+  const std::optional<double> v = kavex::ParseCurveNumber(
+      edit->text(), LocalFormat, speedWindow ? kavex::Grouping::Accepted : kavex::Grouping::Refused);
   if (!v) ShowError(Msg().MsgInvalidNumber);
   else WorkCurve.SetWord(word, kavex::WordOfValue(speedWindow ? *v / 10.0 : *v));
   BerechnePrfSum();
@@ -869,7 +870,7 @@ bool TFormkennlinien::AskTakeValues() {
 }
 
 void TFormkennlinien::Fillstringgrid(int row, QLineEdit* edit) {
-  if (!kavex::ParseCurveNumber(edit->text(), LocalFormat)) {
+  if (!kavex::ParseCurveNumber(edit->text(), LocalFormat, kavex::RowGrouping(row, DcFlag()))) {
     ShowError(Msg().MsgInvalidNumber);
     return;
   }
@@ -882,8 +883,8 @@ void TFormkennlinien::Fillstringgrid(int row, QLineEdit* edit) {
 }
 
 void TFormkennlinien::Fillstringgridminmax1(QLineEdit* first, QLineEdit* second) {
-  const auto a = kavex::ParseCurveNumber(first->text(), LocalFormat);
-  const auto b = kavex::ParseCurveNumber(second->text(), LocalFormat);
+  const auto a = kavex::ParseCurveNumber(first->text(), LocalFormat, kavex::RowGrouping(0, DcFlag()));
+  const auto b = kavex::ParseCurveNumber(second->text(), LocalFormat, kavex::RowGrouping(0, DcFlag()));
   if (!a || !b) {
     ShowError(Msg().MsgInvalidNumber);
     return;
@@ -898,8 +899,8 @@ void TFormkennlinien::Fillstringgridminmax1(QLineEdit* first, QLineEdit* second)
 }
 
 void TFormkennlinien::Fillstringgridminmax(int row, QLineEdit* left, QLineEdit* right) {
-  const auto a = kavex::ParseCurveNumber(left->text(), LocalFormat);
-  const auto b = kavex::ParseCurveNumber(right->text(), LocalFormat);
+  const auto a = kavex::ParseCurveNumber(left->text(), LocalFormat, kavex::RowGrouping(row, DcFlag()));
+  const auto b = kavex::ParseCurveNumber(right->text(), LocalFormat, kavex::RowGrouping(row, DcFlag()));
   if (!a || !b) {
     ShowError(Msg().MsgInvalidNumber);
     return;

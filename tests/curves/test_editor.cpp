@@ -195,6 +195,53 @@ TEST_F(EditorTest, TypedValuesAreTakenWithTheirRowsRules) {
   EXPECT_EQ(Cell(g1, 2, 2), QStringLiteral("1.200"));
 }
 
+// In an English number format "1,500" in a current row is refused with the
+// invalid-number message; in a speed row it is 1,500 rpm.
+TEST_F(EditorTest, GroupingIsTakenOnlyInTheSpeedRows) {
+  QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+  PutSlot(5, SampleCurve());
+  OpenEditor(5);
+  auto* g1 = Formkennlinien->StringGrid1;
+  auto* g2 = Formkennlinien->StringGrid2;
+  const TCurveRecord before = WorkCurve;
+
+  struct Case {
+    QTableWidget* grid;
+    int row;
+    int col;
+    const char* typed;
+    const char* shown;  // the cell afterwards
+  };
+  const Case refused[] = {
+      {g1, 8, 2, "1,500", "1.00"},   // current display 0 %
+      {g1, 10, 3, "1,300", "10.00"}, // overload
+      {g1, 5, 4, "1,230.5", "40.0"}, // no-load voltage
+      {g2, 4, 2, "1,500", "12.30"},  // rated current
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.typed);
+    messages.clear();
+    EnterInCell(c.grid, c.row, c.col, QString::fromLatin1(c.typed));
+    EXPECT_EQ(MessageTexts(), QStringList{Formstart->MsgInvalidNumber});
+    EXPECT_EQ(Cell(c.grid, c.row, c.col), QString::fromLatin1(c.shown));
+  }
+  EXPECT_EQ(std::memcmp(&before, &WorkCurve, sizeof before), 0);
+
+  messages.clear();
+  EnterInCell(g1, 0, 3, QStringLiteral("1,500"));
+  EXPECT_EQ(WorkCurve.Speed[1], 150);
+  EnterInCell(g2, 1, 2, QStringLiteral("42,000"));
+  EXPECT_EQ(WorkCurve.MaxSpeed, 4200);
+  EXPECT_TRUE(messages.empty());
+
+  // A constant fill of a current row refuses it before any point.
+  Formkennlinien->Edit14->setText(QStringLiteral("2,000"));
+  messageAnswers = {kavex::IDYES};
+  QTest::mouseClick(Formkennlinien->Button11, Qt::LeftButton);
+  EXPECT_EQ(MessageTexts(), (QStringList{Formstart->MsgTakeValues, Formstart->MsgInvalidNumber}));
+  EXPECT_EQ(WorkCurve.CurrentDisplay0[0], 100);
+}
+
 TEST_F(EditorTest, BasicGridAndRatedCurrentButtons) {
   PutSlot(5, SampleCurve());
   OpenEditor(5);
