@@ -974,7 +974,7 @@ void TFormkennlinien::NoteSlotChanged() {
   if (!mainwin::CurveSlotMatchesConverter(CurrentCurveNo)) mainwin::ShowNotSavedNotice();
 }
 
-TFormkennlinien::SaveResult TFormkennlinien::SaveCurveFile(bool fromOk, bool fromMenu) {
+TFormkennlinien::SaveResult TFormkennlinien::SaveCurveFile(SaveFrom from) {
   for (;;) {
     kavex::FileDialogRequest r;
     r.save = true;
@@ -982,17 +982,25 @@ TFormkennlinien::SaveResult TFormkennlinien::SaveCurveFile(bool fromOk, bool fro
     r.presetName = QString::fromLatin1(kavex::kCurvePresetName);
     const std::optional<QString> chosen = kavex::FileDialog(r);
     if (!chosen) return SaveResult::Cancelled;
-    if (kavex::WriteCurveFile(*chosen, WorkCurve)) {
+    const kavex::RecordWriteStatus status = kavex::WriteCurveRecord(*chosen, WorkCurve);
+    if (status == kavex::RecordWriteStatus::Ok) {
       CurveFileName = kavex::CutCurveFileName(*chosen);
-      if (fromMenu) {
+      if (from == SaveFrom::Menu) {
         CurveModified = 0;
         SetCaption(QStringLiteral("Spindel Nr.:") + QString::number(CurrentCurveNo));
       }
       kavex::SetCurveFileNameSlot(CurrentCurveNo, *chosen);
       return SaveResult::Saved;
     }
-    const int answer = fromOk ? Msg().ShowMsg(Msg().MsgFileCreateRetry2, Msg().MsgCaptionAttention, kavex::MB_YESNO)
-                              : Msg().ShowMsg(Msg().MsgFileCreateRetry, Msg().MsgCaptionError, kavex::MB_YESNO);
+    // Quitting: a file that could not be written ends the quit with a
+    // report; the editor stays open so the curve can still be saved.
+    if (from == SaveFrom::Quit && status == kavex::RecordWriteStatus::WriteFailed) {
+      ShowError(kavex::CurveFileWriteErrorText(*chosen, mainwin::Language()));
+      return SaveResult::WriteFailed;
+    }
+    const int answer = from == SaveFrom::Ok
+                           ? Msg().ShowMsg(Msg().MsgFileCreateRetry2, Msg().MsgCaptionAttention, kavex::MB_YESNO)
+                           : Msg().ShowMsg(Msg().MsgFileCreateRetry, Msg().MsgCaptionError, kavex::MB_YESNO);
     if (answer == kavex::IDYES) return SaveResult::Cancelled;
   }
 }
@@ -1000,7 +1008,7 @@ TFormkennlinien::SaveResult TFormkennlinien::SaveCurveFile(bool fromOk, bool fro
 void TFormkennlinien::Speichern1Click() {
   StoreIntoSlot();
   NoteSlotChanged();
-  SaveCurveFile(false, true);
+  SaveCurveFile(SaveFrom::Menu);
 }
 
 bool TFormkennlinien::openkennlinie(const QString& path, int slot) {
@@ -1055,7 +1063,7 @@ void TFormkennlinien::Button2lick() {
   StoreIntoSlot();
   if (CurveModified &&
       Msg().ShowMsg(Msg().MsgSaveChanges, Msg().MsgCaptionAttention, kavex::MB_YESNO) == kavex::IDYES)
-    SaveCurveFile(true, false);
+    SaveCurveFile(SaveFrom::Ok);
   mainwin::MarkModified();
   Close();
 }
@@ -1064,8 +1072,9 @@ void TFormkennlinien::BeendenClick() {
   StoreIntoSlot();
   NoteSlotChanged();
   if (CurveModified &&
-      Msg().ShowMsg(Msg().MsgSaveChanges, Msg().MsgCaptionAttention, kavex::MB_YESNO) == kavex::IDYES)
-    SaveCurveFile(false, false);
+      Msg().ShowMsg(Msg().MsgSaveChanges, Msg().MsgCaptionAttention, kavex::MB_YESNO) == kavex::IDYES &&
+      SaveCurveFile(SaveFrom::Quit) == SaveResult::WriteFailed)
+    return;
   Close();
 }
 

@@ -255,8 +255,11 @@ class TFormkennlinien : public kavex::KavexForm {
   // Shows the main window's notice when the slot differs from what the
   // converter holds.
   void NoteSlotChanged();
-  enum class SaveResult { Saved, Cancelled };
-  SaveResult SaveCurveFile(bool fromOk, bool fromMenu);
+  // Saved; Cancelled (no file chosen, or the user gave up after a failure);
+  // WriteFailed (quitting only: the file could not be written, said so).
+  enum class SaveResult { Saved, Cancelled, WriteFailed };
+  enum class SaveFrom { Menu, Ok, Quit };
+  SaveResult SaveCurveFile(SaveFrom from);
   void CurrentCurveQuestion();
   void SetPoles(std::uint16_t word);
   void SetPulses(std::uint16_t word);
