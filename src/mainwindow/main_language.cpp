@@ -24,6 +24,7 @@ void SwitchLanguage(TFormstart& f, int language) {
     f.SetCaption(f.ConnectedCaption());
 
   kavex::ApplyTextTable(&f, kavex::lang::MainWindowTexts(), language);
+  f.CheckBox2->setText(kavex::lang::SpindleTestBoxText(link.TypeCode, language));
   f.Panel8->setText(f.MsgDataNotSaved);
   Form1->HelpFile = kavex::lang::HelpFile(Form1->ProgramDir, language);
 

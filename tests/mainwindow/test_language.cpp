@@ -26,6 +26,7 @@
 #include "settings/dig_ausg.h"
 #include "settings/dig_ein.h"
 #include "settings/io_texts.h"
+#include "demo_memory.h"
 #include "support/road_support.h"
 
 namespace {
@@ -282,6 +283,56 @@ TEST_F(LanguageTest, ConsoleErrorBit12FollowsTypeAndOption) {
     EXPECT_EQ(Formdebug->ErrorLabels[13]->text(), QStringLiteral("reserviert")) << c.type;
   }
   ParamImage = TParameterImage{};
+}
+
+// The main window's spindle-test box stands for "DC Version" on the types
+// that keep their DC-motor flag in the options word; a switch of the
+// language keeps the text the box has for the converter shown.
+TEST_F(LanguageTest, SpindleTestBoxKeepsItsMeaningOverASwitch) {
+  struct Case {
+    const char* type;
+    std::uint16_t option;  // options word 4
+    const char* german;
+    const char* english;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"0875", 1, "DC Version", "DC Version", true},
+      {"0873", 1, "DC Version", "DC Version", true},
+      {"0871", 1, "DC Version", "DC Version", true},
+      {"0743", 0, "Spindeltest", "spindle test", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    SimulatedConverter sim;
+    kavex::sim::SimOptions o;
+    o.typeCode = c.type;
+    const QString port = StartSim(sim, o);
+    kavex::sim::Bytes m = sim.memory();
+    m[265 * 32 + 8] = static_cast<std::uint8_t>(c.option);
+    m[265 * 32 + 9] = 0;
+    const std::uint16_t sum = kavex::sim::sum15(&m[265 * 32]);
+    m[265 * 32 + 30] = static_cast<std::uint8_t>(sum & 0xFF);
+    m[265 * 32 + 31] = static_cast<std::uint8_t>(sum >> 8);
+    sim.setMemory(m);
+    UsePorts({port});
+    Formstart->ActivatedOnce = 0;
+    BackToStartScreen();
+    PressStart();
+    ASSERT_EQ(kavex::Link().TypeCode, QString::fromLatin1(c.type));
+    ASSERT_EQ(ParamImage.General.Options.SpindleTestOff, c.option);
+    EXPECT_EQ(Formstart->CheckBox2->text(), QString::fromUtf8(c.german));
+    EXPECT_EQ(!Formstart->CheckBox2->isHidden(), c.shown);
+    const bool ticked = Formstart->CheckBox2->isChecked();
+
+    ChooseInMainWindow(1);
+    EXPECT_EQ(Formstart->CheckBox2->text(), QString::fromUtf8(c.english));
+    EXPECT_EQ(Formstart->CheckBox2->isChecked(), ticked);
+    ChooseInMainWindow(0);
+    EXPECT_EQ(Formstart->CheckBox2->text(), QString::fromUtf8(c.german));
+    kavex::Link().ComPort->Close();
+    sim.stop();
+  }
 }
 
 TEST_F(LanguageTest, StartKeepsAChosenLanguageAndIsGermanWithoutOne) {
