@@ -29,7 +29,7 @@ TAn_eing_0873::TAn_eing_0873() : SettingsForm(QStringLiteral("An_eing_0873")) {
   };
   const QStringList texts = {QStringLiteral("Solldrehzahl"), QStringLiteral("Ref.Variolast%"),
                              QStringLiteral("reserviert"), QStringLiteral("reserviert")};
-  const QStringList items[4] = {kavex::io::AnInSpeedScaleItems(), kavex::io::AnInLoadScaleItems(), {}, {}};
+  const QStringList items[4] = {kavex::io::AnInSpeedScaleItems(0), kavex::io::AnInLoadScaleItems(), {}, {}};
   std::array<QLabel*, 4> labels{};
   std::array<kavex::TDropDownList*, 4> lists{};
   std::array<QWidget*, 4> panels{};
@@ -70,7 +70,13 @@ TAn_eing_0873::TAn_eing_0873() : SettingsForm(QStringLiteral("An_eing_0873")) {
   connect(Button2, &QPushButton::clicked, this, &TAn_eing_0873::Button2Click);
 }
 
-void TAn_eing_0873::ApplyLanguage(int language) { ApplyTexts(kavex::io::AnEing0873Texts(), language); }
+void TAn_eing_0873::ApplyLanguage(int language) {
+  ApplyTexts(kavex::io::AnEing0873Texts(), language);
+  ReplaceItems(ComboBox1, kavex::io::AnInSpeedScaleItems(language));
+  const QString reserved = language == 1 ? QStringLiteral("reserved") : QStringLiteral("reserviert");
+  ComboBox3->setPlaceholderText(reserved);
+  ComboBox4->setPlaceholderText(reserved);
+}
 
 void TAn_eing_0873::FormActivate() {
   const auto& block = ParamImage.General.AnalogInputs;

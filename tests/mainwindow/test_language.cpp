@@ -378,4 +378,45 @@ TEST_F(LanguageTest, HelpOpensTheFileOfTheLanguage) {
   EXPECT_EQ(MessageTexts(), (QStringList{"Set English language ", "Deutsche Sprache "}));
 }
 
+// The help tells where the language is chosen by menus that exist, and its
+// own messages speak the language of the interface.
+TEST_F(LanguageTest, HelpNamesExistingMenusAndSpeaksTheLanguage) {
+  auto plain = [](QString t) { return t.remove(QLatin1Char('&')).trimmed(); };
+  const QString startMenu = plain(Form1->Datei->text());
+  ASSERT_EQ(startMenu, QStringLiteral("Language"));
+  struct Case {
+    const char* file;
+    int language;
+  };
+  for (const Case& c : {Case{"Help/Kavex_all_versions.html", 0}, Case{"Help/Kavex_all_versions_englisch.html", 1}}) {
+    SCOPED_TRACE(c.file);
+    QFile f(QDir(QStringLiteral(KAVEX_SOURCE_DIR)).filePath(QString::fromLatin1(c.file)));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString help = QString::fromUtf8(f.readAll()).simplified();
+    if (c.language == 1) Formstart->Setlanguage_Englisch();
+    else Formstart->Setlanguage_Deutsch();
+    const QString fileMenu = plain(Formstart->Datei->title());
+    EXPECT_TRUE(help.contains(QStringLiteral("<i>%1</i> des Startbilds").arg(startMenu)) ||
+                help.contains(QStringLiteral("start screen's menu <i>%1</i>").arg(startMenu)));
+    EXPECT_TRUE(help.contains(QStringLiteral("<i>%1 &gt; %2</i>").arg(fileMenu, plain(Formstart->Language1->text()))))
+        << fileMenu.toStdString();
+  }
+
+  // A missing help file is said so in the language.
+  const QString programDir = Form1->ProgramDir;
+  Form1->ProgramDir = QDir::tempPath() + QStringLiteral("/no-such-program-folder");
+  for (int language : {0, 1}) {
+    if (language == 1) Formstart->Setlanguage_Englisch();
+    else Formstart->Setlanguage_Deutsch();
+    messages.clear();
+    QTest::keyClick(Form1, Qt::Key_F1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].text.startsWith(language == 1 ? QStringLiteral("Help file not found: ")
+                                                          : QStringLiteral("Hilfedatei nicht gefunden: ")))
+        << messages[0].text.toStdString();
+    EXPECT_EQ(messages[0].caption, language == 1 ? QStringLiteral("Help") : QStringLiteral("Hilfe"));
+  }
+  Form1->ProgramDir = programDir;
+}
+
 }  // namespace

@@ -113,7 +113,7 @@ Fields CommonFields(int language) {
       {"QRLabelC1", en ? "converter ready" : "Umformer bereit"},
       {"QRLabelCH1", en ? "energized" : "angezogen"},
       {"QRLabelCH2", en ? "released" : "abgefallen"},
-      {"QRLabel123", "1V =   1.000 UPM"},
+      {"QRLabel123", en ? "1V =   1,000 RPM" : "1V =   1.000 UPM"},
       {"QRLabel126", "1V = 10%"},
       {"QRLabel129", "1V = 100V"},
       {"QRLabel138", "5 s"},
@@ -163,7 +163,7 @@ std::vector<TypeCase> TypeCases() {
                                 {"QRLabelNrS1", "not used"},
                                 {"QRLabelSH1", "not used"},
                                 {"QRLabel88", "External analog input active"},
-                                {"QRLabel89", "1V/  1.000 UPM"},
+                                {"QRLabel89", "1V/  1,000 RPM"},
                                 {"QRLabel100", ""},
                                 {"QRLabel90", "Varioload"},
                                 {"QRLabel91", "50%"},
@@ -186,11 +186,11 @@ std::vector<TypeCase> TypeCases() {
                               {"QRLabelSH1", "high active"},
                               {"QRLabelNrS2", "always active"},
                               {"QRLabel88", "Duty speed"},
-                              {"QRLabel89", "1V/  1.000 UPM"},
-                              {"QRLabel100", "Analog Eingang 1"},
+                              {"QRLabel89", "1V/  1,000 RPM"},
+                              {"QRLabel100", "Analog input 1"},
                               {"QRLabel90", "Ref. varioload"},
                               {"QRLabel91", "1V/10%"},
-                              {"QRLabel101", "Analog Eingang 2"}};
+                              {"QRLabel101", "Analog input 2"}};
   return {
       {"0743", 0,
        with(smallInputsDe, {{"QRLabel17", "Pin11-12:"},
@@ -333,7 +333,7 @@ TEST_F(ReportTest, AnEmptyImagePrintsNotUsedZerosAndLightCells) {
 TEST_F(ReportTest, ASecondGenerationKeepsNothingOfTheFirst) {
   Show("0918", 1);
   kavex::TQuickRep& english = GenerateFromMenu();
-  ASSERT_EQ(Field(english, "QRLabel100"), QStringLiteral("Analog Eingang 1"));
+  ASSERT_EQ(Field(english, "QRLabel100"), QStringLiteral("Analog input 1"));
   ASSERT_EQ(Field(english, "QRLabelR8"), QStringLiteral("relays 8:no contact"));
 
   // The English form once more, now for a small converter with an empty image.
