@@ -206,7 +206,7 @@ void Page2(Builder& b) {
   b.Cell(QStringLiteral("QRLabel89"), kColumn2, 472, kColumn3);
   b.Field(QStringLiteral("QRLabel100"), kColumn3, 472);
   b.Cell(QStringLiteral("QRLabel90"), kColumn1, 488, kColumn2, Tr(lang, "Variolast", "Varioload"));
-  b.Cell(QStringLiteral("QRLabel91"), kColumn2, 488, kColumn3, QStringLiteral("Wert"));
+  b.Cell(QStringLiteral("QRLabel91"), kColumn2, 488, kColumn3, Tr(lang, "Wert", "Value"));
   b.Field(QStringLiteral("QRLabel101"), kColumn3, 488);
 
   TableHead(b, 512, {"Analoge Ausgänge", "Analog outputs"}, 536,
