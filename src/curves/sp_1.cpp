@@ -53,9 +53,17 @@ constexpr int kBasicValueColumnWidth = 80;
 QString Type() { return kavex::Link().TypeCode; }
 TMessageCatalogue& Msg() { return mainwin::Msg(); }
 
-// Labels of the editor that follow the language (the row titles have their
+// Texts of the editor that follow the language (the row titles have their
 // own sets).
 constexpr kavex::TextRow kEditorTexts[] = {
+    {"Button3", "Schreibe Daten (F5)", "write data (F5)"},
+    {"SchreibeinUmformer1", "&Schreibe in Umformer (F5)", "&Write into converter (F5)"},
+    {"Datei1", "&Datei           ", "&File"},
+    {"ffnen1", "&\u00d6ffnen", "&open diagram"},
+    {"Speichern1", "&Speichern", "&save diagram"},
+    {"Lschen1", "&L\u00f6schen", "&clear"},
+    {"Beenden1", "&Beenden", "&quit"},
+    {"Neu1", "&Neu", "&new"},
     {"Label1", "Spindel:", "Spindle:"},
     {"Label2", "Leistungsklasse", "Power class"},
     {"Label3", "Pole", "Poles"},
@@ -516,26 +524,8 @@ void TFormkennlinien::FitGridColumns() {
 
 void TFormkennlinien::ApplyLanguage(int language) {
   const bool en = language == 1;
-  if (en) {
-    Button3->setText(QStringLiteral("write data (F5)"));
-    SchreibeinUmformer1->setText(QStringLiteral("&Write into converter (F5)"));
-    Datei1->setTitle(QStringLiteral("&File"));
-    ffnen1->setText(QStringLiteral("&open diagram"));
-    Speichern1->setText(QStringLiteral("&save diagram"));
-    Lschen1->setText(QStringLiteral("&clear"));
-    Beenden1->setText(QStringLiteral("&quit"));
-    Neu1->setText(QStringLiteral("&new"));
-  } else {
-    Button3->setText(QStringLiteral("Schreibe Daten (F5)"));
-    SchreibeinUmformer1->setText(QStringLiteral("&Schreibe in Umformer (F5)"));
-    Datei1->setTitle(QStringLiteral("&Datei           "));
-    ffnen1->setText(QStringLiteral("&Öffnen"));
-    Speichern1->setText(QStringLiteral("&Speichern"));
-    Lschen1->setText(QStringLiteral("&Löschen"));
-    Beenden1->setText(QStringLiteral("&Beenden"));
-    Neu1->setText(QStringLiteral("&Neu"));
-  }
-  // Labels and the chart, so that an English window shows no German.
+  // Menus, buttons, labels and the chart, so that an English window shows
+  // no German.
   kavex::ApplyTextTable(this, kEditorTexts, language);
   Chart1->chart()->setTitle(en ? QStringLiteral("Voltage diagram") : QStringLiteral("Spannungsdiagramm"));
   Series3->setName(en ? QStringLiteral("No load") : QStringLiteral("Leerlauf"));
