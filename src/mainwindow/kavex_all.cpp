@@ -95,7 +95,7 @@ void TForm1::SetComport1Click() {
 
 void TForm1::Version1Click() { Versionselect->ShowModal(); }
 
-void TForm1::Help1Click() { kavex::OpenHelp(HelpFile, 1); }
+void TForm1::Help1Click() { kavex::OpenHelp(HelpFile, 1, Language); }
 
 void TForm1::FormKeyDown(int& key, Qt::KeyboardModifiers) {
   if (key == kavex::VK_ESCAPE) Close();

@@ -38,6 +38,12 @@ constexpr TextRow kMainWindow[] = {
     {"CheckBox4", "Pin11-12 Start", "pin11-12 start"},
     {"CheckBox2", "Spindeltest", "spindle test"},
     {"CheckBox3", "Selbsttest", "self test"},
+    // Controls of the main window that the switch also writes, so that no
+    // German stays in an English window.
+    {"CheckBox5", "Spindeltest", "spindle test"},
+    {"Label9", "Aktuelles Passwort", "current password"},
+    {"Label10", "Profibus Adresse", "Profibus address"},
+    {"PassOverBtn9", "Drucken", "print"},
 };
 
 constexpr TextRow kComSelect[] = {
@@ -52,6 +58,12 @@ constexpr TextRow kPasswordform[] = {
 }  // namespace
 
 std::span<const TextRow> MainWindowTexts() { return kMainWindow; }
+
+QString SpindleTestBoxText(const QString& typeCode, int language) {
+  for (const char* dc : {"0871", "0873", "0875", "0884"})
+    if (typeCode == QLatin1String(dc)) return QStringLiteral("DC Version");
+  return language == 1 ? QStringLiteral("spindle test") : QStringLiteral("Spindeltest");
+}
 std::span<const TextRow> ComSelectTexts() { return kComSelect; }
 std::span<const TextRow> PasswordformTexts() { return kPasswordform; }
 

@@ -9,6 +9,9 @@ namespace kavex::lang {
 
 // Main window: buttons, labels, option boxes and the file menu.
 std::span<const TextRow> MainWindowTexts();
+// The text of the main window's spindle-test box CheckBox2: on the types
+// that keep their DC-motor flag in the options word it is "DC Version".
+QString SpindleTestBoxText(const QString& typeCode, int language);
 // Port dialog TComSelect.
 std::span<const TextRow> ComSelectTexts();
 // Password change dialog TPasswordform.

@@ -370,7 +370,7 @@ void TFormstart::Ident1Click() {
   ShowData();
 }
 
-void TFormstart::Help1Click() { kavex::OpenHelp(Form1->HelpFile, 1); }
+void TFormstart::Help1Click() { kavex::OpenHelp(Form1->HelpFile, 1, Form1->Language); }
 
 void TFormstart::Umformertest_0743Click() {
   if (IsOneOf(link_->TypeCode, {"0714", "0743", "0767"})) ShowTestWindow(*this, Umformertest74);

@@ -25,6 +25,7 @@ void SwitchLanguage(TFormstart& f, int language) {
     f.SetCaption(f.ConnectedCaption());
 
   kavex::ApplyTextTable(&f, kavex::lang::MainWindowTexts(), language);
+  f.CheckBox2->setText(kavex::lang::SpindleTestBoxText(link.TypeCode, language));
   f.Panel8->setText(f.MsgDataNotSaved);
   Form1->HelpFile = kavex::lang::HelpFile(kavex::ShippedFolder(QStringLiteral("Help")), language);
 

@@ -11,6 +11,7 @@
 #include "curves/sp_1.h"
 #include "curves/spindelform1.h"
 #include "mainwindow/kavex_all.h"
+#include "mainwindow/language_texts.h"
 #include "mainwindow/main.h"
 #include "platform/controls.h"
 #include "platform/eventpump.h"
@@ -46,7 +47,7 @@ void ShowDcVersionBox(TFormstart& f, const TOptionsBlock& o) {
   if (o.SpindleTestOff != 0) {
     SetOption(f.CheckBox2, true);
     f.CheckBox2->show();
-    f.CheckBox2->setText(QStringLiteral("DC Version"));
+    f.CheckBox2->setText(kavex::lang::SpindleTestBoxText(f.Link().TypeCode, Form1->Language));
   } else {
     SetOption(f.CheckBox2, false);
     f.CheckBox2->hide();
@@ -94,7 +95,7 @@ void TFormstart::ShowData() {
   if (TypeIn(link_->TypeCode, {"0714", "0743", "0767"})) {
     SetVisible({CheckBox2, CheckBox3, CheckBox4}, true);
     CheckBox5->hide();
-    CheckBox2->setText(Form1->Language == 1 ? QStringLiteral("spindle test") : QStringLiteral("Spindeltest"));
+    CheckBox2->setText(kavex::lang::SpindleTestBoxText(link_->TypeCode, Form1->Language));
     SetOption(CheckBox2, o.SpindleTestOff == 0);
     SetOption(CheckBox3, o.SelfTestOff == 0);
     SetOption(CheckBox4, o.Pin1112Start != 0);

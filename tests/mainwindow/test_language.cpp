@@ -26,6 +26,7 @@
 #include "settings/dig_ausg.h"
 #include "settings/dig_ein.h"
 #include "settings/io_texts.h"
+#include "demo_memory.h"
 #include "support/road_support.h"
 
 namespace {
@@ -284,6 +285,56 @@ TEST_F(LanguageTest, ConsoleErrorBit12FollowsTypeAndOption) {
   ParamImage = TParameterImage{};
 }
 
+// The main window's spindle-test box stands for "DC Version" on the types
+// that keep their DC-motor flag in the options word; a switch of the
+// language keeps the text the box has for the converter shown.
+TEST_F(LanguageTest, SpindleTestBoxKeepsItsMeaningOverASwitch) {
+  struct Case {
+    const char* type;
+    std::uint16_t option;  // options word 4
+    const char* german;
+    const char* english;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"0875", 1, "DC Version", "DC Version", true},
+      {"0873", 1, "DC Version", "DC Version", true},
+      {"0871", 1, "DC Version", "DC Version", true},
+      {"0743", 0, "Spindeltest", "spindle test", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    SimulatedConverter sim;
+    kavex::sim::SimOptions o;
+    o.typeCode = c.type;
+    const QString port = StartSim(sim, o);
+    kavex::sim::Bytes m = sim.memory();
+    m[265 * 32 + 8] = static_cast<std::uint8_t>(c.option);
+    m[265 * 32 + 9] = 0;
+    const std::uint16_t sum = kavex::sim::sum15(&m[265 * 32]);
+    m[265 * 32 + 30] = static_cast<std::uint8_t>(sum & 0xFF);
+    m[265 * 32 + 31] = static_cast<std::uint8_t>(sum >> 8);
+    sim.setMemory(m);
+    UsePorts({port});
+    Formstart->ActivatedOnce = 0;
+    BackToStartScreen();
+    PressStart();
+    ASSERT_EQ(kavex::Link().TypeCode, QString::fromLatin1(c.type));
+    ASSERT_EQ(ParamImage.General.Options.SpindleTestOff, c.option);
+    EXPECT_EQ(Formstart->CheckBox2->text(), QString::fromUtf8(c.german));
+    EXPECT_EQ(!Formstart->CheckBox2->isHidden(), c.shown);
+    const bool ticked = Formstart->CheckBox2->isChecked();
+
+    ChooseInMainWindow(1);
+    EXPECT_EQ(Formstart->CheckBox2->text(), QString::fromUtf8(c.english));
+    EXPECT_EQ(Formstart->CheckBox2->isChecked(), ticked);
+    ChooseInMainWindow(0);
+    EXPECT_EQ(Formstart->CheckBox2->text(), QString::fromUtf8(c.german));
+    kavex::Link().ComPort->Close();
+    sim.stop();
+  }
+}
+
 TEST_F(LanguageTest, StartKeepsAChosenLanguageAndIsGermanWithoutOne) {
   QTest::mouseClick(Form1->Panel1, Qt::LeftButton);
   EXPECT_EQ(Form1->Language, 0);
@@ -324,6 +375,47 @@ TEST_F(LanguageTest, HelpOpensTheFileOfTheLanguage) {
   }
   // Only the language dialog's own notes: no help file was missing.
   EXPECT_EQ(MessageTexts(), (QStringList{"Set English language ", "Deutsche Sprache "}));
+}
+
+// The help tells where the language is chosen by menus that exist, and its
+// own messages speak the language of the interface.
+TEST_F(LanguageTest, HelpNamesExistingMenusAndSpeaksTheLanguage) {
+  auto plain = [](QString t) { return t.remove(QLatin1Char('&')).trimmed(); };
+  const QString startMenu = plain(Form1->Datei->text());
+  ASSERT_EQ(startMenu, QStringLiteral("Language"));
+  struct Case {
+    const char* file;
+    int language;
+  };
+  for (const Case& c : {Case{"Help/Kavex_all_versions.html", 0}, Case{"Help/Kavex_all_versions_englisch.html", 1}}) {
+    SCOPED_TRACE(c.file);
+    QFile f(QDir(QStringLiteral(KAVEX_SOURCE_DIR)).filePath(QString::fromLatin1(c.file)));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString help = QString::fromUtf8(f.readAll()).simplified();
+    if (c.language == 1) Formstart->Setlanguage_Englisch();
+    else Formstart->Setlanguage_Deutsch();
+    const QString fileMenu = plain(Formstart->Datei->title());
+    EXPECT_TRUE(help.contains(QStringLiteral("<i>%1</i> des Startbilds").arg(startMenu)) ||
+                help.contains(QStringLiteral("start screen's menu <i>%1</i>").arg(startMenu)));
+    EXPECT_TRUE(help.contains(QStringLiteral("<i>%1 &gt; %2</i>").arg(fileMenu, plain(Formstart->Language1->text()))))
+        << fileMenu.toStdString();
+  }
+
+  // A missing help file is said so in the language.
+  const QString programDir = Form1->ProgramDir;
+  Form1->ProgramDir = QDir::tempPath() + QStringLiteral("/no-such-program-folder");
+  for (int language : {0, 1}) {
+    if (language == 1) Formstart->Setlanguage_Englisch();
+    else Formstart->Setlanguage_Deutsch();
+    messages.clear();
+    QTest::keyClick(Form1, Qt::Key_F1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].text.startsWith(language == 1 ? QStringLiteral("Help file not found: ")
+                                                          : QStringLiteral("Hilfedatei nicht gefunden: ")))
+        << messages[0].text.toStdString();
+    EXPECT_EQ(messages[0].caption, language == 1 ? QStringLiteral("Help") : QStringLiteral("Hilfe"));
+  }
+  Form1->ProgramDir = programDir;
 }
 
 }  // namespace
