@@ -126,7 +126,9 @@ void TComPort::Close() {
     fakeOpen_ = false;
     return;
   }
+  closing_ = true;
   if (port_->isOpen()) port_->close();
+  closing_ = false;
   wakeThreshold_ = 1;
 }
 
@@ -278,6 +280,13 @@ void TComPort::OnError(int qtError) {
     port_->clearError();
     return;
   }
+  // A line that is being closed or is closed already has nothing more to
+  // report: a late failure of it must not be taken for one of the line
+  // opened after it.
+  if (closing_ || (!opening_ && !port_->isOpen())) {
+    port_->clearError();
+    return;
+  }
   int code = kErrorGeneralFailure;
   QString text = port_->errorString();
   switch (e) {
@@ -309,8 +318,14 @@ void TComPort::OnError(int qtError) {
       // anybody shows a message about it.
       code = kErrorAccessDenied;
       text = QStringLiteral("The device was removed or stopped working (%1)").arg(text);
+      closing_ = true;
       if (port_->isOpen()) port_->close();
-      break;
+      closing_ = false;
+      port_->clearError();
+      lineDropped_ = true;
+      RaiseError(code, text);
+      lineDropped_ = false;
+      return;
     case QSerialPort::NotOpenError:
       code = kErrorInvalidHandle;
       break;
@@ -359,11 +374,18 @@ void TComPort::InjectReceived(const QByteArray& bytes) {
 
 void TComPort::InjectError(int code, const QString& text, bool closePort) {
   if (closePort) {
-    if (fake_) fakeOpen_ = false;
-    else if (port_->isOpen()) port_->close();
+    if (fake_) {
+      fakeOpen_ = false;
+    } else if (port_->isOpen()) {
+      closing_ = true;
+      port_->close();
+      closing_ = false;
+    }
     injected_.clear();
   }
+  lineDropped_ = closePort;
   RaiseError(code, text);
+  lineDropped_ = false;
 }
 
 }  // namespace kavex
