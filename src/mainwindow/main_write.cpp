@@ -225,6 +225,11 @@ bool TFormstart::SchreibeKennlinie(int slot) {
 
 bool TFormstart::WriteCurve(int slot) {
   kavex::ConverterLink& link = *link_;
+  // A line that was lost is closed until the next search opens it.
+  if (!link.ComPort || !link.ComPort->Connected()) {
+    ShowMsg(MsgSystemOffline, MsgWriteNotPossible, kavex::MB_ICONEXCLAMATION);
+    return false;
+  }
 
   MakeChecksums();
   const TParameterImage sent = ParamImage;

@@ -431,6 +431,16 @@ TEST_F(WriteTest, SingleCurveWrite) {
   EXPECT_EQ(BlocksInLog(), BlockRange(64, 67));
   EXPECT_TRUE(Formkennlinien->ProgressBar1->isHidden());
 
+  // After the line was lost the port is closed: the write says that the
+  // system is offline (not that the converter refused its configuration mode).
+  kavex::Link().LineLost();
+  messages.clear();
+  EXPECT_FALSE(Formstart->SchreibeKennlinie(5));
+  ASSERT_EQ(MessageTexts(), QStringList{Formstart->MsgSystemOffline});
+  EXPECT_EQ(messages[0].caption, Formstart->MsgWriteNotPossible);
+  EXPECT_TRUE(Formkennlinien->ProgressBar1->isHidden());
+  ASSERT_TRUE(kavex::Link().ComPort->Open());
+
   // Slots outside 1..16 write nothing.
   for (int slot : {0, 17, -3}) {
     sim.clearRequestLog();
