@@ -229,6 +229,7 @@ void ConverterLink::Comm1RxChar(int count) {
 int ConverterLink::ReceiveBytes(const std::uint8_t* bytes, int n) {
   n = std::clamp(n, 0, kMaxReadPerEvent);
   int received = n;
+  BytesReceived += static_cast<std::uint64_t>(n);
 
   if (BulkReceiveMode) {
     const int start = std::clamp(RxCount, 0, kBlockBufferSize);
@@ -295,16 +296,24 @@ void ConverterLink::Comm1Error(int code, const QString& text, bool* handled) {
     LostConnection();
     return;
   }
+  // The line went away before any good read: said with the system's words,
+  // and the line is gone all the same.
+  if (code == TComPort::kErrorAccessDenied && ComPort && ComPort->LineDropped()) LineLost();
   Report(QStringLiteral("Error %1: %2").arg(code).arg(text));
 }
 
-void ConverterLink::LostConnection() {
+void ConverterLink::LineLost() {
   DataReadOnce = 0;
   FixedComPort = 0;
   Connected = 0;
-  // The device is gone; the next read or write searches again.
+  // The next read or write searches again and opens the port afresh; what
+  // the old line still has to say is not listened to.
   if (ComPort) ComPort->Close();
   emit connectionLost();
+}
+
+void ConverterLink::LostConnection() {
+  LineLost();
   Report(QStringLiteral("Error, USB removed...replug and read again "));
 }
 

@@ -89,6 +89,10 @@ class ConverterLink : public QObject {
   // normal-mode receive event and those beyond the end of BlockBuffer in
   // bulk mode.
   int RxDropped = 0;
+  // Every byte the receive handler was given since the program started: a
+  // caller that notes it before a request sees whether the converter said
+  // anything at all.
+  std::uint64_t BytesReceived = 0;
 
   // ---- the converter, as the search found it ----------------------------------
   QString TypeCode = QStringLiteral("0875");
@@ -175,18 +179,25 @@ class ConverterLink : public QObject {
   // a waiting request.
   int ReceiveBytes(const std::uint8_t* bytes, int n);
   void Comm1Error(int code, const QString& text, bool* handled);
-  // The device is gone: the port is closed and the user told.
+  // The device is gone after a good read: the line is lost (below) and the
+  // user told that the adapter was removed.
   void LostConnection();
   // Port errors that came during a wait, told once the wait has returned
   // (no message box opens inside a wait).
   void ShowPendingReports();
+  // The line to the converter is lost (the device went away, or the
+  // converter stopped answering a read or write): the port is closed, the
+  // port is no longer fixed, nothing counts as read, and connectionLost
+  // tells the main window. The next read or write searches again. Says
+  // nothing itself.
+  void LineLost();
 
  signals:
   // The serial terminal's trace: a line for its event memo, and (when bytes
   // came) the count line and the hex line.
   void traceEvent(const QString& eventLine);
   void traceBytes(const QString& countLine, const QString& hexLine);
-  // The port vanished after a good read; the main window shows it.
+  // The line to the converter was lost; the main window shows it.
   void connectionLost();
   // The link is free again after an operation (no command waits for it):
   // a poll tick skipped meanwhile can run now.

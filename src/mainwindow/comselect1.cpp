@@ -31,7 +31,8 @@ TComSelect::TComSelect() : KavexForm(QStringLiteral("ComSelect")) {
   f.NewRow();
   Label1 = f.Add<QLabel>("Label1", QStringLiteral("Bitte die richtige Com Nr. eingeben:"), 2);
   f.NewRow();
-  LabelDevName = f.Add<QLabel>("LabelDevName", QStringLiteral("Available Ports"));
+  // The program starts in German; the language switch sets the text after.
+  LabelDevName = f.Add<QLabel>("LabelDevName", QStringLiteral("Verfügbare Ports"));
   ComboBox11 = f.Add<QComboBox>("ComboBox11");
   f.NewRow();
   Button1 = f.Add<QPushButton>("Button1", QStringLiteral("OK"));

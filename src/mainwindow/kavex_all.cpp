@@ -65,6 +65,8 @@ void TForm1::FormCreate() {
   // File dialogs start in the current folder.
   kavex::SetDefaultDialogFolder(QString());
   HelpFile = kavex::lang::HelpFile(kavex::ShippedFolder(QStringLiteral("Help")), Language);
+  // Qt's own buttons and dialogs speak the language of the program.
+  kavex::lang::UseQtTranslations(Language);
   // The link buffers are fixed arrays that live as long as the program; they
   // start cleared.
   std::fill(std::begin(TxBuffer), std::end(TxBuffer), 0);
@@ -87,10 +89,7 @@ void TForm1::DateiClick() { ::Language->ShowModal(); }
 
 void TForm1::SetComport1Click() {
   Formstart->EditText = kavex::Link().ComPort ? kavex::Link().ComPort->DeviceName : QString();
-  if (Editboxcomm->ShowModal() != kavex::mrOk) return;  // left with ESC: nothing changed
-  kavex::MessageBox(QStringLiteral("COM Port Nr. has been changed- automatic comport detection disabled !"),
-                    QStringLiteral("Attention !"), kavex::MB_ICONEXCLAMATION);
-  FixedComPort = 1;
+  Formstart->FixPortByHand();
 }
 
 void TForm1::Version1Click() { Versionselect->ShowModal(); }

@@ -5,6 +5,7 @@
 #include "common/programfolders.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/comselect1.h"
+#include "mainwindow/editboxcom.h"
 #include "mainwindow/language_texts.h"
 #include "mainwindow/main.h"
 #include "mainwindow/passwordform1.h"
@@ -17,6 +18,7 @@ namespace {
 void SwitchLanguage(TFormstart& f, int language) {
   f.LoadMessages(language);
   Form1->Language = language;
+  kavex::lang::UseQtTranslations(language);
 
   const kavex::ConverterLink& link = f.Link();
   if (Form1->Offline == 1)
@@ -33,6 +35,7 @@ void SwitchLanguage(TFormstart& f, int language) {
   ApplyConsoleTexts(language);
   if (Formdebug) Formdebug->SetSwitchTexts(language);
   if (ComSelect) kavex::ApplyTextTable(ComSelect, kavex::lang::ComSelectTexts(), language);
+  if (Editboxcomm) kavex::ApplyTextTable(Editboxcomm, kavex::lang::EditboxcommTexts(), language);
   if (Passwordform) kavex::ApplyTextTable(Passwordform, kavex::lang::PasswordformTexts(), language);
 }
 

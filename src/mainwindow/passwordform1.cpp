@@ -48,31 +48,18 @@ std::optional<std::uint16_t> TPasswordform::ParsePassword(const QString& text) {
   return static_cast<std::uint16_t>(value);
 }
 
-bool TPasswordform::OldPasswordNeeded() const { return ParamImage.General.Options.Password != 0; }
-
 void TPasswordform::FormActivate() {
-  // The old password is asked for only when the image holds one.
-  const bool ask = OldPasswordNeeded();
+  // The old-password field is not used: no label without its field either.
   Edit1->clear();
-  Edit1->setVisible(ask);
-  Label1->setVisible(ask);
+  Edit1->hide();
+  Label1->hide();
 }
 
 void TPasswordform::Button1Click() {
-  const bool german = Form1->Language == 0;
   const std::optional<std::uint16_t> password = ParsePassword(Edit2->text());
   if (!password) {
     Formstart->ShowMsg(Formstart->MsgInvalidNumber, Formstart->MsgCaptionError, kavex::MB_ICONEXCLAMATION);
     return;
-  }
-  if (OldPasswordNeeded()) {
-    const std::optional<std::uint16_t> old = ParsePassword(Edit1->text());
-    if (!old || *old != ParamImage.General.Options.Password) {
-      Edit1->clear();
-      kavex::MessageBox(german ? QStringLiteral("Altes Passwort falsch !!") : QStringLiteral("Old password wrong !!"),
-                        german ? QStringLiteral("Fehler") : QStringLiteral("Error"), kavex::MB_ICONEXCLAMATION);
-      return;
-    }
   }
   Edit1->clear();
   Edit1->hide();

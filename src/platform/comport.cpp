@@ -201,7 +201,10 @@ void TComPort::Close() {
 void TComPort::ClosePort() {
   if (port_->isOpen()) {
     ReleaseLowLatency();
+    // What the port reports while it closes belongs to no line any more.
+    closing_ = true;
     port_->close();
+    closing_ = false;
   }
   lowLatencySet_ = false;
 }
@@ -355,6 +358,13 @@ void TComPort::OnError(int qtError) {
     port_->clearError();
     return;
   }
+  // A line that is being closed or is closed already has nothing more to
+  // report: a late failure of it must not be taken for one of the line
+  // opened after it.
+  if (closing_ || (!opening_ && !port_->isOpen())) {
+    port_->clearError();
+    return;
+  }
   int code = kErrorGeneralFailure;
   QString text = port_->errorString();
   switch (e) {
@@ -387,7 +397,11 @@ void TComPort::OnError(int qtError) {
       code = kErrorAccessDenied;
       text = QStringLiteral("The device was removed or stopped working (%1)").arg(text);
       ClosePort();
-      break;
+      port_->clearError();
+      lineDropped_ = true;
+      RaiseError(code, text);
+      lineDropped_ = false;
+      return;
     case QSerialPort::NotOpenError:
       code = kErrorInvalidHandle;
       break;
@@ -440,7 +454,9 @@ void TComPort::InjectError(int code, const QString& text, bool closePort) {
     else ClosePort();
     injected_.clear();
   }
+  lineDropped_ = closePort;
   RaiseError(code, text);
+  lineDropped_ = false;
 }
 
 }  // namespace kavex

@@ -106,6 +106,11 @@ class TComPort : public QObject {
   // The low-latency bit of the flag word (0 where there is none).
   static int LowLatencyFlag();
 
+  // True while the error event reports that the open line went away (the
+  // device was removed or stopped working; code 5), as opposed to a port
+  // that could not be opened. Such a line has been closed already.
+  bool LineDropped() const { return lineDropped_; }
+
   // Candidate device names for the port search: KAVEX_PORTS when set
   // (colon separated), else COM1..COM20 on Windows, else the serial device
   // files of this machine (ttyS*, ttyUSB*, ttyACM*, in that order) that have
@@ -131,7 +136,8 @@ class TComPort : public QObject {
   // event loop, as the device does.
   void InjectReceived(const QByteArray& bytes);
   // Raises the error event as a failing device would; with closePort the
-  // port is closed first (a device that went away).
+  // port is closed first (a device that went away: LineDropped() holds
+  // while the event is raised).
   void InjectError(int code, const QString& text, bool closePort);
 
  signals:
@@ -155,6 +161,10 @@ class TComPort : public QObject {
   unsigned char savedVmin_ = 0;
   unsigned char savedVtime_ = 0;
   bool opening_ = false;
+  // Set while the port is being closed: a failure of a line that is going
+  // away anyway (a vanished device refusing its settings back) is no news.
+  bool closing_ = false;
+  bool lineDropped_ = false;
   bool polling_ = false;
   bool inError_ = false;
   bool delivering_ = false;

@@ -25,6 +25,8 @@ int ShowQtMessageBox(const QString& text, const QString& caption, int flags) {
   if (buttons == 4) {
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(QMessageBox::Yes);
+    // Esc answers No, as the close box does.
+    box.setEscapeButton(QMessageBox::No);
   } else if (buttons == 1) {
     box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Ok);

@@ -700,9 +700,12 @@ void TestBoardForm::Timer12Timer() { Blink(Panel26); }
 // ---- write/read, closing ------------------------------------------------------------------------------
 
 void TestBoardForm::SpeedButton1Click() {
+  // The main window's write and read run as part of a test.
+  mainwin::TestBusy() = 1;
   StopAllTimers();
   mainwin::Panel9Click();
   mainwin::Panel1Click();
+  mainwin::TestBusy() = 0;
 }
 
 void TestBoardForm::Passoverbtn2Click() {

@@ -264,12 +264,10 @@ void TUmformertest74::FormActivate() {
   const QString device = testlink::PortName();
   Edit1->setText(device);
   if (mainwin::Offline()) {
-    SetCaption(mainwin::ProgramTitle() + QStringLiteral("    not connected !:") + device +
-               QStringLiteral("    Umformer Type: "));
+    SetCaption(mainwin::NotConnectedCaption(device));
     return;
   }
-  const QString caption = mainwin::ProgramTitle() + QStringLiteral("     connected to:") + device +
-                          QStringLiteral("    Umformer Type: ") + type;
+  const QString caption = mainwin::ConnectedCaption(device, type);
   SetCaption(caption);
   mainwin::SetMainCaption(caption);
   MessageBox(msg.MsgConverterFound, msg.MsgCaptionOk, MB_ICONEXCLAMATION);

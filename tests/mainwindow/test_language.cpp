@@ -6,14 +6,22 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMap>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
+#include <memory>
+#include <optional>
+
+#include "common/fixedtext.h"
 
 #include "common/paramimage.h"
 #include "mainwindow/comselect1.h"
+#include "mainwindow/editboxcom.h"
 #include "mainwindow/language1.h"
 #include "mainwindow/language_texts.h"
 #include "mainwindow/passwordform1.h"
@@ -35,8 +43,8 @@ using kavex::sim::SimulatedConverter;
 
 // The windows the switch writes.
 QList<QWidget*> SwitchedForms() {
-  return {Formstart, An_ausg, An_eing_0743, An_eing_0918, Dig_aus, Dig_eing, ComSelect, Passwordform,
-          Formdebug, StartStop};
+  return {Formstart, An_ausg, An_eing_0743, An_eing_0918, Dig_aus, Dig_eing, ComSelect, Editboxcomm,
+          Passwordform, Formdebug, StartStop};
 }
 
 // What a window shows: texts, and the state the switch must leave alone.
@@ -120,6 +128,7 @@ TEST_F(LanguageTest, EveryTableFitsItsWindow) {
   };
   const Table tables[] = {
       {Formstart, kavex::lang::MainWindowTexts()},      {ComSelect, kavex::lang::ComSelectTexts()},
+      {Editboxcomm, kavex::lang::EditboxcommTexts()},
       {Passwordform, kavex::lang::PasswordformTexts()}, {Formdebug, kavex::console::FormdebugTexts()},
       {StartStop, kavex::console::StartStopTexts()},    {An_ausg, kavex::io::AnAusgTexts()},
       {An_eing_0743, kavex::io::AnEing0743Texts()},     {An_eing_0918, kavex::io::AnEing0918Texts()},
@@ -160,7 +169,7 @@ TEST_F(LanguageTest, EnglishAndBackRestoresEveryTextAndKeepsSelections) {
     const char* english;
   };
   const Expect expected[] = {
-      {Formstart, "Datei", "Datei           ", "File         "},
+      {Formstart, "Datei", "&Datei           ", "&File         "},
       {Formstart, "Projektffnen1", "P&rojekt öffnen", "&open project"},
       {Formstart, "Projektspeichern1", "Projekt &speichern", "&save project"},
       {Formstart, "Beenden1", "&Beenden", "&quit"},
@@ -178,6 +187,8 @@ TEST_F(LanguageTest, EnglishAndBackRestoresEveryTextAndKeepsSelections) {
        "when starting by dig. input the duty speed is set through "},
       {An_eing_0918, "Label5", "reserviert", "reserved"},
       {ComSelect, "Label1", "Bitte die richtige Com Nr. eingeben:", "Please enter the correct COM nr:"},
+      {ComSelect, "LabelDevName", "Verfügbare Ports", "Available Ports"},
+      {Editboxcomm, "LabelDevName", "Verfügbare Ports", "Available Ports"},
       {Formdebug, "LabelO2", "Drehzahl Umformer", "converter speed"},
       {Formdebug, "LabelQ10", "deaktiviert", "deactivated"},
       {Formdebug, "LabelS14", "Überlast ", "overload "},
@@ -339,7 +350,7 @@ TEST_F(LanguageTest, StartKeepsAChosenLanguageAndIsGermanWithoutOne) {
   QTest::mouseClick(Form1->Panel1, Qt::LeftButton);
   EXPECT_EQ(Form1->Language, 0);
   EXPECT_EQ(Text(Formstart, "Panel1"), QStringLiteral("Lese Daten(F9)"));
-  EXPECT_EQ(Text(Formstart, "Datei"), QStringLiteral("Datei           "));
+  EXPECT_EQ(Text(Formstart, "Datei"), QStringLiteral("&Datei           "));
 
   // Back on the start screen: English chosen there, then Start.
   Formstart->Hide();
@@ -419,3 +430,111 @@ TEST_F(LanguageTest, HelpNamesExistingMenusAndSpeaksTheLanguage) {
 }
 
 }  // namespace
+
+namespace {
+
+// Plays the user in front of the real message boxes the program shows: notes
+// the buttons of each box and presses Esc on it, until it goes away.
+class EscOnEveryBox {
+ public:
+  EscOnEveryBox() {
+    poll_.setInterval(10);
+    QObject::connect(&poll_, &QTimer::timeout, [this] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (!box || !box->isVisible()) continue;
+        QStringList buttons;
+        for (QAbstractButton* b : box->buttons()) buttons << b->text().remove(QLatin1Char('&'));
+        buttons.sort();
+        seen << buttons.join(QLatin1Char('/'));
+        QTest::keyClick(box, Qt::Key_Escape);
+      }
+    });
+    poll_.start();
+  }
+  QStringList seen;  // the buttons of each box, in order
+
+ private:
+  QTimer poll_;
+};
+
+}  // namespace
+
+// Qt's own buttons speak the program's language. The retry question after a
+// failed save asks "ja" oder "nein": its buttons read so, and Esc on it is No,
+// which chooses another file (the save dialog comes again). Esc on a write's
+// confirmation cancels the write.
+TEST_F(LanguageTest, QtButtonsFollowTheLanguageAndEscOnAYesNoBoxIsNo) {
+  struct Case {
+    int language;
+    QString yesNo;
+    QString okCancel;
+  };
+  const Case cases[] = {{0, "Ja/Nein", "Abbrechen/OK"}, {1, "No/Yes", "Cancel/OK"}};
+  ShowMainWindow();
+  kavex::SetMessageBoxHandler({});  // the real message box from here on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    if (c.language == 1) Formstart->Setlanguage_Englisch();
+    else Formstart->Setlanguage_Deutsch();
+    Formstart->ProjectDirKnown = 0;
+    fileDialogs.clear();
+    fileAnswers = {QStringLiteral("/nonexistent/folder/project.ps5"), std::nullopt};
+    {
+      EscOnEveryBox person;
+      user::Choose(Formstart->Projektspeichern1);
+      EXPECT_EQ(person.seen, QStringList{c.yesNo});
+    }
+    EXPECT_EQ(fileDialogs.size(), 2u);
+
+    kavex::SetFixedText(ParamImage.Curve(1).SpindleName, QStringLiteral("Spindel"));
+    Formstart->SpinEdit1->setValue(1);
+    Form1->Offline = 0;
+    DataReadOnce = 1;
+    {
+      EscOnEveryBox person;
+      user::Click(Formstart->Panel9);
+      EXPECT_EQ(person.seen, QStringList{c.okCancel});
+    }
+    EXPECT_TRUE(Formstart->ProgressBar1->isHidden());
+    EXPECT_TRUE(Formstart->Panel9->isEnabled());
+  }
+}
+
+// Every menu of the main window has an Alt key of its own, in both
+// languages, and so has every item within one menu. The four test menus
+// never show together and share theirs.
+TEST_F(LanguageTest, EveryMenuHasAKeyOfItsOwn) {
+  const auto key = [](const QString& text) {
+    const int at = text.indexOf(QLatin1Char('&'));
+    return at >= 0 && at + 1 < text.size() ? text.at(at + 1).toLower() : QChar();
+  };
+  for (int language : {0, 1}) {
+    SCOPED_TRACE(language);
+    if (language == 1) Formstart->Setlanguage_Englisch();
+    else Formstart->Setlanguage_Deutsch();
+    QStringList menuKeys;
+    for (QAction* a : Formstart->MainMenu1->actions()) {
+      const QString name = a->menu() ? a->menu()->objectName() : a->objectName();
+      if (QStringList{"Test08731", "Test07411", "Test09181"}.contains(name)) continue;
+      const QChar k = key(a->text());
+      EXPECT_FALSE(k.isNull()) << name.toStdString() << ": " << a->text().toStdString();
+      EXPECT_FALSE(menuKeys.contains(k)) << name.toStdString() << ": " << a->text().toStdString();
+      menuKeys << k;
+      if (QMenu* m = a->menu()) {
+        QStringList itemKeys;
+        for (QAction* item : m->actions()) {
+          const QChar ik = key(item->text());
+          EXPECT_FALSE(ik.isNull()) << item->text().toStdString();
+          EXPECT_FALSE(itemKeys.contains(ik)) << item->text().toStdString();
+          itemKeys << ik;
+        }
+      }
+    }
+    EXPECT_EQ(menuKeys.size(), 6);  // file, tools, ident, help, a test menu, data logger
+  }
+  // Alt+D is the file menu, not the data logger.
+  Formstart->Setlanguage_Deutsch();
+  EXPECT_EQ(key(Formstart->Datei->title()), QChar('d'));
+  EXPECT_NE(key(Formstart->Datalogger1->title()), QChar('d'));
+}

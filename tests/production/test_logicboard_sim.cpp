@@ -173,6 +173,35 @@ TEST_F(LogicBoardTest, FirstFamilyActivationRunningLightAndAdcTest) {
   EXPECT_EQ(Formstart->TestMenuFlag, 0);
 }
 
+// The write/read test runs the main window's write and read as one test:
+// TestBusy holds for the whole of it (the write's confirmation and the
+// read's message are asked with it set) and is clear afterwards.
+TEST_F(LogicBoardTest, WriteReadTestIsBusyForItsWholeRun) {
+  StartBoard("0873");
+  WriteTestFile("Test0873.ps5", "BOARD873");
+  std::vector<int> busyAtMessages;
+  kavex::SetMessageBoxHandler([&](const QString& text, const QString&, int flags) {
+    busyAtMessages.push_back(Formstart->TestBusy);
+    messages.push_back({text, QString(), flags, kavex::IDCANCEL});
+    return (flags & 0x0F) == 1 ? int(kavex::IDCANCEL) : int(kavex::IDOK);
+  });
+  onModal = [&](kavex::KavexForm*) {
+    busyAtMessages.clear();
+    messages.clear();
+    EXPECT_EQ(Formstart->TestBusy, 0);
+    Click(Testform0873->SpeedButton1);
+    EXPECT_EQ(Formstart->TestBusy, 0);
+  };
+  Formstart->Test08731->trigger();
+  EXPECT_TRUE(ModalShown("Testform0873"));
+  // The write's confirmation (cancelled), then the read, which asked for
+  // the configuration mode.
+  ASSERT_GE(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text, Formstart->MsgConfirmWrite);
+  EXPECT_EQ(busyAtMessages, std::vector<int>(messages.size(), 1)) << MessageTexts().join('|').toStdString();
+  EXPECT_EQ(Logged("10 "), 1);
+}
+
 TEST_F(LogicBoardTest, FirstFamilySingleTestsWithVerdictsAndFaultWords) {
   StartBoard("0873");
   WriteTestFile("Test0873.ps5", "BOARD873");
@@ -454,8 +483,10 @@ TEST_F(SecondFamilyTest, ProbeFindsTheBoardOnTheThirdPortAndAnalogAndAdcTestsRun
     ASSERT_EQ(w, Testform0918);
     TTestform0918& f = *Testform0918;
     EXPECT_EQ(f.Edit17->text(), path_);
-    EXPECT_TRUE(f.Caption().contains(QStringLiteral("     connected to:") + path_ +
-                                     QStringLiteral("    Umformer Type: 0918")));
+    // One language per caption: German here.
+    EXPECT_TRUE(f.Caption().endsWith(QStringLiteral("     verbunden mit:") + path_ +
+                                     QStringLiteral("    Umformer Typ: 0918")))
+        << f.Caption().toStdString();
     EXPECT_EQ(Formstart->Caption(), f.Caption());
     EXPECT_TRUE(Shown(Formstart->MsgConverterFound));
     EXPECT_EQ(Header(), "BOARD918");

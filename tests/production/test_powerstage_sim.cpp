@@ -170,8 +170,11 @@ TEST_F(PowerStageTest, ActivationCycleAndCommandsOnTheWire) {
     // Activation: the found box, the validity query alone, then the first
     // cycle switches everything off.
     EXPECT_TRUE(Shown(Formstart->MsgConverterFound));
-    EXPECT_TRUE(f.Caption().contains(QStringLiteral("     connected to:") + sim.path().c_str() +
-                                     QStringLiteral("    Umformer Type: 0743")));
+    // One language per caption: German here.
+    EXPECT_TRUE(f.Caption().endsWith(QStringLiteral("     verbunden mit:") + sim.path().c_str() +
+                                     QStringLiteral("    Umformer Typ: 0743")))
+        << f.Caption().toStdString();
+    EXPECT_EQ(Formstart->Caption(), f.Caption());
     EXPECT_EQ(f.Edit1->text(), QString::fromStdString(sim.path()));
     // The loaded test file's current curve.
     EXPECT_TRUE(f.Panel1->text().contains(QStringLiteral("PRUEFSPINDEL"))) << f.Panel1->text().toStdString();

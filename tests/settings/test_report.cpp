@@ -258,11 +258,12 @@ TEST_F(ReportTest, FieldsByTypeAndLanguage) {
     for (const auto& [name, text] : CommonFields(c.language)) expected[QString::fromLatin1(name)] = QString::fromUtf8(text);
     for (const auto& [name, text] : c.fields) expected[QString::fromLatin1(name)] = QString::fromUtf8(text);
     for (const auto& [name, text] : expected) EXPECT_EQ(Field(rep, name), text) << name.toStdString();
-    // The main window's captions, as shown: 32 characters, trailing blanks kept.
-    EXPECT_EQ(Field(rep, "QRLabel4"), QStringLiteral("Spindle A").leftJustified(32));
+    // The main window's captions, as shown there (without the padding of
+    // their fields), and the spindle name of the image with it.
+    EXPECT_EQ(Field(rep, "QRLabel4"), QStringLiteral("Spindle A"));
     EXPECT_EQ(Field(rep, "QRLabel01"), QStringLiteral("Spindle A").leftJustified(32));
-    EXPECT_EQ(Field(rep, "QRLabel9"), QStringLiteral("Testplatz 7").leftJustified(32));
-    EXPECT_EQ(Field(rep, "QRLabel13"), QStringLiteral("Linie 4").leftJustified(32));
+    EXPECT_EQ(Field(rep, "QRLabel9"), QStringLiteral("Testplatz 7"));
+    EXPECT_EQ(Field(rep, "QRLabel13"), QStringLiteral("Linie 4"));
     EXPECT_FALSE(Field(rep, "QRSysData1").isEmpty());
     // The latest error: overload, earth fault and encoder; bits 11..13 colour nothing.
     for (int col = 1; col <= 13; ++col) {
@@ -439,7 +440,7 @@ TEST_F(ReportTest, GeneratingChangesNeitherImageNorWorkCurveNorAShownDialog) {
   // The report prints the image, not the user's unsaved pick.
   EXPECT_EQ(Field(rep, "QRLabelNr1"), QStringLiteral("Digitaleingang 3"));
   EXPECT_EQ(Field(rep, "QRLabel7"), QStringLiteral("2"));
-  EXPECT_EQ(Field(rep, "QRLabel4"), QStringLiteral("Spindle B").leftJustified(32));
+  EXPECT_EQ(Field(rep, "QRLabel4"), QStringLiteral("Spindle B"));
   Dig_eing->Close();
   statistikf->Close();
 }
