@@ -413,11 +413,10 @@ TEST_F(LanguageTest, HelpNamesExistingMenusAndSpeaksTheLanguage) {
   }
 
   // A missing help file is said so in the language.
-  const QString programDir = Form1->ProgramDir;
-  Form1->ProgramDir = QDir::tempPath() + QStringLiteral("/no-such-program-folder");
   for (int language : {0, 1}) {
     if (language == 1) Formstart->Setlanguage_Englisch();
     else Formstart->Setlanguage_Deutsch();
+    Form1->HelpFile = QDir::tempPath() + QStringLiteral("/no-such-help-folder/help.html");
     messages.clear();
     QTest::keyClick(Form1, Qt::Key_F1);
     ASSERT_EQ(messages.size(), 1u);
@@ -426,7 +425,6 @@ TEST_F(LanguageTest, HelpNamesExistingMenusAndSpeaksTheLanguage) {
         << messages[0].text.toStdString();
     EXPECT_EQ(messages[0].caption, language == 1 ? QStringLiteral("Help") : QStringLiteral("Hilfe"));
   }
-  Form1->ProgramDir = programDir;
 }
 
 }  // namespace
