@@ -162,16 +162,15 @@ void ServiceConsole::BuildBits(FormLayout& f) {
   auto* grid = new QGridLayout(box);
   grid->addWidget(new QLabel(QStringLiteral("Status"), box), 0, 0, 1, 2);
   grid->addWidget(new QLabel(QStringLiteral("Error"), box), 0, 2, 1, 2);
+  // Each box right beside its caption; the boxes only show the bits.
   for (int n = 0; n < 16; ++n) {
     const std::size_t k = std::size_t(n);
-    StatusBoxes[k] = new QCheckBox(box);
+    StatusBoxes[k] = new TBitBox(box);
     StatusBoxes[k]->setObjectName(QStringLiteral("CheckBox%1").arg(n + 1));
-    StatusBoxes[k]->setEnabled(false);
     StatusLabels[k] = new QLabel(box);
     StatusLabels[k]->setObjectName(QStringLiteral("LabelS%1").arg(n + 1));
-    ErrorBoxes[k] = new QCheckBox(box);
+    ErrorBoxes[k] = new TBitBox(box);
     ErrorBoxes[k]->setObjectName(QStringLiteral("CheckBox%1").arg(n + 21));
-    ErrorBoxes[k]->setEnabled(false);
     ErrorLabels[k] = new QLabel(box);
     ErrorLabels[k]->setObjectName(QStringLiteral("LabelE%1").arg(n + 1));
     grid->addWidget(StatusBoxes[k], n + 1, 0);
@@ -179,6 +178,8 @@ void ServiceConsole::BuildBits(FormLayout& f) {
     grid->addWidget(ErrorBoxes[k], n + 1, 2);
     grid->addWidget(ErrorLabels[k], n + 1, 3);
   }
+  grid->setColumnStretch(1, 1);
+  grid->setColumnStretch(3, 1);
   // Until the captions are put: error bit 12 as on a converter without the
   // DC-motor option, bit 13 reserved.
   ErrorLabels[12]->setText(QStringLiteral("Rückenergie zu hoch"));
