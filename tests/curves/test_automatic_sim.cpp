@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QScreen>
 #include <QTest>
 #include <QtCharts/QLineSeries>
 
@@ -134,7 +135,8 @@ TEST_F(AutomaticWindowTest, InstructionsThenATypeRefusal) {
   onModal = [&](kavex::KavexForm* form) {
     if (form != Howto_D) return;
     EXPECT_EQ(Howto_D->Caption(), QStringLiteral("Howto"));
-    EXPECT_EQ(Howto_D->size(), QSize(1222, 913));
+    // Its size, as far as the screen has room for it.
+    EXPECT_EQ(Howto_D->size(), QSize(1222, 913).boundedTo(Howto_D->screen()->availableGeometry().size()));
     auto* cont = Howto_D->LMDSpeedButton1;
     EXPECT_FALSE(cont->isEnabled());
     QTest::mouseClick(cont, Qt::LeftButton);
