@@ -54,6 +54,9 @@ class TBitBox : public QCheckBox {
   Q_OBJECT
  public:
   explicit TBitBox(QWidget* parent = nullptr);
+
+ protected:
+  bool hitButton(const QPoint&) const override { return false; }
 };
 
 // Spin edit whose value is stepped with the arrows; its text cannot be typed.

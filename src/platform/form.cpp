@@ -135,15 +135,13 @@ void KavexForm::Activate() {
 
 // ---- the window on its screen --------------------------------------------------------
 
-QMargins KavexForm::FrameMargins() const {
-  // Known once the window system has framed the window.
-  if (testAttribute(Qt::WA_WState_Created)) {
-    const QRect f = frameGeometry(), g = geometry();
-    if (f != g) return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
-  }
+QMargins KavexForm::FrameMargins() {
+  // The window system's frame, once it is known.
+  if (!testAttribute(Qt::WA_WState_Created)) create();
+  if (const QWindow* w = windowHandle(); w && !w->frameMargins().isNull()) return w->frameMargins();
   const QString platform = QGuiApplication::platformName();
   if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return {};
-  // Before that: a title bar and thin borders.
+  // Before the window manager has framed the window: a title bar and thin borders.
   return {8, 32, 8, 8};
 }
 

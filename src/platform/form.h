@@ -115,7 +115,7 @@ class KavexForm : public QWidget {
   void FitToScreen();
   // Moves the contents into a scroll area (once).
   void HostInScrollArea();
-  QMargins FrameMargins() const;
+  QMargins FrameMargins();
   QScrollArea* scrollArea_ = nullptr;
   QEventLoop* modalLoop_ = nullptr;
   bool inHookModal_ = false;

@@ -15,7 +15,8 @@ void QuietOffscreen(QtMsgType type, const QMessageLogContext& ctx, const QString
 
 int main(int argc, char** argv) {
   previousHandler = qInstallMessageHandler(QuietOffscreen);
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Headless; a test folder may give the offscreen platform a screen of its own.
+  if (!qgetenv("QT_QPA_PLATFORM").startsWith("offscreen:")) qputenv("QT_QPA_PLATFORM", "offscreen");
   // Never the machine's own serial ports.
   qputenv("KAVEX_PORTS", "/nonexistent/kavex-port");
   // Tests never read the user's settings file: without a file of their own
