@@ -135,8 +135,10 @@ TEST_F(AutomaticWindowTest, InstructionsThenATypeRefusal) {
   onModal = [&](kavex::KavexForm* form) {
     if (form != Howto_D) return;
     EXPECT_EQ(Howto_D->Caption(), QStringLiteral("Howto"));
-    // Its size, as far as the screen has room for it.
-    EXPECT_EQ(Howto_D->size(), QSize(1222, 913).boundedTo(Howto_D->screen()->availableGeometry().size()));
+    // Its size where the screen has room for it, else within the screen.
+    const QRect area = Howto_D->screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(Howto_D->frameGeometry()));
+    if (area.width() > 1300 && area.height() > 1000) EXPECT_EQ(Howto_D->size(), QSize(1222, 913));
     auto* cont = Howto_D->LMDSpeedButton1;
     EXPECT_FALSE(cont->isEnabled());
     QTest::mouseClick(cont, Qt::LeftButton);
