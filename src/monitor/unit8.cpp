@@ -101,6 +101,9 @@ void TForm8::Build() {
   Label3 = f.Add<QLabel>("Label3", QStringLiteral("Cycle Time:"));
   Panel11 = f.Add<TPanel>("Panel11");
   Panel11->setFocusPolicy(Qt::NoFocus);
+  // A fixed size: the cycle time shown anew repaints the panel alone.
+  Panel11->setFixedSize(Panel11->fontMetrics().horizontalAdvance(QStringLiteral("6553555")) + 16,
+                        Panel11->sizeHint().height());
   f.NewRow();
   SetupScope(QStringLiteral("Kanal1"));
   SLScope1->SetXRange(0, 10);

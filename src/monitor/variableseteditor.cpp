@@ -40,11 +40,12 @@ void FillEdits(const SetEdits& edits, const TVariableSetRecord& record) {
 void PlaceRow(QGridLayout* grid, int row, const RowEdits& e, QWidget* hex, QWidget* dec, QWidget* value) {
   e.name->setMinimumWidth(WidthFor(e.name, QString(20, QLatin1Char('n'))));
   for (QLineEdit* two : {e.page, e.adr}) two->setFixedWidth(WidthFor(two, QStringLiteral("DDD")));
-  hex->setMinimumWidth(WidthFor(hex, QStringLiteral("DDDDD")));
-  dec->setMinimumWidth(WidthFor(dec, QStringLiteral("655355")));
-  value->setMinimumWidth(WidthFor(value, QStringLiteral("-65535,12345")));
+  // The read-outs have a fixed size: a new value repaints them alone, it
+  // does not lay out the window again.
+  hex->setFixedSize(WidthFor(hex, QStringLiteral("DDDDDD")), hex->sizeHint().height());
+  dec->setFixedSize(WidthFor(dec, QStringLiteral("6553555")), dec->sizeHint().height());
+  value->setFixedSize(WidthFor(value, QStringLiteral("-65535,1234567")), value->sizeHint().height());
   for (QLineEdit* twelve : {e.factor, e.unit}) twelve->setMinimumWidth(WidthFor(twelve, QStringLiteral("0,0000012345")));
-  for (QWidget* w : {hex, dec, value}) w->setSizePolicy(QSizePolicy::Expanding, w->sizePolicy().verticalPolicy());
   grid->addWidget(e.name, row, kNameColumn);
   grid->addWidget(e.page, row, kPageColumn);
   grid->addWidget(e.adr, row, kAdrColumn);
@@ -57,7 +58,7 @@ void PlaceRow(QGridLayout* grid, int row, const RowEdits& e, QWidget* hex, QWidg
 
 void StretchRowColumns(QGridLayout* grid) {
   grid->setColumnStretch(kNameColumn, 3);
-  for (int c : {kHexColumn, kDecColumn, kFactorColumn, kValueColumn, kUnitColumn}) grid->setColumnStretch(c, 1);
+  for (int c : {kFactorColumn, kUnitColumn}) grid->setColumnStretch(c, 1);
 }
 
 SetTexts EditTexts(const SetEdits& edits) {

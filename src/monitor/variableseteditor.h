@@ -40,7 +40,7 @@ enum RowColumn { kNameColumn, kPageColumn, kAdrColumn, kHexColumn, kDecColumn, k
 // a name of 32 characters, two hex digits, four hex digits, a word in
 // decimal, twelve characters of factor and unit, a scaled value.
 void PlaceRow(QGridLayout* grid, int row, const RowEdits& edits, QWidget* hex, QWidget* dec, QWidget* value);
-// The spare width goes to the names, factors, values and units.
+// The spare width goes to the names, factors and units.
 void StretchRowColumns(QGridLayout* grid);
 // The texts the edits hold.
 SetTexts EditTexts(const SetEdits& edits);

@@ -11,7 +11,7 @@
 
 namespace kavex {
 
-int TSLScope::RepaintIntervalMs = 50;
+int TSLScope::RepaintIntervalMs = 100;
 
 namespace {
 constexpr int kLeft = 64, kRight = 16, kTop = 24, kBottom = 36;

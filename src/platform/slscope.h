@@ -5,7 +5,9 @@
 // mouse position in axis units. Each pixel column draws the minimum and
 // maximum of the points that fall into it, so a channel of a million points
 // draws in milliseconds. Adding points never paints: while points come in,
-// the scope repaints what changed at most twenty times a second.
+// the scope repaints what changed at most ten times a second (with the
+// logger's read-outs, which refresh as often, its window paints at most
+// about twenty times a second).
 //
 // Points are kept compactly. The logger and the viewer add the points of all
 // channels at the same x, so the x values stand once in a time column that
@@ -32,8 +34,7 @@ class TSLScope : public QWidget {
   static constexpr int kChannels = 6;
   // Points a channel holds at most; older ones give way to newer ones.
   static constexpr int kMaxPoints = 1024000;
-  // Shortest time between two repaints caused by new points (50 ms: at
-  // most twenty a second).
+  // Shortest time between two repaints caused by new points (100 ms).
   static int RepaintIntervalMs;
 
   explicit TSLScope(QWidget* parent = nullptr);
