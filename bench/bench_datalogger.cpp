@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "bench.h"
+#include "bench_windows.h"
 #include "common/linkstate.h"
 #include "link/converterlink.h"
 #include "monitor/consoleaddress.h"
@@ -65,14 +66,7 @@ KAVEX_BENCH(datalogger) {
   const double bareRate = rounds / (clock.elapsed() / 1000.0);
 
   // The logger, recording.
-  kavex::varset::StoreTexts(Form8->VariableSet, texts);
-  Form8->Fillvariablen();
-  Form8->Getvariablen();
-  Form8->VariablesLoaded = true;
-  const QString base = dir.filePath(QStringLiteral("bench"));
-  kavex::SetFileDialogHandler([&](const kavex::FileDialogRequest&) { return std::optional<QString>(base); });
-  Form8->SpeedButton1->click();
-  kavex::SetFileDialogHandler([](const kavex::FileDialogRequest&) { return std::optional<QString>(); });
+  kavex::bench::StartRecording(texts, dir.filePath(QStringLiteral("bench")));
   const QString file = Form8->DataFileName;
   QElapsedTimer run;
   run.start();

@@ -29,6 +29,15 @@ bool WriteCurveFile(const QString& path, const TCurveRecord& curve, QString* err
   return WriteRecordFile(path, CurveBytes(curve), error);
 }
 
+RecordWriteStatus WriteCurveRecord(const QString& path, const TCurveRecord& curve) {
+  return WriteRecord(path, CurveBytes(curve));
+}
+
+QString CurveFileWriteErrorText(const QString& path, int language) {
+  return (language == 1 ? QStringLiteral("Error writing file !!\n") : QStringLiteral("Fehler beim Schreiben der Datei !!\n")) +
+         QDir::toNativeSeparators(path);
+}
+
 QString CutCurveFileName(const QString& path) { return path.left(kCurveFileNameWidth); }
 
 void SetCurveFileNameSlot(int slot, const QString& path) {

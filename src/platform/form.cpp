@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/eventpump.h"
+
 namespace kavex {
 namespace {
 QPointer<KavexForm>& active() {
@@ -248,6 +250,7 @@ void KavexForm::Show() {
 void KavexForm::Hide() { hide(); }
 
 int KavexForm::ShowModal() {
+  NoteModalOpened();
   QPointer<KavexForm> opener = active().data();
   ModalResultValue = mrNone;
   closing_ = false;

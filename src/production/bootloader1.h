@@ -15,6 +15,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/filedialog.h"
@@ -155,6 +156,11 @@ class Tbootloader : public kavex::KavexForm {
   // Echo download helpers.
   enum class Echo { Ok, Wrong, Silent };
   Echo SendEchoByte(std::uint8_t b);
+  // A byte that came in one read with the echo of the last byte sent: the
+  // acknowledgement of a unit, when the target answers quickly.
+  std::optional<std::uint8_t> earlyAck_;
+  // The acknowledgement byte of the last WaitAck (reply byte 0 when none came).
+  std::uint8_t ackByte_ = 0;
   bool SendHeader(const QString& name, std::uint16_t address, std::uint16_t count, bool logEach, bool logLast);
   bool SendWords(const std::vector<std::uint16_t>& words, std::size_t from, int count, const QString& failName,
                  int row);

@@ -1,7 +1,10 @@
 // Curve files: the file unit, and opening and saving from the curve editor.
+#include <sys/resource.h>
+
 #include <QDir>
 #include <QFileInfo>
 
+#include <csignal>
 #include <cstring>
 
 #include "editor_support.h"
@@ -13,6 +16,29 @@ using curvetest::EditorTest;
 using curvetest::ReadRaw;
 using curvetest::SampleCurve;
 using curvetest::WriteRaw;
+
+// While it lives, files of this process cannot grow beyond `bytes`: a write
+// past it fails as on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_{};
+  void (*oldHandler_)(int) = nullptr;
+};
 
 TEST(CurveFileUnit, ReadChecksSizeAndMagicBeforeTouchingTheRecord) {
   QTemporaryDir dir;
@@ -64,6 +90,15 @@ TEST(CurveFileUnit, WriteRoundTripAndFailedWriteKeepsTheOldFile) {
   QString error;
   EXPECT_FALSE(kavex::WriteCurveFile(dir.filePath(QStringLiteral("no/such/folder/x.skp")), c, &error));
   EXPECT_FALSE(error.isEmpty());
+  EXPECT_EQ(kavex::WriteCurveRecord(dir.filePath(QStringLiteral("no/such/folder/x.skp")), c),
+            kavex::RecordWriteStatus::CreateFailed);
+  // A write that fails half way (the disk full) keeps the old file.
+  TCurveRecord other = SampleCurve(QStringLiteral("Andere"));
+  {
+    const FileSizeLimit limit(100);
+    EXPECT_EQ(kavex::WriteCurveRecord(path, other), kavex::RecordWriteStatus::WriteFailed);
+  }
+  EXPECT_EQ(ReadRaw(path), Bytes(c));
 }
 
 // ---- from the editor -----------------------------------------------------------------
@@ -228,6 +263,48 @@ TEST_F(CurveFileTest, SaveRoundTripAndFailedSaveAsksToRetry) {
   EXPECT_EQ(messages[1].caption, Formstart->MsgCaptionAttention);
   EXPECT_FALSE(Formkennlinien->isVisible());
   EXPECT_EQ(ParamImage.Curve(5).VoltageFullLoad[2], 800);
+}
+
+// Quitting with a save that cannot be written reports it and keeps the
+// editor open; a save that works then closes it. A file that cannot even be
+// created asks whether to give up, and giving up ends the quit.
+TEST_F(CurveFileTest, QuitStaysOpenWhenTheSaveCannotBeWritten) {
+  EnterInCell(Formkennlinien->StringGrid1, 6, 3, QStringLiteral("77,7"));
+  const QString path = folder.filePath(QStringLiteral("voll.skp"));
+  messages.clear();
+  fileAnswers = {path};
+  messageAnswers = {kavex::IDYES};
+  {
+    const FileSizeLimit limit(100);
+    Formkennlinien->Beenden1->trigger();
+  }
+  ASSERT_EQ(MessageTexts(), (QStringList{Formstart->MsgSaveChanges,
+                                         kavex::CurveFileWriteErrorText(path, 0)}));
+  EXPECT_EQ(messages[1].caption, Formstart->MsgCaptionError);
+  EXPECT_TRUE(messages[1].text.startsWith(QStringLiteral("Fehler beim Schreiben der Datei !!")));
+  EXPECT_TRUE(Formkennlinien->isVisible());
+  EXPECT_FALSE(QFileInfo::exists(path));
+  EXPECT_EQ(ParamImage.Curve(5).VoltageFullLoad[1], 777);  // the slot has the curve
+
+  messages.clear();
+  fileAnswers = {path};
+  messageAnswers = {kavex::IDYES};
+  Formkennlinien->Beenden1->trigger();
+  EXPECT_EQ(MessageTexts(), QStringList{Formstart->MsgSaveChanges});
+  EXPECT_FALSE(Formkennlinien->isVisible());
+  TCurveRecord back{};
+  ASSERT_TRUE(kavex::ReadCurveFile(path, back).ok());
+  EXPECT_EQ(back.VoltageFullLoad[1], 777);
+
+  // A folder that does not exist: the create question; "give up" ends the quit.
+  OpenEditor(5);
+  EnterInCell(Formkennlinien->StringGrid1, 6, 4, QStringLiteral("80"));
+  messages.clear();
+  fileAnswers = {folder.filePath(QStringLiteral("fehlt/kurve.skp"))};
+  messageAnswers = {kavex::IDYES, kavex::IDYES};
+  Formkennlinien->Beenden1->trigger();
+  EXPECT_EQ(MessageTexts(), (QStringList{Formstart->MsgSaveChanges, Formstart->MsgFileCreateRetry}));
+  EXPECT_FALSE(Formkennlinien->isVisible());
 }
 
 TEST_F(CurveFileTest, EmptySlotOffersAFileAtActivation) {

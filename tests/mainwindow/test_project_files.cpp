@@ -6,6 +6,9 @@
 #include <QTemporaryDir>
 
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "common/fixedtext.h"
 #include "common/linkstate.h"
@@ -201,42 +204,75 @@ TEST_F(ProjectTest, SaveThenOpenGivesTheImageBackWithThePathInItsTexts) {
   EXPECT_EQ(QDir(fileDialogs[1].folder).canonicalPath(), QDir(dir.path()).canonicalPath());
 }
 
+// A file that is not a project changes nothing of the image, the current
+// curve or the notice (changes not yet written stay marked, so closing still
+// offers to save them); the display shows the image again. A write-protected
+// file says so first, whatever it holds.
 TEST_F(ProjectTest, BadFilesChangeNothingAndSayWhy) {
   const QByteArray good = ImageAsBytes(SampleImage(9));
   QByteArray wrongMagic = good;
   std::memcpy(wrongMagic.data(), "PSZ4", 4);
+  using M = QString TMessageCatalogue::*;
   struct Case {
     const char* name;
     QByteArray content;  // null: no file at all
-    QString TMessageCatalogue::*message;
+    bool readOnly;
+    std::vector<std::pair<M, M>> messages;  // text and caption of each box
+    bool refreshed;                          // the display shows the image again
   } cases[] = {
-      {"missing file", QByteArray(), &TMessageCatalogue::MsgFileReadError},
-      {"wrong magic", wrongMagic, &TMessageCatalogue::MsgNotParamFile},
-      {"short file", good.left(12091), &TMessageCatalogue::MsgNotParamFile},
-      {"empty file", QByteArray(""), &TMessageCatalogue::MsgNotParamFile},
+      {"missing file", QByteArray(), false, {{&TMessageCatalogue::MsgFileReadError, &TMessageCatalogue::MsgCaptionError}},
+       false},
+      {"wrong magic", wrongMagic, false, {{&TMessageCatalogue::MsgNotParamFile, &TMessageCatalogue::MsgCaptionError}},
+       true},
+      {"short file", good.left(12091), false,
+       {{&TMessageCatalogue::MsgNotParamFile, &TMessageCatalogue::MsgCaptionError}}, true},
+      {"empty file", QByteArray(""), false, {{&TMessageCatalogue::MsgNotParamFile, &TMessageCatalogue::MsgCaptionError}},
+       true},
+      {"write-protected, wrong magic", wrongMagic, true,
+       {{&TMessageCatalogue::MsgSaveUnderNewName, &TMessageCatalogue::MsgFileWriteProtected},
+        {&TMessageCatalogue::MsgNotParamFile, &TMessageCatalogue::MsgCaptionError}},
+       true},
   };
   int n = 0;
   for (const Case& c : cases) {
-    const QString path = Path(QStringLiteral("bad%1.ps5").arg(n++));
-    if (!c.content.isNull()) WriteRaw(path, c.content);
-    ParamImage = SampleImage(1);
-    kavex::SetFixedText(ParamImage.Curve(7).SpindleName, QStringLiteral("vorher"));
-    Formstart->SpinEdit1->setValue(7);
-    const QByteArray before = ImageAsBytes(ParamImage);
-    Formstart->Panel8->show();
-    Formstart->Modified = 1;
-    DataPresent = 0;
-    messages.clear();
+    for (bool noticeBefore : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (noticeBefore ? ", notice shown" : ", no notice"));
+      const QString path = Path(QStringLiteral("bad%1.ps5").arg(n++));
+      if (!c.content.isNull()) WriteRaw(path, c.content);
+      if (c.readOnly) {
+        ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+      }
+      ParamImage = SampleImage(1);
+      kavex::SetFixedText(ParamImage.Curve(7).SpindleName, QStringLiteral("vorher"));
+      kavex::SetFixedText(ParamImage.General.DeviceText, QStringLiteral("Prüfstand"));
+      Formstart->SpinEdit1->setValue(7);
+      Formstart->ShowData();
+      Formstart->Panel3->setText(QStringLiteral("nicht mehr aktuell"));
+      const QByteArray before = ImageAsBytes(ParamImage);
+      Formstart->Panel8->setVisible(noticeBefore);
+      Formstart->Modified = noticeBefore ? 1 : 0;
+      DataPresent = 0;
+      messages.clear();
 
-    Open(path);
-    ASSERT_EQ(messages.size(), 1u) << c.name;
-    EXPECT_EQ(messages[0].text, Formstart->*c.message) << c.name;
-    EXPECT_EQ(messages[0].caption, Formstart->MsgCaptionError) << c.name;
-    EXPECT_EQ(messages[0].flags, 0x30) << c.name;
-    EXPECT_EQ(ImageAsBytes(ParamImage), before) << c.name;
-    EXPECT_EQ(Formstart->SpinEdit1->value(), 7) << c.name;
-    EXPECT_FALSE(Formstart->Panel8->isHidden()) << c.name;
-    EXPECT_EQ(DataPresent, 0) << c.name;
+      Open(path);
+      ASSERT_EQ(messages.size(), c.messages.size());
+      for (std::size_t i = 0; i < c.messages.size(); ++i) {
+        EXPECT_EQ(messages[i].text, Formstart->*c.messages[i].first);
+        EXPECT_EQ(messages[i].caption, Formstart->*c.messages[i].second);
+        EXPECT_EQ(messages[i].flags, 0x30);
+      }
+      EXPECT_EQ(ImageAsBytes(ParamImage), before);
+      EXPECT_EQ(Formstart->SpinEdit1->value(), 7);
+      EXPECT_EQ(Formstart->Panel8->isHidden(), !noticeBefore);
+      EXPECT_EQ(Formstart->Modified, noticeBefore ? 1 : 0);
+      EXPECT_EQ(DataPresent, 0);
+      EXPECT_EQ(Formstart->Panel3->text(),
+                c.refreshed ? QStringLiteral("Prüfstand") : QStringLiteral("nicht mehr aktuell"));
+      if (c.readOnly) {
+        // The file keeps its protection.
+        EXPECT_FALSE(QFile::permissions(path) & QFileDevice::WriteOwner);
+      }
+    }
   }
 }
 

@@ -23,6 +23,9 @@ int main(int argc, char** argv) {
   // the built-in configuration keys hold.
   QTemporaryDir settingsDir;
   qputenv("KAVEX_SETTINGS", settingsDir.filePath(QStringLiteral("kavex.ini")).toLocal8Bit());
+  // Nor do they write into the user's data folder.
+  QTemporaryDir dataDir;
+  qputenv("KAVEX_DATA_DIR", dataDir.path().toLocal8Bit());
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
   ::testing::InitGoogleTest(&argc, argv);
