@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QScreen>
 #include <QTest>
 #include <QtCharts/QLineSeries>
 
@@ -135,7 +136,10 @@ TEST_F(AutomaticWindowTest, InstructionsThenATypeRefusal) {
   onModal = [&](kavex::KavexForm* form) {
     if (form != Howto_D) return;
     EXPECT_EQ(Howto_D->Caption(), QStringLiteral("Howto"));
-    EXPECT_EQ(Howto_D->size(), QSize(1222, 913));
+    // Its size where the screen has room for it, else within the screen.
+    const QRect area = Howto_D->screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(Howto_D->frameGeometry()));
+    if (area.width() > 1300 && area.height() > 1000) EXPECT_EQ(Howto_D->size(), QSize(1222, 913));
     auto* cont = Howto_D->LMDSpeedButton1;
     EXPECT_FALSE(cont->isEnabled());
     QTest::mouseClick(cont, Qt::LeftButton);
