@@ -4,7 +4,8 @@
 //   wire-limited period (100 ms plus its seven reads);
 // - the logger (a full set of eight rows) beside the open panel: the
 //   longest gap between two of its samples over the time of one sample with
-//   the logger alone;
+//   the logger alone (and the same for the logger alone, which shows what
+//   the machine's own hiccups add);
 // - "Stop spindle" during the automatic measurement: from the user's click
 //   (put into the window system's queue during a request) to the first stop
 //   on the wire, in ms.
@@ -89,7 +90,8 @@ KAVEX_BENCH(link_sharing) {
   // The logger alone.
   std::size_t from = sim.requestLogHex().size();
   RunFor(3000);
-  const double sampleMs = MeanInterval(TimesOf(sim, firstRow, from));
+  const std::vector<double> alone = TimesOf(sim, firstRow, from);
+  const double sampleMs = MeanInterval(alone);
 
   // The panel opened beside it.
   kavex::StartStopPanel::TickIntervalMs = 100;
@@ -111,6 +113,9 @@ KAVEX_BENCH(link_sharing) {
   } else {
     bench.Report("panel_period_ratio_under_logger", MeanInterval(panelTicks) / panelFloorMs);
     bench.Report("logger_max_gap_ratio_with_panel", MaxInterval(samples) / sampleMs);
+    // The same measure with the logger alone: how much of the longest gap
+    // the machine's own hiccups make.
+    bench.Report("logger_max_gap_ratio_alone", MaxInterval(alone) / sampleMs);
   }
 }
 
