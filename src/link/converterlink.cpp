@@ -38,6 +38,12 @@ struct ActiveWait {
 };
 ActiveWait* currentWait = nullptr;
 
+// Runs the waits in place of the event loop (see SetWaitDriver).
+ConverterLink::WaitDriver& TheWaitDriver() {
+  static ConverterLink::WaitDriver driver;
+  return driver;
+}
+
 // Ends the wait in progress when its condition holds (or at once with
 // force). Else, when the wait knows how many bytes it still needs, the port
 // is told to wake it only when they are there.
@@ -83,6 +89,10 @@ void RunWait(ConverterLink& f, const std::function<bool()>& done, int timeoutMs,
   if (f.PortFailed || done()) return;
   const qint64 left = qint64(timeoutMs) - clock.elapsed();
   if (left <= 0) return;
+  if (TheWaitDriver()) {
+    TheWaitDriver()(done, int(left));
+    return;
+  }
   QEventLoop loop;
   QTimer timer;
   timer.setSingleShot(true);
@@ -158,6 +168,8 @@ bool ExchangeFirstByte(ConverterLink& f, const std::uint8_t* data, int count, in
 }
 
 }  // namespace
+
+void ConverterLink::SetWaitDriver(WaitDriver driver) { TheWaitDriver() = std::move(driver); }
 
 bool ConverterLink::WaitFor(const std::function<bool()>& done, int timeoutMs, int expectBytes) {
   LinkClaim claim(*this);
@@ -237,13 +249,9 @@ int ConverterLink::ReceiveBytes(const std::uint8_t* bytes, int n) {
     emit traceEvent(QStringLiteral("RxChar signal detected..."));
     if (n > 0) {
       ByteReceived = 1;
-      HexTrace.reserve(2 * n);
-      for (int i = 0; i < n; ++i) {
-        const std::uint8_t b = bytes[i];
-        HexTrace += ByteToHex(b);
-        if (RxCount < kReplyFrameSize) ReplyFrame[RxCount] = b;
-        if (RxCount < kMaxReadPerEvent) ++RxCount;
-      }
+      AppendHex(HexTrace, bytes, n);
+      std::memcpy(ReplyFrame, bytes, std::size_t(std::min(n, kReplyFrameSize)));
+      RxCount = n;  // n is at most kMaxReadPerEvent
       emit traceBytes(QString::number(RxCount) + QStringLiteral(" characters read"), HexTrace);
     }
   } else if (n > 0) {
@@ -252,12 +260,11 @@ int ConverterLink::ReceiveBytes(const std::uint8_t* bytes, int n) {
     received = kept;
     ByteReceived = 1;
     if (RxCount < 0) RxCount = 0;
-    for (int i = 0; i < kept; ++i) {
-      const std::uint8_t b = bytes[i];
-      HexTrace += ByteToHex(b);
-      if (RxCount < kReplyFrameSize) ReplyFrame[RxCount] = b;
-      ++RxCount;
-    }
+    AppendHex(HexTrace, bytes, kept);
+    // Bytes beyond the frame are counted, not stored.
+    if (RxCount < kReplyFrameSize)
+      std::memcpy(ReplyFrame + RxCount, bytes, std::size_t(std::min(kept, kReplyFrameSize - RxCount)));
+    RxCount += kept;
     if (RxCount >= 3) ReplyMin3 = 1;
     if (RxCount >= kCompleteReply) {
       HexTrace.clear();

@@ -28,6 +28,7 @@
 #include "monitor/unit8.h"
 #include "platform/comport.h"
 #include "platform/msgbox.h"
+#include "production/bootexchange.h"
 
 Tbootloader* bootloader = nullptr;
 std::uint8_t LoaderFilesReadOnce = 0;
@@ -36,9 +37,6 @@ using namespace kavex::loader;
 
 namespace {
 
-constexpr std::uint8_t kReplyBootLoader = 0x3C;  // '<'
-constexpr std::uint8_t kBootAck = 0x55;
-constexpr std::uint8_t kBootReplyDsPic = 0xD5;
 constexpr int kRowBaud = 115200;
 constexpr int kEchoBaud = 38400;
 constexpr int kLoginTries = 51;
@@ -67,11 +65,6 @@ void SetTx(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2) {
   TxBuffer[0] = b0;
   TxBuffer[1] = b1;
   TxBuffer[2] = b2;
-}
-
-bool BothAcks() {
-  const std::uint8_t* r = kavex::Link().ReplyFrame;
-  return r[1] == kBootAck && r[2] == kBootAck;
 }
 
 }  // namespace
@@ -414,8 +407,7 @@ void Tbootloader::RunSequence() {
   }
   if (!Ask(msg.MsgBootConfirm)) return;
   if (Form8) Form8->Stopdatalog();
-  SetTx(0x11, ConfigKey1, ConfigKey2);
-  const bool answered = kavex::Link().SendWaitAck() && kavex::Link().ReplyFrame[0] == kReplyBootLoader;
+  const bool answered = BootLoaderAnswers(true);
   if (answered) {
     if (!Ask(msg.MsgBootModeActive)) return;
   } else {
@@ -512,15 +504,13 @@ bool Tbootloader::writeBoot0875() {
     return done(false);
   }
   Log(kBlue, QStringLiteral("Detecting flash device "));
-  TxBuffer[0] = 0x15;  // bytes 1 and 2 stay as the last request left them
-  if (!kavex::Link().SendWait3() || kavex::Link().ReplyFrame[0] != kBootReplyDsPic) {
+  if (!IdentifyRowDevice()) {
     Box(QStringLiteral("Error logging in the flash device"), QStringLiteral("Flash device not found - flash aborted !"));
     Log(kRed, QStringLiteral("Flash device not found !"));
     return done(false);
   }
   Log(kGreen, QStringLiteral("Found DPIC30F6010A flash device !"));
-  SetTx(0x12, ConfigKey1, ConfigKey2);
-  if (!kavex::Link().SendWait3Timeout(100) || !BothAcks()) {
+  if (!EnterProgramMode()) {
     Box(QStringLiteral("Error entering flash mode"), QStringLiteral("Flash aborted !"));
     Log(kRed, QStringLiteral("Error entering flash mode  !"));
     return done(false);
@@ -531,24 +521,19 @@ bool Tbootloader::writeBoot0875() {
   progress->setMaximum(std::max(1, RowCount));
   for (int i = 0; i < RowCount; ++i) {
     progress->setValue(i);
-    const TFlashRow& r = Rows[std::size_t(i)];
-    SetTx(0x33, std::uint8_t(r.Address >> 8), std::uint8_t(r.Address & 0xFF));
-    if (IsProtectedRow(r.Address)) continue;  // the boot loader's own rows
-    if (!kavex::Link().SendWait3Timeout(100) || kavex::Link().ReplyFrame[1] != kBootAck) {
+    const RowResult written = WriteRow(Rows[std::size_t(i)], RowBlockBuffer);
+    if (written == RowResult::RowRefused) {
       Log(kRed, QStringLiteral("Error entering flash mode  !"));
       Box(QStringLiteral("Timeout error writing flash -try again!"), QStringLiteral("Flash aborted !"));
       return done(false);
     }
-    const TRowBlock block = MakeRowBlock(r);
-    std::copy(block.begin(), block.end(), RowBlockBuffer);
-    if (!kavex::Link().SendBootPage(100, RowBlockBuffer, kRowBlockSize) || !BothAcks()) {
+    if (written == RowResult::BlockRefused) {
       Log(kRed, QStringLiteral("Error writing flash!"));
       return done(false);
     }
   }
   progress->setValue(RowCount);
-  TxBuffer[0] = 0x44;  // with the address bytes of the last row
-  if (!kavex::Link().SendWait3()) return done(false);
+  if (!FinishRows()) return done(false);
 
   SetLogColor(kGreen);
   VerifyAfterWrite = 1;
@@ -569,20 +554,17 @@ void Tbootloader::LMDSpeedButton2Click() {
 void Tbootloader::SearchBootLoader() {
   SetLine(kRowBaud);
   if (Form8) Form8->Stopdatalog();
-  auto found = [] { return kavex::Link().ReplyFrame[0] == kReplyBootLoader; };
   QElapsedTimer t;
   t.start();
   do {
-    SetTx(0x11, ConfigKey1, ConfigKey2);
-    if (kavex::Link().SendWaitAck() && found()) {
+    if (BootLoaderAnswers(true)) {
       Box(QStringLiteral("Bootloader found!! "), QStringLiteral("Success !"));
       return;
     }
   } while (t.elapsed() <= 200);
   t.restart();
   do {
-    SetTx(0x55, 0x55, 0x55);
-    if (kavex::Link().SendWaitAck() && found()) {
+    if (BootLoaderAnswers(false)) {
       Box(QStringLiteral("Bootloader found!! "), QStringLiteral("Success !"));
       return;
     }
@@ -593,8 +575,7 @@ void Tbootloader::SearchBootLoader() {
 void Tbootloader::LMDSpeedButton5Click() {
   RunOperation([this] {
     SetLine(kRowBaud);
-    SetTx(0x14, ConfigKey1, ConfigKey2);
-    if (kavex::Link().SendWait3Timeout(100))
+    if (ResetAndRun())
       Box(QStringLiteral("Device is in reset and running!"), QStringLiteral("Success !"));
     else
       Box(QStringLiteral("Device is not responding-try again!"), QStringLiteral("Error !"));
@@ -607,8 +588,7 @@ void Tbootloader::LMDSpeedButton4Click() {
 
 void Tbootloader::eraseflash() {
   SetLine(kRowBaud);
-  SetTx(0x17, ConfigKey1, ConfigKey2);
-  if (kavex::Link().SendWait3Timeout(4000) && BothAcks()) {
+  if (EraseFlash()) {
     Box(QStringLiteral("Flash erased!"), QStringLiteral("Success !"));
     Log(kGreen, QStringLiteral("Flash erased correctly  !"));
   } else {
@@ -771,12 +751,6 @@ void Tbootloader::RunVerify() {
 
 // ---- echo loader ---------------------------------------------------------------------------
 
-Tbootloader::Echo Tbootloader::SendEchoByte(std::uint8_t b) {
-  TxBuffer[0] = b;
-  if (!kavex::Link().SendByteMeasure()) return Echo::Silent;
-  return kavex::Link().ReplyFrame[0] == b ? Echo::Ok : Echo::Wrong;
-}
-
 // The four header bytes: address low, high, count low, high. A byte fails
 // only on a wrong echo; without an echo the download goes on.
 bool Tbootloader::SendHeader(const QString& name, std::uint16_t address, std::uint16_t count, bool logEach,
@@ -823,12 +797,8 @@ bool Tbootloader::WaitAck(bool zeroOnly, bool failOnOther) {
   LMDProgress41->show();
   for (int poll = 1; poll <= kAckPolls; ++poll) {
     LMDProgress41->setValue(poll);
-    kavex::Link().WaitFor([] { return RxCount > 0; }, AckPollMs);
-    if (RxCount > 0) {
-      const std::uint8_t got = kavex::Link().ReplyFrame[0];
-      if (!zeroOnly || got == 0x00) return true;
-      if (failOnOther) return false;
-    }
+    const Ack ack = PollAck(AckPollMs, zeroOnly, failOnOther);
+    if (ack != Ack::None) return ack == Ack::Accepted;
   }
   return false;
 }
@@ -916,10 +886,7 @@ bool Tbootloader::writeBoot() {
   Log(kBlue, QStringLiteral("Detecting flash device "));
   SetLine(kEchoBaud);
   bool found = false;
-  for (int i = 0; i < kLoginTries && !found; ++i) {
-    TxBuffer[0] = 0x0D;
-    found = kavex::Link().SendByteMeasureFast() && kavex::Link().ReplyFrame[0] == 0xAA;
-  }
+  for (int i = 0; i < kLoginTries && !found; ++i) found = EchoLoginTry();
   if (!found) {
     Box(QStringLiteral("Error logging in the flash device"), QStringLiteral("Flash device not found - flash aborted !"));
     Log(kRed, QStringLiteral("Flash device not found !"));

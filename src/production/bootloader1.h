@@ -153,8 +153,6 @@ class Tbootloader : public kavex::KavexForm {
   // Receives the flash dump into BlockBuffer. Returns true when complete.
   bool ReceiveDump();
   // Echo download helpers.
-  enum class Echo { Ok, Wrong, Silent };
-  Echo SendEchoByte(std::uint8_t b);
   bool SendHeader(const QString& name, std::uint16_t address, std::uint16_t count, bool logEach, bool logLast);
   bool SendWords(const std::vector<std::uint16_t>& words, std::size_t from, int count, const QString& failName,
                  int row);
