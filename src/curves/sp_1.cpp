@@ -18,6 +18,7 @@
 #include <QtCharts/QValueAxis>
 
 #include "common/curverecord.h"
+#include "common/filemessage.h"
 #include "common/fixedtext.h"
 #include "common/localformat.h"
 #include "common/paramimage.h"
@@ -981,7 +982,8 @@ TFormkennlinien::SaveResult TFormkennlinien::SaveCurveFile(bool fromOk, bool fro
     r.presetName = QString::fromLatin1(kavex::kCurvePresetName);
     const std::optional<QString> chosen = kavex::FileDialog(r);
     if (!chosen) return SaveResult::Cancelled;
-    if (kavex::WriteCurveFile(*chosen, WorkCurve)) {
+    QString error;
+    if (kavex::WriteCurveFile(*chosen, WorkCurve, &error)) {
       CurveFileName = kavex::CutCurveFileName(*chosen);
       if (fromMenu) {
         CurveModified = 0;
@@ -990,8 +992,11 @@ TFormkennlinien::SaveResult TFormkennlinien::SaveCurveFile(bool fromOk, bool fro
       kavex::SetCurveFileNameSlot(CurrentCurveNo, *chosen);
       return SaveResult::Saved;
     }
-    const int answer = fromOk ? Msg().ShowMsg(Msg().MsgFileCreateRetry2, Msg().MsgCaptionAttention, kavex::MB_YESNO)
-                              : Msg().ShowMsg(Msg().MsgFileCreateRetry, Msg().MsgCaptionError, kavex::MB_YESNO);
+    const int answer =
+        fromOk ? Msg().ShowMsg(kavex::FileMessage(Msg().MsgFileCreateRetry2, *chosen, error), Msg().MsgCaptionAttention,
+                               kavex::MB_YESNO)
+               : Msg().ShowMsg(kavex::FileMessage(Msg().MsgFileCreateRetry, *chosen, error), Msg().MsgCaptionError,
+                               kavex::MB_YESNO);
     if (answer == kavex::IDYES) return SaveResult::Cancelled;
   }
 }
@@ -1006,7 +1011,9 @@ bool TFormkennlinien::openkennlinie(const QString& path, int slot) {
   TCurveRecord read{};
   const kavex::RecordReadResult result = kavex::ReadCurveFile(path, read);
   if (!result.ok()) {
-    ShowError(result.status == kavex::RecordReadStatus::BadMagic ? Msg().MsgNotParamFile : Msg().MsgFileReadError);
+    ShowError(kavex::FileMessage(
+        result.status == kavex::RecordReadStatus::BadMagic ? Msg().MsgNotParamFile : Msg().MsgFileReadError, path,
+        result.error));
     return false;
   }
   Series3->clear();

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/filemessage.h"
 #include "common/fixedtext.h"
 #include "common/localformat.h"
 #include "mainwindow/messages.h"
@@ -136,7 +137,7 @@ void TForm9::KonfigLaden1Click() {
   else read.refusal = dtl::Refusal::TooShort;
   file.close();
   if (!read.ok()) {
-    Ask(QStringLiteral("Error reading file !!"), QStringLiteral("error"), MB_OK);
+    Ask(FileMessage(QStringLiteral("Error reading file !!"), *path, ReadReason(*path)), QStringLiteral("error"), MB_OK);
     return;
   }
   dtl::DataLogContent& c = read.content;

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "common/filemessage.h"
 #include "common/linkstate.h"
 #include "link/converterlink.h"
 #include "mainwindow/comselect1.h"
@@ -249,20 +250,21 @@ bool Tbootloader::RowPath() const {
 bool Tbootloader::EnterFolderOf(const QString& path) {
   const QString folder = QFileInfo(path).absolutePath();
   if (QDir::setCurrent(folder)) return true;
-  Box(mainwin::Msg().MsgBootFileError, QString(), kavex::MB_OK);
+  Box(kavex::FileMessage(mainwin::Msg().MsgBootFileError, folder), QString(), kavex::MB_OK);
   return false;
 }
 
 bool Tbootloader::ReadWhole(const QString& path, QByteArray& bytes, const QString& failCaption) {
   // Opened for reading only; a write-protected file reads as any other.
+  // The box names the file; the system's reason goes on a second line.
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) {
-    Box(QDir::toNativeSeparators(path), failCaption);
+    Box(QDir::toNativeSeparators(path) + QLatin1Char('\n') + f.errorString(), failCaption);
     return false;
   }
   bytes = f.readAll();
   if (f.error() != QFileDevice::NoError) {
-    Box(QDir::toNativeSeparators(path), failCaption);
+    Box(QDir::toNativeSeparators(path) + QLatin1Char('\n') + f.errorString(), failCaption);
     return false;
   }
   return true;
@@ -699,7 +701,8 @@ void Tbootloader::RunVerify() {
   QSaveFile file(UnusedFileName(QDir::currentPath(), ReadBackFileName(QDateTime::currentDateTime())));
   if (!file.open(QIODevice::WriteOnly)) {
     VerifyOk = 0;
-    Box(QStringLiteral("Error creating File - Try again!"), QString(), kavex::MB_YESNO);
+    Box(kavex::FileMessage(QStringLiteral("Error creating File - Try again!"), file.fileName(), file.errorString()),
+        QString(), kavex::MB_YESNO);
     return end();
   }
   const bool complete = ReceiveDump();

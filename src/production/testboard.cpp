@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <cmath>
 
+#include "common/filemessage.h"
 #include "common/localformat.h"
 #include "mainwindow/services.h"
 #include "platform/msgbox.h"
@@ -168,7 +169,8 @@ void TestBoardForm::LoadTestFile(const QString& fileName) {
   const testfile::Texts texts{QStringLiteral("fehler"), QStringLiteral("Fehler beim Einlesen der Datei !!"),
                               QStringLiteral("Dies ist keine gültige Parameterdatei !!"), MB_ICONEXCLAMATION};
   if (!testfile::EnterProjectFolder()) {
-    MessageBox(texts.unreadable, texts.caption, texts.flags);
+    const QString path = testfile::PathOf(fileName);
+    MessageBox(FileMessage(texts.unreadable, path, ReadReason(path)), texts.caption, texts.flags);
     return;
   }
   testfile::Load(fileName, texts, false);

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "common/filemessage.h"
 #include "common/paramimage.h"
 #include "mainwindow/projectfile.h"
 #include "mainwindow/services.h"
@@ -12,21 +13,23 @@ namespace kavex::testfile {
 
 QString ProjectFolder() { return mainwin::ProgramDir() + QStringLiteral("/Projectfiles"); }
 
+QString PathOf(const QString& fileName) { return ProjectFolder() + QLatin1Char('/') + fileName; }
+
 bool EnterProjectFolder() {
   const QString folder = ProjectFolder();
   return QFileInfo(folder).isDir() && QDir::setCurrent(folder);
 }
 
 Loaded Load(const QString& fileName, const Texts& texts, bool namePath) {
-  const QString path = ProjectFolder() + QLatin1Char('/') + fileName;
+  const QString path = PathOf(fileName);
   TParameterImage read{};
   const ProjectReadResult result = ReadProjectFile(path, read);
   if (result.status == ProjectReadStatus::BadMagic) {
-    MessageBox(texts.badMagic, texts.caption, texts.flags);
+    MessageBox(FileMessage(texts.badMagic, path, result.error), texts.caption, texts.flags);
     return Loaded::BadMagic;
   }
   if (!result.ok()) {
-    MessageBox(texts.unreadable, texts.caption, texts.flags);
+    MessageBox(FileMessage(texts.unreadable, path, result.error), texts.caption, texts.flags);
     return Loaded::Unreadable;
   }
   if (namePath) {

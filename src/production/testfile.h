@@ -9,6 +9,8 @@ namespace kavex::testfile {
 // entered (the current folder stays).
 bool EnterProjectFolder();
 QString ProjectFolder();
+// ProjectFolder()/fileName.
+QString PathOf(const QString& fileName);
 
 // What the file's boxes say: the caption, the text for a file that cannot be
 // read whole, the text for a record without "PSZ5", and the box flags.

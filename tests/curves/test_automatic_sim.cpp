@@ -26,6 +26,7 @@
 #include "spindle_support.h"
 #include "mainwindow/services.h"
 #include "simulated_converter.h"
+#include "support/file_messages.h"
 
 namespace {
 
@@ -322,7 +323,7 @@ TEST_F(AutomaticWindowTest, BadSampleClosesWithoutTouchingSlotOrConverter) {
   EXPECT_FALSE(windowShown);
   // The template question and the refusal; nothing kept or restored.
   ASSERT_EQ(messages.size(), 2u) << MessageTexts().join(QStringLiteral("|")).toStdString();
-  EXPECT_EQ(messages[1].text, Formstart->MsgNotParamFile);
+  EXPECT_EQ(messages[1].text, FileMessageText(Formstart->MsgNotParamFile, notACurve));
   EXPECT_EQ(curvetest::Bytes(ParamImage.Curve(1)), curvetest::Bytes(SampleCurve()));
   EXPECT_TRUE(LogStarting("10 ").empty());  // no configuration mode: nothing written
   EXPECT_TRUE(LogStarting("22 ").empty());

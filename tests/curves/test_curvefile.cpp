@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "editor_support.h"
+#include "support/file_messages.h"
 
 namespace {
 
@@ -92,11 +93,12 @@ TEST_F(CurveFileTest, BadFilesChangeNothingAndSayWhy) {
     const char* name;
     QByteArray bytes;
     QString TMessageCatalogue::*message;
+    QString reason;  // on the line that names the file
   };
   const Case cases[] = {
-      {"short", good.left(100), &TMessageCatalogue::MsgFileReadError},
-      {"wrong magic", wrong, &TMessageCatalogue::MsgNotParamFile},
-      {"skp5", lower, &TMessageCatalogue::MsgNotParamFile},
+      {"short", good.left(100), &TMessageCatalogue::MsgFileReadError, QStringLiteral("100 bytes, the record has 516")},
+      {"wrong magic", wrong, &TMessageCatalogue::MsgNotParamFile, QString()},
+      {"skp5", lower, &TMessageCatalogue::MsgNotParamFile, QString()},
   };
   const TCurveRecord before = WorkCurve;
   for (const Case& c : cases) {
@@ -105,7 +107,7 @@ TEST_F(CurveFileTest, BadFilesChangeNothingAndSayWhy) {
     const QString path = folder.filePath(QStringLiteral("bad.skp"));
     WriteRaw(path, c.bytes);
     Open(path);
-    EXPECT_EQ(MessageTexts(), QStringList{Formstart->*c.message});
+    EXPECT_EQ(MessageTexts(), QStringList{FileMessageText(Formstart->*c.message, path, c.reason)});
     EXPECT_EQ(messages[0].caption, Formstart->MsgCaptionError);
     EXPECT_EQ(std::memcmp(&before, &WorkCurve, sizeof before), 0);
     EXPECT_EQ(kavex::CurveFileNameSlot(5), QString());
@@ -210,7 +212,7 @@ TEST_F(CurveFileTest, SaveRoundTripAndFailedSaveAsksToRetry) {
   fileAnswers = {bad, good};
   messageAnswers = {kavex::IDNO};
   Formkennlinien->Speichern1->trigger();
-  EXPECT_EQ(MessageTexts(), QStringList{Formstart->MsgFileCreateRetry});
+  EXPECT_EQ(MessageTexts(), QStringList{FileMessageText(Formstart->MsgFileCreateRetry, bad, kNoSuchFile)});
   EXPECT_EQ(messages[0].caption, Formstart->MsgCaptionError);
   TCurveRecord back{};
   ASSERT_TRUE(kavex::ReadCurveFile(good, back).ok());
@@ -224,7 +226,8 @@ TEST_F(CurveFileTest, SaveRoundTripAndFailedSaveAsksToRetry) {
   fileAnswers = {bad};
   messageAnswers = {kavex::IDYES, kavex::IDYES};
   QTest::mouseClick(Formkennlinien->Button2, Qt::LeftButton);
-  EXPECT_EQ(MessageTexts(), (QStringList{Formstart->MsgSaveChanges, Formstart->MsgFileCreateRetry2}));
+  EXPECT_EQ(MessageTexts(),
+            (QStringList{Formstart->MsgSaveChanges, FileMessageText(Formstart->MsgFileCreateRetry2, bad, kNoSuchFile)}));
   EXPECT_EQ(messages[1].caption, Formstart->MsgCaptionAttention);
   EXPECT_FALSE(Formkennlinien->isVisible());
   EXPECT_EQ(ParamImage.Curve(5).VoltageFullLoad[2], 800);
@@ -252,7 +255,9 @@ TEST_F(CurveFileTest, EmptySlotOffersAFileAtActivation) {
   fileAnswers = {path};
   messages.clear();
   OpenEditor(9);
-  EXPECT_EQ(MessageTexts(), (QStringList{Formstart->MsgNoCurveLoaded, Formstart->MsgFileReadError}));
+  EXPECT_EQ(MessageTexts(),
+            (QStringList{Formstart->MsgNoCurveLoaded,
+                         FileMessageText(Formstart->MsgFileReadError, path, QStringLiteral("20 bytes, the record has 516"))}));
   EXPECT_TRUE(Formkennlinien->isVisible());
   EXPECT_EQ(Formkennlinien->Edit1->text(), QString());
 }

@@ -14,6 +14,7 @@
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
 #include "mainwindow/projectfile.h"
+#include "support/file_messages.h"
 #include "support/program_fixture.h"
 #include "support/user_input.h"
 
@@ -209,11 +210,14 @@ TEST_F(ProjectTest, BadFilesChangeNothingAndSayWhy) {
     const char* name;
     QByteArray content;  // null: no file at all
     QString TMessageCatalogue::*message;
+    QString reason;  // on the line that names the file
   } cases[] = {
-      {"missing file", QByteArray(), &TMessageCatalogue::MsgFileReadError},
-      {"wrong magic", wrongMagic, &TMessageCatalogue::MsgNotParamFile},
-      {"short file", good.left(12091), &TMessageCatalogue::MsgNotParamFile},
-      {"empty file", QByteArray(""), &TMessageCatalogue::MsgNotParamFile},
+      {"missing file", QByteArray(), &TMessageCatalogue::MsgFileReadError, kNoSuchFile},
+      {"wrong magic", wrongMagic, &TMessageCatalogue::MsgNotParamFile, QString()},
+      {"short file", good.left(12091), &TMessageCatalogue::MsgNotParamFile,
+       QStringLiteral("12091 bytes, the record has 12092")},
+      {"empty file", QByteArray(""), &TMessageCatalogue::MsgNotParamFile,
+       QStringLiteral("0 bytes, the record has 12092")},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -230,7 +234,7 @@ TEST_F(ProjectTest, BadFilesChangeNothingAndSayWhy) {
 
     Open(path);
     ASSERT_EQ(messages.size(), 1u) << c.name;
-    EXPECT_EQ(messages[0].text, Formstart->*c.message) << c.name;
+    EXPECT_EQ(messages[0].text, FileMessageText(Formstart->*c.message, path, c.reason)) << c.name;
     EXPECT_EQ(messages[0].caption, Formstart->MsgCaptionError) << c.name;
     EXPECT_EQ(messages[0].flags, 0x30) << c.name;
     EXPECT_EQ(ImageAsBytes(ParamImage), before) << c.name;
@@ -282,7 +286,8 @@ TEST_F(ProjectTest, ReadOnlyProjectLoadsAndKeepsItsProtection) {
   fileAnswers.push_back(path);
   user::Choose(Formstart->Projektspeichern1);
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].text, Formstart->MsgFileCreateRetry);
+  EXPECT_EQ(messages[0].text,
+            FileMessageText(Formstart->MsgFileCreateRetry, path, QStringLiteral("the file is write protected")));
   EXPECT_EQ(messages[0].caption, QString());
   EXPECT_EQ(messages[0].flags, 4);
   EXPECT_EQ(ReadRaw(path), ImageAsBytes(sample));
@@ -298,7 +303,9 @@ TEST_F(ProjectTest, FailedSaveAsksAndNoChoosesAgain) {
   fileAnswers.push_back(good);
   user::Choose(Formstart->Projektspeichern1);
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].text, Formstart->MsgFileCreateRetry);
+  // The question names the file and why it could not be made.
+  EXPECT_EQ(messages[0].text,
+            FileMessageText(Formstart->MsgFileCreateRetry, Path(QStringLiteral("missing/folder/first.ps5")), kNoSuchFile));
   EXPECT_EQ(fileDialogs.size(), 2u);
   // The failed attempt already reset the texts; the second file holds the
   // image as it was then, and the image is reset once more.
@@ -308,6 +315,29 @@ TEST_F(ProjectTest, FailedSaveAsksAndNoChoosesAgain) {
   kavex::SetFixedText(reset.General.NoteText, QString());
   EXPECT_EQ(ReadRaw(good), ImageAsBytes(reset));
   EXPECT_EQ(ImageAsBytes(ParamImage), ImageAsBytes(reset));
+}
+
+// The folder exists but this user may not write into it: the retry question
+// names the file and says why.
+TEST_F(ProjectTest, SavingIntoAFolderWithoutWritePermissionNamesTheFileAndTheReason) {
+  const QString folder = Path(QStringLiteral("locked"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+  const QString path = folder + QStringLiteral("/project.ps5");
+  if (QFile probe(folder + QStringLiteral("/probe")); probe.open(QIODevice::WriteOnly)) {
+    probe.remove();
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    GTEST_SKIP() << "this user writes into any folder (root)";
+  }
+  ParamImage = SampleImage();
+  messageAnswers.push_back(kavex::IDYES);  // quit
+  fileAnswers.push_back(path);
+  user::Choose(Formstart->Projektspeichern1);
+  QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text,
+            FileMessageText(Formstart->MsgFileCreateRetry, path, QStringLiteral("Permission denied")));
+  EXPECT_FALSE(QFile::exists(path));
 }
 
 TEST_F(ProjectTest, LongPathFillsBothTextsAndNothingBeyond) {

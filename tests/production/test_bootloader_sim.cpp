@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QTest>
@@ -25,6 +26,7 @@
 #include "production/bootloader1.h"
 #include "production/firmwarefiles.h"
 #include "simulated_converter.h"
+#include "support/file_messages.h"
 #include "support/loader_files.h"
 #include "support/program_fixture.h"
 
@@ -527,7 +529,10 @@ TEST_F(LoaderTest, StopErrorMessagesEndsTheCompareAndAFolderThatCannotTakeTheRea
     sim.clearRequestLog();
     messageAnswers = {kavex::IDNO};
     Click(bootloader->LMDSpeedButton6);
-    EXPECT_EQ(MessageTexts(), QStringList{"Error creating File - Try again!"});
+    // The question names the read-back file and why it could not be made.
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].text.startsWith("Error creating File - Try again!\n")) << messages[0].text.toStdString();
+    EXPECT_TRUE(QRegularExpression("\\.hex: \\S.*$").match(messages[0].text).hasMatch()) << messages[0].text.toStdString();
     EXPECT_EQ(bootloader->VerifyOk, 0);
     EXPECT_TRUE(Log().empty());
   });

@@ -20,6 +20,7 @@
 #include "mainwindow/projectfile.h"
 #include "production/test0873.h"
 #include "production/test0918.h"
+#include "support/file_messages.h"
 #include "support/road_support.h"
 
 namespace {
@@ -333,13 +334,16 @@ TEST_F(LogicBoardTest, ABadTestFileLeavesTheImage) {
   std::memcpy(ParamImage.HeaderText, "ORIGINAL", 8);
   WriteTestFile("Test0873.ps5", "BADMAGIC", false);
   Formstart->Test08731->trigger();
-  EXPECT_TRUE(Shown(QStringLiteral("Dies ist keine gültige Parameterdatei !!")));
+  const QString file = dir_.path() + QStringLiteral("/Projectfiles/Test0873.ps5");
+  EXPECT_TRUE(Shown(FileMessageText(QStringLiteral("Dies ist keine gültige Parameterdatei !!"), file)))
+      << MessageTexts().join(QStringLiteral("|")).toStdString();
   EXPECT_EQ(Header(), "ORIGINAL");
-  // No folder at all: the read error, the image as before.
+  // No folder at all: the read error, naming the file and why, the image as before.
   messages.clear();
   ASSERT_TRUE(QDir(dir_.path()).removeRecursively());
   Formstart->Test08731->trigger();
-  EXPECT_TRUE(Shown(QStringLiteral("Fehler beim Einlesen der Datei !!")));
+  EXPECT_TRUE(Shown(FileMessageText(QStringLiteral("Fehler beim Einlesen der Datei !!"), file, kNoSuchFile)))
+      << MessageTexts().join(QStringLiteral("|")).toStdString();
   EXPECT_EQ(Header(), "ORIGINAL");
 }
 

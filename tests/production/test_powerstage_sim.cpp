@@ -20,6 +20,7 @@
 #include "mainwindow/projectfile.h"
 #include "monitor/startform74.h"
 #include "production/umformertest0743.h"
+#include "support/file_messages.h"
 #include "support/road_support.h"
 
 namespace {
@@ -343,12 +344,15 @@ TEST_F(PowerStageTest, TestFileLoadsWithItsPathAndBadFilesChangeNothing) {
     std::function<void()> make;
     QString text;
   };
+  // Each message names the file on a second line, with the reason when there is one.
+  const QString file = FilePath("Test0743.ps5");
   const QString unreadable = QStringLiteral("Fehler beim Einlesen der Datei !!");
   const std::vector<Case> cases = {
-      {"missing", [] {}, unreadable},
-      {"short", [&] { WriteRaw("Test0743.ps5", QByteArray("PSZ5", 4) + QByteArray(100, ' ')); }, unreadable},
+      {"missing", [] {}, FileMessageText(unreadable, file, kNoSuchFile)},
+      {"short", [&] { WriteRaw("Test0743.ps5", QByteArray("PSZ5", 4) + QByteArray(100, ' ')); },
+       FileMessageText(unreadable, file, QStringLiteral("104 bytes, the record has 12092"))},
       {"wrong magic", [&] { WriteRaw("Test0743.ps5", QByteArray("XXXX", 4) + QByteArray(12088, ' ')); },
-       QStringLiteral("Dies ist keine gültige Parameterdatei  !!")},
+       FileMessageText(QStringLiteral("Dies ist keine gültige Parameterdatei  !!"), file)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
