@@ -87,13 +87,15 @@ TEST_F(ConfigKeySettingsTest, StoredKeysAreReadBack) {
   EXPECT_EQ(kavex::ConfigKeys().Default, kavex::kConfigKeyDefault);
 }
 
-class StartKeyTest : public ProgramTest {
+// The program started with a settings file of the test's own.
+class SettingsStartTest : public ProgramTest {
  protected:
+  explicit SettingsStartTest(const char* ini) : ini_(ini) {}
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     QFile f(dir.filePath(QStringLiteral("kavex.ini")));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[ConfigKeys]\nConfigKeyDefault=61 62\n");
+    f.write(ini_);
     f.close();
     kavex::SetSettingsFile(f.fileName());
     ConfigKey1 = 0;
@@ -105,6 +107,14 @@ class StartKeyTest : public ProgramTest {
     kavex::SetSettingsFile(QString());
   }
   QTemporaryDir dir;
+
+ private:
+  const char* ini_;
+};
+
+class StartKeyTest : public SettingsStartTest {
+ protected:
+  StartKeyTest() : SettingsStartTest("[ConfigKeys]\nConfigKeyDefault=61 62\n") {}
 };
 
 TEST_F(StartKeyTest, TheProgramStartsWithTheDefaultKeyOfTheSettings) {
@@ -115,22 +125,10 @@ TEST_F(StartKeyTest, TheProgramStartsWithTheDefaultKeyOfTheSettings) {
     EXPECT_FALSE(m.text.startsWith(QStringLiteral("Settings file"))) << m.text.toStdString();
 }
 
-class BadStartKeyTest : public ProgramTest {
+class BadStartKeyTest : public SettingsStartTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir.isValid());
-    QFile f(dir.filePath(QStringLiteral("kavex.ini")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[ConfigKeys]\nConfigKeyDefault=61 6\nConfigKeyAlt=41 4C\nConfigKeyGen2004=20 04 00\n");
-    f.close();
-    kavex::SetSettingsFile(f.fileName());
-    ProgramTest::SetUp();
-  }
-  void TearDown() override {
-    ProgramTest::TearDown();
-    kavex::SetSettingsFile(QString());
-  }
-  QTemporaryDir dir;
+  BadStartKeyTest()
+      : SettingsStartTest("[ConfigKeys]\nConfigKeyDefault=61 6\nConfigKeyAlt=41 4C\nConfigKeyGen2004=20 04 00\n") {}
 };
 
 // A key the settings file holds only in part: the program says so at start,
