@@ -244,7 +244,8 @@ int ConverterLink::ReceiveBytes(const std::uint8_t* bytes, int n) {
       RxCount = 0;
     }
   } else if (TraceMode == 1) {
-    HexTrace.clear();
+    // Emptied, its room kept: no new text buffer for every receive event.
+    HexTrace.resize(0);
     RxCount = 0;
     emit traceEvent(QStringLiteral("RxChar signal detected..."));
     if (n > 0) {
@@ -267,7 +268,7 @@ int ConverterLink::ReceiveBytes(const std::uint8_t* bytes, int n) {
     RxCount += kept;
     if (RxCount >= 3) ReplyMin3 = 1;
     if (RxCount >= kCompleteReply) {
-      HexTrace.clear();
+      HexTrace.resize(0);
       RxCount = 0;
       ReplyComplete = 1;
     }

@@ -26,16 +26,42 @@ namespace ld = kavex::loader;
 
 namespace {
 
-std::uint16_t DumpSum(const std::vector<std::uint8_t>& d) {
+// The model's own loops run for every byte of a dump; they are not traced
+// for coverage (only the program's code is).
+#define MODEL __attribute__((no_sanitize("coverage")))
+
+MODEL std::uint16_t DumpSum(const std::vector<std::uint8_t>& d) {
   std::uint16_t sum = 0;
   for (int w = 0; w < ld::kFlashWords; ++w)
     sum = std::uint16_t(sum + d[std::size_t(3 * w)] + d[std::size_t(3 * w + 1)] + 256 * d[std::size_t(3 * w + 2)]);
   return sum;
 }
 
-std::uint32_t WordOf(const std::vector<std::uint8_t>& d, int w) {
+MODEL std::uint32_t WordOf(const std::vector<std::uint8_t>& d, int w) {
   const std::size_t i = std::size_t(3 * w);
   return std::uint32_t(d[i + 1] | d[i + 2] << 8 | d[i] << 16);
+}
+
+// A dump of `length` bytes: a pattern from `pattern`, its sum made right
+// when `fixSum` (and then one byte flipped when `flipAt` >= 0).
+MODEL void MakeDump(std::vector<std::uint8_t>& dump, int length, const std::uint8_t* pattern, std::size_t patternSize,
+                    bool fixSum, long flipAt, std::uint8_t flipBits) {
+  dump.assign(std::size_t(length), 0);
+  for (std::size_t i = 0; i < dump.size(); ++i)
+    dump[i] = std::uint8_t((patternSize ? pattern[i % patternSize] : 0xFF) ^ (i >> 9));
+  if (!fixSum || length < ld::kDumpSize) return;
+  const std::uint16_t sum = DumpSum(dump);
+  dump[std::size_t(ld::kDumpSize - 2)] = std::uint8_t(sum & 0xFF);
+  dump[std::size_t(ld::kDumpSize - 1)] = std::uint8_t(sum >> 8);
+  if (flipAt >= 0) dump[std::size_t(flipAt) % std::size_t(ld::kDumpSize)] ^= flipBits;
+}
+
+// Every word of the image is the dump's word.
+MODEL bool ImageIsDump(const ld::TFlashImage& image, const std::vector<std::uint8_t>& dump) {
+  if (int(image.size()) != ld::kFlashWords) return false;
+  for (int w = 0; w < ld::kFlashWords; ++w)
+    if (image[std::size_t(w)] != WordOf(dump, w)) return false;
+  return true;
 }
 
 }  // namespace
@@ -50,17 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // its sum right or not, shorter or longer than a dump.
   static std::vector<std::uint8_t> dump;
   const int length = ld::kDumpSize + ((mode & 1) ? -adjust : (mode & 2) ? adjust : 0);
-  dump.assign(std::size_t(length), 0);
   const std::size_t patternAt = std::min<std::size_t>(size, 4);
-  const std::size_t patternSize = size - patternAt;
-  for (std::size_t i = 0; i < dump.size(); ++i)
-    dump[i] = std::uint8_t((patternSize ? data[patternAt + i % patternSize] : 0xFF) ^ (i >> 9));
-  if ((mode & 4) && length >= ld::kDumpSize) {
-    const std::uint16_t sum = DumpSum(dump);
-    dump[std::size_t(ld::kDumpSize - 2)] = std::uint8_t(sum & 0xFF);
-    dump[std::size_t(ld::kDumpSize - 1)] = std::uint8_t(sum >> 8);
-    if (mode & 8) dump[std::size_t(flip * 577) % std::size_t(ld::kDumpSize)] ^= std::uint8_t(1 + (mode >> 4));
-  }
+  MakeDump(dump, length, data + patternAt, size - patternAt, mode & 4, (mode & 8) ? long(flip) * 577 : -1,
+           std::uint8_t(1 + (mode >> 4)));
 
   // Reception as the loader starts it, in events of the chosen size.
   BulkBlockComplete = false;
@@ -93,8 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(text.startsWith(":020000040000fa\r\n") && text.endsWith("\r\n:00000001FF\r\n"));
   const ld::HexReadResult back = ld::ReadIntelHex(text);
   FUZZ_CHECK(back.accepted && back.checksumOk && !back.endMissing && back.problems.empty());
-  FUZZ_CHECK(int(back.image.size()) == ld::kFlashWords);
-  for (int w = 0; w < ld::kFlashWords; ++w) FUZZ_CHECK(back.image[std::size_t(w)] == WordOf(dump, w));
+  FUZZ_CHECK(ImageIsDump(back.image, dump));
   FUZZ_CHECK(ld::ImageFromDump(BlockBuffer) == back.image);
   FUZZ_CHECK(int(back.rows.size()) == ld::kFlashRows);
 

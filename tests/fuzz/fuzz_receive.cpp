@@ -34,7 +34,7 @@ constexpr int kMaxRead = kRxBufferSize - 1;
 constexpr long long kGeneratedBudget = 4LL * kBlockBufferSize;
 // The trace builds text for every byte of an event; long trace events are
 // kept to this length.
-constexpr int kMaxTraceEvent = 2048;
+constexpr int kMaxTraceEvent = 1024;
 
 // Long events are slices of this pattern (made once).
 const std::uint8_t* Pattern() {
@@ -52,14 +52,38 @@ struct ModelState {
   bool byteReceived = false, min3 = false, complete = false;
   bool bulkComplete = false;
   int bulkCount = 0;
-  int bulkSize = 0;     // bytes of `bulk` that BlockBuffer must hold from 0 on
-  QByteArray hex;       // HexTrace, as Latin-1
+  int bulkSize = 0;  // bytes of `bulk` that BlockBuffer must hold from 0 on
 };
 
 // What BlockBuffer must hold (made once, reused by every input).
 std::uint8_t* BulkModel() {
   static std::vector<std::uint8_t> bulk(static_cast<std::size_t>(kBlockBufferSize));
   return bulk.data();
+}
+
+// The bytes HexTrace must show (made once, reused by every input).
+std::vector<std::uint8_t>& Traced() {
+  static std::vector<std::uint8_t> traced = [] {
+    std::vector<std::uint8_t> t;
+    t.reserve(1 << 16);
+    return t;
+  }();
+  return traced;
+}
+
+// Whether `text` is exactly the bytes in upper-case hexadecimal, two digits
+// each (the expected text is made in a buffer made once, then compared
+// whole). Part of the model, not of the program: not traced for coverage.
+__attribute__((no_sanitize("coverage"))) bool ShowsHex(const QString& text, const std::uint8_t* bytes, std::size_t n) {
+  static const char16_t digits[] = u"0123456789ABCDEF";
+  static std::vector<char16_t> expected;
+  if (std::size_t(text.size()) != 2 * n) return false;
+  if (expected.size() < 2 * n) expected.resize(2 * n);
+  for (std::size_t i = 0; i < n; ++i) {
+    expected[2 * i] = digits[bytes[i] >> 4];
+    expected[2 * i + 1] = digits[bytes[i] & 15];
+  }
+  return n == 0 || std::memcmp(text.utf16(), expected.data(), 2 * n * sizeof(char16_t)) == 0;
 }
 
 }  // namespace
@@ -78,6 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     });
   }
   std::uint8_t* const bulk = BulkModel();
+  std::vector<std::uint8_t>& traced = Traced();
+  traced.clear();
 
   // Start as after a request primitive cleared the state.
   auto clear = [&](ModelState& m) {
@@ -90,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     m.count = 0;
     std::memset(m.frame, 0, sizeof m.frame);
     m.byteReceived = m.min3 = m.complete = false;
-    m.hex.clear();
+    traced.clear();
     m.bulkSize = 0;  // bulk bytes go from index 0 on again
   };
   ModelState m;
@@ -183,11 +209,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_CHECK(taken == n);
       FUZZ_CHECK(traceEvents == before + 1);
       m.count = n;
-      m.hex = QByteArray(reinterpret_cast<const char*>(event), n).toHex().toUpper();
+      traced.assign(event, event + n);
       std::memcpy(m.frame, event, std::size_t(std::min(n, kReplyFrameSize)));
       if (n > 0) {
         m.byteReceived = true;
-        FUZZ_CHECK(lastHexLine == QLatin1String(m.hex));
+        FUZZ_CHECK(ShowsHex(lastHexLine, event, std::size_t(n)));
         FUZZ_CHECK(lastCountLine == QString::number(n) + QStringLiteral(" characters read"));
       } else {
         FUZZ_CHECK(lastHexLine.isEmpty() && lastCountLine.isEmpty());
@@ -199,12 +225,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (m.count < kReplyFrameSize)
           std::memcpy(m.frame + m.count, event, std::size_t(std::min(kept, kReplyFrameSize - m.count)));
         m.count += kept;
-        m.hex += QByteArray(reinterpret_cast<const char*>(event), kept).toHex().toUpper();
+        traced.insert(traced.end(), event, event + kept);
         m.byteReceived = true;
         if (m.count >= 3) m.min3 = true;
         if (m.count >= 33) {
           m.count = 0;
-          m.hex.clear();
+          traced.clear();
           m.complete = true;
         }
         FUZZ_CHECK(RxCount < 33);
@@ -216,7 +242,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(link->ByteReceived == (m.byteReceived ? 1 : 0));
     FUZZ_CHECK(link->ReplyMin3 == (m.min3 ? 1 : 0));
     FUZZ_CHECK(ReplyComplete == (m.complete ? 1 : 0));
-    FUZZ_CHECK(HexTrace == QLatin1String(m.hex));
+    FUZZ_CHECK(ShowsHex(HexTrace, traced.data(), traced.size()));
     FUZZ_CHECK(std::memcmp(link->ReplyFrame, m.frame, sizeof m.frame) == 0);
   }
   return 0;
