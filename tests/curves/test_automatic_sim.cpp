@@ -33,7 +33,9 @@ namespace {
 using curvetest::SampleCurve;
 using kavex::sim::Fault;
 
-constexpr double kScale = 50;
+// The spindle's time a reading of the clock takes (the measurement's waits
+// move the clock by their own time).
+constexpr int kStepMs = 100;
 
 QStringList SkpFiles(const QString& folder) {
   return QDir(folder).entryList({QStringLiteral("*.skp")}, QDir::Files, QDir::Name);
@@ -72,13 +74,13 @@ class AutomaticWindowTest : public curvetest::EditorTest {
   void TearDown() override {
     if (FormSpindleAutomatic->isVisible()) FormSpindleAutomatic->Hide();
     mainwin::AutomaticActive() = 0;
-    spindle::SetTimeScale(1);
     kavex::Link().ComPort->Close();
     sim.stop();
+    spindle::SetSteppedClock(0);
     EditorTest::TearDown();
   }
 
-  void StartConverter() { curvetest::StartSpindleConverter(sim, kScale); }
+  void StartConverter() { curvetest::StartSteppedSpindleConverter(sim, kStepMs); }
 
   // Opens the window modally; `user` plays the user in it.
   void Open(const std::function<void(TFormSpindleAutomatic*)>& user) {
