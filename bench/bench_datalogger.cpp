@@ -2,7 +2,8 @@
 // use, recording to a file for 10 s: its samples per second against the
 // wire limit of eight read-word exchanges (8 x 6 bytes), and against a bare
 // loop of the same eight reads in the same run. Then the log viewer opening
-// and drawing a full data-log file (3,401 records, 33,980 samples).
+// and drawing a full data-log file (3,401 records, 33,980 samples). Last,
+// what the logger's window costs in memory and in samples a second.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -10,8 +11,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstring>
+#include <unistd.h>
 
 #include "bench.h"
+#include "bench_windows.h"
 #include "common/linkstate.h"
 #include "link/converterlink.h"
 #include "monitor/consoleaddress.h"
@@ -20,6 +23,7 @@
 #include "monitor/unit8.h"
 #include "monitor/unit9.h"
 #include "platform/filedialog.h"
+#include "platform/slscope.h"
 
 namespace {
 
@@ -62,14 +66,7 @@ KAVEX_BENCH(datalogger) {
   const double bareRate = rounds / (clock.elapsed() / 1000.0);
 
   // The logger, recording.
-  kavex::varset::StoreTexts(Form8->VariableSet, texts);
-  Form8->Fillvariablen();
-  Form8->Getvariablen();
-  Form8->VariablesLoaded = true;
-  const QString base = dir.filePath(QStringLiteral("bench"));
-  kavex::SetFileDialogHandler([&](const kavex::FileDialogRequest&) { return std::optional<QString>(base); });
-  Form8->SpeedButton1->click();
-  kavex::SetFileDialogHandler([](const kavex::FileDialogRequest&) { return std::optional<QString>(); });
+  kavex::bench::StartRecording(texts, dir.filePath(QStringLiteral("bench")));
   const QString file = Form8->DataFileName;
   QElapsedTimer run;
   run.start();
@@ -114,4 +111,91 @@ KAVEX_BENCH(datalogger) {
   kavex::SetFileDialogHandler([](const kavex::FileDialogRequest&) { return std::optional<QString>(); });
   if (Form9->ViewerSampleCount != 33980) bench.Fail("viewer", "the viewer did not take the whole file");
   bench.Report("viewer_full_file_seconds", viewS);
+}
+
+namespace {
+
+// Resident memory of the process in bytes.
+double ResidentBytes() {
+  QFile statm(QStringLiteral("/proc/self/statm"));
+  if (!statm.open(QIODevice::ReadOnly)) return 0;
+  const QList<QByteArray> fields = statm.readAll().split(' ');
+  return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+// Samples the logger has taken into its current file so far.
+long SamplesTaken(const QString& file) {
+  const qint64 blocks = (QFile(file).size() - kavex::dtl::kFirstBlockOffset) / kavex::dtl::kRecordSize;
+  return long(blocks) * kavex::dtl::kSamplesPerBlock + Form8->SampleIndex;
+}
+
+}  // namespace
+
+// What the logger's window costs: the plot's memory with every channel at
+// its cap of points (the resident memory it adds, in MiB), and the samples a
+// second while the window is shown against hidden, recording from the
+// converter as fast as the pseudo-terminal answers (phases of 3 s taken in
+// turn, four of each).
+KAVEX_BENCH(datalogger_display) {
+  {
+    kavex::TSLScope* scope = Form8->SLScope1;
+    scope->ClearAll();
+    const double before = ResidentBytes();
+    // As the logger adds them: one x for all six channels per sample, 1 ms apart.
+    for (int n = 0; n < kavex::TSLScope::kMaxPoints; ++n)
+      for (int k = 0; k < kavex::TSLScope::kChannels; ++k) scope->AddPoint(k, n * 0.001, (n % 1000) * (k + 1) * 0.5);
+    const double after = ResidentBytes();
+    for (int k = 0; k < kavex::TSLScope::kChannels; ++k)
+      if (scope->PointCount(k) != kavex::TSLScope::kMaxPoints) bench.Fail("datalogger_full_plot", "a channel is not at its cap");
+    bench.Report("datalogger_full_plot_mb", (after - before) / (1024.0 * 1024.0));
+    scope->ClearAll();
+  }
+
+  kavex::sim::SimOptions options;
+  options.pace = false;
+  bench.StartConverter(options);
+  QTemporaryDir dir;
+  const kavex::varset::SetTexts texts = EightRows();
+  kavex::varset::StoreTexts(Form8->VariableSet, texts);
+  Form8->Fillvariablen();
+  Form8->Getvariablen();
+  Form8->VariablesLoaded = true;
+  Form8->NewFileRequested = true;
+  const QString base = dir.filePath(QStringLiteral("display"));
+  kavex::SetFileDialogHandler([&](const kavex::FileDialogRequest&) { return std::optional<QString>(base); });
+  Form8->hide();
+  if (Form8->SpeedButton1->isChecked()) Form8->Stopdatalog();
+  Form8->SpeedButton1->click();
+  kavex::SetFileDialogHandler([](const kavex::FileDialogRequest&) { return std::optional<QString>(); });
+  const QString file = Form8->DataFileName;
+  if (file.isEmpty()) {
+    bench.Fail("datalogger_display", "the logger has no data file");
+    return;
+  }
+  RunFor(500);
+  double hiddenSamples = 0, hiddenS = 0, shownSamples = 0, shownS = 0;
+  for (int round = 0; round < 4; ++round) {
+    for (const bool shown : {false, true}) {
+      Form8->setVisible(shown);
+      RunFor(200);  // the window settles: shown and painted, or hidden
+      const long first = SamplesTaken(file);
+      QElapsedTimer phase;
+      phase.start();
+      RunFor(3000);
+      const double samples = double(SamplesTaken(file) - first);
+      const double s = phase.elapsed() / 1000.0;
+      (shown ? shownSamples : hiddenSamples) += samples;
+      (shown ? shownS : hiddenS) += s;
+    }
+  }
+  Form8->Stopdatalog();
+  Form8->hide();
+  const double hiddenRate = hiddenSamples / hiddenS, shownRate = shownSamples / shownS;
+  if (hiddenRate <= 0) {
+    bench.Fail("datalogger_display", "the logger took no sample while hidden");
+    return;
+  }
+  bench.Report("datalogger_hidden_samples_per_s", hiddenRate);
+  bench.Report("datalogger_shown_samples_per_s", shownRate);
+  bench.Report("datalogger_shown_over_hidden_ratio", shownRate / hiddenRate);
 }

@@ -231,6 +231,14 @@ void BootLoaderModel::echoReply(BootOutput& out, std::uint8_t byte, double ready
   out.replies.push_back({{byte}, readyMs});
 }
 
+void BootLoaderModel::acknowledge(BootOutput& out, std::uint8_t byte, double nowMs) {
+  if (faults_.ackWithEcho && !out.replies.empty()) {
+    out.replies.back().bytes.push_back(byte);
+    return;
+  }
+  out.replies.push_back({{byte}, nowMs + kAckDelayMs});
+}
+
 void BootLoaderModel::closeUnit(BootOutput& out) {
   out.logLines.push_back(unit_);
   unit_.clear();
@@ -272,7 +280,7 @@ BootOutput BootLoaderModel::echoByte(std::uint8_t byte, double nowMs) {
         algorithms_.push_back(std::move(a));
         closeUnit(out);
         const bool acked = algoIndex_ == 0 || (algoIndex_ == 1 && !faults_.noEraseAck);
-        if (acked) out.replies.push_back({{0x00}, nowMs + kAckDelayMs});
+        if (acked) acknowledge(out, 0x00, nowMs);
         ++algoIndex_;
         echoState_ = algoIndex_ == 3 ? EchoState::BlockHeader : EchoState::AlgoHeader;
       }
@@ -304,7 +312,7 @@ BootOutput BootLoaderModel::echoByte(std::uint8_t byte, double nowMs) {
         ++blockCount_;
         const std::uint8_t ack =
             blockCount_ == faults_.blockAckBlock ? std::uint8_t(faults_.blockAckByte) : std::uint8_t(0x00);
-        out.replies.push_back({{ack}, nowMs + kAckDelayMs});
+        acknowledge(out, ack, nowMs);
         echoState_ = EchoState::BlockStart;
       }
       break;
@@ -346,6 +354,7 @@ bool BootLoaderModel::setFault(const std::string& line) {
   else if (name == "blockAckBlock") faults_.blockAckBlock = v + blockCount_ * (v > 0);
   else if (name == "blockAckByte") faults_.blockAckByte = v;
   else if (name == "loginAfter") faults_.loginAfter = v;
+  else if (name == "ackWithEcho") faults_.ackWithEcho = v != 0;
   else return false;
   return true;
 }

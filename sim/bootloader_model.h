@@ -26,7 +26,8 @@
 // Echo loader (38,400 baud): every byte is echoed at once.
 //   0D                              login -> AA (instead of the echo)
 //   three algorithms (clear, erase, program): load address lo hi, last index lo hi,
-//   then the words lo hi; after clear and erase a single 00 follows 20 ms later.
+//   then the words lo hi; after clear and erase a single 00 follows 20 ms later
+//   (with ackWithEcho at once, behind the last echo).
 //   blocks: [01 00] address lo hi, count-1 lo hi, words lo hi -> a single 00, 20 ms
 //   later. The first block comes without the 01 00 handshake.
 //   00 00                           end: the boot loader is left
@@ -72,6 +73,7 @@ struct BootFaults {
   int blockAckBlock = 0;          // echo loader: block N (counting all blocks from 1) ...
   int blockAckByte = 0;           // ... is acknowledged with this byte
   int loginAfter = 1;             // echo loader: answers the Nth login byte
+  bool ackWithEcho = false;       // echo loader: acknowledgements follow the last echo at once, in one write
 };
 
 // What the boot loader asks its converter to do after a byte or a tick.
@@ -137,6 +139,7 @@ class BootLoaderModel {
   BootOutput echoByte(std::uint8_t byte, double nowMs);
   void echoReply(BootOutput& out, std::uint8_t byte, double readyMs, int indexInUnit);
   void closeUnit(BootOutput& out);
+  void acknowledge(BootOutput& out, std::uint8_t byte, double nowMs);
 
   bool active_ = false;
   Kind kind_ = Kind::Row;

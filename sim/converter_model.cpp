@@ -395,6 +395,7 @@ void ConverterModel::requestComplete(double doneMs) {
   frame_.clear();
   const std::uint64_t index = ++requestCount_;
   log_.push_back(request);
+  logMs_.push_back(doneMs);
 
   const std::uint8_t command = request[0];
   const std::uint16_t field =
@@ -457,7 +458,10 @@ void ConverterModel::enterBootLoader() {
 
 void ConverterModel::applyBoot(const BootOutput& out) {
   for (const BootOutput::Reply& r : out.replies) send(r.bytes, effectFor(++bootReplyCount_, 0, 0, false, true), r.readyMs);
-  for (const BootBytes& line : out.logLines) log_.push_back(line);
+  for (const BootBytes& line : out.logLines) {
+    log_.push_back(line);
+    logMs_.push_back(logMs_.empty() ? 0.0 : logMs_.back());
+  }
   if (out.left && normalBaud_ != 0) {
     baud_ = normalBaud_;
     normalBaud_ = 0;

@@ -339,7 +339,12 @@ class ConverterModel {
   // Every request received, in order. A write is one entry: its header
   // followed by the data bytes received for it.
   const std::vector<Bytes>& requestLog() const { return log_; }
-  void clearRequestLog() { log_.clear(); }
+  // When each logged request was complete, on the model's clock (ms).
+  const std::vector<double>& requestTimes() const { return logMs_; }
+  void clearRequestLog() {
+    log_.clear();
+    logMs_.clear();
+  }
   // Entries that will not grow any more (all but a write still taking data).
   std::size_t settledLogSize() const;
   std::uint64_t requestCount() const { return requestCount_; }
@@ -447,6 +452,7 @@ class ConverterModel {
   std::deque<Pending> out_;
 
   std::vector<Bytes> log_;
+  std::vector<double> logMs_;
   std::uint64_t requestCount_ = 0;
   std::uint64_t bootReplyCount_ = 0;  // answers of the boot loaders so far
   std::uint64_t ignoredBytes_ = 0;

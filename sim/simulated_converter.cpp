@@ -97,6 +97,11 @@ std::vector<std::string> SimulatedConverter::requestLogHex() const {
   return lines;
 }
 
+std::vector<double> SimulatedConverter::requestTimes() const {
+  std::lock_guard lock(mutex_);
+  return model_.requestTimes();
+}
+
 void SimulatedConverter::clearRequestLog() {
   std::lock_guard lock(mutex_);
   model_.clearRequestLog();

@@ -81,6 +81,8 @@ class SimulatedConverter {
   // Requests received. A block write is one entry: header and data.
   std::vector<Bytes> requestLog() const;
   std::vector<std::string> requestLogHex() const;  // "23 05 01"
+  // When each request of the log was complete (ms, the converter's clock).
+  std::vector<double> requestTimes() const;
   void clearRequestLog();
   // Waits until at least `count` requests have been received; false after
   // timeoutMs without them.

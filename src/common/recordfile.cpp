@@ -55,21 +55,28 @@ RecordReadResult RecordFromBytes(QByteArrayView bytes, std::span<std::uint8_t> r
   return result;
 }
 
-bool WriteRecordFile(const QString& path, std::span<const std::uint8_t> record, QString* error) {
+RecordWriteStatus WriteRecord(const QString& path, std::span<const std::uint8_t> record, QString* error) {
   QSaveFile file(path);
-  auto fail = [&] {
+  auto fail = [&](RecordWriteStatus status) {
     if (error) *error = file.errorString();
     file.cancelWriting();
-    return false;
+    return status;
   };
-  if (!file.open(QIODevice::WriteOnly)) return fail();
+  // Unbuffered, so that a failing write (a full disk) shows in write()
+  // itself: QSaveFile's commit does not notice when flushing its buffer
+  // fails, and would put a cut file in place of the old one.
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return fail(RecordWriteStatus::CreateFailed);
   const auto size = static_cast<qint64>(record.size());
-  if (file.write(reinterpret_cast<const char*>(record.data()), size) != size) return fail();
+  if (file.write(reinterpret_cast<const char*>(record.data()), size) != size) return fail(RecordWriteStatus::WriteFailed);
   if (!file.commit()) {
     if (error) *error = file.errorString();
-    return false;
+    return RecordWriteStatus::WriteFailed;
   }
-  return true;
+  return RecordWriteStatus::Ok;
+}
+
+bool WriteRecordFile(const QString& path, std::span<const std::uint8_t> record, QString* error) {
+  return WriteRecord(path, record, error) == RecordWriteStatus::Ok;
 }
 
 }  // namespace kavex

@@ -6,8 +6,8 @@
 // are checked, and only then is it copied. Later bytes are ignored. The file
 // is opened for reading only; its permissions are never changed.
 //
-// Writing goes through a QSaveFile, so a failed write leaves the previous
-// file as it was.
+// Writing goes through a QSaveFile, so a failed write (also one that fails
+// half way, as on a full disk) leaves the previous file as it was.
 #include <QByteArrayView>
 #include <QString>
 
@@ -40,8 +40,16 @@ RecordReadResult RecordFromBytes(QByteArrayView bytes, std::span<std::uint8_t> r
 // when the file is shorter). Ok, OpenFailed or ReadFailed.
 RecordReadResult ReadFileHead(const QString& path, qint64 size, QByteArray& head);
 
-// Writes `record` as the whole file. False, the old file untouched, when any
-// step fails; `error` then says why.
+enum class RecordWriteStatus {
+  Ok,
+  CreateFailed,  // the file could not be created (missing folder, no permission ...)
+  WriteFailed,   // created, but writing or closing it failed (disk full ...)
+};
+
+// Writes `record` as the whole file. On failure the old file stays as it
+// was and `error` says why.
+RecordWriteStatus WriteRecord(const QString& path, std::span<const std::uint8_t> record, QString* error = nullptr);
+// The same, true when it succeeded.
 bool WriteRecordFile(const QString& path, std::span<const std::uint8_t> record, QString* error = nullptr);
 
 }  // namespace kavex

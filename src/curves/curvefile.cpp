@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QSettings>
 
+#include "common/filemessage.h"
 #include "common/fixedtext.h"
 #include "common/paramimage.h"
 #include "link/configkeysettings.h"
@@ -27,6 +28,15 @@ RecordReadResult ReadCurveFile(const QString& path, TCurveRecord& curve) {
 
 bool WriteCurveFile(const QString& path, const TCurveRecord& curve, QString* error) {
   return WriteRecordFile(path, CurveBytes(curve), error);
+}
+
+RecordWriteStatus WriteCurveRecord(const QString& path, const TCurveRecord& curve, QString* error) {
+  return WriteRecord(path, CurveBytes(curve), error);
+}
+
+QString CurveFileWriteErrorText(const QString& path, int language, const QString& reason) {
+  return FileMessage(language == 1 ? QStringLiteral("Error writing file !!") : QStringLiteral("Fehler beim Schreiben der Datei !!"),
+                     path, reason);
 }
 
 QString CutCurveFileName(const QString& path) { return path.left(kCurveFileNameWidth); }

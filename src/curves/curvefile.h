@@ -29,6 +29,13 @@ RecordReadResult ReadCurveFile(const QString& path, TCurveRecord& curve);
 // Writes `curve` as the whole file, under the name as given (no extension
 // is added).
 bool WriteCurveFile(const QString& path, const TCurveRecord& curve, QString* error = nullptr);
+// The same, telling a file that could not be created from one whose writing
+// failed; `error` says why.
+RecordWriteStatus WriteCurveRecord(const QString& path, const TCurveRecord& curve, QString* error = nullptr);
+
+// The report of a curve file that could not be written, in the language
+// (0 German, 1 English), naming the file and the system's reason.
+QString CurveFileWriteErrorText(const QString& path, int language, const QString& reason = QString());
 
 // The first 128 characters of a path: what CurveFileName and the file-name
 // slot of the image keep. File operations use the whole path.

@@ -75,9 +75,12 @@ bool IsTypeIn(const QString& typeCode, std::initializer_list<const char*> codes)
   return false;
 }
 
-std::optional<double> ParseCurveNumber(const QString& text, const QLocale& locale) {
+std::optional<double> ParseCurveNumber(const QString& text, const QLocale& locale, Grouping grouping) {
   QLocale l = locale;
-  l.setNumberOptions(l.numberOptions() & ~QLocale::NumberOptions(QLocale::RejectGroupSeparator));
+  QLocale::NumberOptions o = l.numberOptions();
+  if (grouping == Grouping::Accepted) o &= ~QLocale::NumberOptions(QLocale::RejectGroupSeparator);
+  else o |= QLocale::RejectGroupSeparator;
+  l.setNumberOptions(o);
   bool ok = false;
   const double v = l.toDouble(text.trimmed(), &ok);
   if (!ok || !std::isfinite(v)) return std::nullopt;
@@ -122,6 +125,8 @@ double RowDisplayValue(int row, std::uint16_t w, const QString& t, bool dc) {
   }
 }
 
+Grouping RowGrouping(int row, bool dc) { return FormatOfRow(row, dc).grouping ? Grouping::Accepted : Grouping::Refused; }
+
 QString FormatRowWord(int row, std::uint16_t word, const QString& typeCode, bool dc, const QLocale& locale) {
   const RowFormat f = FormatOfRow(row, dc);
   return FormatCurveFloat(RowDisplayValue(row, word, typeCode, dc), f.precision, f.decimals, f.grouping, locale);
@@ -158,6 +163,8 @@ QString FormatBasicWord(int row, std::uint16_t word, const QLocale& locale) {
   if (row == 4) return FormatCurveFloat(word / 100.0, 3, 2, false, locale);
   return FormatCurveFloat(word * 10.0, 6, 0, true, locale);
 }
+
+Grouping BasicRowGrouping(int row) { return row == 4 ? Grouping::Refused : Grouping::Accepted; }
 
 std::uint16_t BasicEntryWord(int row, double v) { return WordOfValue(row == 4 ? v * 100.0 : v / 10.0); }
 

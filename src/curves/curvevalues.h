@@ -14,10 +14,17 @@ namespace kavex {
 
 // ---- numbers ------------------------------------------------------------
 
+// Whether a typed number may carry the locale's digit grouping: only where
+// the field itself shows grouped whole numbers (the speeds). Elsewhere a
+// group separator is no number: "1,500" typed for 1.5 A in an English
+// format must not become 1500.
+enum class Grouping { Refused, Accepted };
+
 // A typed number in the locale's format: its decimal separator, an optional
-// sign and, where the locale groups digits, its grouping. Nothing for a text
-// that is not a finite number.
-std::optional<double> ParseCurveNumber(const QString& text, const QLocale& locale);
+// sign and, where `grouping` accepts it, the locale's digit grouping. Nothing
+// for a text that is not a finite number.
+std::optional<double> ParseCurveNumber(const QString& text, const QLocale& locale,
+                                       Grouping grouping = Grouping::Refused);
 
 // The stored word of a scaled value: rounded to the nearest integer with
 // halves to even, then its low 16 bits (two's complement for negatives).
@@ -33,6 +40,9 @@ QString FormatCurveFloat(double value, int precision, int decimals, bool groupin
 
 // The value a stored word of row r (0..12) means on screen.
 double RowDisplayValue(int row, std::uint16_t word, const QString& typeCode, bool dc);
+// Whether row r shows its values with digit grouping (and so takes typed
+// grouping back).
+Grouping RowGrouping(int row, bool dc);
 // The cell text of a stored word of row r.
 QString FormatRowWord(int row, std::uint16_t word, const QString& typeCode, bool dc, const QLocale& locale);
 
@@ -56,6 +66,8 @@ bool SlipRowSetsSpindleTest(const QString& typeCode);
 
 // Rows 0..3 speeds (word x 10 rpm), row 4 current (word / 100 A).
 QString FormatBasicWord(int row, std::uint16_t word, const QLocale& locale);
+// The speeds (rows 0..3) show grouping, the current does not.
+Grouping BasicRowGrouping(int row);
 std::uint16_t BasicEntryWord(int row, double v);
 
 // The speed window (word 28): signed word x 10 rpm, with grouping.

@@ -1,7 +1,5 @@
 #include "curves/instructionwindow.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -49,10 +47,5 @@ void TInstructionWindow::LMDSpeedButton1Click() { Close(); }
 
 void TInstructionWindow::showEvent(QShowEvent* event) {
   KavexForm::showEvent(event);
-  // Centred on the screen.
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect r = frameGeometry();
-    r.moveCenter(screen->availableGeometry().center());
-    move(r.topLeft());
-  }
+  CentreOnScreen();
 }

@@ -2,12 +2,14 @@
 
 #include <QAbstractItemDelegate>
 #include <QSignalBlocker>
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QTimer>
@@ -30,8 +32,10 @@
 #include "monitor/debug_0875.h"
 #include "monitor/debugtool.h"
 #include "monitor/start_stop.h"
+#include "platform/eventpump.h"
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
+#include "platform/texttable.h"
 
 TFormkennlinien* Formkennlinien = nullptr;
 
@@ -42,20 +46,46 @@ using kavex::IsTypeIn;
 constexpr int kRows = 13;
 constexpr int kFirstPointColumn = 2;
 constexpr int kChartMaxRpm = 180000;
+// Column widths the grids never go below.
+constexpr int kTitleColumnWidth = 100;
+constexpr int kUnitColumnWidth = 40;
+constexpr int kPointColumnWidth = 58;
+constexpr int kBasicValueColumnWidth = 80;
 
 QString Type() { return kavex::Link().TypeCode; }
 TMessageCatalogue& Msg() { return mainwin::Msg(); }
+
+// Texts of the editor that follow the language (the row titles have their
+// own sets).
+constexpr kavex::TextRow kEditorTexts[] = {
+    {"Button3", "Schreibe Daten (F5)", "write data (F5)"},
+    {"SchreibeinUmformer1", "&Schreibe in Umformer (F5)", "&Write into converter (F5)"},
+    {"Datei1", "&Datei           ", "&File"},
+    {"ffnen1", "&\u00d6ffnen", "&open diagram"},
+    {"Speichern1", "&Speichern", "&save diagram"},
+    {"Lschen1", "&L\u00f6schen", "&clear"},
+    {"Beenden1", "&Beenden", "&quit"},
+    {"Neu1", "&Neu", "&new"},
+    {"Label1", "Spindel:", "Spindle:"},
+    {"Label2", "Leistungsklasse", "Power class"},
+    {"Label3", "Pole", "Poles"},
+    {"Label4", "Imp. Feldplatte", "Field plate pulses"},
+    {"CheckBox2", "Feldplatte", "Field plate"},
+    {"Label20", "SlpKonstante", "Slip constant"},
+    {"Label21", "Regelfaktorpos", "Control factor pos"},
+    {"Label23", "Regelfaktorneg", "Control factor neg"},
+    {"Label22", "\u00dcberlastverhalten", "Overload behaviour"},
+    {"Label25", "Drehzahlfenster", "Speed window"},
+    {"Label24", "Hochlauf", "Run-up"},
+    {"Label26", "PWMPer \u00b5s", "PWM period \u00b5s"},
+};
 
 void ShowError(const QString& text) { Msg().ShowMsg(text, Msg().MsgCaptionError, kavex::MB_ICONEXCLAMATION); }
 
 // Word index of point p (1..15) of row r.
 int PointWord(int row, int point) { return 33 + 16 * row + point; }
 
-void Wait(int ms) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec();
-}
+void Wait(int ms) { kavex::RunMessagesFor(ms); }
 
 QLabel* AddLabel(QWidget* parent, const char* name, const QString& text) {
   auto* l = new QLabel(text, parent);
@@ -241,9 +271,13 @@ void TFormkennlinien::BuildControls() {
 
   auto* fills = new QGridLayout();
   middle->addLayout(fills);
-  auto edit = [this](QLineEdit*& e, const char* name) {
+  // A fill edit holds a value of seven characters ("-12.000", "655,35") whatever
+  // room the grid beside it leaves.
+  const int fillWidth = QFontMetrics(font()).horizontalAdvance(QStringLiteral("-000000")) + 14;
+  auto edit = [this, fillWidth](QLineEdit*& e, const char* name) {
     e = Named<QLineEdit>(this, name);
-    e->setMaximumWidth(70);
+    e->setMinimumWidth(fillWidth);
+    e->setMaximumWidth(std::max(70, fillWidth));
   };
   auto button = [this](QPushButton*& b, const char* name, const char* text) {
     b = Named<QPushButton>(this, name, QLatin1String(text));
@@ -462,6 +496,45 @@ void TFormkennlinien::ApplyTitles(bool activation, bool dc) {
     SetCellText(StringGrid2, r, 1, t.basicUnits[static_cast<std::size_t>(r)]);
   }
   Chart1->setVisible(!dc);
+  titlesDc_ = dc;
+  FitGridColumns();
+}
+
+void TFormkennlinien::FitGridColumns() {
+  // Room around a cell's text: the item view's margins and the grid line.
+  constexpr int kCellPadding = 14;
+  const auto fit = [](QTableWidget* grid, int col, int minimum) {
+    const QFontMetrics fm(grid->font());
+    int width = minimum;
+    for (int r = 0; r < grid->rowCount(); ++r)
+      if (const QTableWidgetItem* item = grid->item(r, col))
+        width = std::max(width, fm.horizontalAdvance(item->text()) + kCellPadding);
+    if (grid->columnWidth(col) != width) grid->setColumnWidth(col, width);
+    return width;
+  };
+  int total = fit(StringGrid1, 0, kTitleColumnWidth) + fit(StringGrid1, 1, kUnitColumnWidth);
+  for (int c = kFirstPointColumn; c < StringGrid1->columnCount(); ++c) total += fit(StringGrid1, c, kPointColumnWidth);
+  StringGrid1->setMinimumWidth(total + 2 * StringGrid1->frameWidth() + 2);
+  const int basic = fit(StringGrid2, 0, kTitleColumnWidth) + fit(StringGrid2, 1, kUnitColumnWidth) +
+                    fit(StringGrid2, 2, kBasicValueColumnWidth);
+  StringGrid2->setFixedSize(basic + 2 * StringGrid2->frameWidth() + 2, StringGrid2->height());
+}
+
+void TFormkennlinien::ApplyLanguage(int language) {
+  const bool en = language == 1;
+  // Menus, buttons, labels and the chart, so that an English window shows
+  // no German.
+  kavex::ApplyTextTable(this, kEditorTexts, language);
+  Chart1->chart()->setTitle(en ? QStringLiteral("Voltage diagram") : QStringLiteral("Spannungsdiagramm"));
+  Series3->setName(en ? QStringLiteral("No load") : QStringLiteral("Leerlauf"));
+  Series1->setName(en ? QStringLiteral("Full load") : QStringLiteral("Vollast"));
+  AxisX->setTitleText(en ? QStringLiteral("Speed rpm") : QStringLiteral("Drehzahl Upm"));
+  AxisY->setTitleText(en ? QStringLiteral("Voltage [V]") : QStringLiteral("Spannung [V]"));
+}
+
+QString TFormkennlinien::SlotCaption(int slot) {
+  return (mainwin::Language() == 1 ? QStringLiteral("Spindle nr.:") : QStringLiteral("Spindel Nr.:")) +
+         QString::number(slot);
 }
 
 void TFormkennlinien::FormCreate() {
@@ -524,6 +597,9 @@ void TFormkennlinien::fillform() {
     CheckBox4->setChecked(kavex::IsDcMotorCurve(type, WorkCurve));
   }
   const bool dc = DcFlag();
+  // The row titles and units name what the rows now show: a DC-motor curve
+  // opened or loaded shows the DC titles, and the chart is hidden.
+  if (dc != titlesDc_) ApplyTitles(true, dc);
 
   // 2. basic group, then its sum.
   for (int r = 0; r < 5; ++r) SetCellText(StringGrid2, r, 2, kavex::FormatBasicWord(r, WorkCurve.Word(19 + r), loc));
@@ -553,6 +629,7 @@ void TFormkennlinien::fillform() {
   Edit22->setText(QString::number(WorkCurve.OverloadBehaviour));
   Edit24->setText(QString::number(WorkCurve.RunUp));
   Edit25->setText(kavex::FormatSpeedWindow(WorkCurve.SpeedWindow, loc));
+  FitGridColumns();
   filling_ = false;
 }
 
@@ -601,26 +678,8 @@ void TFormkennlinien::FormActivate() {
     if (const auto c = kavex::PresetCeiling(type)) Edit2->setText(kavex::FormatCeiling(*c, 1, LocalFormat));
   }
   // 5.
-  if (mainwin::Language() == 1) {
-    Button3->setText(QStringLiteral("write data (F5)"));
-    SchreibeinUmformer1->setText(QStringLiteral("&Write into converter (F5)"));
-    Datei1->setTitle(QStringLiteral("&File"));
-    ffnen1->setText(QStringLiteral("&open diagram"));
-    Speichern1->setText(QStringLiteral("&save diagram"));
-    Lschen1->setText(QStringLiteral("&clear"));
-    Beenden1->setText(QStringLiteral("&quit"));
-    Neu1->setText(QStringLiteral("&new"));
-  } else {
-    Button3->setText(QStringLiteral("Schreibe Daten (F5)"));
-    SchreibeinUmformer1->setText(QStringLiteral("&Schreibe in Umformer (F5)"));
-    Datei1->setTitle(QStringLiteral("&Datei           "));
-    ffnen1->setText(QStringLiteral("&Öffnen"));
-    Speichern1->setText(QStringLiteral("&Speichern"));
-    Lschen1->setText(QStringLiteral("&Löschen"));
-    Beenden1->setText(QStringLiteral("&Beenden"));
-    Neu1->setText(QStringLiteral("&Neu"));
-  }
-  const QString slotCaption = QStringLiteral("Spindel Nr.:") + QString::number(CurrentCurveNo);
+  ApplyLanguage(mainwin::Language());
+  const QString slotCaption = SlotCaption(CurrentCurveNo);
   SetCaption(slotCaption);
   // 6.
   if (!quiet && !QDir::setCurrent(kavex::CurveFolder(mainwin::ProgramDir())))
@@ -658,10 +717,8 @@ void TFormkennlinien::FormActivate() {
     if (IsTypeIn(type, {"0884", "0918", "0948", "0926", "0956", "0871", "0741"})) CheckBox4->hide();
     if (IsTypeIn(type, {"0918", "0948", "0871", "0741"})) CheckBox4->setChecked(false);
     if (IsTypeIn(type, {"0743", "0714"})) CheckBox4->setChecked(WorkCurve.VectorNoLoad[14] == kavex::kDcMotorMarker);
-    // 12.
+    // 12. (the display puts up the titles of the curve it shows)
     fillform();
-    // The display may have changed the DC flag: titles for the curve shown.
-    if (DcFlag() != dcAtStart) ApplyTitles(true, DcFlag());
   }
   // 13.
   if (type == QLatin1String("0736")) Edit2->setText(QStringLiteral("6"));
@@ -687,7 +744,7 @@ bool TFormkennlinien::StringGrid1actuate() {
   const int word = PointWord(row, point);
   const QString text = CellText(StringGrid1, row, SelCol1);
   if (text == kavex::FormatRowWord(row, WorkCurve.Word(word), type, dc, LocalFormat)) return true;
-  const std::optional<double> v = kavex::ParseCurveNumber(text, LocalFormat);
+  const std::optional<double> v = kavex::ParseCurveNumber(text, LocalFormat, kavex::RowGrouping(row, dc));
   if (!v) return false;
   const kavex::RowEntry e = kavex::RowEntryWord(row, *v, type, dc, kavex::ParseCurveNumber(Edit2->text(), LocalFormat));
   if (e.status == kavex::RowEntryStatus::NoCeiling) return false;
@@ -704,7 +761,7 @@ bool TFormkennlinien::StringGrid2actuate() {
   if (SelCol2 != 2 || row < 0 || row > 4) return true;
   const QString text = CellText(StringGrid2, row, 2);
   if (text == kavex::FormatBasicWord(row, WorkCurve.Word(19 + row), LocalFormat)) return true;
-  const std::optional<double> v = kavex::ParseCurveNumber(text, LocalFormat);
+  const std::optional<double> v = kavex::ParseCurveNumber(text, LocalFormat, kavex::BasicRowGrouping(row));
   if (!v) return false;
   CurveModified = 1;
   WorkCurve.SetWord(19 + row, kavex::BasicEntryWord(row, *v));
@@ -773,7 +830,8 @@ void TFormkennlinien::TakeBasicEdit(QLineEdit* edit, int word, bool speedWindow)
   const QString shown = speedWindow ? kavex::FormatSpeedWindow(stored, LocalFormat) : QString::number(stored);
   if (edit->text() == shown) return;
   taking_ = true;
-  const std::optional<double> v = kavex::ParseCurveNumber(edit->text(), LocalFormat);
+  const std::optional<double> v = kavex::ParseCurveNumber(
+      edit->text(), LocalFormat, speedWindow ? kavex::Grouping::Accepted : kavex::Grouping::Refused);
   if (!v) ShowError(Msg().MsgInvalidNumber);
   else WorkCurve.SetWord(word, kavex::WordOfValue(speedWindow ? *v / 10.0 : *v));
   BerechnePrfSum();
@@ -870,7 +928,7 @@ bool TFormkennlinien::AskTakeValues() {
 }
 
 void TFormkennlinien::Fillstringgrid(int row, QLineEdit* edit) {
-  if (!kavex::ParseCurveNumber(edit->text(), LocalFormat)) {
+  if (!kavex::ParseCurveNumber(edit->text(), LocalFormat, kavex::RowGrouping(row, DcFlag()))) {
     ShowError(Msg().MsgInvalidNumber);
     return;
   }
@@ -883,8 +941,8 @@ void TFormkennlinien::Fillstringgrid(int row, QLineEdit* edit) {
 }
 
 void TFormkennlinien::Fillstringgridminmax1(QLineEdit* first, QLineEdit* second) {
-  const auto a = kavex::ParseCurveNumber(first->text(), LocalFormat);
-  const auto b = kavex::ParseCurveNumber(second->text(), LocalFormat);
+  const auto a = kavex::ParseCurveNumber(first->text(), LocalFormat, kavex::RowGrouping(0, DcFlag()));
+  const auto b = kavex::ParseCurveNumber(second->text(), LocalFormat, kavex::RowGrouping(0, DcFlag()));
   if (!a || !b) {
     ShowError(Msg().MsgInvalidNumber);
     return;
@@ -899,8 +957,8 @@ void TFormkennlinien::Fillstringgridminmax1(QLineEdit* first, QLineEdit* second)
 }
 
 void TFormkennlinien::Fillstringgridminmax(int row, QLineEdit* left, QLineEdit* right) {
-  const auto a = kavex::ParseCurveNumber(left->text(), LocalFormat);
-  const auto b = kavex::ParseCurveNumber(right->text(), LocalFormat);
+  const auto a = kavex::ParseCurveNumber(left->text(), LocalFormat, kavex::RowGrouping(row, DcFlag()));
+  const auto b = kavex::ParseCurveNumber(right->text(), LocalFormat, kavex::RowGrouping(row, DcFlag()));
   if (!a || !b) {
     ShowError(Msg().MsgInvalidNumber);
     return;
@@ -974,7 +1032,7 @@ void TFormkennlinien::NoteSlotChanged() {
   if (!mainwin::CurveSlotMatchesConverter(CurrentCurveNo)) mainwin::ShowNotSavedNotice();
 }
 
-TFormkennlinien::SaveResult TFormkennlinien::SaveCurveFile(bool fromOk, bool fromMenu) {
+TFormkennlinien::SaveResult TFormkennlinien::SaveCurveFile(SaveFrom from) {
   for (;;) {
     kavex::FileDialogRequest r;
     r.save = true;
@@ -983,20 +1041,28 @@ TFormkennlinien::SaveResult TFormkennlinien::SaveCurveFile(bool fromOk, bool fro
     const std::optional<QString> chosen = kavex::FileDialog(r);
     if (!chosen) return SaveResult::Cancelled;
     QString error;
-    if (kavex::WriteCurveFile(*chosen, WorkCurve, &error)) {
+    const kavex::RecordWriteStatus status = kavex::WriteCurveRecord(*chosen, WorkCurve, &error);
+    if (status == kavex::RecordWriteStatus::Ok) {
       CurveFileName = kavex::CutCurveFileName(*chosen);
-      if (fromMenu) {
+      if (from == SaveFrom::Menu) {
         CurveModified = 0;
-        SetCaption(QStringLiteral("Spindel Nr.:") + QString::number(CurrentCurveNo));
+        SetCaption(SlotCaption(CurrentCurveNo));
       }
       kavex::SetCurveFileNameSlot(CurrentCurveNo, *chosen);
       return SaveResult::Saved;
     }
+    // Quitting: a file that could not be written ends the quit with a
+    // report; the editor stays open so the curve can still be saved.
+    if (from == SaveFrom::Quit && status == kavex::RecordWriteStatus::WriteFailed) {
+      ShowError(kavex::CurveFileWriteErrorText(*chosen, mainwin::Language(), error));
+      return SaveResult::WriteFailed;
+    }
     const int answer =
-        fromOk ? Msg().ShowMsg(kavex::FileMessage(Msg().MsgFileCreateRetry2, *chosen, error), Msg().MsgCaptionAttention,
-                               kavex::MB_YESNO)
-               : Msg().ShowMsg(kavex::FileMessage(Msg().MsgFileCreateRetry, *chosen, error), Msg().MsgCaptionError,
-                               kavex::MB_YESNO);
+        from == SaveFrom::Ok
+            ? Msg().ShowMsg(kavex::FileMessage(Msg().MsgFileCreateRetry2, *chosen, error), Msg().MsgCaptionAttention,
+                            kavex::MB_YESNO)
+            : Msg().ShowMsg(kavex::FileMessage(Msg().MsgFileCreateRetry, *chosen, error), Msg().MsgCaptionError,
+                            kavex::MB_YESNO);
     if (answer == kavex::IDYES) return SaveResult::Cancelled;
   }
 }
@@ -1004,7 +1070,7 @@ TFormkennlinien::SaveResult TFormkennlinien::SaveCurveFile(bool fromOk, bool fro
 void TFormkennlinien::Speichern1Click() {
   StoreIntoSlot();
   NoteSlotChanged();
-  SaveCurveFile(false, true);
+  SaveCurveFile(SaveFrom::Menu);
 }
 
 bool TFormkennlinien::openkennlinie(const QString& path, int slot) {
@@ -1020,8 +1086,9 @@ bool TFormkennlinien::openkennlinie(const QString& path, int slot) {
   Series1->clear();
   WorkCurve = read;
   CurveFileName = kavex::CutCurveFileName(path);
-  SetCaption(QStringLiteral("Spindeltyp: ") + kavex::FixedText(WorkCurve.SpindleName) + QStringLiteral("Filename:") +
-             path + QStringLiteral("Spindel Nr.:") + QString::number(slot));
+  const bool en = mainwin::Language() == 1;
+  SetCaption((en ? QStringLiteral("Spindle type: ") : QStringLiteral("Spindeltyp: ")) +
+             kavex::FixedText(WorkCurve.SpindleName) + QStringLiteral("Filename:") + path + SlotCaption(slot));
   kavex::SetCurveFileNameSlot(slot, path);
   fillform();
   return true;
@@ -1061,7 +1128,7 @@ void TFormkennlinien::Button2lick() {
   StoreIntoSlot();
   if (CurveModified &&
       Msg().ShowMsg(Msg().MsgSaveChanges, Msg().MsgCaptionAttention, kavex::MB_YESNO) == kavex::IDYES)
-    SaveCurveFile(true, false);
+    SaveCurveFile(SaveFrom::Ok);
   mainwin::MarkModified();
   Close();
 }
@@ -1070,8 +1137,9 @@ void TFormkennlinien::BeendenClick() {
   StoreIntoSlot();
   NoteSlotChanged();
   if (CurveModified &&
-      Msg().ShowMsg(Msg().MsgSaveChanges, Msg().MsgCaptionAttention, kavex::MB_YESNO) == kavex::IDYES)
-    SaveCurveFile(false, false);
+      Msg().ShowMsg(Msg().MsgSaveChanges, Msg().MsgCaptionAttention, kavex::MB_YESNO) == kavex::IDYES &&
+      SaveCurveFile(SaveFrom::Quit) == SaveResult::WriteFailed)
+    return;
   Close();
 }
 

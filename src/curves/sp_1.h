@@ -238,6 +238,12 @@ class TFormkennlinien : public kavex::KavexForm {
   void BuildControls();
   void ConnectHandlers();
   void ApplyTitles(bool activation, bool dc);
+  // Widens the grids' columns so that every title and value shows whole.
+  void FitGridColumns();
+  // The captions that follow the language (menus, buttons, labels, chart).
+  void ApplyLanguage(int language);
+  // "Spindel Nr.:" and the slot, in the language.
+  static QString SlotCaption(int slot);
   void SetCellText(QTableWidget* grid, int row, int col, const QString& text);
   QString CellText(QTableWidget* grid, int row, int col) const;
   void ShowSumMessage(int group, bool dc);
@@ -255,14 +261,18 @@ class TFormkennlinien : public kavex::KavexForm {
   // Shows the main window's notice when the slot differs from what the
   // converter holds.
   void NoteSlotChanged();
-  enum class SaveResult { Saved, Cancelled };
-  SaveResult SaveCurveFile(bool fromOk, bool fromMenu);
+  // Saved; Cancelled (no file chosen, or the user gave up after a failure);
+  // WriteFailed (quitting only: the file could not be written, said so).
+  enum class SaveResult { Saved, Cancelled, WriteFailed };
+  enum class SaveFrom { Menu, Ok, Quit };
+  SaveResult SaveCurveFile(SaveFrom from);
   void CurrentCurveQuestion();
   void SetPoles(std::uint16_t word);
   void SetPulses(std::uint16_t word);
   void EnterDebugFolder();
 
   bool filling_ = false;  // fillform runs
+  bool titlesDc_ = false; // the row titles shown are the DC set
   bool quiet_ = false;    // ReloadQuietly runs
   bool taking_ = false;   // an entry is being taken (its message box may move the focus)
 };

@@ -2,11 +2,13 @@
 
 #include <QButtonGroup>
 #include <QDir>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QMenuBar>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
+#include <algorithm>
 
 #include "common/curverecord.h"
 #include "common/filemessage.h"
@@ -24,6 +26,7 @@
 #include "link/converterlink.h"
 #include "mainwindow/messages.h"
 #include "mainwindow/services.h"
+#include "platform/eventpump.h"
 #include "platform/msgbox.h"
 
 TFormSpindleAutomatic* FormSpindleAutomatic = nullptr;
@@ -113,10 +116,14 @@ void TFormSpindleAutomatic::BuildControls() {
   grid->setMenuBar(menu);
 
   int row = 0;
+  // Every entry shows at least nine digits (a speed, a current with its
+  // decimals) whatever room the layout would leave it.
+  const int entryWidth = QFontMetrics(font()).horizontalAdvance(QStringLiteral("000000,00")) + 16;
   auto edit = [&](const char* name, const char* label) {
     auto* l = new QLabel(QString::fromUtf8(label), this);
     auto* e = new QLineEdit(this);
     e->setObjectName(QString::fromLatin1(name));
+    e->setMinimumWidth(entryWidth);
     grid->addWidget(l, row, 0);
     grid->addWidget(e, row, 1);
     ++row;
@@ -124,6 +131,7 @@ void TFormSpindleAutomatic::BuildControls() {
   };
   Edit1 = edit("Edit1", "Spindlename:");
   Edit1->setMaxLength(32);
+  Edit1->setMinimumWidth(QFontMetrics(font()).horizontalAdvance(QString(20, QLatin1Char('x'))) + 16);
   Edit7 = edit("Edit7", "Min rpm:");
   Edit8 = edit("Edit8", "Max rpm:");
   Edit5 = edit("Edit5", "Current limit:");
@@ -174,7 +182,7 @@ void TFormSpindleAutomatic::BuildControls() {
   plot_ = std::make_unique<TestRunPlot>(chart);
   Chart1 = new QChartView(chart, this);
   Chart1->setObjectName(QStringLiteral("Chart1"));
-  Chart1->setMinimumSize(600, 400);
+  Chart1->setMinimumSize(std::max(600, plot_->MinimumChartWidth()), 400);
   const TestRunPlot::Series order[6] = {TestRunPlot::RunUp,     TestRunPlot::FullLoadVoltage,
                                         TestRunPlot::NoLoadVoltage, TestRunPlot::VectorLow,
                                         TestRunPlot::VectorHigh, TestRunPlot::RunDown};
@@ -352,7 +360,12 @@ bool TFormSpindleAutomatic::WriteWithRetry(const QString& path, const TCurveReco
 
 void TFormSpindleAutomatic::Fillform() {
   plot_->Clear();
-  Edit1->setText(Formkennlinien ? Formkennlinien->Edit1->text() : kavex::FixedText(WorkCurve.SpindleName));
+  // The name without the blanks that pad it to 32 characters (they come back
+  // when the name is stored), shown from its start.
+  QString name = Formkennlinien ? Formkennlinien->Edit1->text() : kavex::FixedText(WorkCurve.SpindleName);
+  while (name.endsWith(QLatin1Char(' '))) name.chop(1);
+  Edit1->setText(name);
+  Edit1->setCursorPosition(0);
   Edit7->setText(QString::number(WorkCurve.MinSpeed * 10));
   Edit8->setText(QString::number(WorkCurve.MaxSpeed * 10));
   Edit5->setText(Number(WorkCurve.RatedCurrent / 100.0));
@@ -411,6 +424,9 @@ void TFormSpindleAutomatic::Panel1Click() {
   Panel1->setEnabled(false);
   measuring_ = true;
   const auto start = kavex::Link().StartCommand([this, data] {
+    // The measurement lets the user act between its requests: "Stop
+    // spindle" is taken at once.
+    kavex::SequenceScope sequence;
     Io io(*this);
     spindle::AutomaticMeasurement run(io, Spindle, WorkCurve, *plot_);
     if (run.Run(data) == spindle::RunEnd::Finished) {

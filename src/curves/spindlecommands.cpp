@@ -13,6 +13,7 @@
 #include "mainwindow/messages.h"
 #include "mainwindow/services.h"
 #include "monitor/statuswords.h"
+#include "platform/eventpump.h"
 
 namespace spindle {
 
@@ -46,10 +47,19 @@ std::int64_t TickCount() {
 void Sleep(int ms) {
   if (ms <= 0) return;
   if (g_step > 0) {
+    // The stepped clock moves on at once; the user may act here all the same.
     g_stepped += ms;
+    kavex::LetUserAct();
     return;
   }
-  std::this_thread::sleep_for(std::chrono::microseconds(static_cast<std::int64_t>(ms * 1000.0 / g_scale)));
+  const double realMs = ms / g_scale;
+  if (realMs >= 1.0) {
+    kavex::PauseBetweenRequests(static_cast<int>(realMs));
+    return;
+  }
+  // Shorter than the timers can measure (a fast clock in tests).
+  std::this_thread::sleep_for(std::chrono::microseconds(static_cast<std::int64_t>(realMs * 1000.0)));
+  kavex::LetUserAct();
 }
 
 void SetTimeScale(double scale) { g_scale = scale > 0 ? scale : 1.0; }
@@ -98,6 +108,8 @@ void SpindleCommands::NoResponse() const {
 }
 
 bool SpindleCommands::Exchange3(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
+  // Between two requests of a running sequence the user's Stop is taken.
+  kavex::LetUserAct();
   TxBuffer[0] = a;
   TxBuffer[1] = b;
   TxBuffer[2] = c;
@@ -107,6 +119,7 @@ bool SpindleCommands::Exchange3(std::uint8_t a, std::uint8_t b, std::uint8_t c) 
 }
 
 bool SpindleCommands::SendOneByte(std::uint8_t command) {
+  kavex::LetUserAct();
   TxBuffer[0] = command;
   const bool ok = kavex::Link().SendByteWait3();
   RxCount = 0;
@@ -154,11 +167,17 @@ void SpindleCommands::stopspindel() {
 void SpindleCommands::StopButton() {
   constexpr int kStopRepeats = 4;
   AbortFlag = 1;
-  for (int i = 0; i < kStopRepeats; ++i) {
-    stopspindel();
-    // Stops queued behind a running request go out 10 ms apart of their own.
-    if (QueuedStops() == 0) Sleep(kStopSpacingMs);
-  }
+  const auto stops = [this] {
+    for (int i = 0; i < kStopRepeats; ++i) {
+      stopspindel();
+      // Stops queued behind a running request go out 10 ms apart of their own.
+      if (QueuedStops() == 0) Sleep(kStopSpacingMs);
+    }
+  };
+  // Pressed between two requests of the window's running sequence, the stops
+  // go out in that sequence's turn; else they take one of their own.
+  if (kavex::Link().TurnHeld()) stops();
+  else kavex::Link().StartCommand(stops);
 }
 
 void SpindleCommands::setdrehzahl(int rpm) {

@@ -13,8 +13,9 @@ namespace spindle {
 // ---- clock ------------------------------------------------------------------
 // Milliseconds since some start, on the spindle windows' clock.
 std::int64_t TickCount();
-// Blocks the GUI thread for ms milliseconds of that clock (window messages
-// are not run meanwhile).
+// Pauses for ms milliseconds of that clock. Timers and serial input run
+// meanwhile; inside a sequence (a test run, a measurement) the user's input
+// runs too, so a click on Stop is taken during the pause.
 void Sleep(int ms);
 // Tests run the clock faster: scale 50 makes 30,000 ms pass in 600 real ms.
 // The link's own time-outs are not affected.

@@ -1,5 +1,7 @@
 #include "curves/testrun1.h"
 
+#include <algorithm>
+
 #include <QGridLayout>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
@@ -25,7 +27,7 @@ TTestrun::TTestrun() : KavexForm(QStringLiteral("Testrun")) {
   plot_ = std::make_unique<spindle::TestRunPlot>(chart);
   Chart1 = new QChartView(chart, this);
   Chart1->setObjectName(QStringLiteral("Chart1"));
-  Chart1->setMinimumSize(700, 400);
+  Chart1->setMinimumSize(std::max(700, plot_->MinimumChartWidth()), 400);
   auto button = [this](const char* name, const QString& text) {
     auto* b = new kavex::TPanel(this);
     b->setObjectName(QString::fromLatin1(name));

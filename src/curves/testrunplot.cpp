@@ -1,13 +1,16 @@
 #include "curves/testrunplot.h"
 
+#include <QFontMetrics>
 #include <QPen>
 #include <QtCharts/QChart>
 #include <QtCharts/QLegend>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 #include <algorithm>
+#include <cmath>
 
 #include "curves/spindlecommands.h"
+#include "platform/eventpump.h"
 
 namespace spindle {
 
@@ -26,10 +29,40 @@ constexpr int kLineWidth = 3;
 constexpr int kPoints = 15;
 constexpr int kStartSettleMs = 10;
 
-double AxisTop(double max) { return max > 0 ? max * 1.05 : 1.0; }
+// An axis from 0 to a little above `max` in round steps (1, 2 or 5 times a
+// power of ten, about five of them); an axis with nothing to show reads 0 to
+// 5 in whole steps. The axis is touched only when its scale changes, so a
+// run that adds point after point does not lay the chart out each time.
+void ScaleAxis(QValueAxis* axis, double max) {
+  double top = 5;
+  int ticks = 6;
+  if (max > 0) {
+    const double wanted = max * 1.05;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(wanted / 5)));
+    double step = 10 * magnitude;
+    for (double m : {1.0, 2.0, 5.0})
+      if (m * magnitude * 5 >= wanted) {
+        step = m * magnitude;
+        break;
+      }
+    ticks = static_cast<int>(std::ceil(wanted / step)) + 1;
+    top = step * (ticks - 1);
+  }
+  if (axis->min() != 0 || axis->max() != top) axis->setRange(0, top);
+  if (axis->tickCount() != ticks) axis->setTickCount(ticks);
+}
 }  // namespace
 
-TestRunPlot::TestRunPlot(QChart* chart) {
+int TestRunPlot::MinimumChartWidth() const {
+  // Per legend entry: the marker, the blanks around it and the title.
+  const QFontMetrics fm(chart_->legend()->font());
+  int width = 0;
+  for (const QLineSeries* s : series_) width += fm.horizontalAdvance(s->name()) + fm.height() + 24;
+  const QMargins m = chart_->margins();
+  return width + m.left() + m.right() + 40;
+}
+
+TestRunPlot::TestRunPlot(QChart* chart) : chart_(chart) {
   chart->setTitle(QStringLiteral("Voltage/Current Diagram"));
   chart->legend()->setVisible(true);
   axisX_ = new QValueAxis(chart);
@@ -37,8 +70,10 @@ TestRunPlot::TestRunPlot(QChart* chart) {
   axisX_->setLabelFormat(QStringLiteral("%.0f"));
   axisLeft_ = new QValueAxis(chart);
   axisLeft_->setTitleText(QStringLiteral("Current [A]"));
+  axisLeft_->setLabelFormat(QStringLiteral("%g"));
   axisRight_ = new QValueAxis(chart);
   axisRight_->setTitleText(QStringLiteral("Voltage [V]"));
+  axisRight_->setLabelFormat(QStringLiteral("%g"));
   chart->addAxis(axisX_, Qt::AlignBottom);
   chart->addAxis(axisLeft_, Qt::AlignLeft);
   chart->addAxis(axisRight_, Qt::AlignRight);
@@ -89,9 +124,9 @@ void TestRunPlot::Rescale() {
       m = std::max(m, p.y());
     }
   }
-  axisX_->setRange(0, AxisTop(maxX));
-  axisLeft_->setRange(0, AxisTop(maxCurrent));
-  axisRight_->setRange(0, AxisTop(maxVoltage));
+  ScaleAxis(axisX_, maxX);
+  ScaleAxis(axisLeft_, maxCurrent);
+  ScaleAxis(axisRight_, maxVoltage);
 }
 
 void PlotReference(TestRunPlot& plot, const TCurveRecord& c) {
@@ -119,6 +154,8 @@ bool Pass(SpindleCommands& s, TestRunPlot& plot, TestRunPlot::Series series, std
 }  // namespace
 
 void RunTestRun(SpindleCommands& s, TestRunPlot& plot, const TCurveRecord& curve) {
+  // The run lets the user act between its requests: Stop is taken at once.
+  kavex::SequenceScope sequence;
   const std::int64_t t0 = TickCount();
   plot.Clear();
   PlotReference(plot, curve);

@@ -39,11 +39,15 @@ class TestRunPlot {
   QValueAxis* AxisX() const { return axisX_; }
   QValueAxis* AxisCurrent() const { return axisLeft_; }
   QValueAxis* AxisVoltage() const { return axisRight_; }
+  // The narrowest chart whose legend shows every series title whole, in one
+  // row above the plot.
+  int MinimumChartWidth() const;
 
  private:
   void Rescale();
   std::array<QList<QPointF>, kSeriesCount> points_;
   std::array<QLineSeries*, kSeriesCount> series_{};
+  QChart* chart_ = nullptr;
   QValueAxis* axisX_ = nullptr;
   QValueAxis* axisLeft_ = nullptr;
   QValueAxis* axisRight_ = nullptr;

@@ -10,6 +10,7 @@
 
 #include "link/activekey.h"
 #include "link/blockwrite.h"
+#include "platform/eventpump.h"
 #include "platform/msgbox.h"
 
 namespace kavex {
@@ -82,8 +83,11 @@ class LinkClaim {
   bool taken_;
 };
 
-// Runs window messages until done() holds, the port fails or timeoutMs have
-// passed since `clock` started. The thread sleeps in between.
+// Runs timers, serial input and posted work until done() holds, the port
+// fails or timeoutMs have passed since `clock` started. The user's input
+// waits until this returns: a click or key that came meanwhile runs after
+// it, so nothing the user starts can open a window inside the wait. The
+// thread sleeps in between.
 void RunWait(ConverterLink& f, const std::function<bool()>& done, int timeoutMs, const QElapsedTimer& clock,
              int expectBytes) {
   if (f.PortFailed || done()) return;
@@ -91,6 +95,7 @@ void RunWait(ConverterLink& f, const std::function<bool()>& done, int timeoutMs,
   if (left <= 0) return;
   if (TheWaitDriver()) {
     TheWaitDriver()(done, int(left));
+    f.ShowPendingReports();
     return;
   }
   QEventLoop loop;
@@ -103,7 +108,10 @@ void RunWait(ConverterLink& f, const std::function<bool()>& done, int timeoutMs,
   currentWait = &wait;
   if (wait.expect > 1 && f.ComPort) f.ComPort->SetWakeThreshold(wait.expect);
   timer.start(int(left));
-  loop.exec();
+  {
+    UserInputHold hold;
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+  }
   currentWait = outer;
   if (f.ComPort && f.ComPort->WakeThreshold() > 1) {
     // What arrived short of the threshold belongs to this exchange: take it
@@ -111,11 +119,14 @@ void RunWait(ConverterLink& f, const std::function<bool()>& done, int timeoutMs,
     f.ComPort->SetWakeThreshold(1);
     f.ComPort->PollInput();
   }
+  // A port error during the wait is told now, outside it.
+  f.ShowPendingReports();
   if (!f.PortFailed && !done()) {
     // The time is up. Bytes that arrived before the deadline but whose
     // receive event has not run yet (a busy machine) still count: take them
     // in, as the wait would have on its last pass through the messages.
     if (f.ComPort) f.ComPort->PollInput();
+    UserInputHold hold;
     QCoreApplication::sendPostedEvents();
   }
 }
@@ -231,6 +242,7 @@ void ConverterLink::Comm1RxChar(int count) {
 int ConverterLink::ReceiveBytes(const std::uint8_t* bytes, int n) {
   n = std::clamp(n, 0, kMaxReadPerEvent);
   int received = n;
+  BytesReceived += static_cast<std::uint64_t>(n);
 
   if (BulkReceiveMode) {
     const int start = std::clamp(RxCount, 0, kBlockBufferSize);
@@ -285,8 +297,7 @@ void ConverterLink::Comm1Error(int code, const QString& text, bool* handled) {
     WakeWait(true);
     return;
   }
-  // The operation in progress ends on its failure path; the wait (if any)
-  // ends as soon as the message below is closed.
+  // The operation in progress ends on its failure path.
   PortFailed = true;
   WakeWait(true);
   if (handled) *handled = true;
@@ -294,22 +305,40 @@ void ConverterLink::Comm1Error(int code, const QString& text, bool* handled) {
     LostConnection();
     return;
   }
-  kavex::MessageBox(QStringLiteral("Error %1: %2").arg(code).arg(text), QStringLiteral("Error"),
-                    kavex::MB_ICONERROR);
+  // The line went away before any good read: said with the system's words,
+  // and the line is gone all the same.
+  if (code == TComPort::kErrorAccessDenied && ComPort && ComPort->LineDropped()) LineLost();
+  Report(QStringLiteral("Error %1: %2").arg(code).arg(text));
 }
 
-void ConverterLink::LostConnection() {
+void ConverterLink::LineLost() {
   DataReadOnce = 0;
   FixedComPort = 0;
   Connected = 0;
-  // The device is gone; the next read or write searches again.
+  // The next read or write searches again and opens the port afresh; what
+  // the old line still has to say is not listened to.
   if (ComPort) ComPort->Close();
   emit connectionLost();
-  kavex::MessageBox(QStringLiteral("Error, USB removed...replug and read again "), QStringLiteral("Error"),
-                    kavex::MB_ICONERROR);
 }
 
+void ConverterLink::LostConnection() {
+  LineLost();
+  Report(QStringLiteral("Error, USB removed...replug and read again "));
+}
 
+void ConverterLink::Report(const QString& text) {
+  if (currentWait) {
+    // Not inside the wait: the message shows once the wait has returned.
+    pendingReports_ << text;
+    return;
+  }
+  kavex::MessageBox(text, QStringLiteral("Error"), kavex::MB_ICONERROR);
+}
+
+void ConverterLink::ShowPendingReports() {
+  while (!pendingReports_.isEmpty() && !currentWait)
+    kavex::MessageBox(pendingReports_.takeFirst(), QStringLiteral("Error"), kavex::MB_ICONERROR);
+}
 
 // ---- request primitives ------------------------------------------------------
 
@@ -411,6 +440,9 @@ ConverterLink::ConverterLink(QObject* parent) : QObject(parent) {
   ComPort->setObjectName(QStringLiteral("ComPort"));
   connect(ComPort, &TComPort::RxChar, this, &ConverterLink::Comm1RxChar);
   connect(ComPort, &TComPort::Error, this, &ConverterLink::Comm1Error);
+  ComPort->BeforeWrite = [this](const std::uint8_t*, int) {
+    if (!TurnHeld()) ++SendsOutsideTurn;
+  };
 }
 
 ConverterLink::~ConverterLink() {
@@ -456,6 +488,17 @@ void ConverterLink::RunQueued() {
   holder_ = Holder::Command;
   LinkTurn turn(this);
   command();
+}
+
+void ConverterLink::InTurn(const std::function<void()>& f) {
+  if (!f) return;
+  if (TurnHeld()) {
+    f();
+    return;
+  }
+  holder_ = Holder::Command;
+  LinkTurn turn(this);
+  f();
 }
 
 LinkTurn ConverterLink::TryTurn() {

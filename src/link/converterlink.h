@@ -8,16 +8,19 @@
 //
 // Every request goes the same way: clear the receive state, send, then wait
 // in a nested event loop until the reply is there, the time-out passes or
-// the port fails. Window messages keep being processed meanwhile, so clicks
-// and timers run during a wait. Operations take turns on the link (see
-// LinkTurn): a periodic poll whose tick comes while another operation runs
-// skips that tick, a command the user started waits for a running poll
-// cycle and then runs, and a second user command while one runs is not
-// started. A primitive called while another exchange waits is refused
-// (false at once, nothing sent), so it can never clear or overwrite the
-// receive state of the exchange in progress.
+// the port fails. Timers, serial input and posted work run meanwhile; the
+// user's input waits until the wait has returned (platform/eventpump.h), so
+// no window or message box the user opens can hold a wait open. Every send
+// takes a turn on the link (see LinkTurn): a periodic poll whose tick comes
+// while another operation runs skips that tick and runs when the link is
+// free, a command the user started waits for a running poll cycle and then
+// runs, and a second user command while one runs is not started. A
+// primitive called while another exchange waits is refused (false at once,
+// nothing sent), so it can never clear or overwrite the receive state of
+// the exchange in progress.
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 
@@ -75,6 +78,9 @@ class ConverterLink : public QObject {
   bool LinkBusy = false;
   // Requests refused because the link was busy (diagnostics).
   int BusyRefusals = 0;
+  // Requests sent while no operation held a turn (a fault of the caller;
+  // tests read it).
+  int SendsOutsideTurn = 0;
   // Set by the port error handler when a port operation failed (the user has
   // been told); cleared by every primitive and WaitFor at its start. A caller
   // whose request failed with this set ends without a message of its own.
@@ -83,6 +89,10 @@ class ConverterLink : public QObject {
   // normal-mode receive event and those beyond the end of BlockBuffer in
   // bulk mode.
   int RxDropped = 0;
+  // Every byte the receive handler was given since the program started: a
+  // caller that notes it before a request sees whether the converter said
+  // anything at all.
+  std::uint64_t BytesReceived = 0;
 
   // ---- the converter, as the search found it ----------------------------------
   QString TypeCode = QStringLiteral("0875");
@@ -102,6 +112,10 @@ class ConverterLink : public QObject {
   // commands, not their entry points.
   enum class Start { Now, Queued, Refused };
   Start StartCommand(std::function<void()> command);
+  // Runs `f` holding the link: in the turn that is held now (the caller's
+  // own operation, or the running sequence that let the user act), else in
+  // a command turn of its own. For a single request the user starts.
+  void InTurn(const std::function<void()>& f);
   // True while a user command holds the link.
   bool CommandRunning() const { return holder_ == Holder::Command; }
   // True while any operation holds the link.
@@ -165,8 +179,18 @@ class ConverterLink : public QObject {
   // a waiting request.
   int ReceiveBytes(const std::uint8_t* bytes, int n);
   void Comm1Error(int code, const QString& text, bool* handled);
-  // The device is gone: the port is closed and the user told.
+  // The device is gone after a good read: the line is lost (below) and the
+  // user told that the adapter was removed.
   void LostConnection();
+  // Port errors that came during a wait, told once the wait has returned
+  // (no message box opens inside a wait).
+  void ShowPendingReports();
+  // The line to the converter is lost (the device went away, or the
+  // converter stopped answering a read or write): the port is closed, the
+  // port is no longer fixed, nothing counts as read, and connectionLost
+  // tells the main window. The next read or write searches again. Says
+  // nothing itself.
+  void LineLost();
 
   // ---- test seam -------------------------------------------------------------------------
   // While a driver is set, every wait of the link runs it instead of the
@@ -182,7 +206,7 @@ class ConverterLink : public QObject {
   // came) the count line and the hex line.
   void traceEvent(const QString& eventLine);
   void traceBytes(const QString& countLine, const QString& hexLine);
-  // The port vanished after a good read; the main window shows it.
+  // The line to the converter was lost; the main window shows it.
   void connectionLost();
   // The link is free again after an operation (no command waits for it):
   // a poll tick skipped meanwhile can run now.
@@ -196,8 +220,11 @@ class ConverterLink : public QObject {
   bool Take(Holder holder);
   void ReleaseTurn();
   void RunQueued();
+  // Tells the user of a port error: at once, or after the wait in progress.
+  void Report(const QString& text);
   Holder holder_ = Holder::None;
   std::function<void()> queued_;
+  QStringList pendingReports_;
 };
 
 // The program's link (the one the main window owns, or a test's).

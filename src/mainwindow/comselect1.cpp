@@ -9,6 +9,7 @@
 #include "common/linkstate.h"
 #include "mainwindow/main.h"
 #include "platform/comport.h"
+#include "platform/eventpump.h"
 #include "platform/msgbox.h"
 
 TComSelect* ComSelect = nullptr;
@@ -16,10 +17,8 @@ TComSelect* ComSelect = nullptr;
 namespace {
 
 void Settle(int ms) {
-  QCoreApplication::processEvents();
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec();
+  kavex::RunPendingMessages();
+  kavex::RunMessagesFor(ms);
 }
 
 }  // namespace
@@ -32,7 +31,8 @@ TComSelect::TComSelect() : KavexForm(QStringLiteral("ComSelect")) {
   f.NewRow();
   Label1 = f.Add<QLabel>("Label1", QStringLiteral("Bitte die richtige Com Nr. eingeben:"), 2);
   f.NewRow();
-  LabelDevName = f.Add<QLabel>("LabelDevName", QStringLiteral("Available Ports"));
+  // The program starts in German; the language switch sets the text after.
+  LabelDevName = f.Add<QLabel>("LabelDevName", QStringLiteral("Verfügbare Ports"));
   ComboBox11 = f.Add<QComboBox>("ComboBox11");
   f.NewRow();
   Button1 = f.Add<QPushButton>("Button1", QStringLiteral("OK"));

@@ -15,7 +15,7 @@ class TComSelect : public kavex::KavexForm {
 
   QLabel* Image1 = nullptr;        // background picture
   QLabel* Label1 = nullptr;        // "Bitte die richtige Com Nr. eingeben:"
-  QLabel* LabelDevName = nullptr;  // "Available Ports"
+  QLabel* LabelDevName = nullptr;  // "Verfügbare Ports" / "Available Ports"
   QComboBox* ComboBox11 = nullptr;
   QPushButton* Button1 = nullptr;  // "OK"
 

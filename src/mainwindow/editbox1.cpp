@@ -17,7 +17,11 @@ TEditbox::TEditbox() : KavexForm(QStringLiteral("Editbox")) {
   connect(Passoverbtn2, &QAbstractButton::clicked, this, &TEditbox::Passoverbtn2Click);
 }
 
-void TEditbox::FormActivate() { Edit1->setText(Formstart->EditText); }
+void TEditbox::FormActivate() {
+  Edit1->setText(Formstart->EditText);
+  // A long text shows from its start.
+  Edit1->setCursorPosition(0);
+}
 
 void TEditbox::Button1Click() {
   Formstart->EditText = Edit1->text();

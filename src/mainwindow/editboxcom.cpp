@@ -12,7 +12,8 @@ TEditboxcomm::TEditboxcomm() : KavexForm(QStringLiteral("Editboxcomm")) {
   KeyPreview = true;
   setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   kavex::FormLayout f(this, 2);
-  LabelDevName = f.Add<QLabel>("LabelDevName", QStringLiteral("Available Ports"));
+  // The program starts in German; the language switch sets the text after.
+  LabelDevName = f.Add<QLabel>("LabelDevName", QStringLiteral("Verfügbare Ports"));
   f.NewRow();
   ComboBox11 = f.Add<QComboBox>("ComboBox11", QString(), 2);
   ComboBox11->setEditable(true);

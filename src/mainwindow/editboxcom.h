@@ -1,7 +1,8 @@
 #pragma once
 // Choice of the COM port: offers the ports that could be opened and reopens
 // the link's port on the chosen one. ShowModal returns mrOk only when the
-// chosen port was opened; ESC and the close box change nothing.
+// chosen port was opened; ESC and the close box leave the port as it was
+// (the menus that open the dialog fix that port all the same).
 #include <QComboBox>
 #include <QLabel>
 #include <cstdint>
@@ -14,7 +15,7 @@ class TEditboxcomm : public kavex::KavexForm {
  public:
   TEditboxcomm();
 
-  QLabel* LabelDevName = nullptr;         // "Available Ports"
+  QLabel* LabelDevName = nullptr;         // "Verfügbare Ports" / "Available Ports"
   QComboBox* ComboBox11 = nullptr;        // the port names
   QPushButton* ButtonOpen = nullptr;      // "OK"
   kavex::TPanel* Passoverbtn2 = nullptr;  // "ESC"

@@ -4,6 +4,7 @@
 #include <QFont>
 
 #include "common/linkstate.h"
+#include "common/programfolders.h"
 #include "mainwindow/editboxcom.h"
 #include "mainwindow/help.h"
 #include "mainwindow/language1.h"
@@ -53,10 +54,19 @@ TForm1::TForm1() : KavexForm(QStringLiteral("Form1")) {
 }
 
 void TForm1::FormCreate() {
-  ProgramDir = QDir::currentPath();
-  // File dialogs start in the current folder; the help file lies in Help.
+  // The program folder is the user's data folder, filled from the folders the
+  // program ships; the help stays where it is shipped. Whatever folder the
+  // program was started in, the program folder becomes the current one.
+  const kavex::ProgramFolderSetup folders =
+      kavex::PrepareProgramFolder(kavex::UserDataFolder(), kavex::ShippedRoot());
+  for (const QString& problem : folders.problems) qWarning("kavex: %s", qUtf8Printable(problem));
+  ProgramDir = folders.folder;
+  QDir::setCurrent(ProgramDir);
+  // File dialogs start in the current folder.
   kavex::SetDefaultDialogFolder(QString());
-  HelpFile = kavex::lang::HelpFile(ProgramDir, Language);
+  HelpFile = kavex::lang::HelpFile(kavex::ShippedFolder(QStringLiteral("Help")), Language);
+  // Qt's own buttons and dialogs speak the language of the program.
+  kavex::lang::UseQtTranslations(Language);
   // The link buffers are fixed arrays that live as long as the program; they
   // start cleared.
   std::fill(std::begin(TxBuffer), std::end(TxBuffer), 0);
@@ -79,15 +89,12 @@ void TForm1::DateiClick() { ::Language->ShowModal(); }
 
 void TForm1::SetComport1Click() {
   Formstart->EditText = kavex::Link().ComPort ? kavex::Link().ComPort->DeviceName : QString();
-  if (Editboxcomm->ShowModal() != kavex::mrOk) return;  // left with ESC: nothing changed
-  kavex::MessageBox(QStringLiteral("COM Port Nr. has been changed- automatic comport detection disabled !"),
-                    QStringLiteral("Attention !"), kavex::MB_ICONEXCLAMATION);
-  FixedComPort = 1;
+  Formstart->FixPortByHand();
 }
 
 void TForm1::Version1Click() { Versionselect->ShowModal(); }
 
-void TForm1::Help1Click() { kavex::OpenHelp(HelpFile, 1); }
+void TForm1::Help1Click() { kavex::OpenHelp(HelpFile, 1, Language); }
 
 void TForm1::FormKeyDown(int& key, Qt::KeyboardModifiers) {
   if (key == kavex::VK_ESCAPE) Close();

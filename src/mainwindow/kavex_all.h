@@ -20,7 +20,9 @@ class TForm1 : public kavex::KavexForm {
 
   int Language = 0;          // 0 German, 1 English
   std::uint8_t Offline = 0;  // 1: the main window works without a converter
-  QString ProgramDir;        // current folder at start-up
+  // The program folder: the user's data folder, holding Debug, Diagrams,
+  // Projectfiles and Bootloaderfiles (see common/programfolders.h).
+  QString ProgramDir;
 
   QLabel* Label1 = nullptr;
   QLabel* Label2 = nullptr;
@@ -35,7 +37,7 @@ class TForm1 : public kavex::KavexForm {
   QAction* Version1 = nullptr;
   QAction* Help1 = nullptr;
 
-  // The help file of the program (in the Help folder below ProgramDir).
+  // The help file of the program (in the shipped Help folder).
   QString HelpFile;
 
  public slots:

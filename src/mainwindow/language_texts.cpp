@@ -1,6 +1,9 @@
 #include "mainwindow/language_texts.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 namespace kavex::lang {
 namespace {
@@ -27,7 +30,8 @@ constexpr TextRow kMainWindow[] = {
     {"Panel2", "Schreibe Projekt Daten(F5)", "Write project data(F5)"},
     {"PassOverBtn002", "Schreibe Projekt Daten(F5)", "Write project data(F5)"},
     // The file menu; the item "&Language" keeps its caption in both languages.
-    {"Datei", "Datei           ", "File         "},
+    // Every menu of the window has a key of its own (Alt+D is not "Datalogger").
+    {"Datei", "&Datei           ", "&File         "},
     {"Projektffnen1", "P&rojekt öffnen", "&open project"},
     {"Projektspeichern1", "Projekt &speichern", "&save project"},
     {"Beenden1", "&Beenden", "&quit"},
@@ -38,10 +42,21 @@ constexpr TextRow kMainWindow[] = {
     {"CheckBox4", "Pin11-12 Start", "pin11-12 start"},
     {"CheckBox2", "Spindeltest", "spindle test"},
     {"CheckBox3", "Selbsttest", "self test"},
+    // Controls of the main window that the switch also writes, so that no
+    // German stays in an English window.
+    {"CheckBox5", "Spindeltest", "spindle test"},
+    {"Label9", "Aktuelles Passwort", "current password"},
+    {"Label10", "Profibus Adresse", "Profibus address"},
+    {"PassOverBtn9", "Drucken", "print"},
 };
 
 constexpr TextRow kComSelect[] = {
     {"Label1", "Bitte die richtige Com Nr. eingeben:", "Please enter the correct COM nr:"},
+    {"LabelDevName", "Verfügbare Ports", "Available Ports"},
+};
+
+constexpr TextRow kEditboxcomm[] = {
+    {"LabelDevName", "Verfügbare Ports", "Available Ports"},
 };
 
 constexpr TextRow kPasswordform[] = {
@@ -52,7 +67,14 @@ constexpr TextRow kPasswordform[] = {
 }  // namespace
 
 std::span<const TextRow> MainWindowTexts() { return kMainWindow; }
+
+QString SpindleTestBoxText(const QString& typeCode, int language) {
+  for (const char* dc : {"0871", "0873", "0875", "0884"})
+    if (typeCode == QLatin1String(dc)) return QStringLiteral("DC Version");
+  return language == 1 ? QStringLiteral("spindle test") : QStringLiteral("Spindeltest");
+}
 std::span<const TextRow> ComSelectTexts() { return kComSelect; }
+std::span<const TextRow> EditboxcommTexts() { return kEditboxcomm; }
 std::span<const TextRow> PasswordformTexts() { return kPasswordform; }
 
 QString OfflineCaption(const QString& programTitle, const QString& typeCode, int language) {
@@ -69,9 +91,42 @@ QString ConnectedCaption(const QString& programTitle, const QString& port, const
   return programTitle + QStringLiteral("     verbunden mit:") + port + QStringLiteral("    Umformer Typ: ") + converter;
 }
 
-QString HelpFile(const QString& programDir, int language) {
-  return QDir(programDir).filePath(language == 1 ? QStringLiteral("Help/Kavex_all_versions_englisch.html")
-                                                 : QStringLiteral("Help/Kavex_all_versions.html"));
+QString NotConnectedCaption(const QString& programTitle, const QString& port, int language) {
+  if (language == 1)
+    return programTitle + QStringLiteral("     not connected !:") + port + QStringLiteral("    type of converter: ");
+  return programTitle + QStringLiteral("    nicht verbunden !:") + port + QStringLiteral("    Umformer Typ: ");
+}
+
+QString WriteStoppedText(int position, int count, int language) {
+  if (language == 1)
+    return QStringLiteral("Write interrupted at block %1 of %2 - please write again").arg(position).arg(count);
+  return QStringLiteral("Schreiben unterbrochen bei Block %1 von %2 - bitte nochmals schreiben").arg(position).arg(count);
+}
+
+bool UseQtTranslations(int language) {
+  static QTranslator* german = nullptr;
+  if (!QCoreApplication::instance()) return false;
+  if (language == 1) {
+    if (german) QCoreApplication::removeTranslator(german);
+    return true;
+  }
+  if (!german) {
+    german = new QTranslator(QCoreApplication::instance());
+    if (!german->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+      delete german;
+      german = nullptr;
+      return false;
+    }
+  }
+  // Never installed twice.
+  QCoreApplication::removeTranslator(german);
+  QCoreApplication::installTranslator(german);
+  return true;
+}
+
+QString HelpFile(const QString& helpFolder, int language) {
+  return QDir(helpFolder).filePath(language == 1 ? QStringLiteral("Kavex_all_versions_englisch.html")
+                                                 : QStringLiteral("Kavex_all_versions.html"));
 }
 
 }  // namespace kavex::lang

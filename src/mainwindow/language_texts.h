@@ -9,8 +9,12 @@ namespace kavex::lang {
 
 // Main window: buttons, labels, option boxes and the file menu.
 std::span<const TextRow> MainWindowTexts();
-// Port dialog TComSelect.
+// The text of the main window's spindle-test box CheckBox2: on the types
+// that keep their DC-motor flag in the options word it is "DC Version".
+QString SpindleTestBoxText(const QString& typeCode, int language);
+// Port dialogs TComSelect and TEditboxcomm.
 std::span<const TextRow> ComSelectTexts();
+std::span<const TextRow> EditboxcommTexts();
 // Password change dialog TPasswordform.
 std::span<const TextRow> PasswordformTexts();
 
@@ -19,8 +23,20 @@ std::span<const TextRow> PasswordformTexts();
 QString OfflineCaption(const QString& programTitle, const QString& typeCode, int language);
 QString ConnectedCaption(const QString& programTitle, const QString& port, const QString& converter,
                          int language);
+// A test window's caption when no converter answered on `port`.
+QString NotConnectedCaption(const QString& programTitle, const QString& port, int language);
 
-// The help file of a language below the program folder.
-QString HelpFile(const QString& programDir, int language);
+// The main window's activity text after a write stopped at the block at
+// `position` (1-based) of the `count` blocks it was to send.
+QString WriteStoppedText(int position, int count, int language);
+
+// Qt's own texts (the buttons of message boxes, the file dialogs) in the
+// language: German loads Qt's German translations, English removes them.
+// False when German was asked for and the translations are not installed
+// (Qt's texts then stay English).
+bool UseQtTranslations(int language);
+
+// The help file of a language in the Help folder.
+QString HelpFile(const QString& helpFolder, int language);
 
 }  // namespace kavex::lang

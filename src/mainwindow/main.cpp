@@ -4,6 +4,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include <initializer_list>
+#include <utility>
+
 #include "common/linkstate.h"
 #include "link/configkeysettings.h"
 #include "platform/msgbox.h"
@@ -29,6 +32,8 @@ void TFormstart::BuildControls() {
   FormLayout f(this, 6);
   MainMenu1 = f.MenuBar();
   MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+  // Every menu of the window has an Alt key of its own, and so has every
+  // item within a menu (the four test menus never show together).
   Datei = kavex::AddMenu(MainMenu1, "Datei", QStringLiteral("&Datei"));
   Projektffnen1 = kavex::AddAction(Datei, "Projektffnen1", QStringLiteral("Pr&ojekt öffnen"));
   Projektspeichern1 = kavex::AddAction(Datei, "Projektspeichern1", QStringLiteral("Projekt &speichern"));
@@ -41,26 +46,41 @@ void TFormstart::BuildControls() {
   Bootloader1 = kavex::AddAction(Tools, "Bootloader1", QStringLiteral("&Bootloader"));
   SetPasswort1 = kavex::AddAction(Tools, "SetPasswort1", QStringLiteral("Set &Password"));
   SetComnrxx1 = kavex::AddAction(Tools, "SetComnrxx1", QStringLiteral("Set &Com nr xx"));
-  PrintSettings1 = kavex::AddAction(Tools, "PrintSettings1", QStringLiteral("P&rint Settings"));
+  PrintSettings1 = kavex::AddAction(Tools, "PrintSettings1", QStringLiteral("Pri&nt Settings"));
   Versionsetting = kavex::AddAction(Tools, "Versionsetting", QStringLiteral("&Version 2000-2006"));
-  Device1 = kavex::AddAction(Tools, "Device1", QStringLiteral("&Device"));
+  Device1 = kavex::AddAction(Tools, "Device1", QStringLiteral("D&evice"));
   Automaticdiagram1 = kavex::AddAction(Tools, "Automaticdiagram1", QStringLiteral("&Automatic diagram"));
   estandRun1 = kavex::AddAction(Tools, "estandRun1", QStringLiteral("&Test and Run "));
   Ident1 = kavex::AddAction(MainMenu1, "Ident1", QStringLiteral("&Ident    "));
   Help1 = kavex::AddAction(MainMenu1, "Help1", QStringLiteral("&Help (F1)    "));
-  Umformertest_0743 = kavex::AddAction(MainMenu1, "Umformertest_0743", QStringLiteral("&Test_0743    "));
-  Test08731 = kavex::AddAction(MainMenu1, "Test08731", QStringLiteral("&Test_0873    "));
-  Test07411 = kavex::AddAction(MainMenu1, "Test07411", QStringLiteral("&Test_0741    "));
-  Test09181 = kavex::AddAction(MainMenu1, "Test09181", QStringLiteral("&Test_0918    "));
-  Datalogger1 = kavex::AddMenu(MainMenu1, "Datalogger1", QStringLiteral("&Datalogger"));
+  Umformertest_0743 = kavex::AddAction(MainMenu1, "Umformertest_0743", QStringLiteral("T&est_0743    "));
+  Test08731 = kavex::AddAction(MainMenu1, "Test08731", QStringLiteral("T&est_0873    "));
+  Test07411 = kavex::AddAction(MainMenu1, "Test07411", QStringLiteral("T&est_0741    "));
+  Test09181 = kavex::AddAction(MainMenu1, "Test09181", QStringLiteral("T&est_0918    "));
+  Datalogger1 = kavex::AddMenu(MainMenu1, "Datalogger1", QStringLiteral("Data&logger"));
   CollectData1 = kavex::AddAction(Datalogger1, "CollectData1", QStringLiteral("&Collect Data "));
   ReplayData1 = kavex::AddAction(Datalogger1, "ReplayData1", QStringLiteral("&Replay Data"));
   for (QAction* a : {Umformertest_0743, Test08731, Test07411, Test09181}) a->setVisible(false);
 
+  // A panel that carries others: they cover it, so the user sees them and
+  // no empty box beside them.
+  const auto carry = [](TPanel* holder, std::initializer_list<std::pair<QWidget*, int>> children) {
+    auto* layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    for (const auto& [child, stretch] : children) {
+      child->setParent(holder);
+      layout->addWidget(child, stretch);
+    }
+  };
   Label4 = f.Add<QLabel>("Label4", QStringLiteral("Projektname"));
-  Panel511 = f.Add<TPanel>("Panel511", QString(), 1);
-  Panel5 = f.Add<TPanel>("Panel5", QString(), 3);
-  PassOverBtn05 = f.Add<TPanel>("PassOverBtn05", QStringLiteral("Edit"));
+  Panel511 = f.Add<TPanel>("Panel511", QString(), 4);
+  Panel5 = new TPanel(Panel511);
+  Panel5->setObjectName(QStringLiteral("Panel5"));
+  PassOverBtn05 = new TPanel(Panel511);
+  PassOverBtn05->setObjectName(QStringLiteral("PassOverBtn05"));
+  PassOverBtn05->setText(QStringLiteral("Edit"));
+  carry(Panel511, {{Panel5, 3}, {PassOverBtn05, 1}});
   Label2 = f.Add<QLabel>("Label2", QStringLiteral("Gerätetyp"));
   Panel3 = f.Add<TPanel>("Panel3", QString(), 5);
   Label3 = f.Add<QLabel>("Label3", QStringLiteral("Herstellungsdatum"));
@@ -73,8 +93,10 @@ void TFormstart::BuildControls() {
   SpinEdit1->setRange(1, 16);
   SpinEdit1->setValue(1);
   Label16 = f.Add<QLabel>("Label16", QStringLiteral("<-----Spindelkennlinien Nr."));
-  Panel71 = f.Add<TPanel>("Panel71", QString(), 1);
-  Panel7 = f.Add<TPanel>("Panel7", QString(), 3);
+  Panel71 = f.Add<TPanel>("Panel71", QString(), 3);
+  Panel7 = new TPanel(Panel71);
+  Panel7->setObjectName(QStringLiteral("Panel7"));
+  carry(Panel71, {{Panel7, 1}});
   LMDSpeedButton1 = f.Add<TPanel>("LMDSpeedButton1", QStringLiteral("Kennlniennr. nicht aktuell, schreibe I/O!!"), 3);
   LMDSpeedButton1->hide();
   Label9 = f.Add<QLabel>("Label9", QStringLiteral("Aktuelles Passwort"));
@@ -155,6 +177,8 @@ void TFormstart::BuildControls() {
   f.NewRow();
   Label7 = f.Add<QLabel>("Label7", QString(), 2);
   ProgressBar1 = f.Add<QProgressBar>("ProgressBar1", QString(), 3);
+  // The percentage shows once, in Label1.
+  ProgressBar1->setTextVisible(false);
   Label1 = f.Add<QLabel>("Label1");
   for (QWidget* w : {static_cast<QWidget*>(Label7), static_cast<QWidget*>(ProgressBar1), static_cast<QWidget*>(Label1)})
     w->hide();

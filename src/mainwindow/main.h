@@ -178,8 +178,12 @@ class TFormstart : public kavex::KavexForm, public TMessageCatalogue {
   std::uint8_t ProjectDirKnown = 0;
 
   // ---- the port and its errors (main_link.cpp) ---------------------------
-  // The port vanished after a good read: caption and offline.
+  // The line to the converter was lost: caption "not connected" and offline.
   void LostConnection();
+  // True when not one byte came from the converter since the link's byte
+  // count read bytesBefore, and the port itself did not fail: a converter
+  // that stopped answering (a cable pulled, the converter switched off).
+  bool ConverterSilentSince(std::uint64_t bytesBefore) const;
   // True while a read or a write runs (the link holds a user command).
   bool TransferRunning() const;
 
@@ -196,6 +200,10 @@ class TFormstart : public kavex::KavexForm, public TMessageCatalogue {
 
   // The eight read and write buttons (panels and their inner buttons).
   void SetReadWriteButtonsEnabled(bool on);
+
+  // The port dialog TEditboxcomm, then the notice and the fixed port
+  // (menu "Set Com nr xx" here, "Set Comport" on the start screen).
+  void FixPortByHand();
 
   // ---- image (main_image.cpp) ---------------------------------------------
   void MakeChecksums();

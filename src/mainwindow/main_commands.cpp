@@ -130,6 +130,7 @@ void ShowSettingsReport() {
 
 void TFormstart::MarkModified() {
   Modified = 1;
+  Panel8->setText(MsgDataNotSaved);
   Panel8->SetColor(Qt::blue);
   Panel8->SetFontColor(Qt::yellow);
   Panel8->show();
@@ -352,9 +353,12 @@ void TFormstart::SetPasswort1Click() {
   ShowPasswordState();
 }
 
-void TFormstart::SetComnrxx1Click() {
-  // Only a port the user confirmed fixes the port and ends the automatic search.
-  if (Editboxcomm->ShowModal() != kavex::mrOk) return;
+void TFormstart::SetComnrxx1Click() { FixPortByHand(); }
+
+void TFormstart::FixPortByHand() {
+  // However the dialog is left (OK, ESC, the close box), the port it leaves
+  // open or closed is the port from now on: the automatic search ends.
+  Editboxcomm->ShowModal();
   kavex::MessageBox(QStringLiteral("COM Port Nr. has been changed- automatic comport detection disabled !"),
                     QStringLiteral("Attention !"), kavex::MB_ICONEXCLAMATION);
   FixedComPort = 1;
@@ -370,7 +374,7 @@ void TFormstart::Ident1Click() {
   ShowData();
 }
 
-void TFormstart::Help1Click() { kavex::OpenHelp(Form1->HelpFile, 1); }
+void TFormstart::Help1Click() { kavex::OpenHelp(Form1->HelpFile, 1, Form1->Language); }
 
 void TFormstart::Umformertest_0743Click() {
   if (IsOneOf(link_->TypeCode, {"0714", "0743", "0767"})) ShowTestWindow(*this, Umformertest74);

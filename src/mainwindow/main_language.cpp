@@ -2,8 +2,10 @@
 // caption, controls, menu and help file, and the texts of the dialogs and
 // consoles that take their texts from the switch. Only texts change: no
 // visibility, selection or data.
+#include "common/programfolders.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/comselect1.h"
+#include "mainwindow/editboxcom.h"
 #include "mainwindow/language_texts.h"
 #include "mainwindow/main.h"
 #include "mainwindow/passwordform1.h"
@@ -16,6 +18,7 @@ namespace {
 void SwitchLanguage(TFormstart& f, int language) {
   f.LoadMessages(language);
   Form1->Language = language;
+  kavex::lang::UseQtTranslations(language);
 
   const kavex::ConverterLink& link = f.Link();
   if (Form1->Offline == 1)
@@ -24,13 +27,15 @@ void SwitchLanguage(TFormstart& f, int language) {
     f.SetCaption(f.ConnectedCaption());
 
   kavex::ApplyTextTable(&f, kavex::lang::MainWindowTexts(), language);
+  f.CheckBox2->setText(kavex::lang::SpindleTestBoxText(link.TypeCode, language));
   f.Panel8->setText(f.MsgDataNotSaved);
-  Form1->HelpFile = kavex::lang::HelpFile(Form1->ProgramDir, language);
+  Form1->HelpFile = kavex::lang::HelpFile(kavex::ShippedFolder(QStringLiteral("Help")), language);
 
   ApplyIoDialogTexts(language);
   ApplyConsoleTexts(language);
   if (Formdebug) Formdebug->SetSwitchTexts(language);
   if (ComSelect) kavex::ApplyTextTable(ComSelect, kavex::lang::ComSelectTexts(), language);
+  if (Editboxcomm) kavex::ApplyTextTable(Editboxcomm, kavex::lang::EditboxcommTexts(), language);
   if (Passwordform) kavex::ApplyTextTable(Passwordform, kavex::lang::PasswordformTexts(), language);
 }
 

@@ -10,6 +10,13 @@ void TFormstart::LostConnection() {
                                                         : QStringLiteral("    nicht verbunden !"));
   SetCaption(caption);
   CaptionCopy = caption;
+  // The Profibus address belongs to a converter that is there.
+  SpinEdit2->hide();
+  Label10->hide();
+}
+
+bool TFormstart::ConverterSilentSince(std::uint64_t bytesBefore) const {
+  return link_ && !link_->PortFailed && link_->BytesReceived == bytesBefore;
 }
 
 bool TFormstart::TransferRunning() const { return link_ && link_->CommandRunning(); }

@@ -110,6 +110,9 @@ void TFormstart::Projektffnen1Click() {
   const auto showError = [&](const QString& text, const QString& caption) {
     ShowMsg(kavex::FileMessage(text, path, read.error), caption, kavex::MB_ICONEXCLAMATION);
   };
+  // A write-protected file is said to be so first, whatever it holds:
+  // changes go under a new name.
+  if (read.readOnly) ShowMsg(MsgSaveUnderNewName, MsgFileWriteProtected, kavex::MB_ICONEXCLAMATION);
   switch (read.status) {
     case kavex::ProjectReadStatus::Ok: break;
     case kavex::ProjectReadStatus::OpenFailed:
@@ -121,11 +124,14 @@ void TFormstart::Projektffnen1Click() {
       return;
     case kavex::ProjectReadStatus::ReadFailed: showError(MsgFileReadError, MsgCaptionError); return;
     case kavex::ProjectReadStatus::TooShort:
-    case kavex::ProjectReadStatus::BadMagic: showError(MsgNotParamFile, MsgCaptionError); return;
+    case kavex::ProjectReadStatus::BadMagic:
+      showError(MsgNotParamFile, MsgCaptionError);
+      // The image is the one from before the open: the display shows it
+      // again. The notice stays as it was: changes not yet written are
+      // still not written, and closing must still offer to save them.
+      if (!ShowDataActive) ShowData();
+      return;
   }
-
-  // A write-protected project loads, but changes go under a new name.
-  if (read.readOnly) ShowMsg(MsgSaveUnderNewName, MsgFileWriteProtected, kavex::MB_ICONEXCLAMATION);
 
   ParamImage = loaded;
   if (!read.readOnly) {

@@ -128,18 +128,26 @@ void TFormstart::ReadMemory() {
   DataInvalid = 0;
   StartProgress(*this);
 
-  if (!link.EnterConfigMode()) {
-    if (!link.PortFailed) ShowMsg(MsgConfigModeFailed, MsgCaptionError, kavex::MB_ICONEXCLAMATION);
-    CurveNoChanged = 0;
+  // A converter that stopped answering altogether is gone from the line:
+  // the next read searches for it again instead of asking it once more.
+  std::uint64_t bytesBefore = link.BytesReceived;
+  const auto failed = [&](const QString& message) {
+    if (ConverterSilentSince(bytesBefore)) link.LineLost();
+    // When the port itself failed, its error has been reported already.
+    if (!link.PortFailed) ShowMsg(message, MsgCaptionError, kavex::MB_ICONEXCLAMATION);
     FailureEnding(*this);
+  };
+
+  if (!link.EnterConfigMode()) {
+    CurveNoChanged = 0;
+    failed(MsgConfigModeFailed);
     return;
   }
 
   for (int b = 0; b < kavex::kBlockCount; ++b) {
+    bytesBefore = link.BytesReceived;
     if (!link.ReadBlock(b, BlockBuffer + static_cast<std::size_t>(b) * kavex::kBlockSize)) {
-      // When the port itself failed, its error has been reported already.
-      if (!link.PortFailed) ShowMsg(MsgReadBlockError, MsgCaptionError, kavex::MB_ICONEXCLAMATION);
-      FailureEnding(*this);
+      failed(MsgReadBlockError);
       return;
     }
     ShowBlockProgress(*this, b);

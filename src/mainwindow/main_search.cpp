@@ -120,8 +120,10 @@ void Search(TFormstart& f, SearchMode mode) {
   f.Panel8->setText(f.MsgDataNotSaved);
   f.ShowData();
   SetMenusByType(f);
-  if (mode == SearchMode::Connect && TypeIn(link.TypeCode, {"0873", "0884", "0875"}) &&
-      link.ComPort->Parity == TParity::Even) {
+  // The Profibus address of a converter that answered at even parity; with
+  // no converter found, the parity is only what the last probe tried.
+  if (mode == SearchMode::Connect && outcome != ProbeOutcome::NotFound &&
+      TypeIn(link.TypeCode, {"0873", "0884", "0875"}) && link.ComPort->Parity == TParity::Even) {
     f.SpinEdit2->show();
     f.Label10->show();
   }

@@ -11,8 +11,10 @@
 #include "curves/sp_1.h"
 #include "curves/spindelform1.h"
 #include "mainwindow/kavex_all.h"
+#include "mainwindow/language_texts.h"
 #include "mainwindow/main.h"
 #include "platform/controls.h"
+#include "platform/eventpump.h"
 #include "production/umformertest0743.h"
 
 namespace {
@@ -45,7 +47,7 @@ void ShowDcVersionBox(TFormstart& f, const TOptionsBlock& o) {
   if (o.SpindleTestOff != 0) {
     SetOption(f.CheckBox2, true);
     f.CheckBox2->show();
-    f.CheckBox2->setText(QStringLiteral("DC Version"));
+    f.CheckBox2->setText(kavex::lang::SpindleTestBoxText(f.Link().TypeCode, Form1->Language));
   } else {
     SetOption(f.CheckBox2, false);
     f.CheckBox2->hide();
@@ -71,8 +73,10 @@ void TFormstart::ShowData() {
   for (int slot = 1; slot <= kavex::kSlotCount; ++slot)
     if (auto* marker = SlotControl<kavex::TPanel>("Passoverbtn", slot)) marker->hide();
 
-  // Profibus address: only at 115,200 baud, and only on the types that have it.
-  if (!link_->ComPort || link_->ComPort->BaudRate != 115200) {
+  // Profibus address: only for a converter that answered (found by the
+  // search or read), at 115,200 baud, and only on the types that have it.
+  const bool converterThere = Form1->Offline == 0 && (link_->Connected == 1 || DataReadOnce == 1);
+  if (!converterThere || !link_->ComPort || link_->ComPort->BaudRate != 115200) {
     SetVisible({SpinEdit2, Label10}, false);
   } else {
     SetVisible({SpinEdit2, Label10}, TypeIn(link_->TypeCode, {"0873", "0884"}));
@@ -93,7 +97,7 @@ void TFormstart::ShowData() {
   if (TypeIn(link_->TypeCode, {"0714", "0743", "0767"})) {
     SetVisible({CheckBox2, CheckBox3, CheckBox4}, true);
     CheckBox5->hide();
-    CheckBox2->setText(Form1->Language == 1 ? QStringLiteral("spindle test") : QStringLiteral("Spindeltest"));
+    CheckBox2->setText(kavex::lang::SpindleTestBoxText(link_->TypeCode, Form1->Language));
     SetOption(CheckBox2, o.SpindleTestOff == 0);
     SetOption(CheckBox3, o.SelfTestOff == 0);
     SetOption(CheckBox4, o.Pin1112Start != 0);
@@ -127,7 +131,7 @@ void TFormstart::ShowData() {
     RadioButton11->setChecked(true);
     SpinEdit1->setEnabled(false);
   }
-  QCoreApplication::processEvents();
+  kavex::RunPendingMessages();
   RadioButton11->setEnabled(true);
   RadioButton12->setEnabled(true);
 
@@ -138,8 +142,11 @@ void TFormstart::ShowData() {
   if (auto* field = SlotControl<kavex::TPanel>("Panel0", current)) field->SetColor(kCurrentSlot);
   if (auto* marker = SlotControl<kavex::TPanel>("Passoverbtn", current)) marker->show();
 
-  Panel5->setText(kavex::FixedText(ParamImage.General.ProjectName));
-  Panel3->setText(kavex::FixedText(ParamImage.General.DeviceText));
+  // Names show from their start, without the blanks that pad their fields
+  // (the fields keep them).
+  constexpr auto kShown = kavex::TextTrim::Trailing;
+  Panel5->setText(kavex::FixedText(ParamImage.General.ProjectName, kShown));
+  Panel3->setText(kavex::FixedText(ParamImage.General.DeviceText, kShown));
   Panel4->setText(QStringLiteral("%1 %2 %3")
                       .arg(int(ParamImage.ProdDay()))
                       .arg(int(ParamImage.ProdMonth()))
@@ -148,7 +155,7 @@ void TFormstart::ShowData() {
   WorkCurve = ParamImage.Curve(current);
 
   if (kavex::CurveSlotUsed(current)) {
-    const QString name = kavex::FixedText(ParamImage.Curve(current).SpindleName);
+    const QString name = kavex::FixedText(ParamImage.Curve(current).SpindleName, kShown);
     Panel7->setText(name);
     Umformertest74->Panel1->setText(name);
     Umformertest74->Label36->setText(QString::number(current));

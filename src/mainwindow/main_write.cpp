@@ -7,8 +7,13 @@
 //
 // A block counts as written only when the first byte that arrives after its
 // data bytes is "J". What the converter acknowledged is noted in
-// ConverterCopy, so the notice "data not saved" goes away only when the whole
-// image is known to be in the converter.
+// ConverterCopy (the curve editor asks it whether its curve is in the
+// converter).
+//
+// A write that stops half-way leaves the converter with the new blocks up to
+// the failing one and its old blocks after it: the notice "data not saved"
+// then shows, and the progress area keeps saying where the write stopped
+// until the next read or write.
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -19,6 +24,7 @@
 #include "curves/sp_1.h"
 #include "link/blockwrite.h"
 #include "mainwindow/kavex_all.h"
+#include "mainwindow/language_texts.h"
 #include "mainwindow/main.h"
 #include "platform/msgbox.h"
 #include "production/test0873.h"
@@ -67,16 +73,21 @@ std::vector<ProgressView> TestWindowViews() {
 }
 
 // Sends `blocks` of `image`; after each acknowledged block its content is
-// noted as the converter's. Returns the index of the failing block, or -1.
+// noted as the converter's. Returns the index of the failing block, or -1;
+// `silent` tells whether the converter said nothing at all to the failing
+// block (it is gone from the line).
 int WriteBlockList(TFormstart& f, const TParameterImage& image, const std::vector<int>& blocks,
-                   const std::function<void(int block)>& progress) {
+                   const std::function<void(int block)>& progress, bool& silent) {
   kavex::CurveHeaderMode headers = kavex::CurveHeaderMode::Unknown;
+  silent = false;
   for (std::size_t i = 0; i < blocks.size(); ++i) {
     const int b = blocks[i];
     const auto src = kavex::ImageBlock(image, b);
+    const std::uint64_t bytesBefore = f.Link().BytesReceived;
     if (!f.Link().WriteBlock(b, src.data(), [&] { progress(b); }, headers)) {
       // Whether the converter took this block is not known.
       f.ConverterBlockKnown[static_cast<std::size_t>(b)] = false;
+      silent = f.ConverterSilentSince(bytesBefore);
       return static_cast<int>(i);
     }
     std::memcpy(f.ConverterCopy.data() + static_cast<std::size_t>(b) * kavex::kBlockSize, src.data(),
@@ -136,38 +147,53 @@ void RunMainWrite(TFormstart& f, WriteKind kind) {
   // The image as it stands now is what goes out, whatever happens to the
   // live image while the write waits for the converter.
   const TParameterImage sent = ParamImage;
-  const auto fail = [&](const QString& text) {
+  const std::vector<int> blocks = kavex::WriteBlocks(kind);
+  // stoppedAt: index of the block the write stopped at, -1 when it stopped
+  // before the first block (configuration mode refused).
+  const auto fail = [&](const QString& text, int stoppedAt, bool silent) {
+    // A converter that said nothing at all is gone from the line: the next
+    // read or write searches for it again.
+    if (silent) f.Link().LineLost();
     // After a port failure the port's error handler has told the user.
     if (!f.Link().PortFailed) showError(text, f.MsgCaptionError);
-    main.Hide();
+    // The image is not (or not wholly) in the converter.
+    f.MarkModified();
+    if (stoppedAt >= 0) {
+      f.Label7->setText(kavex::lang::WriteStoppedText(stoppedAt + 1, static_cast<int>(blocks.size()),
+                                                      Form1->Language));
+      f.Label7->show();
+    } else {
+      main.Hide();
+    }
     for (const ProgressView& v : tests) v.Hide();
     f.DataInvalid = 1;
     RxCount = 0;
     f.SetReadWriteButtonsEnabled(true);
   };
 
+  const std::uint64_t bytesBefore = f.Link().BytesReceived;
   if (!f.Link().EnterConfigMode()) {
-    fail(f.MsgConfigModeFailed);
+    fail(f.MsgConfigModeFailed, -1, f.ConverterSilentSince(bytesBefore));
     return;
   }
-  const int failed = WriteBlockList(f, sent, kavex::WriteBlocks(kind), [&](int block) {
-    const int position = kavex::WriteProgressPosition(kind, block);
-    main.Set(position);
-    for (const ProgressView& v : tests) v.Set(position);
-  });
+  bool silent = false;
+  const int failed = WriteBlockList(
+      f, sent, blocks,
+      [&](int block) {
+        const int position = kavex::WriteProgressPosition(kind, block);
+        main.Set(position);
+        for (const ProgressView& v : tests) v.Set(position);
+      },
+      silent);
   if (failed >= 0) {
-    fail(f.MsgWriteBlockError);
+    fail(f.MsgWriteBlockError, failed, silent);
     return;
   }
 
   RxCount = 0;
   f.ShowMsg(f.MsgWriteOk, f.MsgCaptionOk, kavex::MB_ICONEXCLAMATION);
-  // F5 and F6 leave blocks unwritten: the notice stays while any of those
-  // holds a change the converter has not got.
-  if (f.ImageMatchesConverter()) {
-    f.Panel8->hide();
-    f.Modified = 0;
-  }
+  f.Panel8->hide();
+  f.Modified = 0;
   main.Hide();
   for (const ProgressView& v : tests) v.Hide();
   f.SetReadWriteButtonsEnabled(true);
@@ -199,6 +225,11 @@ bool TFormstart::SchreibeKennlinie(int slot) {
 
 bool TFormstart::WriteCurve(int slot) {
   kavex::ConverterLink& link = *link_;
+  // A line that was lost is closed until the next search opens it.
+  if (!link.ComPort || !link.ComPort->Connected()) {
+    ShowMsg(MsgSystemOffline, MsgWriteNotPossible, kavex::MB_ICONEXCLAMATION);
+    return false;
+  }
 
   MakeChecksums();
   const TParameterImage sent = ParamImage;
@@ -216,9 +247,10 @@ bool TFormstart::WriteCurve(int slot) {
     fail(MsgConfigModeFailed);
     return false;
   }
-  const int failed = WriteBlockList(*this, sent, kavex::WriteBlocks(WriteKind::Curve, slot), [&](int block) {
-    view.Set(kavex::WriteProgressPosition(WriteKind::Curve, block));
-  });
+  bool silent = false;
+  const int failed = WriteBlockList(
+      *this, sent, kavex::WriteBlocks(WriteKind::Curve, slot),
+      [&](int block) { view.Set(kavex::WriteProgressPosition(WriteKind::Curve, block)); }, silent);
   if (failed >= 0) {
     fail(MsgWriteBlockError);
     return false;

@@ -1,16 +1,12 @@
 #include "mainwindow/passwordform1.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QThread>
-
 #include <algorithm>
 
 #include "common/linkstate.h"
 #include "common/paramimage.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
+#include "platform/eventpump.h"
 #include "platform/msgbox.h"
 
 TPasswordform* Passwordform = nullptr;
@@ -21,14 +17,6 @@ constexpr std::uint8_t kCmdSetPassword = 0x08;
 // sent at least this far apart.
 constexpr int kRepeatGapMs = 100;
 
-// Waits at least ms milliseconds without taking user input; bytes that
-// arrive meanwhile are taken in afterwards (the next request clears them).
-void Pause(int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < ms) QThread::msleep(static_cast<unsigned long>(std::max<qint64>(1, ms - t.elapsed())));
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
 }  // namespace
 
 TPasswordform::TPasswordform() : KavexForm(QStringLiteral("Passwordform")) {
@@ -60,49 +48,43 @@ std::optional<std::uint16_t> TPasswordform::ParsePassword(const QString& text) {
   return static_cast<std::uint16_t>(value);
 }
 
-bool TPasswordform::OldPasswordNeeded() const { return ParamImage.General.Options.Password != 0; }
-
 void TPasswordform::FormActivate() {
-  // The old password is asked for only when the image holds one.
-  const bool ask = OldPasswordNeeded();
+  // The old-password field is not used: no label without its field either.
   Edit1->clear();
-  Edit1->setVisible(ask);
-  Label1->setVisible(ask);
+  Edit1->hide();
+  Label1->hide();
 }
 
 void TPasswordform::Button1Click() {
-  const bool german = Form1->Language == 0;
   const std::optional<std::uint16_t> password = ParsePassword(Edit2->text());
   if (!password) {
     Formstart->ShowMsg(Formstart->MsgInvalidNumber, Formstart->MsgCaptionError, kavex::MB_ICONEXCLAMATION);
     return;
   }
-  if (OldPasswordNeeded()) {
-    const std::optional<std::uint16_t> old = ParsePassword(Edit1->text());
-    if (!old || *old != ParamImage.General.Options.Password) {
-      Edit1->clear();
-      kavex::MessageBox(german ? QStringLiteral("Altes Passwort falsch !!") : QStringLiteral("Old password wrong !!"),
-                        german ? QStringLiteral("Fehler") : QStringLiteral("Error"), kavex::MB_ICONEXCLAMATION);
-      return;
-    }
-  }
   Edit1->clear();
   Edit1->hide();
   Label1->hide();
 
-  TxBuffer[0] = kCmdSetPassword;
-  TxBuffer[1] = static_cast<std::uint8_t>(*password & 0xFF);
-  TxBuffer[2] = static_cast<std::uint8_t>(*password >> 8);
-  kavex::Link().SendWait3();
-  Pause(kRepeatGapMs);
-  TxBuffer[0] = kCmdSetPassword;
-  TxBuffer[1] = static_cast<std::uint8_t>(*password & 0xFF);
-  TxBuffer[2] = static_cast<std::uint8_t>(*password >> 8);
-  const bool ok = kavex::Link().SendWait3();
-  // The password does not stay behind in the link's buffers or trace.
-  std::fill(std::begin(TxBuffer), std::end(TxBuffer), 0);
-  std::fill(std::begin(kavex::Link().ReplyFrame), std::end(kavex::Link().ReplyFrame), 0);
-  HexTrace.clear();
+  // Both requests in one turn on the link; the messages come after it, so
+  // a poll that waits for the link does not wait for the user as well.
+  // While another transfer holds the link nothing is sent, and the user is
+  // told that setting the password failed.
+  bool ok = false;
+  if (!kavex::Link().TurnHeld()) kavex::Link().StartCommand([&ok, value = *password] {
+    const auto send = [value] {
+      TxBuffer[0] = kCmdSetPassword;
+      TxBuffer[1] = static_cast<std::uint8_t>(value & 0xFF);
+      TxBuffer[2] = static_cast<std::uint8_t>(value >> 8);
+      return kavex::Link().SendWait3();
+    };
+    send();
+    kavex::PauseBetweenRequests(kRepeatGapMs);
+    ok = send();
+    // The password does not stay behind in the link's buffers or trace.
+    std::fill(std::begin(TxBuffer), std::end(TxBuffer), 0);
+    std::fill(std::begin(kavex::Link().ReplyFrame), std::end(kavex::Link().ReplyFrame), 0);
+    HexTrace.clear();
+  });
 
   if (!ok) {
     kavex::MessageBox(QStringLiteral("Setzen des Passwortes fehlgeschlagen evtl. nochmal probieren!!"),

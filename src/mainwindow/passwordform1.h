@@ -1,7 +1,8 @@
 #pragma once
 // The converter password dialog: sets a new user password directly in the
 // converter, then updates the image's copy and the main window's password
-// button. When the image holds a password, the old one has to be typed first.
+// button. The old password is not asked for: the image's copy of it may be
+// older than the converter's, and the converter does not check it.
 #include <QLabel>
 #include <QLineEdit>
 #include <cstdint>
@@ -15,8 +16,8 @@ class TPasswordform : public kavex::KavexForm {
  public:
   TPasswordform();
 
-  QLabel* Label1 = nullptr;  // "Altes Passwort"
-  QLineEdit* Edit1 = nullptr;
+  QLabel* Label1 = nullptr;  // "Altes Passwort", hidden
+  QLineEdit* Edit1 = nullptr;  // hidden, takes no input
   QLabel* Label2 = nullptr;  // "Neues Passwort"
   QLineEdit* Edit2 = nullptr;
   QPushButton* Button1 = nullptr;     // "Set (F5)"
@@ -30,9 +31,6 @@ class TPasswordform : public kavex::KavexForm {
   void FormKeyDown(int& key, Qt::KeyboardModifiers mods) override;
   void Button1Click();
   void Passoverbtn2Click();
-
- private:
-  bool OldPasswordNeeded() const;
 };
 
 extern TPasswordform* Passwordform;

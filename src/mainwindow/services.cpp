@@ -2,6 +2,7 @@
 
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/editbox1.h"
+#include "mainwindow/language_texts.h"
 #include "mainwindow/main.h"
 
 namespace mainwin {
@@ -10,6 +11,12 @@ int Language() { return Form1 ? Form1->Language : 0; }
 bool Offline() { return Form1 && Form1->Offline != 0; }
 QString ProgramDir() { return Form1 ? Form1->ProgramDir : QString(); }
 QString ProgramTitle() { return ::ProgramTitle; }
+QString ConnectedCaption(const QString& port, const QString& typeCode) {
+  return kavex::lang::ConnectedCaption(::ProgramTitle, port, typeCode, Language());
+}
+QString NotConnectedCaption(const QString& port) {
+  return kavex::lang::NotConnectedCaption(::ProgramTitle, port, Language());
+}
 
 TMessageCatalogue& Msg() { return *Formstart; }
 

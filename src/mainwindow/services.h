@@ -21,6 +21,10 @@ bool Offline();
 QString ProgramDir();
 // "Version: 4.3 ", first piece of several captions.
 QString ProgramTitle();
+// Captions of a window that found a converter of type `typeCode` on `port`,
+// or found none there, in the current language (one language per caption).
+QString ConnectedCaption(const QString& port, const QString& typeCode);
+QString NotConnectedCaption(const QString& port);
 
 // ---- message catalogue ----------------------------------------------------
 // The catalogue in the current language: Msg().MsgWriteOk,

@@ -7,6 +7,7 @@
 #include "link/converterlink.h"
 #include "monitor/terminaltext.h"
 #include "monitor/unit8.h"
+#include "platform/eventpump.h"
 #include "platform/msgbox.h"
 
 TFormcontrol* Formcontrol = nullptr;
@@ -21,7 +22,6 @@ constexpr std::uint8_t kReplyBootLoader = '<';
 constexpr int kScratch1Size = 10000;
 constexpr int kScratch2Size = 20000;
 
-void RunPendingMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 }  // namespace
 
 TFormcontrol::TFormcontrol() : KavexForm(QStringLiteral("Formcontrol")) {
@@ -268,8 +268,11 @@ bool TFormcontrol::Send(const QByteArray& bytes) {
 void TFormcontrol::ButtonTransmitClick() {
   RxCount = 0;
   const std::optional<QByteArray> bytes = TransmitBytes();
-  if (!bytes || !Send(*bytes)) return;
-  Log(QStringLiteral("Transmitting %1 characters").arg(bytes->size()));
+  if (!bytes) return;
+  const QByteArray data = *bytes;
+  kavex::Link().StartCommand([this, data] {
+    if (Send(data)) Log(QStringLiteral("Transmitting %1 characters").arg(data.size()));
+  });
 }
 
 void TFormcontrol::Button1Click() {
@@ -286,19 +289,24 @@ void TFormcontrol::Button1Click() {
     return;
   }
   Button2->show();
-  RunPendingMessages();
-  for (int j = 1; j <= n; ++j) {
-    RunPendingMessages();
-    // "Stop" or closing the window ends the run, also a run of bad hex text.
-    if (RepeatAbort || closed_) break;
-    Button1->setText(QString::number(n - j + 1));
-    const std::optional<QByteArray> bytes = TransmitBytes();
-    if (!bytes) continue;
-    if (!Send(*bytes)) break;
-    RunPendingMessages();
-    if (RepeatAbort || closed_) break;
-    Log(QStringLiteral("Transmitting %1 characters").arg(bytes->size()));
-  }
+  kavex::Link().StartCommand([this, n] {
+    // The run holds the line; "Stop", Esc and the close box are taken
+    // between two sends.
+    kavex::SequenceScope sequence;
+    kavex::LetUserAct();
+    for (int j = 1; j <= n; ++j) {
+      kavex::LetUserAct();
+      // "Stop" or closing the window ends the run, also a run of bad hex text.
+      if (RepeatAbort || closed_) break;
+      Button1->setText(QString::number(n - j + 1));
+      const std::optional<QByteArray> bytes = TransmitBytes();
+      if (!bytes) continue;
+      if (!Send(*bytes)) break;
+      kavex::LetUserAct();
+      if (RepeatAbort || closed_) break;
+      Log(QStringLiteral("Transmitting %1 characters").arg(bytes->size()));
+    }
+  });
   Button2->hide();
 }
 
@@ -317,6 +325,14 @@ void TFormcontrol::Button3Click() {
     Log(QStringLiteral("Device not open: ") + port->DeviceName);
     return;
   }
+  kavex::Link().StartCommand([this] { SearchBootLoader(); });
+}
+
+void TFormcontrol::SearchBootLoader() {
+  kavex::ConverterLink& link = kavex::Link();
+  kavex::TComPort* port = link.ComPort;
+  // The search holds the line; the close box is taken between two requests.
+  kavex::SequenceScope sequence;
   // First at 9,600 baud for a moment, then at 115,200 baud for a while.
   const int phaseBaud[2] = {9600, 115200};
   const int phaseMs[2] = {BootPhase1Ms, BootPhase2Ms};
@@ -331,6 +347,7 @@ void TFormcontrol::Button3Click() {
       TxBuffer[1] = ConfigKey1;
       TxBuffer[2] = ConfigKey2;
       const bool answered = link.SendWaitAck();
+      kavex::LetUserAct();
       if (closed_ || !port->Connected()) return;
       if (answered && link.ReplyFrame[0] == kReplyBootLoader) {
         kavex::MessageBox(QStringLiteral("Bootloader found!! "), QStringLiteral("Success !"),

@@ -72,8 +72,12 @@ class TFormcontrol : public kavex::KavexForm {
   // The bytes of EditTransmit as the mode says; nothing for bad hex text
   // (the error line has been logged).
   std::optional<QByteArray> TransmitBytes();
-  // Writes to the port; logs and refuses when it is not open.
+  // Writes to the port (the caller holds the link); logs and refuses when
+  // it is not open.
   bool Send(const QByteArray& bytes);
+  // Asks for the boot loader until it answers or the time is up (holds the
+  // link).
+  void SearchBootLoader();
   // Applies one list's setting to the port; false (logged, list set back)
   // when the port cannot do it.
   bool ApplyDataBits(bool log);

@@ -139,6 +139,11 @@ struct DataLogRead {
   bool ok() const { return refusal == Refusal::None; }
 };
 
+// A file of this size ends in a record that is not whole.
+inline bool EndsInPartialRecord(qint64 fileSize) {
+  return fileSize > kFirstBlockOffset && (fileSize - kFirstBlockOffset) % kRecordSize != 0;
+}
+
 // Reads a data-log file from its bytes: refuses anything shorter than the
 // header and the info block, ignores a partial last record, takes at most
 // `maxSamples` samples, and gives each sample its time (the running sum of

@@ -30,24 +30,30 @@ void DataLogForm::PaintName(int row, const QColor& color) {
 }
 
 void DataLogForm::BuildRows(FormLayout& f, const QStringList& headings) {
+  // The rows in a table of their own, its columns as wide as what they hold.
+  auto* table = new QWidget(this);
+  table->setObjectName(QStringLiteral("PanelRows"));
+  auto* grid = new QGridLayout(table);
+  grid->setContentsMargins(0, 0, 0, 0);
   int col = 0;
-  for (const QString& h : headings) f.Add<QLabel>(QStringLiteral("LabelHead%1").arg(++col).toLatin1().constData(), h);
-  f.NewRow();
+  for (const QString& h : headings) {
+    auto* l = new QLabel(h, table);
+    l->setObjectName(QStringLiteral("LabelHead%1").arg(col + 1));
+    grid->addWidget(l, 0, col++);
+  }
   for (int i = 0; i < varset::kRows; ++i) {
     Row& r = Rows[std::size_t(i)];
     const int n = i + 1;
     auto edit = [&](const QString& name, int maxLen) {
-      auto* e = new QLineEdit(this);
+      auto* e = new QLineEdit(table);
       e->setObjectName(name);
       if (maxLen > 0) e->setMaxLength(maxLen);
-      f.Place(e);
       return e;
     };
     auto cell = [&](const QString& name) {
-      auto* b = new TPanel(this);
+      auto* b = new TPanel(table);
       b->setObjectName(name);
       b->setFocusPolicy(Qt::NoFocus);
-      f.Place(b);
       return b;
     };
     r.name = edit(QStringLiteral("E%1_1").arg(n), 0);
@@ -58,8 +64,11 @@ void DataLogForm::BuildRows(FormLayout& f, const QStringList& headings) {
     r.factor = edit(QStringLiteral("E%1_4").arg(n), 12);
     r.value = cell(QStringLiteral("B%1_4").arg(n));
     r.unit = edit(QStringLiteral("E%1_5").arg(n), 12);
-    f.NewRow();
+    varset::PlaceRow(grid, n, {r.name, r.page, r.adr, r.factor, r.unit}, r.hex, r.dec, r.value);
   }
+  varset::StretchRowColumns(grid);
+  f.Place(table, 8);
+  f.NewRow();
 }
 
 void DataLogForm::BuildBits(FormLayout& f, QChar channelPrefix) {

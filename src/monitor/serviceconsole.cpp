@@ -115,25 +115,34 @@ void ServiceConsole::Build() {
 }
 
 void ServiceConsole::BuildRows(FormLayout& f) {
-  f.Add<QLabel>("LabelVariable", QStringLiteral("Variable"));
-  f.Add<QLabel>("LabelPage", QStringLiteral("Page"));
-  f.Add<QLabel>("LabelAdr", QStringLiteral("Adr"));
-  f.Add<QLabel>("LabelHex", QStringLiteral("HEX"));
-  f.Add<QLabel>("LabelDez", QStringLiteral("DEZ"));
-  Label4 = f.Add<QLabel>("Label4", QStringLiteral("Faktor"));
-  Label7 = f.Add<QLabel>("Label7", QStringLiteral("Wert"));
-  Label8 = f.Add<QLabel>("Label8", QStringLiteral("Einh."));
-  f.NewRow();
-  Label11 = f.Add<QLabel>("Label11", QStringLiteral("(in HEX eingeben)"), 8);
-  f.NewRow();
+  // The rows in a table of their own, its columns as wide as what they hold.
+  auto* table = new QWidget(this);
+  table->setObjectName(QStringLiteral("PanelRows"));
+  auto* grid = new QGridLayout(table);
+  grid->setContentsMargins(0, 0, 0, 0);
+  auto heading = [&](const char* name, const QString& text, int column, int span = 1) {
+    auto* l = new QLabel(text, table);
+    l->setObjectName(QString::fromLatin1(name));
+    grid->addWidget(l, column < 0 ? 1 : 0, std::max(column, 0), 1, span);
+    return l;
+  };
+  heading("LabelVariable", QStringLiteral("Variable"), varset::kNameColumn);
+  heading("LabelPage", QStringLiteral("Page"), varset::kPageColumn);
+  heading("LabelAdr", QStringLiteral("Adr"), varset::kAdrColumn);
+  heading("LabelHex", QStringLiteral("HEX"), varset::kHexColumn);
+  heading("LabelDez", QStringLiteral("DEZ"), varset::kDecColumn);
+  Label4 = heading("Label4", QStringLiteral("Faktor"), varset::kFactorColumn);
+  Label7 = heading("Label7", QStringLiteral("Wert"), varset::kValueColumn);
+  Label8 = heading("Label8", QStringLiteral("Einh."), varset::kUnitColumn);
+  // The second heading line.
+  Label11 = heading("Label11", QStringLiteral("(in HEX eingeben)"), -1, 8);
   for (int i = 0; i < varset::kRows; ++i) {
     Row& r = Rows[std::size_t(i)];
     auto edit = [&](const QString& name, int maxLen, bool readOnly) {
-      auto* e = new QLineEdit(this);
+      auto* e = new QLineEdit(table);
       e->setObjectName(name);
       if (maxLen > 0) e->setMaxLength(maxLen);
       e->setReadOnly(readOnly);
-      f.Place(e);
       return e;
     };
     const int n = i + 1;
@@ -145,7 +154,7 @@ void ServiceConsole::BuildRows(FormLayout& f) {
     r.factor = edit(QStringLiteral("E%1_4").arg(n), 12, false);
     r.value = edit(QStringLiteral("B%1_4").arg(n), 0, true);
     r.unit = edit(QStringLiteral("E%1_5").arg(n), 12, false);
-    f.NewRow();
+    varset::PlaceRow(grid, n + 1, {r.name, r.page, r.adr, r.factor, r.unit}, r.hex, r.dec, r.value);
     if (newerMap_) {
       // Leaving any name, page or address edit takes the rows over.
       for (QLineEdit* e : {r.name, r.page, r.adr}) connect(e, &QLineEdit::editingFinished, this, [this] { Getvariablen(); });
@@ -155,6 +164,9 @@ void ServiceConsole::BuildRows(FormLayout& f) {
       for (QLineEdit* e : {r.page, r.adr}) connect(e, &QLineEdit::editingFinished, this, [this] { Getvariablen(); });
     }
   }
+  varset::StretchRowColumns(grid);
+  f.Place(table, 8);
+  f.NewRow();
 }
 
 void ServiceConsole::BuildBits(FormLayout& f) {
@@ -163,16 +175,15 @@ void ServiceConsole::BuildBits(FormLayout& f) {
   auto* grid = new QGridLayout(box);
   grid->addWidget(new QLabel(QStringLiteral("Status"), box), 0, 0, 1, 2);
   grid->addWidget(new QLabel(QStringLiteral("Error"), box), 0, 2, 1, 2);
+  // Each box right beside its caption; the boxes only show the bits.
   for (int n = 0; n < 16; ++n) {
     const std::size_t k = std::size_t(n);
-    StatusBoxes[k] = new QCheckBox(box);
+    StatusBoxes[k] = new TBitBox(box);
     StatusBoxes[k]->setObjectName(QStringLiteral("CheckBox%1").arg(n + 1));
-    StatusBoxes[k]->setEnabled(false);
     StatusLabels[k] = new QLabel(box);
     StatusLabels[k]->setObjectName(QStringLiteral("LabelS%1").arg(n + 1));
-    ErrorBoxes[k] = new QCheckBox(box);
+    ErrorBoxes[k] = new TBitBox(box);
     ErrorBoxes[k]->setObjectName(QStringLiteral("CheckBox%1").arg(n + 21));
-    ErrorBoxes[k]->setEnabled(false);
     ErrorLabels[k] = new QLabel(box);
     ErrorLabels[k]->setObjectName(QStringLiteral("LabelE%1").arg(n + 1));
     grid->addWidget(StatusBoxes[k], n + 1, 0);
@@ -180,6 +191,8 @@ void ServiceConsole::BuildBits(FormLayout& f) {
     grid->addWidget(ErrorBoxes[k], n + 1, 2);
     grid->addWidget(ErrorLabels[k], n + 1, 3);
   }
+  grid->setColumnStretch(1, 1);
+  grid->setColumnStretch(3, 1);
   // Until the captions are put: error bit 12 as on a converter without the
   // DC-motor option, bit 13 reserved.
   ErrorLabels[12]->setText(QStringLiteral("Rückenergie zu hoch"));

@@ -136,60 +136,72 @@ void ServiceConsole::BuildInputs(FormLayout& f) {
 void ServiceConsole::BuildAnalog(FormLayout& f) {
   f.Add<QLabel>("LabelAnalog", QStringLiteral("Analog I/O"), 2);
   f.NewRow();
+  // Fixed columns: number, source (small types), value, then the scaling of
+  // an input, or the signal and its scaling of an output.
+  enum Column { kNumber, kSource, kValue, kCaption, kScale, kRest };
+  auto* section = new QWidget(this);
+  section->setObjectName(QStringLiteral("PanelAnalog"));
+  auto* grid = new QGridLayout(section);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setColumnStretch(kRest, 1);
   // Everything of the section is hidden until a view shows it.
-  auto label = [&](const QByteArray& name, const QString& text, int span = 1) {
-    auto* l = f.Add<QLabel>(name.constData(), text, span);
-    l->hide();
-    AnalogView.push_back(l);
+  auto hidden = [&](QWidget* w, const QByteArray& name, int row, int column, int span = 1) {
+    w->setObjectName(QString::fromLatin1(name));
+    w->hide();
+    AnalogView.push_back(w);
+    grid->addWidget(w, row, column, 1, span);
+  };
+  auto label = [&](const QByteArray& name, const QString& text, int row, int column, int span = 1) {
+    auto* l = new QLabel(text, section);
+    hidden(l, name, row, column, span);
     return l;
   };
-  auto button = [&](const QByteArray& name) {
-    auto* b = f.Add<TPanel>(name.constData());
-    b->hide();
-    AnalogView.push_back(b);
+  auto button = [&](const QByteArray& name, int row) {
+    auto* b = new TPanel(section);
+    b->setMinimumWidth(90);
+    b->setFocusPolicy(Qt::NoFocus);
+    hidden(b, name, row, kValue);
     return b;
   };
-  Label23 = label("Label23", QStringLiteral("Analog Inp.:"));
-  Label21 = label("Label21", QStringLiteral("1"));
-  Label28 = label("Label28", QStringLiteral("2"));
-  Label29 = label("Label29", QStringLiteral("3"));
-  Label25 = label("Label25", QStringLiteral("ext."));
-  Label24 = label("Label24", QStringLiteral("Poti:"));
-  f.NewRow();
+  Label23 = label("Label23", QStringLiteral("Analog Inp.:"), 0, kNumber, 3);
+  Label21 = label("Label21", QStringLiteral("1"), 1, kNumber);
+  Label28 = label("Label28", QStringLiteral("2"), 2, kNumber);
+  Label29 = label("Label29", QStringLiteral("3"), 3, kNumber);
+  // On the small types input 1 is the external input, input 2 the front-panel potentiometer.
+  Label25 = label("Label25", QStringLiteral("ext."), 1, kSource);
+  Label24 = label("Label24", QStringLiteral("Poti:"), 2, kSource);
   for (int n = 0; n < 3; ++n) {
-    AnalogIn[std::size_t(n)] = button(Name("LMDSpeedButton%1", n + 1));
-    SkalI[std::size_t(n)] = label(Name("SkalI%1", n + 1), QString(), 2);
+    AnalogIn[std::size_t(n)] = button(Name("LMDSpeedButton%1", n + 1), n + 1);
+    SkalI[std::size_t(n)] = label(Name("SkalI%1", n + 1), QString(), n + 1, kCaption, 2);
   }
-  f.NewRow();
   // The Variolast caption of the small types.
-  Label19 = label("Label19", QString(), 2);
-  f.NewRow();
-  Label18 = label("Label18", QStringLiteral("Analog Outp.:"));
-  Label22 = label("Label22", QStringLiteral("1"));
-  Label26 = label("Label26", QStringLiteral("2"));
-  Label27 = label("Label27", QStringLiteral("3"));
-  f.NewRow();
+  Label19 = label("Label19", QString(), 4, kSource, 3);
+  Label18 = label("Label18", QStringLiteral("Analog Outp.:"), 5, kNumber, 3);
+  Label22 = label("Label22", QStringLiteral("1"), 6, kNumber);
+  Label26 = label("Label26", QStringLiteral("2"), 7, kNumber);
+  Label27 = label("Label27", QStringLiteral("3"), 8, kNumber);
   const QStringList signals_ = SignalNames();
   static const char* const kColumns[] = {"LabelO%1", "LabelP%1", "LabelQ%1"};
   for (int o = 0; o < 3; ++o) {
     const std::size_t k = std::size_t(o);
-    AnalogOut[k] = button(Name("LMDSpeedButtonA%1", o + 1));
+    AnalogOut[k] = button(Name("LMDSpeedButtonA%1", o + 1), o + 6);
     // The captions of one output stand at one place; at most one is shown.
-    auto* stack = new QWidget(this);
-    auto* grid = new QGridLayout(stack);
-    grid->setContentsMargins(0, 0, 0, 0);
-    for (int s = 0; s <= 8; ++s) {
-      auto* l = new QLabel(signals_.value(s), stack);
-      l->setObjectName(QString::fromLatin1(kColumns[o]).arg(s + 2));
+    auto* stack = new QWidget(section);
+    auto* captions = new QGridLayout(stack);
+    captions->setContentsMargins(0, 0, 0, 0);
+    for (int sig = 0; sig <= 8; ++sig) {
+      auto* l = new QLabel(signals_.value(sig), stack);
+      l->setObjectName(QString::fromLatin1(kColumns[o]).arg(sig + 2));
       l->hide();
-      grid->addWidget(l, 0, 0);
+      captions->addWidget(l, 0, 0);
       AnalogView.push_back(l);
-      SignalLabels[k][std::size_t(s)] = l;
+      SignalLabels[k][std::size_t(sig)] = l;
     }
-    f.Place(stack, 3);
-    Skal[k] = label(Name("Skal%1", o + 1), QString(), 2);
-    f.NewRow();
+    grid->addWidget(stack, o + 6, kCaption);
+    Skal[k] = label(Name("Skal%1", o + 1), QString(), o + 6, kScale);
   }
+  f.Place(section, 8);
+  f.NewRow();
 }
 
 // ---- list texts ------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "monitor/start_stop.h"
 
+#include <QApplication>
 #include <algorithm>
 
 #include "common/linkstate.h"
@@ -47,14 +48,16 @@ TStartStop::TStartStop() : StartStopPanel(QStringLiteral("StartStop")) {
   Edit2 = f.Add<QLineEdit>("Edit2", QStringLiteral("0"));
   f.NewRow();
   ButtonOnTime = f.Add<QPushButton>("ButtonOnTime", QStringLiteral("On Time ?"));
-  SpinEdit1 = f.Add<kavex::TSpinEdit>("SpinEdit1");
+  SpinEdit1 = f.Add<QSpinBox>("SpinEdit1");
   ButtonOffTime = f.Add<QPushButton>("ButtonOffTime", QStringLiteral("Off Time ?"));
-  SpinEdit3 = f.Add<kavex::TSpinEdit>("SpinEdit3");
+  SpinEdit3 = f.Add<QSpinBox>("SpinEdit3");
   Button5 = f.Add<QPushButton>("Button5", QStringLiteral("Anzahl"));
-  SpinEdit4 = f.Add<kavex::TSpinEdit>("SpinEdit4");
+  SpinEdit4 = f.Add<QSpinBox>("SpinEdit4");
   for (auto [spin, value] : {std::pair{SpinEdit1, 30}, std::pair{SpinEdit3, 15}, std::pair{SpinEdit4, 15}}) {
     spin->setRange(1, 32000);
     spin->setValue(value);
+    // A typed number counts when it is complete (Enter, or leaving the edit).
+    spin->setKeyboardTracking(false);
   }
   f.NewRow();
   Button4 = f.Add<QPushButton>("Button4", QStringLiteral("Starte Zyklus"));
@@ -119,9 +122,17 @@ void TStartStop::FormClose() {
   SendCloseStop();
 }
 
+bool TStartStop::InCycleEdit() const {
+  const QWidget* focus = QApplication::focusWidget();
+  for (const QSpinBox* spin : {SpinEdit1, SpinEdit3, SpinEdit4})
+    if (focus && (focus == spin || spin->isAncestorOf(focus))) return true;
+  return false;
+}
+
 void TStartStop::FormKeyDown(int& key, Qt::KeyboardModifiers mods) {
   Q_UNUSED(mods);
-  if (key == kavex::VK_UP || key == kavex::VK_DOWN) {
+  // In a cycle's spin edit the arrows step that edit, not the set speed.
+  if ((key == kavex::VK_UP || key == kavex::VK_DOWN) && !InCycleEdit()) {
     const int step = key == kavex::VK_UP ? kStep : -kStep;
     SpinEdit2->setValue(std::clamp(SpinEdit2->value() + step, 0, kSpinMax));
     ConfirmSetPoint();

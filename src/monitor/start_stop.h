@@ -15,9 +15,11 @@ class TStartStop : public kavex::StartStopPanel {
   QLabel* Label1 = nullptr;
   QLabel* Label6 = nullptr;
   QLabel* Label3 = nullptr;
-  kavex::TSpinEdit* SpinEdit1 = nullptr;
-  kavex::TSpinEdit* SpinEdit3 = nullptr;
-  kavex::TSpinEdit* SpinEdit4 = nullptr;
+  // On time, off time (s) and number of on phases of the cycle: typed or
+  // stepped, 1..32000.
+  QSpinBox* SpinEdit1 = nullptr;
+  QSpinBox* SpinEdit3 = nullptr;
+  QSpinBox* SpinEdit4 = nullptr;
   QPushButton* ButtonOnTime = nullptr;
   QPushButton* ButtonOffTime = nullptr;
   QPushButton* Button5 = nullptr;
@@ -58,6 +60,8 @@ class TStartStop : public kavex::StartStopPanel {
   // SetPoint follow it, and the set-point goes out at the next tick.
   void ConfirmSetPoint();
   void Typing(bool typing);
+  // The focus is in one of the cycle's spin edits.
+  bool InCycleEdit() const;
   bool focusedOnce_ = false;
 };
 

@@ -17,11 +17,13 @@ Tstartform0743::Tstartform0743() : StartStopPanel(QStringLiteral("startform0743"
   SpinEdit2 = f.Add<kavex::TTypedSpinEdit>("SpinEdit2");
   SpinEdit2->setRange(0, 100000);
   SpinEdit2->setSingleStep(100);
-  SpinEdit2->setValue(5000);
   TrackBar1 = f.Add<QSlider>("TrackBar1", QString(), 4);
   TrackBar1->setOrientation(Qt::Horizontal);
   TrackBar1->setRange(0, 60000);
-  TrackBar1->setValue(1000);
+  // The set-point and the slider show what a START sends until the user
+  // changes them: the set-point kept in SetPoint, 0 in a fresh program run.
+  SpinEdit2->setValue(SetPoint * 10);
+  TrackBar1->setValue(SetPoint * 10);
   f.NewRow();
   f.Add<QLabel>("LabelActual", QStringLiteral("Istdrehzahl"));
   Edit1 = f.Add<QLineEdit>("Edit1", QStringLiteral("0"));

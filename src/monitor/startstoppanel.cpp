@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QVBoxLayout>
 
 #include "link/converterlink.h"
 #include "mainwindow/services.h"
@@ -28,30 +29,10 @@ void StartStopPanel::BuildReadouts(FormLayout& f, const GaugeScale& scale) {
   Panel4 = f.Add<TPanel>("Panel4", QStringLiteral("STOP !"));
   Panel6 = f.Add<TPanel>("Panel6", QString());
   Panel2 = f.Add<TPanel>("Panel2", QStringLiteral("Störung siehe Fehlerwort"), 3);
-  BuildBits(f);
-  Label14 = f.Add<QLabel>("Label14", QStringLiteral("U[V]"));
-  Label15 = f.Add<QLabel>("Label15", QStringLiteral("I[A]"));
-  Label16 = f.Add<QLabel>("Label16", QStringLiteral("P [W]"));
   f.NewRow();
-  Label18 = f.Add<QLabel>("Label18", QString::fromLatin1(scale.voltTop));
-  Label21 = f.Add<QLabel>("Label21", QStringLiteral("150%"));
-  Label23 = f.Add<QLabel>("Label23", QString::fromLatin1(scale.wattTop));
-  Label20 = f.Add<QLabel>("Label20", QStringLiteral("100%"));
-  f.NewRow();
-  Gauge1 = f.Add<TGauge>("Gauge1");
-  Gauge2 = f.Add<TGauge>("Gauge2");
-  Gauge3 = f.Add<TGauge>("Gauge3");
-  Gauge1->SetMaxValue(scale.voltMax);
-  Gauge2->SetMaxValue(150);
-  Gauge3->SetMaxValue(scale.wattMax);
-  f.NewRow();
-  Label17 = f.Add<QLabel>("Label17", QStringLiteral("0 V"));
-  Label19 = f.Add<QLabel>("Label19", QStringLiteral("0%"));
-  Label22 = f.Add<QLabel>("Label22", QString::fromLatin1(scale.wattBottom));
-  f.NewRow();
-  B3 = f.Add<QPushButton>("B3", QStringLiteral("0"));
-  B1 = f.Add<QPushButton>("B1", QStringLiteral("0"));
-  B2 = f.Add<QPushButton>("B2", QStringLiteral("0"));
+  // The bits, and beside them the three gauges.
+  f.Place(BuildBits(), 3);
+  f.Place(BuildGauges(scale), 3);
   f.NewRow();
   for (QPushButton* b : {static_cast<QPushButton*>(Panel5), static_cast<QPushButton*>(Panel4), B1, B2, B3})
     b->setAutoDefault(false);
@@ -60,10 +41,67 @@ void StartStopPanel::BuildReadouts(FormLayout& f, const GaugeScale& scale) {
   connect(Panel4, &QPushButton::clicked, this, &StartStopPanel::Panel4Click);
 }
 
-void StartStopPanel::BuildBits(FormLayout& f) {
+QWidget* StartStopPanel::BuildGauges(const GaugeScale& scale) {
+  auto* block = new QWidget(this);
+  block->setObjectName(QStringLiteral("GaugePanel"));
+  auto* grid = new QGridLayout(block);
+  auto label = [&](const char* name, const QString& text) {
+    auto* l = new QLabel(text, block);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+  };
+  struct Scale {
+    QLabel* top;
+    QLabel* middle;  // a mark at two thirds of the height, or none
+    QLabel* bottom;
+  };
+  // One column per gauge: its title, the bar with its scale beside it, and
+  // the read-out below.
+  auto column = [&](int k, QLabel* title, TGauge*& gauge, const char* gaugeName, int max, const Scale& marks,
+                    QPushButton*& readout, const char* readoutName) {
+    gauge = new TGauge(block);
+    gauge->setObjectName(QString::fromLatin1(gaugeName));
+    gauge->SetMaxValue(max);
+    gauge->setMinimumSize(28, 150);
+    gauge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    auto* side = new QVBoxLayout();
+    side->setContentsMargins(0, 0, 0, 0);
+    side->addWidget(marks.top);
+    side->addStretch(1);
+    if (marks.middle) {
+      side->addWidget(marks.middle);
+      side->addStretch(2);
+    }
+    side->addWidget(marks.bottom);
+    readout = new QPushButton(QStringLiteral("0"), block);
+    readout->setObjectName(QString::fromLatin1(readoutName));
+    grid->addWidget(title, 0, 2 * k, 1, 2);
+    grid->addWidget(gauge, 1, 2 * k);
+    grid->addLayout(side, 1, 2 * k + 1);
+    grid->addWidget(readout, 2, 2 * k, 1, 2);
+    grid->setColumnStretch(2 * k + 1, 1);
+  };
+  Label14 = label("Label14", QStringLiteral("U[V]"));
+  Label15 = label("Label15", QStringLiteral("I[A]"));
+  Label16 = label("Label16", QStringLiteral("P [W]"));
+  Label18 = label("Label18", QString::fromLatin1(scale.voltTop));
+  Label17 = label("Label17", QStringLiteral("0 V"));
+  Label21 = label("Label21", QStringLiteral("150%"));
+  // 100 % of the reference current: two thirds up the current gauge.
+  Label20 = label("Label20", QStringLiteral("100%"));
+  Label19 = label("Label19", QStringLiteral("0%"));
+  Label23 = label("Label23", QString::fromLatin1(scale.wattTop));
+  Label22 = label("Label22", QString::fromLatin1(scale.wattBottom));
+  column(0, Label14, Gauge1, "Gauge1", scale.voltMax, {Label18, nullptr, Label17}, B3, "B3");
+  column(1, Label15, Gauge2, "Gauge2", 150, {Label21, Label20, Label19}, B1, "B1");
+  column(2, Label16, Gauge3, "Gauge3", scale.wattMax, {Label23, nullptr, Label22}, B2, "B2");
+  grid->setRowStretch(1, 1);
+  return block;
+}
+
+QWidget* StartStopPanel::BuildBits() {
   auto* box = new QGroupBox(this);
   box->setObjectName(QStringLiteral("Panel1"));
-  box->setEnabled(false);
   auto* grid = new QGridLayout(box);
   auto* statusHead = new QLabel(QStringLiteral("Statuswort"), box);
   auto* errorHead = new QLabel(QStringLiteral("Fehlerwort"), box);
@@ -71,18 +109,17 @@ void StartStopPanel::BuildBits(FormLayout& f) {
   errorHead->setObjectName(QStringLiteral("Label13"));
   grid->addWidget(statusHead, 0, 0);
   grid->addWidget(errorHead, 0, 1);
+  // The boxes only show the bits; clicks do not reach them.
   for (int n = 0; n < 16; ++n) {
-    StatusBoxes[std::size_t(n)] = new QCheckBox(box);
+    StatusBoxes[std::size_t(n)] = new TBitBox(box);
     StatusBoxes[std::size_t(n)]->setObjectName(QStringLiteral("CheckBox%1").arg(n + 1));
-    ErrorBoxes[std::size_t(n)] = new QCheckBox(box);
+    ErrorBoxes[std::size_t(n)] = new TBitBox(box);
     ErrorBoxes[std::size_t(n)]->setObjectName(QStringLiteral("CheckBox%1").arg(n + 21));
     grid->addWidget(StatusBoxes[std::size_t(n)], n + 1, 0);
     grid->addWidget(ErrorBoxes[std::size_t(n)], n + 1, 1);
   }
   Panel1 = box;
-  f.NewRow();
-  f.Place(box, 4);
-  f.NewRow();
+  return box;
 }
 
 void StartStopPanel::SetBitCaptions() {

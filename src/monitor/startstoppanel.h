@@ -97,7 +97,7 @@ class StartStopPanel : public KavexForm {
   // tick or other operation, never lost.
   void SendCloseStop();
   // Builds the buttons, the status and error columns, the gauges with their
-  // labels and the read-outs, and binds the START and STOP panels.
+  // scales and the read-outs beside them, and binds the START and STOP panels.
   struct GaugeScale {
     int voltMax;
     const char* voltTop;
@@ -110,7 +110,8 @@ class StartStopPanel : public KavexForm {
   void LinkError();
 
  private:
-  void BuildBits(FormLayout& f);
+  QWidget* BuildBits();
+  QWidget* BuildGauges(const GaugeScale& scale);
   void RunTick();
   void OnTurnFree();
   void WatchLink();

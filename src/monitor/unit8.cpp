@@ -45,7 +45,8 @@ int Ask(const QString& text, const QString& caption, int flags) { return mainwin
 QDateTime CurrentTime() { return TForm8::Now ? TForm8::Now() : QDateTime::currentDateTime(); }
 
 QString IdentText(const std::uint8_t (&ident)[16]) {
-  return ReadFixedText(reinterpret_cast<const char*>(ident), sizeof ident);
+  // Shown without the blanks that pad the field.
+  return ReadFixedText(reinterpret_cast<const char*>(ident), sizeof ident, TextTrim::Trailing);
 }
 }  // namespace
 
@@ -97,9 +98,13 @@ void TForm8::Build() {
   connect(Button1, &QPushButton::clicked, this, &TForm8::Button1Click);
   Edit1 = f.Add<QLineEdit>("Edit1", QStringLiteral("Comment"), 2);
   Edit1->setMaxLength(64);
+  Edit1->setMinimumWidth(Edit1->fontMetrics().horizontalAdvance(QString(40, QLatin1Char('n'))));
   Label3 = f.Add<QLabel>("Label3", QStringLiteral("Cycle Time:"));
   Panel11 = f.Add<TPanel>("Panel11");
   Panel11->setFocusPolicy(Qt::NoFocus);
+  // A fixed size: the cycle time shown anew repaints the panel alone.
+  Panel11->setFixedSize(Panel11->fontMetrics().horizontalAdvance(QStringLiteral("6553555")) + 16,
+                        Panel11->sizeHint().height());
   f.NewRow();
   SetupScope(QStringLiteral("Kanal1"));
   SLScope1->SetXRange(0, 10);
@@ -358,7 +363,7 @@ void TForm8::FormActivate() {
     const QString name = varset::DefaultFileFor(type, NewerMap(type));
     if (!name.isEmpty()) DefaultVariableFile = name;
   }
-  LMDSpeedButton1->setText(FixedText(WorkCurve.SpindleName));
+  LMDSpeedButton1->setText(FixedText(WorkCurve.SpindleName, TextTrim::Trailing));
   LMDSpeedButton2->setText(IdentText(Link().IdentBytes));
   // The set of an open recording stays; only an idle logger takes the default.
   if (RecordingOpen()) return;

@@ -58,6 +58,7 @@ void TForm9::Build() {
   LMDSpeedButton1 = f.Add<TPanel>("LMDSpeedButton1", QStringLiteral("Umformer/Spindelname"), 2);
   Edit1 = f.Add<QLineEdit>("Edit1", QStringLiteral("Comment"), 2);
   Edit1->setMaxLength(64);
+  Edit1->setMinimumWidth(Edit1->fontMetrics().horizontalAdvance(QString(40, QLatin1Char('n'))));
   f.NewRow();
   Panel2 = f.Add<TPanel>("Panel2", QStringLiteral("X Point"));
   LMDSpeedButton2 = f.Add<TPanel>("LMDSpeedButton2", QStringLiteral("Reset Diagram"));
@@ -133,8 +134,13 @@ void TForm9::KonfigLaden1Click() {
   // Only as much as the viewer can hold is read.
   QFile file(*path);
   dtl::DataLogRead read;
-  if (file.open(QIODevice::ReadOnly)) read = dtl::ReadDataLog(file.read(dtl::kMaxReadBytes));
-  else read.refusal = dtl::Refusal::TooShort;
+  qint64 fileSize = 0;
+  if (file.open(QIODevice::ReadOnly)) {
+    fileSize = file.size();
+    read = dtl::ReadDataLog(file.read(dtl::kMaxReadBytes));
+  } else {
+    read.refusal = dtl::Refusal::TooShort;
+  }
   file.close();
   if (!read.ok()) {
     Ask(FileMessage(QStringLiteral("Error reading file !!"), *path, ReadReason(*path)), QStringLiteral("error"), MB_OK);
@@ -146,10 +152,12 @@ void TForm9::KonfigLaden1Click() {
   Fillvariablen();
   Getvariablen();
   ViewerInfo = c.Info;
-  SLScope1->SetTitle(ReadFixedText(ViewerInfo.Title, 16));
-  LMDSpeedButton1->setText(FixedText(ViewerInfo.SpindleName));
-  Edit1->setText(FixedText(ViewerInfo.Comment));
-  const QString ident = FixedText(ViewerInfo.ConverterIdent);
+  // The texts without the blanks that pad their fields, from their start.
+  SLScope1->SetTitle(ReadFixedText(ViewerInfo.Title, 16, TextTrim::Trailing));
+  LMDSpeedButton1->setText(FixedText(ViewerInfo.SpindleName, TextTrim::Trailing));
+  Edit1->setText(FixedText(ViewerInfo.Comment, TextTrim::Trailing));
+  Edit1->setCursorPosition(0);
+  const QString ident = FixedText(ViewerInfo.ConverterIdent, TextTrim::Trailing);
   LMDSpeedButton3->setText(ident);
   newerMap_ = ident.startsWith(QLatin1String("0875")) || ident.startsWith(QLatin1String("0736"));
   LMD3DEffectButton2->setText(QStringLiteral("Loading data..please wait"));
@@ -188,6 +196,12 @@ void TForm9::KonfigLaden1Click() {
   if (c.Truncated)
     Ask(QStringLiteral("The file holds more samples than the viewer can show: only the first %1 are shown.")
             .arg(dtl::kMaxSamples),
+        QStringLiteral("Data"), MB_OK);
+  // A recording that ended in the middle of a record (the program or the PC
+  // stopped while it wrote): the whole records are shown, the file stays.
+  if (dtl::EndsInPartialRecord(fileSize))
+    Ask(QStringLiteral("The last record of the file is incomplete: only the whole records before it are shown. "
+                       "The file was not changed."),
         QStringLiteral("Data"), MB_OK);
 }
 

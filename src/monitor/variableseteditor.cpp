@@ -1,6 +1,7 @@
 #include "monitor/variableseteditor.h"
 
 #include <QFileInfo>
+#include <utility>
 
 #include "common/filemessage.h"
 #include "mainwindow/messages.h"
@@ -11,6 +12,9 @@
 namespace kavex::varset {
 
 namespace {
+// The width of `sample` in the control's font, with room for its frame.
+int WidthFor(const QWidget* w, const QString& sample) { return w->fontMetrics().horizontalAdvance(sample) + 16; }
+
 FileDialogRequest SetDialog(bool save) {
   FileDialogRequest request;
   request.save = save;
@@ -23,12 +27,39 @@ FileDialogRequest SetDialog(bool save) {
 void FillEdits(const SetEdits& edits, const TVariableSetRecord& record) {
   const SetTexts texts = TextsOf(record);
   for (std::size_t i = 0; i < edits.size(); ++i) {
-    edits[i].name->setText(texts[i].name);
-    edits[i].page->setText(texts[i].page);
-    edits[i].adr->setText(texts[i].adr);
-    edits[i].factor->setText(texts[i].factor);
-    edits[i].unit->setText(texts[i].unit);
+    const RowEdits& e = edits[i];
+    const RowTexts& t = texts[i];
+    for (auto [edit, text] : {std::pair{e.name, &t.name}, std::pair{e.page, &t.page}, std::pair{e.adr, &t.adr},
+                              std::pair{e.factor, &t.factor}, std::pair{e.unit, &t.unit}}) {
+      edit->setText(*text);
+      // A text longer than the edit shows its beginning, not its end.
+      edit->setCursorPosition(0);
+    }
   }
+}
+
+void PlaceRow(QGridLayout* grid, int row, const RowEdits& e, QWidget* hex, QWidget* dec, QWidget* value) {
+  e.name->setMinimumWidth(WidthFor(e.name, QString(20, QLatin1Char('n'))));
+  for (QLineEdit* two : {e.page, e.adr}) two->setFixedWidth(WidthFor(two, QStringLiteral("DDD")));
+  // The read-outs have a fixed size: a new value repaints them alone, it
+  // does not lay out the window again.
+  hex->setFixedSize(WidthFor(hex, QStringLiteral("DDDDDD")), hex->sizeHint().height());
+  dec->setFixedSize(WidthFor(dec, QStringLiteral("6553555")), dec->sizeHint().height());
+  value->setFixedSize(WidthFor(value, QStringLiteral("-65535,1234567")), value->sizeHint().height());
+  for (QLineEdit* twelve : {e.factor, e.unit}) twelve->setMinimumWidth(WidthFor(twelve, QStringLiteral("0,0000012345")));
+  grid->addWidget(e.name, row, kNameColumn);
+  grid->addWidget(e.page, row, kPageColumn);
+  grid->addWidget(e.adr, row, kAdrColumn);
+  grid->addWidget(hex, row, kHexColumn);
+  grid->addWidget(dec, row, kDecColumn);
+  grid->addWidget(e.factor, row, kFactorColumn);
+  grid->addWidget(value, row, kValueColumn);
+  grid->addWidget(e.unit, row, kUnitColumn);
+}
+
+void StretchRowColumns(QGridLayout* grid) {
+  grid->setColumnStretch(kNameColumn, 3);
+  for (int c : {kFactorColumn, kUnitColumn}) grid->setColumnStretch(c, 1);
 }
 
 SetTexts EditTexts(const SetEdits& edits) {

@@ -2,6 +2,7 @@
 // The row edits of a variable set on the consoles, the data logger and the
 // viewer, and the file dialogs through which the consoles and the logger
 // load and save a set.
+#include <QGridLayout>
 #include <QLineEdit>
 #include <QString>
 #include <array>
@@ -29,8 +30,18 @@ SetEdits EditsOf(const Rows& rows) {
   return e;
 }
 
-// Record to edits: each field up to its first NUL.
+// Record to edits: each field up to its first NUL, shown from its start.
 void FillEdits(const SetEdits& edits, const TVariableSetRecord& record);
+
+// The columns of a row table: name, page, address, hex, decimal, factor,
+// value, unit.
+enum RowColumn { kNameColumn, kPageColumn, kAdrColumn, kHexColumn, kDecColumn, kFactorColumn, kValueColumn, kUnitColumn };
+// Puts one row into `grid` at `row`, each control as wide as what it holds:
+// a name of 32 characters, two hex digits, four hex digits, a word in
+// decimal, twelve characters of factor and unit, a scaled value.
+void PlaceRow(QGridLayout* grid, int row, const RowEdits& edits, QWidget* hex, QWidget* dec, QWidget* value);
+// The spare width goes to the names, factors and units.
+void StretchRowColumns(QGridLayout* grid);
 // The texts the edits hold.
 SetTexts EditTexts(const SetEdits& edits);
 

@@ -18,6 +18,10 @@
 
 #include <cerrno>
 #endif
+#ifdef Q_OS_LINUX
+#include <linux/serial.h>
+#include <sys/ioctl.h>
+#endif
 
 namespace kavex {
 
@@ -39,7 +43,70 @@ bool NaturalLess(const QString& a, const QString& b) {
   return a.size() != b.size() ? a.size() < b.size() : a < b;
 }
 
+TComPort::SerialFlagsAccess& FlagsAccess() {
+  static TComPort::SerialFlagsAccess access;
+  return access;
+}
+
+std::optional<int> ReadSerialFlags(int fd) {
+  if (FlagsAccess().read) return FlagsAccess().read(fd);
+#ifdef Q_OS_LINUX
+  serial_struct info{};
+  if (::ioctl(fd, TIOCGSERIAL, &info) != 0) return std::nullopt;
+  return info.flags;
+#else
+  Q_UNUSED(fd);
+  return std::nullopt;
+#endif
+}
+
+bool WriteSerialFlags(int fd, int flags) {
+  if (FlagsAccess().write) return FlagsAccess().write(fd, flags);
+#ifdef Q_OS_LINUX
+  // The driver takes the whole structure back: read it afresh and change
+  // only the flags.
+  serial_struct info{};
+  if (::ioctl(fd, TIOCGSERIAL, &info) != 0) return false;
+  info.flags = flags;
+  return ::ioctl(fd, TIOCSSERIAL, &info) == 0;
+#else
+  Q_UNUSED(fd);
+  Q_UNUSED(flags);
+  return false;
+#endif
+}
+
 }  // namespace
+
+void TComPort::SetSerialFlagsAccess(SerialFlagsAccess access) { FlagsAccess() = std::move(access); }
+
+int TComPort::LowLatencyFlag() {
+#ifdef Q_OS_LINUX
+  return ASYNC_LOW_LATENCY;
+#else
+  return 0;
+#endif
+}
+
+void TComPort::RequestLowLatency() {
+  lowLatencySet_ = false;
+  if (LowLatencyFlag() == 0 || fake_ || !port_->isOpen()) return;
+  const int fd = int(port_->handle());
+  const std::optional<int> flags = ReadSerialFlags(fd);
+  // No serial driver behind the device, or the port runs so already.
+  if (!flags || (*flags & LowLatencyFlag()) != 0) return;
+  lowLatencySet_ = WriteSerialFlags(fd, *flags | LowLatencyFlag());
+}
+
+void TComPort::ReleaseLowLatency() {
+  if (!lowLatencySet_) return;
+  lowLatencySet_ = false;
+  // The port is left as it was found. A device that went away takes its
+  // flags with it.
+  const int fd = int(port_->handle());
+  if (const std::optional<int> flags = ReadSerialFlags(fd))
+    WriteSerialFlags(fd, *flags & ~LowLatencyFlag());
+}
 
 TComPort::TComPort(QObject* parent) : QObject(parent), port_(new QSerialPort(this)) {
   // The converter's largest transfers (the loader's flash read-back) fit.
@@ -51,7 +118,7 @@ TComPort::TComPort(QObject* parent) : QObject(parent), port_(new QSerialPort(thi
 TComPort::~TComPort() {
   // No events to a receiver that is going away.
   disconnect(port_, nullptr, this, nullptr);
-  if (port_->isOpen()) port_->close();
+  ClosePort();
 }
 
 QStringList TComPort::CandidatePorts() {
@@ -105,7 +172,7 @@ bool TComPort::Open() {
     fakeOpen_ = true;
     return true;
   }
-  if (port_->isOpen()) port_->close();
+  ClosePort();
   port_->setPortName(DeviceName);
   const QString target = QFileInfo(DeviceName).canonicalFilePath();
   pty_ = target.startsWith(QStringLiteral("/dev/pts/"));
@@ -117,6 +184,7 @@ bool TComPort::Open() {
   opening_ = false;
   if (!opened) return false;
   ApplySettings();
+  RequestLowLatency();
   return port_->isOpen();
 }
 
@@ -126,14 +194,26 @@ void TComPort::Close() {
     fakeOpen_ = false;
     return;
   }
-  if (port_->isOpen()) port_->close();
+  ClosePort();
   wakeThreshold_ = 1;
+}
+
+void TComPort::ClosePort() {
+  if (port_->isOpen()) {
+    ReleaseLowLatency();
+    // What the port reports while it closes belongs to no line any more.
+    closing_ = true;
+    port_->close();
+    closing_ = false;
+  }
+  lowLatencySet_ = false;
 }
 
 bool TComPort::Connected() const { return fake_ ? fakeOpen_ : port_->isOpen(); }
 
 bool TComPort::Write(const std::uint8_t* data, int count) {
   if (count <= 0) return Connected();
+  if (BeforeWrite) BeforeWrite(data, count);
   if (fake_) {
     if (!fakeOpen_) return false;
     if (fakeWritten_) fakeWritten_(QByteArray(reinterpret_cast<const char*>(data), count));
@@ -278,6 +358,13 @@ void TComPort::OnError(int qtError) {
     port_->clearError();
     return;
   }
+  // A line that is being closed or is closed already has nothing more to
+  // report: a late failure of it must not be taken for one of the line
+  // opened after it.
+  if (closing_ || (!opening_ && !port_->isOpen())) {
+    port_->clearError();
+    return;
+  }
   int code = kErrorGeneralFailure;
   QString text = port_->errorString();
   switch (e) {
@@ -309,8 +396,12 @@ void TComPort::OnError(int qtError) {
       // anybody shows a message about it.
       code = kErrorAccessDenied;
       text = QStringLiteral("The device was removed or stopped working (%1)").arg(text);
-      if (port_->isOpen()) port_->close();
-      break;
+      ClosePort();
+      port_->clearError();
+      lineDropped_ = true;
+      RaiseError(code, text);
+      lineDropped_ = false;
+      return;
     case QSerialPort::NotOpenError:
       code = kErrorInvalidHandle;
       break;
@@ -335,7 +426,7 @@ void TComPort::RaiseError(int code, const QString& text) {
 }
 
 void TComPort::AttachFakeLine(std::function<void(const QByteArray&)> written) {
-  if (port_->isOpen()) port_->close();
+  ClosePort();
   fake_ = true;
   fakeOpen_ = false;
   pty_ = false;
@@ -360,10 +451,12 @@ void TComPort::InjectReceived(const QByteArray& bytes) {
 void TComPort::InjectError(int code, const QString& text, bool closePort) {
   if (closePort) {
     if (fake_) fakeOpen_ = false;
-    else if (port_->isOpen()) port_->close();
+    else ClosePort();
     injected_.clear();
   }
+  lineDropped_ = closePort;
   RaiseError(code, text);
+  lineDropped_ = false;
 }
 
 }  // namespace kavex

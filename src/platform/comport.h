@@ -21,6 +21,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class QSerialPort;
 
@@ -53,6 +54,9 @@ class TComPort : public QObject {
   // Writes and waits until the port has taken the bytes; false when the port
   // is not open or failed (a failure raises the error event first).
   bool Write(const std::uint8_t* data, int count);
+  // Called with the bytes before every write (the link counts writes made
+  // outside a turn).
+  std::function<void(const std::uint8_t* data, int count)> BeforeWrite;
   bool WriteString(const QByteArray& data) {
     return Write(reinterpret_cast<const std::uint8_t*>(data.constData()), int(data.size()));
   }
@@ -80,6 +84,33 @@ class TComPort : public QObject {
   // True when the open device is a pseudo-terminal (the simulator).
   bool IsPseudoTerminal() const { return pty_; }
 
+  // Low latency. A USB serial adapter holds received bytes for up to 16 ms
+  // before passing them on unless its driver runs the port in low-latency
+  // mode; at one request per answer that would cost more than the wire time.
+  // On Linux, Open sets the serial driver's low-latency flag where the
+  // driver has one, and Close clears it again if Open set it. Where there is
+  // no such flag (a pseudo-terminal) or the driver refuses, nothing changes
+  // and nothing is reported. True while the port runs in low-latency mode
+  // because Open asked for it.
+  bool LowLatencySet() const { return lowLatencySet_; }
+  // The driver's flag word is read and written through these two calls
+  // (TIOCGSERIAL and TIOCSSERIAL); tests replace them to see the request.
+  struct SerialFlagsAccess {
+    // The port's flags; nothing when the device has none.
+    std::function<std::optional<int>(int fd)> read;
+    // False when the driver refuses the flags.
+    std::function<bool(int fd, int flags)> write;
+  };
+  // Empty functions: the driver's own calls again.
+  static void SetSerialFlagsAccess(SerialFlagsAccess access);
+  // The low-latency bit of the flag word (0 where there is none).
+  static int LowLatencyFlag();
+
+  // True while the error event reports that the open line went away (the
+  // device was removed or stopped working; code 5), as opposed to a port
+  // that could not be opened. Such a line has been closed already.
+  bool LineDropped() const { return lineDropped_; }
+
   // Candidate device names for the port search: KAVEX_PORTS when set
   // (colon separated), else COM1..COM20 on Windows, else the serial device
   // files of this machine (ttyS*, ttyUSB*, ttyACM*, in that order) that have
@@ -105,7 +136,8 @@ class TComPort : public QObject {
   // event loop, as the device does.
   void InjectReceived(const QByteArray& bytes);
   // Raises the error event as a failing device would; with closePort the
-  // port is closed first (a device that went away).
+  // port is closed first (a device that went away: LineDropped() holds
+  // while the event is raised).
   void InjectError(int code, const QString& text, bool closePort);
 
  signals:
@@ -118,12 +150,21 @@ class TComPort : public QObject {
   void OnError(int qtError);
   void RaiseError(int code, const QString& text);
   void DeliverReceived();
+  void RequestLowLatency();
+  void ReleaseLowLatency();
+  // Closes the device, leaving its driver's flags as Open found them.
+  void ClosePort();
   QSerialPort* port_;
   bool pty_ = false;
+  bool lowLatencySet_ = false;
   int wakeThreshold_ = 1;
   unsigned char savedVmin_ = 0;
   unsigned char savedVtime_ = 0;
   bool opening_ = false;
+  // Set while the port is being closed: a failure of a line that is going
+  // away anyway (a vanished device refusing its settings back) is no news.
+  bool closing_ = false;
+  bool lineDropped_ = false;
   bool polling_ = false;
   bool inError_ = false;
   bool delivering_ = false;

@@ -32,6 +32,8 @@ void TCheckBox::SetColor(const QColor& c) {
   setStyleSheet(QStringLiteral("background-color: %1;").arg(c.name()));
 }
 
+TBitBox::TBitBox(QWidget* parent) : QCheckBox(parent) { setFocusPolicy(Qt::NoFocus); }
+
 void TTypedSpinEdit::keyPressEvent(QKeyEvent* event) {
   emit KeyDown(event->key());
   QSpinBox::keyPressEvent(event);

@@ -1,7 +1,7 @@
 #pragma once
 // Small helpers for building windows: named controls (objectName = the name
 // the program's code and tests use), panel colours that tests can read back,
-// and a spin edit that can only be stepped.
+// bit boxes that only show, and a spin edit that can only be stepped.
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
@@ -45,6 +45,18 @@ class TCheckBox : public QCheckBox {
 
  private:
   QColor color_;
+};
+
+// Check box that shows one bit of a converter word: drawn like any enabled
+// box (dark caption, a set bit plainly ticked), but a click, a key or the
+// focus never reach it, so only the program changes it.
+class TBitBox : public QCheckBox {
+  Q_OBJECT
+ public:
+  explicit TBitBox(QWidget* parent = nullptr);
+
+ protected:
+  bool hitButton(const QPoint&) const override { return false; }
 };
 
 // Spin edit whose value is stepped with the arrows; its text cannot be typed.

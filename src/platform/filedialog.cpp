@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFileDialog>
 
+#include "platform/eventpump.h"
+
 namespace kavex {
 namespace {
 FileDialogHandler& handler() {
@@ -17,6 +19,7 @@ QString& defaultFolder() {
 }  // namespace
 
 std::optional<QString> FileDialog(const FileDialogRequest& request) {
+  NoteModalOpened();
   if (handler()) return handler()(request);
   QString folder = request.folder.isEmpty() ? DefaultDialogFolder() : request.folder;
   QString start = request.presetName.isEmpty() ? folder : QDir(folder).filePath(request.presetName);

@@ -4,9 +4,18 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QPointer>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 #include <vector>
+
+#include "platform/eventpump.h"
 
 namespace kavex {
 namespace {
@@ -126,6 +135,111 @@ void KavexForm::Activate() {
   FormActivate();
 }
 
+// ---- the window on its screen --------------------------------------------------------
+
+QMargins KavexForm::FrameMargins() {
+  // The window system's frame, once it is known.
+  if (!testAttribute(Qt::WA_WState_Created)) create();
+  if (const QWindow* w = windowHandle(); w && !w->frameMargins().isNull()) return w->frameMargins();
+  const QString platform = QGuiApplication::platformName();
+  if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return {};
+  // Before the window manager has framed the window: a title bar and thin borders.
+  return {8, 32, 8, 8};
+}
+
+void KavexForm::HostInScrollArea() {
+  if (scrollArea_) return;
+  auto* content = new QWidget;
+  content->setObjectName(QStringLiteral("FormContent"));
+  QLayout* old = layout();
+  QWidget* menu = old ? old->menuBar() : nullptr;
+  const QSize placed = size();
+  if (old) {
+    // The menu bar stays on the window; the layout and its controls move.
+    if (menu) old->setMenuBar(nullptr);
+    content->setLayout(old);
+  }
+  auto* area = new QScrollArea(this);
+  area->setObjectName(QStringLiteral("FormScrollArea"));
+  area->setFrameShape(QFrame::NoFrame);
+  area->setWidgetResizable(true);
+  // Controls placed by position move along, at their places.
+  for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (w == area || w == menu || w->isWindow()) continue;
+    const bool hidden = w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide);
+    const QRect at = w->geometry();
+    w->setParent(content);
+    w->setGeometry(at);
+    if (!hidden) w->show();
+  }
+  if (!old) content->setMinimumSize(placed);
+  area->setWidget(content);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+  if (menu) outer->setMenuBar(menu);
+  outer->addWidget(area);
+  setMinimumSize(0, 0);
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  scrollArea_ = area;
+}
+
+void KavexForm::FitToScreen() {
+  const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+  if (!s) return;
+  const QRect area = s->availableGeometry();
+  const QMargins frame = FrameMargins();
+  const QSize room = area.size().shrunkBy(frame);
+  // A window placed above or left of the area, or reaching past it, comes in.
+  auto keepInArea = [&](const QSize& inner) {
+    if (!testAttribute(Qt::WA_Moved)) return;
+    const QSize outer = inner.grownBy(frame);
+    QPoint p = pos();
+    p.setX(std::max(area.left(), std::min(p.x(), area.left() + area.width() - outer.width())));
+    p.setY(std::max(area.top(), std::min(p.y(), area.top() + area.height() - outer.height())));
+    if (p != pos()) move(p);
+  };
+  if (scrollArea_) {
+    // Scrolling already: the size the user left, within the area.
+    if (size().width() > room.width() || size().height() > room.height()) resize(size().boundedTo(room));
+    keepInArea(size());
+    return;
+  }
+  ensurePolished();
+  if (layout()) layout()->activate();
+  // The size the window would open at: the one it was given, else its
+  // layout's, and never below what its controls need.
+  QSize want = testAttribute(Qt::WA_Resized) ? size() : sizeHint();
+  want = want.expandedTo(minimumSizeHint()).expandedTo(minimumSize());
+  if (want.width() <= room.width() && want.height() <= room.height()) {
+    keepInArea(want);
+    return;
+  }
+  HostInScrollArea();
+  // Room for the scroll bars beside the contents.
+  const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2;
+  resize((want + QSize(bar, bar)).boundedTo(room));
+  CentreOnScreen();
+}
+
+void KavexForm::CentreOnScreen() {
+  const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+  if (!s) return;
+  const QRect area = s->availableGeometry();
+  const QMargins frame = FrameMargins();
+  const QSize outer = size().grownBy(frame);
+  QPoint p(area.left() + (area.width() - outer.width()) / 2, area.top() + (area.height() - outer.height()) / 2);
+  p.setX(std::max(p.x(), area.left()));
+  p.setY(std::max(p.y(), area.top()));
+  move(p);
+}
+
+void KavexForm::setVisible(bool visible) {
+  // Every way of showing the window comes here first.
+  if (visible && !isVisible()) FitToScreen();
+  QWidget::setVisible(visible);
+}
+
 void KavexForm::Show() {
   const bool wasVisible = isVisible();
   show();
@@ -136,6 +250,7 @@ void KavexForm::Show() {
 void KavexForm::Hide() { hide(); }
 
 int KavexForm::ShowModal() {
+  NoteModalOpened();
   QPointer<KavexForm> opener = active().data();
   ModalResultValue = mrNone;
   closing_ = false;

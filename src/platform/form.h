@@ -9,12 +9,18 @@
 // ShowModal runs a nested event loop until the window closes. Tests install a
 // modal hook instead: the window is shown and activated, the hook plays the
 // user (and closes the window or not), and ShowModal returns without waiting.
+//
+// Screen: a window opens on its screen's free area. One larger than the area
+// opens at the area's size and scrolls its contents (the menu bar stays), and
+// no window opens above or left of the area.
+#include <QMargins>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
 
 class QEventLoop;
 class QKeyEvent;
+class QScrollArea;
 
 namespace kavex {
 
@@ -76,6 +82,10 @@ class KavexForm : public QWidget {
   // False when the key is not for the preview (Qt then delivers it as usual).
   bool PreviewKeyPress(QObject* receiver, QKeyEvent* event);
 
+  // The scroll area that holds the window's contents since it first opened
+  // larger than its screen (nullptr while it has not).
+  QScrollArea* ScrollArea() const { return scrollArea_; }
+
  public slots:
   virtual void FormActivate() {}
   // Asked before the window closes (Close, the close box): false keeps it open.
@@ -90,9 +100,23 @@ class KavexForm : public QWidget {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+ public:
+  // Fits the window to its screen before it shows (see above).
+  void setVisible(bool visible) override;
+
+ protected:
+  // Centres the window on its screen's free area; a window larger than the
+  // area stands at its top or left edge, never above or left of it.
+  void CentreOnScreen();
 
  private:
   void Activate();
+  // Before a showing: fits the window into its screen's free area.
+  void FitToScreen();
+  // Moves the contents into a scroll area (once).
+  void HostInScrollArea();
+  QMargins FrameMargins();
+  QScrollArea* scrollArea_ = nullptr;
   QEventLoop* modalLoop_ = nullptr;
   bool inHookModal_ = false;
   bool closing_ = false;

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "platform/eventpump.h"
+
 namespace kavex {
 namespace {
 MessageBoxHandler& handler() {
@@ -23,6 +25,8 @@ int ShowQtMessageBox(const QString& text, const QString& caption, int flags) {
   if (buttons == 4) {
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(QMessageBox::Yes);
+    // Esc answers No, as the close box does.
+    box.setEscapeButton(QMessageBox::No);
   } else if (buttons == 1) {
     box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Ok);
@@ -39,6 +43,7 @@ int ShowQtMessageBox(const QString& text, const QString& caption, int flags) {
 }  // namespace
 
 int MessageBox(const QString& text, const QString& caption, int flags) {
+  NoteModalOpened();
   if (handler()) return handler()(text, caption, flags);
   return ShowQtMessageBox(text, caption, flags);
 }

@@ -30,7 +30,9 @@ struct MessageBoxCall {
 
 using MessageBoxHandler = std::function<int(const QString& text, const QString& caption, int flags)>;
 
-// Shows a modal message box and returns the button pressed.
+// Shows a modal message box and returns the button pressed. Its buttons
+// read in the language of Qt's installed translation; Esc (and the close
+// box) answers Cancel where there is one, No on a Yes/No box, else OK.
 int MessageBox(const QString& text, const QString& caption, int flags);
 
 // Replaces the message box (tests). An empty handler restores the real one.

@@ -1,12 +1,14 @@
 #include "platform/quickrep.h"
 
 #include <QDateTime>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <algorithm>
 #include <cmath>
 
 #include "common/localformat.h"
@@ -23,9 +25,24 @@ int TextHeight(double pointSize) { return static_cast<int>(std::ceil(pointSize *
 
 int BandWidthPx() { return static_cast<int>(TQuickRep::kBandWidthMm / kMmPerInch * TQuickRep::kPixelsPerInch); }
 
+// Makes `font` smaller until `text` fits `width` (device pixels), down to the
+// smallest fitting size; a text still too wide is cut with an ellipsis.
+QString FitText(const QPainter& p, QFont& font, QString text, double width) {
+  // Trailing blanks (padded names) print nothing and need no room.
+  while (text.endsWith(QLatin1Char(' '))) text.chop(1);
+  QFontMetricsF fm(font, p.device());
+  while (fm.horizontalAdvance(text) > width && font.pointSizeF() > TQuickRep::kMinFitPointSize) {
+    font.setPointSizeF(std::max(TQuickRep::kMinFitPointSize, font.pointSizeF() - 0.5));
+    fm = QFontMetricsF(font, p.device());
+  }
+  return fm.horizontalAdvance(text) > width ? fm.elidedText(text, Qt::ElideRight, width) : text;
+}
+
 }  // namespace
 
 TQuickRep::TQuickRep(QObject* parent) : QObject(parent) {}
+
+int TQuickRep::BandWidthPixels() { return BandWidthPx(); }
 TQuickRep::~TQuickRep() = default;
 
 int TQuickRep::AddBand(const QString& name, double heightMm) {
@@ -149,12 +166,15 @@ void TQuickRep::PaintBand(QPainter& p, int band, double scale) const {
         break;
       }
       case TQRItem::Kind::Label:
-      case TQRItem::Kind::SysData:
+      case TQRItem::Kind::SysData: {
         if (it->Text.isEmpty()) break;
-        p.setFont(FontOf(it->Style));
+        QFont font = FontOf(it->Style);
+        const QString text = it->FitToWidth ? FitText(p, font, it->Text, r.width()) : it->Text;
+        p.setFont(font);
         p.setPen(it->Style.Color);
-        p.drawText(r, (it->Align | Qt::AlignTop).toInt() | Qt::TextSingleLine | Qt::TextDontClip, it->Text);
+        p.drawText(r, (it->Align | Qt::AlignTop).toInt() | Qt::TextSingleLine | Qt::TextDontClip, text);
         break;
+      }
     }
   }
   p.restore();

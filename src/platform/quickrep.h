@@ -53,6 +53,10 @@ struct TQRItem {
   TQRStyle Style;
   QString Text;        // what prints
   QString LayoutText;  // what prints where the generation wrote nothing
+  // A text that is wider than Rect is printed smaller (down to
+  // TQuickRep::kMinFitPointSize) and, if still too wide, cut with an
+  // ellipsis, so that it never runs into the next column.
+  bool FitToWidth = false;
   QColor Fill;         // shapes
   QColor LayoutFill;
 };
@@ -73,6 +77,10 @@ class TQuickRep : public QObject {
   static constexpr double kMarginMm = 10;
   static constexpr double kBandWidthMm = 190;
   static constexpr double kPixelsPerInch = 96;
+  // The smallest size a text that must fit its cell is printed in.
+  static constexpr double kMinFitPointSize = 6.5;
+  // The width of a band (the page inside its margins) in layout pixels.
+  static int BandWidthPixels();
 
   QString ReportTitle;
   QString FontFamily = QStringLiteral("Arial");

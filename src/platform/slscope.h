@@ -1,16 +1,27 @@
 #pragma once
 // The scope of the data logger and the log viewer: up to six line channels
-// over a time axis, axes with ticks, a y axis that scales itself to the
-// data, a title, vertical cursors that can be dragged, and the mouse
-// position in axis units. Each pixel column draws the minimum and maximum of
-// the points that fall into it, so a channel of a million points draws in
-// milliseconds. Adding points never paints: the scope repaints itself at
-// most ten times a second while points come in.
+// over a time axis, axes with ticks at round steps, a y axis that scales
+// itself to the data, a title, vertical cursors that can be dragged, and the
+// mouse position in axis units. Each pixel column draws the minimum and
+// maximum of the points that fall into it, so a channel of a million points
+// draws in milliseconds. Adding points never paints: while points come in,
+// the scope repaints what changed at most ten times a second (with the
+// logger's read-outs, which refresh as often, its window paints at most
+// about twenty times a second).
+//
+// Points are kept compactly. The logger and the viewer add the points of all
+// channels at the same x, so the x values stand once in a time column that
+// the channels share, and each channel keeps its y values as floats and the
+// runs of the time column they belong to. With every channel at its cap the
+// points take about 32 bytes per x (8 for the time, 4 per channel).
 #include <QColor>
 #include <QPointF>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <cstdint>
+#include <deque>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -23,7 +34,7 @@ class TSLScope : public QWidget {
   static constexpr int kChannels = 6;
   // Points a channel holds at most; older ones give way to newer ones.
   static constexpr int kMaxPoints = 1024000;
-  // Shortest time between two repaints caused by new points.
+  // Shortest time between two repaints caused by new points (100 ms).
   static int RepaintIntervalMs;
 
   explicit TSLScope(QWidget* parent = nullptr);
@@ -68,6 +79,18 @@ class TSLScope : public QWidget {
 
   // Number of paints so far (the repaint rate can be checked).
   int PaintCount() const { return paints_; }
+  // Bytes the points take now (time column and channels, reserved ones too).
+  std::size_t PointBytes() const;
+
+  // Round tick values between `min` and `max` (steps of 1, 2 or 5 times a
+  // power of ten) for about `count` ticks, and the decimals their texts need.
+  struct Ticks {
+    std::vector<double> values;
+    int decimals = 0;
+  };
+  static Ticks RoundTicks(double min, double max, int count);
+  // The text of a tick value in the interface's number format.
+  static QString TickText(double value, int decimals);
 
  signals:
   void cursorPositionChanged(int cursor, double x);
@@ -81,23 +104,67 @@ class TSLScope : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  // An array in chunks: appending never moves what is there, and dropping
+  // from the front frees whole chunks.
+  template <class T>
+  class Chunked {
+   public:
+    static constexpr std::size_t kChunk = 16384;
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const T& operator[](std::size_t i) const {
+      i += head_;
+      return chunks_[i / kChunk][i % kChunk];
+    }
+    const T& back() const { return (*this)[size_ - 1]; }
+    void push_back(const T& v);
+    void pop_front(std::size_t n);
+    void clear() {
+      chunks_.clear();
+      head_ = size_ = 0;
+    }
+    std::size_t bytes() const { return chunks_.size() * kChunk * sizeof(T); }
+
+   private:
+    std::deque<std::unique_ptr<T[]>> chunks_;
+    std::size_t head_ = 0, size_ = 0;
+  };
+  // Points first .. of a channel stand at time index start .. (consecutive).
+  struct Run {
+    std::int64_t first;  // index of the channel's point
+    std::int64_t start;  // index in the time column
+  };
   struct Channel {
     QString name;
     QColor color;
-    std::vector<QPointF> points;
+    Chunked<float> ys;
+    std::vector<Run> runs;
     bool sorted = true;  // x never falls: the points in view are found by search
     double yMin = 0, yMax = 0;
+    std::size_t size() const { return ys.size(); }
   };
   struct Cursor {
     QString name;
     QColor color;
     double x = 0;
   };
-  void Changed();
+  void Changed(const QRect& region);
+  void AddOne(Channel& c, double x, double y);
+  void DropOldest(Channel& c, std::size_t n);
+  void DropUnusedTimes();
+  std::int64_t TimeIndex(const Channel& c, std::int64_t i) const;
+  double X(const Channel& c, std::int64_t i) const { return Time(TimeIndex(c, i)); }
+  double Time(std::int64_t index) const { return times_[std::size_t(index - timeBase_)]; }
   void RecomputeY(Channel& c);
-  void DrawChannel(QPainter& p, const Channel& c, const QRect& plot) const;
+  // Draws the columns fromCol .. toCol of the plot (0 is its left edge).
+  void DrawChannel(QPainter& p, const Channel& c, const QRect& plot, int fromCol, int toCol) const;
   double AxisToY(double y, const QRect& plot) const;
+  // The y range drawn: that of the data, widened when it is a single value.
+  std::pair<double, double> DrawnY() const;
 
+  // The shared time column; entry k has the index timeBase_ + k.
+  Chunked<double> times_;
+  std::int64_t timeBase_ = 0;
   std::vector<Channel> channels_;
   std::vector<Cursor> cursors_;
   double xMin_ = 0, xMax_ = 10;
@@ -105,6 +172,9 @@ class TSLScope : public QWidget {
   QString title_;
   QString xLabel_, yLabel_;
   QTimer repaint_;
+  QRect dirty_;
+  // The y range when the scope last painted: a change repaints the axes too.
+  double paintedYMin_ = 0, paintedYMax_ = 0;
   int dragging_ = -1;
   int paints_ = 0;
 };

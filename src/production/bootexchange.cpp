@@ -70,16 +70,23 @@ bool EchoLoginTry() {
   return Link().SendByteMeasureFast() && Link().ReplyFrame[0] == kEchoReplyLogin;
 }
 
-Echo SendEchoByte(std::uint8_t b) {
+EchoResult SendEchoByte(std::uint8_t b) {
   TxBuffer[0] = b;
-  if (!Link().SendByteMeasure()) return Echo::Silent;
-  return Link().ReplyFrame[0] == b ? Echo::Ok : Echo::Wrong;
+  EchoResult r;
+  if (!Link().SendByteMeasure()) return r;
+  // The receive trace holds two digits for each byte of the exchange.
+  if (HexTrace.size() >= 4) r.early = Link().ReplyFrame[1];
+  r.echo = Link().ReplyFrame[0] == b ? Echo::Ok : Echo::Wrong;
+  return r;
 }
 
-Ack PollAck(int ms, bool zeroOnly, bool failOnOther) {
+std::optional<std::uint8_t> PollAck(int ms) {
   Link().WaitFor([] { return RxCount > 0; }, ms);
-  if (RxCount <= 0) return Ack::None;
-  const std::uint8_t got = Link().ReplyFrame[0];
+  if (RxCount <= 0) return std::nullopt;
+  return Link().ReplyFrame[0];
+}
+
+Ack JudgeAck(std::uint8_t got, bool zeroOnly, bool failOnOther) {
   if (!zeroOnly || got == 0x00) return Ack::Accepted;
   return failOnOther ? Ack::Refused : Ack::None;
 }

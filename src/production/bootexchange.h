@@ -4,6 +4,7 @@
 // the link (the caller holds the link) and judges the answer. The window
 // runs the dialogue around them: logging, progress, boxes.
 #include <cstdint>
+#include <optional>
 
 #include "production/firmwarefiles.h"
 
@@ -39,11 +40,22 @@ bool EraseFlash();
 // One login try [0D]: 0xAA within 30 ms.
 bool EchoLoginTry();
 // One byte and its echo (4 s): the byte back, another byte, or nothing.
+// A second byte that came in the same read as the echo is `early`: the
+// acknowledgement of a unit when the target answers quickly (the exchange
+// empties the reply count when it returns, so the wait for the
+// acknowledgement would not see it).
 enum class Echo { Ok, Wrong, Silent };
-Echo SendEchoByte(std::uint8_t b);
-// One acknowledgement poll of `ms`: any byte counts, or with zeroOnly only
-// 0x00; with failOnOther another byte refuses at once.
+struct EchoResult {
+  Echo echo = Echo::Silent;
+  std::optional<std::uint8_t> early;
+};
+EchoResult SendEchoByte(std::uint8_t b);
+// One acknowledgement poll of `ms`: the first byte that came, if any.
+std::optional<std::uint8_t> PollAck(int ms);
+// What an acknowledgement byte means: any byte counts, or with zeroOnly
+// only 0x00; with failOnOther another byte refuses at once, else the polls
+// go on.
 enum class Ack { Accepted, Refused, None };
-Ack PollAck(int ms, bool zeroOnly, bool failOnOther);
+Ack JudgeAck(std::uint8_t got, bool zeroOnly, bool failOnOther);
 
 }  // namespace kavex::loader

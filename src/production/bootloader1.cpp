@@ -28,6 +28,7 @@
 #include "monitor/debugtool.h"
 #include "monitor/unit8.h"
 #include "platform/comport.h"
+#include "platform/eventpump.h"
 #include "platform/msgbox.h"
 #include "production/bootexchange.h"
 
@@ -317,8 +318,9 @@ bool Tbootloader::read_headers(const QString& userPath) {
   TAlgorithmFile algos[3];
   TSectionFile boot, user;
   const char* const algoNames[3] = {kClearFile, kEraseFile, kProgramFile};
+  // A file that was read but cannot be used: the box says why.
   auto refuse = [&](const QString& path, const QString& why) {
-    Box(QDir::toNativeSeparators(path) + QStringLiteral("\n") + why, caption);
+    Box(QDir::toNativeSeparators(path) + QStringLiteral("\n") + why, QStringLiteral("File refused - flash aborted !"));
     return false;
   };
   QString why;
@@ -392,6 +394,8 @@ void Tbootloader::RunOperation(const std::function<void()>& body) {
   // runs now ends first.
   kavex::Link().StartCommand([this, body] {
     BusyScope busy(*this);
+    // Esc (which ends a read-back) is taken between two requests.
+    kavex::SequenceScope sequence;
     if (busy) body();
   });
 }
@@ -522,6 +526,7 @@ bool Tbootloader::writeBoot0875() {
   QProgressBar* progress = ProgressRows[0];
   progress->setMaximum(std::max(1, RowCount));
   for (int i = 0; i < RowCount; ++i) {
+    kavex::LetUserAct();
     progress->setValue(i);
     const RowResult written = WriteRow(Rows[std::size_t(i)], RowBlockBuffer);
     if (written == RowResult::RowRefused) {
@@ -622,6 +627,7 @@ bool Tbootloader::ReceiveDump() {
     // Short slices, so the progress moves and Esc is seen.
     kavex::Link().WaitFor(over, int(std::min<qint64>(left, 100)), std::max(1, kDumpSize - RxCount));
     ProgressBar2->setValue(std::min(RxCount, kDumpSize - 1));
+    kavex::LetUserAct();
   }
   return BulkBlockComplete;
 }
@@ -714,8 +720,9 @@ void Tbootloader::RunVerify() {
     return fail(QString::number(RxCount) + QStringLiteral("read, Flash read/verify not finished!"), QString());
   }
   if (!DumpChecksumOk(BlockBuffer)) {
+    // The box is the whole report: the flash was not compared.
     file.cancelWriting();
-    Log(kRed, QStringLiteral("Verify failed"));
+    SetLogColor(kRed);
     return fail(QStringLiteral("  Checksum Error try again!!"), QString());
   }
   const QByteArray text = ReadBackHexText(BlockBuffer);
@@ -736,10 +743,11 @@ void Tbootloader::RunVerify() {
   AddressCount = int(RowAddresses.size());
   VerifyRows = std::move(back.rows);
 
+  if (HasProtectedRows(Rows)) Log(kBlue, ProtectedRowsNotComparedLine());
   for (const VerifyDifference& d : CompareRows(Rows, VerifyRows)) {
     VerifyOk = 0;
     Log(kRed, DifferenceLine(d));
-    QCoreApplication::processEvents();
+    kavex::LetUserAct();
     if (StopErrorMessages) return end();
   }
   if (VerifyOk == 1) {
@@ -753,6 +761,12 @@ void Tbootloader::RunVerify() {
 }
 
 // ---- echo loader ---------------------------------------------------------------------------
+
+Echo Tbootloader::SendEchoByte(std::uint8_t b) {
+  const EchoResult r = kavex::loader::SendEchoByte(b);
+  earlyAck_ = r.early;
+  return r.echo;
+}
 
 // The four header bytes: address low, high, count low, high. A byte fails
 // only on a wrong echo; without an echo the download goes on.
@@ -778,6 +792,7 @@ bool Tbootloader::SendWords(const std::vector<std::uint16_t>& words, std::size_t
                             const QString& failName, int row) {
   QProgressBar* bar = row >= 0 ? ProgressRows[std::min(row, kProgressRowCount - 1)] : nullptr;
   for (int w = 0; w < count; ++w) {
+    kavex::LetUserAct();
     if (bar) bar->setValue(w);
     else LMDProgress41->setValue(w);
     const std::uint16_t word = words[from + std::size_t(w)];
@@ -798,10 +813,22 @@ bool Tbootloader::SendWords(const std::vector<std::uint16_t>& words, std::size_t
 bool Tbootloader::WaitAck(bool zeroOnly, bool failOnOther) {
   LMDProgress41->setMaximum(kAckPolls);
   LMDProgress41->show();
+  ackByte_ = kavex::Link().ReplyFrame[0];  // what the reply frame holds when nothing comes
+  const auto judge = [&](std::uint8_t got) -> std::optional<bool> {
+    ackByte_ = got;
+    const Ack ack = JudgeAck(got, zeroOnly, failOnOther);
+    if (ack == Ack::None) return std::nullopt;  // polled on
+    return ack == Ack::Accepted;
+  };
+  if (earlyAck_) {
+    const std::uint8_t got = *earlyAck_;
+    earlyAck_.reset();
+    if (const auto verdict = judge(got)) return *verdict;
+  }
   for (int poll = 1; poll <= kAckPolls; ++poll) {
     LMDProgress41->setValue(poll);
-    const Ack ack = PollAck(AckPollMs, zeroOnly, failOnOther);
-    if (ack != Ack::None) return ack == Ack::Accepted;
+    if (const std::optional<std::uint8_t> got = PollAck(AckPollMs))
+      if (const auto verdict = judge(*got)) return *verdict;
   }
   return false;
 }
@@ -873,7 +900,7 @@ bool Tbootloader::SendSections(const TSectionFile& f, bool boot) {
       if (!WaitAck(boot, boot)) {
         QString line = (boot ? QStringLiteral("Bootloader failed at Block Nr.") : QStringLiteral("Program failed at Block Nr.")) +
                        QString::number(number) + QStringLiteral(" !");
-        if (remainder) line += QStringLiteral(" Error Code:") + QString::number(kavex::Link().ReplyFrame[0]);
+        if (remainder) line += QStringLiteral(" Error Code:") + QString::number(ackByte_);
         Log(kRed, line);
         return false;
       }

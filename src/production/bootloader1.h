@@ -15,10 +15,12 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/filedialog.h"
 #include "platform/form.h"
+#include "production/bootexchange.h"
 #include "production/firmwarefiles.h"
 
 class QLabel;
@@ -153,6 +155,12 @@ class Tbootloader : public kavex::KavexForm {
   // Receives the flash dump into BlockBuffer. Returns true when complete.
   bool ReceiveDump();
   // Echo download helpers.
+  kavex::loader::Echo SendEchoByte(std::uint8_t b);
+  // A byte that came in one read with the echo of the last byte sent: the
+  // acknowledgement of a unit, when the target answers quickly.
+  std::optional<std::uint8_t> earlyAck_;
+  // The acknowledgement byte of the last WaitAck (reply byte 0 when none came).
+  std::uint8_t ackByte_ = 0;
   bool SendHeader(const QString& name, std::uint16_t address, std::uint16_t count, bool logEach, bool logLast);
   bool SendWords(const std::vector<std::uint16_t>& words, std::size_t from, int count, const QString& failName,
                  int row);

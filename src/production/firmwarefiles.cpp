@@ -280,6 +280,7 @@ std::vector<VerifyDifference> CompareRows(const std::vector<TFlashRow>& firmware
                                           const std::vector<TFlashRow>& readBack) {
   std::vector<VerifyDifference> out;
   for (const TFlashRow& row : firmware) {
+    if (IsProtectedRow(row.Address)) continue;
     const auto it = std::find_if(readBack.begin(), readBack.end(),
                                  [&](const TFlashRow& r) { return r.Address == row.Address; });
     if (it == readBack.end()) {
@@ -293,6 +294,15 @@ std::vector<VerifyDifference> CompareRows(const std::vector<TFlashRow>& firmware
     }
   }
   return out;
+}
+
+bool HasProtectedRows(const std::vector<TFlashRow>& firmware) {
+  return std::any_of(firmware.begin(), firmware.end(), [](const TFlashRow& r) { return IsProtectedRow(r.Address); });
+}
+
+QString ProtectedRowsNotComparedLine() {
+  return QStringLiteral("Boot loader area 0x%1..0x%2 not compared (never written) !")
+      .arg(Hex4(unsigned(kProtectedFirstWord)), Hex4(unsigned(kProtectedEndWord - 1)));
 }
 
 QString DifferenceLine(const VerifyDifference& d) {

@@ -125,9 +125,15 @@ struct VerifyDifference {
   bool rowMissing = false;     // the read-back has no such row
 };
 // Compares every firmware row with the first read-back row of the same
-// address, data word by data word.
+// address, data word by data word. The boot loader's own rows are left out:
+// the download never writes them, so the flash holds there what the boot
+// loader brought, whatever the file says.
 std::vector<VerifyDifference> CompareRows(const std::vector<TFlashRow>& firmware,
                                           const std::vector<TFlashRow>& readBack);
+// True when the file has rows in the boot loader's area (not compared).
+bool HasProtectedRows(const std::vector<TFlashRow>& firmware);
+// The log line that says so, once per verify.
+QString ProtectedRowsNotComparedLine();
 QString DifferenceLine(const VerifyDifference& d);
 
 // ---- word files of the echo loader ------------------------------------------------------

@@ -153,8 +153,7 @@ void TTestform0918::FormActivate() {
     return;
   }
   Edit17->setText(found);
-  const QString caption = mainwin::ProgramTitle() + QStringLiteral("     connected to:") + found +
-                          QStringLiteral("    Umformer Type: ") + testlink::TypeCode();
+  const QString caption = mainwin::ConnectedCaption(found, testlink::TypeCode());
   SetCaption(caption);
   mainwin::SetMainCaption(caption);
   MessageBox(msg.MsgConverterFound, msg.MsgCaptionOk, MB_ICONEXCLAMATION);

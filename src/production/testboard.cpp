@@ -8,9 +8,10 @@
 #include <QVariant>
 #include <cmath>
 
-#include "common/filemessage.h"
 #include "common/localformat.h"
+#include "link/converterlink.h"
 #include "mainwindow/services.h"
+#include "platform/eventpump.h"
 #include "platform/msgbox.h"
 #include "production/testfile.h"
 
@@ -67,7 +68,8 @@ struct RequestScope {
 
 TestBoardForm::Reply TestBoardForm::SendFrame(const testmode::Frame& frame, int timeoutMs) {
   RequestScope scope(inRequest_, [this] { deferred_.WaitEnded(); });
-  const Reply r = testlink::Frame3(frame, timeoutMs);
+  Reply r;
+  Link().InTurn([&] { r = testlink::Frame3(frame, timeoutMs); });
   TestReplyOk = r.answered ? 1 : 0;
   return r;
 }
@@ -82,7 +84,8 @@ TestBoardForm::Reply TestBoardForm::SendValue(std::uint8_t opcode, std::uint16_t
 
 TestBoardForm::Reply TestBoardForm::SendBlock(const testmode::Frame& frame, int timeoutMs) {
   RequestScope scope(inRequest_, [this] { deferred_.WaitEnded(); });
-  const Reply r = testlink::Frame24(frame, timeoutMs);
+  Reply r;
+  Link().InTurn([&] { r = testlink::Frame24(frame, timeoutMs); });
   TestReplyOk = r.answered ? 1 : 0;
   return r;
 }
@@ -151,29 +154,22 @@ void TestBoardForm::Circle(std::uint8_t& stop, QTimer* blink, QWidget* button, Q
   SetColor(stopPanel, kSilver);
 }
 
-void TestBoardForm::PumpOnce() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void TestBoardForm::PumpOnce() { RunPendingMessages(); }
 
 void TestBoardForm::PumpUntil(const std::function<bool()>& done) {
-  while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  while (!done()) QCoreApplication::processEvents(PumpFlags() | QEventLoop::WaitForMoreEvents);
 }
 
-void TestBoardForm::Pause(int ms) {
-  QEventLoop loop;
-  QTimer::singleShot(Scaled(ms), &loop, &QEventLoop::quit);
-  loop.exec();
-}
+void TestBoardForm::Pause(int ms) { RunMessagesFor(Scaled(ms)); }
 
 // ---- the test parameter file ----------------------------------------------------
 
 void TestBoardForm::LoadTestFile(const QString& fileName) {
   const testfile::Texts texts{QStringLiteral("fehler"), QStringLiteral("Fehler beim Einlesen der Datei !!"),
                               QStringLiteral("Dies ist keine gültige Parameterdatei !!"), MB_ICONEXCLAMATION};
-  if (!testfile::EnterProjectFolder()) {
-    const QString path = testfile::PathOf(fileName);
-    MessageBox(FileMessage(texts.unreadable, path, ReadReason(path)), texts.caption, texts.flags);
-    return;
-  }
-  testfile::Load(fileName, texts, false);
+  // Only the write/read test needs the file; the other tests run without it.
+  const bool ready = testfile::Load(fileName, texts, false) == testfile::Loaded::Ok;
+  testfile::ShowReadiness(TestFileNotice, SpeedButton1, ready, fileName, SpeedButton1->text());
 }
 
 // ---- numbers and messages ----------------------------------------------------------

@@ -112,6 +112,9 @@ class TestBoardForm : public KavexForm {
   TPanel* Panel26 = nullptr;
   // write/read test, progress, close
   TPanel* SpeedButton1 = nullptr;
+  // Shown while the test parameter file is not loaded ("Write/Read Test" is
+  // locked then).
+  QLabel* TestFileNotice = nullptr;
   QProgressBar* ProgressBar01 = nullptr;
   QLabel* Label07 = nullptr;
   QLabel* Label01 = nullptr;

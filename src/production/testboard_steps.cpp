@@ -104,6 +104,10 @@ void TestBoardForm::BuildCommon(FormLayout& f, int relays) {
   f.NewRow();
   SpeedButton1 = panel("SpeedButton1", "Write/Read Test");
   Passoverbtn2 = panel("Passoverbtn2", "ESC");
+  TestFileNotice = label("TestFileNotice", "", 4);
+  TestFileNotice->setWordWrap(true);
+  TestFileNotice->setStyleSheet(QStringLiteral("QLabel { color: red; font-weight: bold; }"));
+  TestFileNotice->hide();
   f.NewRow();
   ProgressBar01 = f.Add<QProgressBar>("ProgressBar01", QString(), 4);
   ProgressBar01->setMaximum(307);
@@ -696,9 +700,12 @@ void TestBoardForm::Timer12Timer() { Blink(Panel26); }
 // ---- write/read, closing ------------------------------------------------------------------------------
 
 void TestBoardForm::SpeedButton1Click() {
+  // The main window's write and read run as part of a test.
+  mainwin::TestBusy() = 1;
   StopAllTimers();
   mainwin::Panel9Click();
   mainwin::Panel1Click();
+  mainwin::TestBusy() = 0;
 }
 
 void TestBoardForm::Passoverbtn2Click() {

@@ -58,7 +58,7 @@ bool OpenPort9600(const QString& device) {
 bool ProbeOlderGeneration(const QString& device) {
   bool found = false;
   bool portOk = false;
-  Link().initcoma1(device, found, portOk);
+  Link().InTurn([&] { Link().initcoma1(device, found, portOk); });
   return found;
 }
 

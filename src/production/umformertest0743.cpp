@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QPointer>
 #include <algorithm>
 #include <cstring>
@@ -36,10 +37,11 @@ TUmformertest74::TUmformertest74()
   KeyPreview = true;
   FormLayout f(this, 8);
 
-  // DC link.
+  // DC link: each read-out and switch under its own label ("Schalte Zk"
+  // over both switches).
   f.Add<QLabel>("LabelUZkSoll", QStringLiteral("U Zk soll"));
   f.Add<QLabel>("LabelUZkIst", QStringLiteral("UZk Istwert"));
-  f.Add<QLabel>("LabelSchalteZk", QStringLiteral("Schalte Zk"));
+  f.Add<QLabel>("LabelSchalteZk", QStringLiteral("Schalte Zk"), 2);
   f.Add<QLabel>("LabelIges", QStringLiteral("I ges "));
   f.Add<QLabel>("LabelSchlupf", QStringLiteral("Schlupf"));
   f.NewRow();
@@ -114,33 +116,51 @@ TUmformertest74::TUmformertest74()
   f.Place(Panel7, 8);
   f.NewRow();
 
-  // Link indicator, self-test.
+  // Link indicator, the self-test's six lamps (each right beside its own
+  // transistor's name), the self-test.
   panel6 = f.Add<TPanel>("panel6", QStringLiteral("Start/Stop "));
   panel6->SetColor(QColor(0, 255, 0));
+  auto* lamps = new QWidget(this);
+  lamps->setObjectName(QStringLiteral("ResultLamps"));
+  auto* lampRow = new QHBoxLayout(lamps);
+  lampRow->setContentsMargins(0, 0, 0, 0);
+  lampRow->setSpacing(0);
   static const char* const resultNames[] = {"Panel8", "Panel9", "Panel10", "Panel12", "Panel13", "Panel14"};
   for (int n = 0; n < 6; ++n) {
-    f.Add<QLabel>(QStringLiteral("LabelT%1").arg(n + 1).toLatin1().constData(), QStringLiteral("T%1").arg(n + 1));
-    ResultPanels[std::size_t(n)] = f.Add<TPanel>(resultNames[n]);
-    ResultPanels[std::size_t(n)]->setFixedSize(20, 20);
-    ResultPanels[std::size_t(n)]->setEnabled(false);
-    ResultPanels[std::size_t(n)]->SetColor(ps::kLampGrey);
+    if (n > 0) lampRow->addSpacing(24);
+    auto* label = new QLabel(QStringLiteral("T%1").arg(n + 1), lamps);
+    label->setObjectName(QStringLiteral("LabelT%1").arg(n + 1));
+    lampRow->addWidget(label);
+    lampRow->addSpacing(4);
+    auto* lamp = new TPanel(lamps);
+    lamp->setObjectName(QString::fromLatin1(resultNames[n]));
+    lamp->setFixedSize(20, 20);
+    lamp->setEnabled(false);
+    lamp->SetColor(ps::kLampGrey);
+    lampRow->addWidget(lamp);
+    ResultPanels[std::size_t(n)] = lamp;
   }
+  lampRow->addStretch(1);
+  f.Place(lamps, 5);
   Panel8 = ResultPanels[0];
   Panel9 = ResultPanels[1];
   Panel10 = ResultPanels[2];
   Panel12 = ResultPanels[3];
   Panel13 = ResultPanels[4];
   Panel14 = ResultPanels[5];
-  Button11 = f.Add<TPanel>("Button11", QStringLiteral("Start Test"));
-  Button11->setMinimumHeight(60);
+  Button11 = f.Add<TPanel>("Button11", QStringLiteral("Start Test"), 2);
   f.NewRow();
 
-  // The current curve.
+  // The current curve; "Edit" fills its panel.
   Label26 = f.Add<QLabel>("Label26", QStringLiteral("Aktuelle Kennlinie"), 2);
   Panel1 = f.Add<TPanel>("Panel1", QString(), 3);
   Panel3 = f.Add<TPanel>("Panel3", QString());
   Label34 = new QLabel(QStringLiteral("Edit"), Panel3);
   Label34->setObjectName(QStringLiteral("Label34"));
+  Label34->setAlignment(Qt::AlignCenter);
+  auto* editFill = new QHBoxLayout(Panel3);
+  editFill->setContentsMargins(2, 2, 2, 2);
+  editFill->addWidget(Label34);
   Label35 = f.Add<QLabel>("Label35", QStringLiteral("Nr:"));
   Label36 = f.Add<QLabel>("Label36");
   f.NewRow();
@@ -165,6 +185,11 @@ TUmformertest74::TUmformertest74()
   WriteButton = f.Add<TPanel>("WriteButton", QStringLiteral("Schreibe Testdaten"), 2);
   LMDSpeedButton1 = f.Add<TPanel>("LMDSpeedButton1", QStringLiteral("Try to Re-Login"), 2);
   Passoverbtn2 = f.Add<TPanel>("Passoverbtn2", QStringLiteral("ESC"), 2);
+  f.NewRow();
+  TestFileNotice = f.Add<QLabel>("TestFileNotice", QString(), 8);
+  TestFileNotice->setWordWrap(true);
+  TestFileNotice->setStyleSheet(QStringLiteral("QLabel { color: red; font-weight: bold; }"));
+  TestFileNotice->hide();
   resize(809, 576);
 
   Timer1 = new QTimer(this);
@@ -214,17 +239,19 @@ bool TUmformertest74::eventFilter(QObject* watched, QEvent* event) {
 
 void TUmformertest74::FormActivate() {
   if (mainwin::TestMenuFlag() != 1) return;
-  if (!testfile::EnterProjectFolder()) {
-    MessageBox(QStringLiteral("E/A-Fehler: der Ordner %1 kann nicht geöffnet werden.").arg(testfile::ProjectFolder()),
-               QStringLiteral("Fehler"), MB_ICONERROR);
-    return;
-  }
   const QString type = Link().TypeCode;
   const QString file = ps::TestFileOf(type);
-  if (!file.isEmpty())
-    testfile::Load(file,
-                   {QStringLiteral("fehler"), QStringLiteral("Fehler beim Einlesen der Datei !!"), ps::BadFileText(type), MB_OK},
-                   true);
+  // Without its test parameters the test runs all the same; only writing
+  // the test data waits for them.
+  bool ready = true;
+  if (file.isEmpty())
+    testfile::EnterProjectFolder();  // a type without a test file needs no folder either
+  else
+    ready = testfile::Load(file,
+                           {QStringLiteral("fehler"), QStringLiteral("Fehler beim Einlesen der Datei !!"),
+                            ps::BadFileText(type), MB_OK},
+                           true) == testfile::Loaded::Ok;
+  testfile::ShowReadiness(TestFileNotice, WriteButton, ready, file, WriteButton->text());
 
   TMessageCatalogue& msg = mainwin::Msg();
   if (!DataReadOnce && !FixedComPort && (mainwin::Offline() || ModelChanged)) {
@@ -237,17 +264,16 @@ void TUmformertest74::FormActivate() {
   const QString device = testlink::PortName();
   Edit1->setText(device);
   if (mainwin::Offline()) {
-    SetCaption(mainwin::ProgramTitle() + QStringLiteral("    not connected !:") + device +
-               QStringLiteral("    Umformer Type: "));
+    SetCaption(mainwin::NotConnectedCaption(device));
     return;
   }
-  const QString caption = mainwin::ProgramTitle() + QStringLiteral("     connected to:") + device +
-                          QStringLiteral("    Umformer Type: ") + type;
+  const QString caption = mainwin::ConnectedCaption(device, type);
   SetCaption(caption);
   mainwin::SetMainCaption(caption);
   MessageBox(msg.MsgConverterFound, msg.MsgCaptionOk, MB_ICONEXCLAMATION);
 
-  QueryCurveValidity();
+  // The question offers to write the test data: not without them.
+  if (ready) QueryCurveValidity();
   SetTimer1(true);
   State.AllZeroPending = true;
   Timer11->start();

@@ -72,6 +72,9 @@ class TUmformertest74 : public kavex::KavexForm {
   QLineEdit* Edit1 = nullptr;
   QPlainTextEdit* Memo1 = nullptr;
   kavex::TPanel* WriteButton = nullptr;     // "Schreibe Testdaten"
+  // Shown while the type's test parameter file is not loaded ("Schreibe
+  // Testdaten" is locked then).
+  QLabel* TestFileNotice = nullptr;
   kavex::TPanel* LMDSpeedButton1 = nullptr;  // "Try to Re-Login"
   kavex::TPanel* Passoverbtn2 = nullptr;     // "ESC"
   QTimer* Timer1 = nullptr;

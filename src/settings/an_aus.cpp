@@ -34,7 +34,7 @@ TAn_ausg::TAn_ausg() : SettingsForm(QStringLiteral("An_ausg")) {
     if (r < kavex::io::kAnOutSignals) {
       const QByteArray list = "ComboBox" + QByteArray::number(1 + r);
       Scales[static_cast<std::size_t>(r)] =
-          PutList(list.constData(), this, 170, top, 180, kavex::io::AnOutScaleItems(r));
+          PutList(list.constData(), this, 170, top, 180, kavex::io::AnOutScaleItems(r, 0));
       Scales[static_cast<std::size_t>(r)]->setCurrentIndex(-1);
     }
   }
@@ -67,7 +67,11 @@ TAn_ausg::TAn_ausg() : SettingsForm(QStringLiteral("An_ausg")) {
   Panel1 = Panels[0], Panel2 = Panels[1], Panel3 = Panels[2], Panel4 = Panels[3];
 }
 
-void TAn_ausg::ApplyLanguage(int language) { ApplyTexts(kavex::io::AnAusgTexts(), language); }
+void TAn_ausg::ApplyLanguage(int language) {
+  ApplyTexts(kavex::io::AnAusgTexts(), language);
+  for (int r = 0; r < kavex::io::kAnOutSignals; ++r)
+    ReplaceItems(Scales[static_cast<std::size_t>(r)], kavex::io::AnOutScaleItems(r, language));
+}
 
 void TAn_ausg::SetOutputVisible(int output, bool visible) {
   const auto o = static_cast<std::size_t>(output);

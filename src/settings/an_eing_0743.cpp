@@ -15,7 +15,7 @@ TAn_eing_0743::TAn_eing_0743() : SettingsForm(QStringLiteral("An_eing_0743")) {
   An1_1 = Put<QRadioButton>("An1_1", this, 16, 48, 20, 20);
   Label4 = Put<QLabel>("Label4", this, 40, 48, 120, 20, QStringLiteral("Analogeingang"));
   Label8 = Put<QLabel>("Label8", this, 170, 48, 110, 20, QStringLiteral("mit Skalierung:"));
-  ComboBox5 = PutList("ComboBox5", this, 290, 46, 160, kavex::io::AnInSpeedScaleItems());
+  ComboBox5 = PutList("ComboBox5", this, 290, 46, 160, kavex::io::AnInSpeedScaleItems(0));
   An2_1 = Put<QRadioButton>("An2_1", this, 16, 80, 20, 20);
   Label5 = Put<QLabel>("Label5", this, 40, 80, 220, 20, QStringLiteral("oder vom Poti Frontplatte"));
   Label6 = Put<QLabel>("Label6", this, 16, 108, 120, 20, QStringLiteral("bestimmt"));
@@ -50,7 +50,10 @@ TAn_eing_0743::TAn_eing_0743() : SettingsForm(QStringLiteral("An_eing_0743")) {
   connect(Passoverbtn2, &QPushButton::clicked, this, &TAn_eing_0743::Passoverbtn2Click);
 }
 
-void TAn_eing_0743::ApplyLanguage(int language) { ApplyTexts(kavex::io::AnEing0743Texts(), language); }
+void TAn_eing_0743::ApplyLanguage(int language) {
+  ApplyTexts(kavex::io::AnEing0743Texts(), language);
+  ReplaceItems(ComboBox5, kavex::io::AnInSpeedScaleItems(language));
+}
 
 void TAn_eing_0743::FormActivate() {
   ApplyLanguage(mainwin::Language());

@@ -1,5 +1,9 @@
 #include "settings/an_eing_0873.h"
 
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <algorithm>
+
 #include "common/paramimage.h"
 #include "mainwindow/services.h"
 #include "settings/io_fields.h"
@@ -29,7 +33,7 @@ TAn_eing_0873::TAn_eing_0873() : SettingsForm(QStringLiteral("An_eing_0873")) {
   };
   const QStringList texts = {QStringLiteral("Solldrehzahl"), QStringLiteral("Ref.Variolast%"),
                              QStringLiteral("reserviert"), QStringLiteral("reserviert")};
-  const QStringList items[4] = {kavex::io::AnInSpeedScaleItems(), kavex::io::AnInLoadScaleItems(), {}, {}};
+  const QStringList items[4] = {kavex::io::AnInSpeedScaleItems(0), kavex::io::AnInLoadScaleItems(), {}, {}};
   std::array<QLabel*, 4> labels{};
   std::array<kavex::TDropDownList*, 4> lists{};
   std::array<QWidget*, 4> panels{};
@@ -64,13 +68,50 @@ TAn_eing_0873::TAn_eing_0873() : SettingsForm(QStringLiteral("An_eing_0873")) {
   ComboBox3->setPlaceholderText(QStringLiteral("reserviert"));
   ComboBox4->setPlaceholderText(QStringLiteral("reserviert"));
 
+  PlaceSourceColumns();
+
   Button1 = Put<QPushButton>("Button1", this, 180, 226, 80, 28, QStringLiteral("OK"));
   Button2 = Put<QPushButton>("Button2", this, 280, 226, 80, 28, QStringLiteral("ESC"));
   connect(Button1, &QPushButton::clicked, this, &TAn_eing_0873::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &TAn_eing_0873::Button2Click);
 }
 
-void TAn_eing_0873::ApplyLanguage(int language) { ApplyTexts(kavex::io::AnEing0873Texts(), language); }
+void TAn_eing_0873::PlaceSourceColumns() {
+  const QFontMetrics fm(Label7->font());
+  const QString numbers = Label7->text();
+  // Centres of the digits within their labels.
+  const auto centre = [&fm](const QString& text, QChar digit) {
+    const qsizetype at = text.indexOf(digit);
+    return fm.horizontalAdvance(text.left(at)) + fm.horizontalAdvance(digit) / 2;
+  };
+  const int one = centre(numbers, QLatin1Char('1'));
+  const int two = centre(numbers, QLatin1Char('2'));
+  const int zero = QFontMetrics(Label6->font()).horizontalAdvance(QLatin1Char('0')) / 2;
+  const int step = two - one;
+  // Where the indicator's centre lies within a radio button.
+  QStyleOptionButton option;
+  option.initFrom(An1_1);
+  const int indicator = style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, An1_1).center().x();
+  const int noneColumn = std::max(indicator, zero) + 2;
+  const int height = Label6->height();
+  Label6->move(noneColumn - zero, 0);
+  Label7->move(noneColumn + step - one, height);
+  Label6->resize(Panel5->width() - Label6->x(), height);
+  Label7->resize(Panel5->width() - Label7->x(), height);
+  for (kavex::SourceRadios& radios : sources_)
+    for (int b = 0; b < 4; ++b) {
+      QRadioButton* button = radios.Buttons[static_cast<std::size_t>(b)];
+      button->move(noneColumn + b * step - indicator, button->y());
+    }
+}
+
+void TAn_eing_0873::ApplyLanguage(int language) {
+  ApplyTexts(kavex::io::AnEing0873Texts(), language);
+  ReplaceItems(ComboBox1, kavex::io::AnInSpeedScaleItems(language));
+  const QString reserved = language == 1 ? QStringLiteral("reserved") : QStringLiteral("reserviert");
+  ComboBox3->setPlaceholderText(reserved);
+  ComboBox4->setPlaceholderText(reserved);
+}
 
 void TAn_eing_0873::FormActivate() {
   const auto& block = ParamImage.General.AnalogInputs;

@@ -45,6 +45,9 @@ class TAn_eing_0873 : public kavex::SettingsForm {
   void FormKeyDown(int&, Qt::KeyboardModifiers) override {}
 
  private:
+  // Puts the radio columns under the numbers of the heads: "0" of Label6
+  // over "none", "1" and "2" of Label7 over inputs 1 and 2.
+  void PlaceSourceColumns();
   std::array<kavex::SourceRadios, 4> sources_{};
 };
 

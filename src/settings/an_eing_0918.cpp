@@ -18,17 +18,17 @@ TAn_eing_0918::TAn_eing_0918() : SettingsForm(QStringLiteral("An_eing_0918")) {
   resize(520, 260);
   Label2 = Put<QLabel>("Label2", this, 160, 16, 160, 20, QStringLiteral("Skalierung"));
   Label3 = Put<QLabel>("Label3", this, 16, 48, 140, 20, QStringLiteral("Solldrehzahl"));
-  ComboBox1 = PutList("ComboBox1", this, 160, 46, 160, kavex::io::AnInSpeedScaleItems());
-  ComboBox1_1 = PutList("ComboBox1_1", this, 340, 46, 160, kavex::io::AnInSourceItems());
+  ComboBox1 = PutList("ComboBox1", this, 160, 46, 160, kavex::io::AnInSpeedScaleItems(0));
+  ComboBox1_1 = PutList("ComboBox1_1", this, 340, 46, 160, kavex::io::AnInSourceItems(0));
   Label4 = Put<QLabel>("Label4", this, 16, 84, 140, 20, QStringLiteral("Ref.Variolast%"));
   ComboBox2 = PutList("ComboBox2", this, 160, 82, 160, kavex::io::AnInLoadScaleItems());
-  ComboBox2_1 = PutList("ComboBox2_1", this, 340, 82, 160, kavex::io::AnInSourceItems());
+  ComboBox2_1 = PutList("ComboBox2_1", this, 340, 82, 160, kavex::io::AnInSourceItems(0));
   Label5 = Put<QLabel>("Label5", this, 16, 120, 140, 20, QStringLiteral("reserviert"));
   ComboBox3 = PutList("ComboBox3", this, 160, 118, 160, {});
-  ComboBox3_1 = PutList("ComboBox3_1", this, 340, 118, 160, kavex::io::AnInSourceItems());
+  ComboBox3_1 = PutList("ComboBox3_1", this, 340, 118, 160, kavex::io::AnInSourceItems(0));
   Label8 = Put<QLabel>("Label8", this, 16, 156, 140, 20, QStringLiteral("reserviert"));
   ComboBox4 = PutList("ComboBox4", this, 160, 154, 160, {});
-  ComboBox4_1 = PutList("ComboBox4_1", this, 340, 154, 160, kavex::io::AnInSourceItems());
+  ComboBox4_1 = PutList("ComboBox4_1", this, 340, 154, 160, kavex::io::AnInSourceItems(0));
   for (QWidget* w : std::initializer_list<QWidget*>{Label5, ComboBox3, ComboBox3_1, Label8, ComboBox4, ComboBox4_1})
     w->hide();
   sources_ = {ComboBox1_1, ComboBox2_1, ComboBox3_1, ComboBox4_1};
@@ -39,14 +39,25 @@ TAn_eing_0918::TAn_eing_0918() : SettingsForm(QStringLiteral("An_eing_0918")) {
   connect(Passoverbtn2, &QPushButton::clicked, this, &TAn_eing_0918::Passoverbtn2Click);
 }
 
-void TAn_eing_0918::ApplyLanguage(int language) { ApplyTexts(kavex::io::AnEing0918Texts(), language); }
+void TAn_eing_0918::ApplyLanguage(int language) {
+  ApplyTexts(kavex::io::AnEing0918Texts(), language);
+  ReplaceItems(ComboBox1, kavex::io::AnInSpeedScaleItems(language));
+  // The source lists name the inputs in the language; the "-" that stands
+  // for the missing third input of the 0873 stays.
+  const QStringList items = kavex::io::AnInSourceItems(language);
+  for (kavex::TDropDownList* list : sources_) {
+    const bool dash = list->itemText(kThirdInput) == QLatin1String("-");
+    ReplaceItems(list, items);
+    if (dash) list->setItemText(kThirdInput, QStringLiteral("-"));
+  }
+}
 
 void TAn_eing_0918::FormActivate() {
   ApplyLanguage(mainwin::Language());
   const auto& block = ParamImage.General.AnalogInputs;
   // The 0873 has no third analog input.
   const QString third = kavex::Link().TypeCode == QLatin1String("0873") ? QStringLiteral("-")
-                                                                      : kavex::io::AnInSourceItems()[kThirdInput];
+                                                                      : kavex::io::AnInSourceItems(mainwin::Language())[kThirdInput];
   for (int q = 0; q < kavex::io::kAnInSources; ++q) {
     kavex::TDropDownList* list = sources_[static_cast<std::size_t>(q)];
     list->setItemText(kThirdInput, third);

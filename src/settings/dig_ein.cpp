@@ -179,6 +179,7 @@ void TDig_eing::FormActivate() {
     row.Level->setCurrentIndex(low ? 1 : 0);
     row.Level->setEnabled(index < kavex::io::kInputAlwaysActive);
     accepted_[static_cast<std::size_t>(r)] = index;
+    filled_[static_cast<std::size_t>(r)] = Filled{index, low ? 1 : 0, word, low};
   }
 
   if (mainwin::CurveByInputs()) {
@@ -228,13 +229,21 @@ void TDig_eing::Button1Click() {
   for (int r = 0; r < 10; ++r) {
     if (r == kPulseInhibitRow) continue;
     const Row& row = rows_[static_cast<std::size_t>(r)];
-    low[static_cast<std::size_t>(row.Word)] = row.Level->currentIndex() == 1;
+    const Filled& filled = filled_[static_cast<std::size_t>(r)];
+    const auto w = static_cast<std::size_t>(row.Word);
     const int index = row.Input->currentIndex();
-    if (index >= 0) kavex::io::DigInWord(block, row.Word) = kavex::io::DigInputCode(index);
+    const int level = row.Level->currentIndex();
+    // A row left as shown keeps its word and bit as read: "always
+    // deactivated" read as 0x8000 with a clear mask bit is not turned into
+    // 0, which means "always activated".
+    if (index < 0 || (index == filled.Index && level == filled.Level)) {
+      low[w] = filled.Low;
+      continue;
+    }
+    low[w] = level == 1 && index != kavex::io::kInputAlwaysActive;
+    kavex::io::DigInWord(block, row.Word) = kavex::io::DigInputWord(index, low[w]);
   }
   block.DigInLowActive = kavex::io::DigInLowActiveMask(block.DigInLowActive, low);
-  for (int w = 0; w < 9; ++w)
-    if (low[static_cast<std::size_t>(w)]) kavex::io::DigInWord(block, w) |= kavex::io::kDigInLowBit;
   mainwin::MarkModified();
   Close();
 }

@@ -96,6 +96,15 @@ class TDig_eing : public kavex::SettingsForm {
   std::array<Row, 10> rows_{};
   // The index each row last took from the fill or an accepted pick.
   std::array<int, 10> accepted_{};
+  // What the fill found and showed in each row: a row the user leaves as it
+  // was shown keeps its word and its low-active bit exactly as read.
+  struct Filled {
+    int Index = -1;
+    int Level = -1;
+    std::uint16_t Word = 0;
+    bool Low = false;
+  };
+  std::array<Filled, 10> filled_{};
   static constexpr int kPulseInhibitRow = 5;
   void InputChange(int row);
   void InputDropDown(int row);

@@ -52,8 +52,35 @@ THoursCounter BandTotal(const TOperatingHours& hours) {
   return THoursCounter{h, static_cast<std::uint16_t>(m % 60)};
 }
 
-QString NotAnIntegerText(const QString& text) {
-  return QStringLiteral("'%1' ist kein gültiger Integerwert").arg(text);
+std::optional<std::int64_t> ParseSignedWholeNumber(const QString& text) {
+  QStringView t = QStringView(text).trimmed();
+  const bool negative = t.startsWith(QLatin1Char('-'));
+  if (negative || t.startsWith(QLatin1Char('+'))) t = t.mid(1);
+  if (t.isEmpty()) return std::nullopt;
+  constexpr std::int64_t kLimit = 0x7FFFFFFFFFFFFFFF / 10 - 1;
+  std::int64_t value = 0;
+  for (QChar c : t) {
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+    value = std::min<std::int64_t>(value * 10 + (c.unicode() - '0'), kLimit);
+  }
+  return negative ? -value : value;
+}
+
+QString NotWholeNumberText(const QString& field, const QString& text, int language) {
+  const QString f = field.trimmed();
+  if (language == 1) return QStringLiteral("%1: '%2' is not a whole number.").arg(f, text);
+  return QStringLiteral("%1: '%2' ist keine ganze Zahl.").arg(f, text);
+}
+
+QString OutOfRangeText(const QString& field, const QString& text, std::int64_t min, std::int64_t max, int language) {
+  const QString f = field.trimmed();
+  if (language == 1) return QStringLiteral("%1: '%2' is out of range, allowed are %3 to %4.").arg(f, text).arg(min).arg(max);
+  return QStringLiteral("%1: '%2' liegt außerhalb des Bereichs, erlaubt sind %3 bis %4.").arg(f, text).arg(min).arg(max);
+}
+
+QString NotHoursText(const QString& text, int language) {
+  if (language == 1) return QStringLiteral("'%1' is not a time of the form h:mm (hours:minutes, for example 12:30).").arg(text);
+  return QStringLiteral("'%1' ist keine Zeit der Form h:mm (Stunden:Minuten, zum Beispiel 12:30).").arg(text);
 }
 
 }  // namespace kavex

@@ -39,7 +39,15 @@ THoursCounter BandTotal(const TOperatingHours& hours);
 // an empty text or any other character gives nothing.
 std::optional<std::uint32_t> ParseWholeNumber(const QString& text);
 
-// The message for a text that is not a whole number of the field.
-QString NotAnIntegerText(const QString& text);
+// A typed whole number with an optional sign ('+' or '-') and blanks
+// around it; numbers beyond 64 bits stop at the limit. Nothing for any
+// other text.
+std::optional<std::int64_t> ParseSignedWholeNumber(const QString& text);
+
+// Refusals of a typed value, saying what is wrong, in the interface's
+// language (0 German, 1 English). `field` names the field as its label does.
+QString NotWholeNumberText(const QString& field, const QString& text, int language);
+QString OutOfRangeText(const QString& field, const QString& text, std::int64_t min, std::int64_t max, int language);
+QString NotHoursText(const QString& text, int language);
 
 }  // namespace kavex

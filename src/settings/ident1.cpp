@@ -60,6 +60,7 @@ QStringList TIdentifikation::NotesLines(const char (&notes)[1024]) {
 }
 
 void TIdentifikation::FormActivate() {
+  ApplyTexts(kavex::io::IdentTexts(), mainwin::Language());
   Image1->setGeometry(rect());
   Image1->lower();
   Button1->setVisible(true);
@@ -83,16 +84,25 @@ void TIdentifikation::Button1Click() {
   // cannot hold is refused, not cut to the field's width.
   struct NumberField {
     QLineEdit* edit;
+    QLabel* label;
     std::uint32_t max;
     std::optional<std::uint32_t> value;
   };
-  NumberField fields[4] = {{Edit2, 65535, {}}, {Edit3, 31, {}}, {Edit4, 12, {}}, {Edit5, 65535, {}}};
+  NumberField fields[4] = {{Edit2, Label2, 65535, {}}, {Edit3, Label5, 31, {}}, {Edit4, Label6, 12, {}},
+                           {Edit5, Label7, 65535, {}}};
+  const int language = mainwin::Language();
   for (NumberField& field : fields) {
-    field.value = kavex::ParseWholeNumber(field.edit->text());
-    if (!field.value || *field.value > field.max) {
-      kavex::settings::RefuseNumber(field.edit, field.edit->text());
+    const QString text = field.edit->text();
+    const std::optional<std::int64_t> number = kavex::ParseSignedWholeNumber(text);
+    if (!number) {
+      kavex::settings::RefuseValue(field.edit, kavex::NotWholeNumberText(field.label->text(), text, language));
       return;
     }
+    if (*number < 0 || *number > field.max) {
+      kavex::settings::RefuseValue(field.edit, kavex::OutOfRangeText(field.label->text(), text, 0, field.max, language));
+      return;
+    }
+    field.value = static_cast<std::uint32_t>(*number);
   }
 
   TMessageCatalogue& msg = mainwin::Msg();

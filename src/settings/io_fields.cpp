@@ -48,6 +48,8 @@ std::uint16_t DigInLowActiveMask(std::uint16_t mask, const std::array<bool, 9>& 
 }
 
 std::uint16_t DigInputWord(int index, bool lowActive) {
+  if (index == kInputAlwaysActive) return 0;
+  if (index == kInputAlwaysInactive) return kDigInLowBit;
   return static_cast<std::uint16_t>(DigInputCode(index) | (lowActive ? kDigInLowBit : 0));
 }
 
@@ -61,17 +63,21 @@ void SetRelayReleased(std::uint16_t (&mask)[2], int code) {
   mask[code / 16] = static_cast<std::uint16_t>(mask[code / 16] | (1u << (code % 16)));
 }
 
-QStringList AnInSpeedScaleItems() {
+QStringList AnInSpeedScaleItems(int language) {
+  if (language == 1)
+    return {QStringLiteral("1V/10,000 RPM"), QStringLiteral("1V/  1,000 RPM"), QStringLiteral("0-10V Min-Max")};
   return {QStringLiteral("1V/10.000 UPM"), QStringLiteral("1V/  1.000 UPM"), QStringLiteral("0-10V Min-Max")};
 }
 
 QStringList AnInLoadScaleItems() { return {QStringLiteral("1V/10%")}; }
 
-QStringList AnOutScaleItems(int signal) {
+QStringList AnOutScaleItems(int signal, int language) {
   switch (signal) {
     case 0:
     case 1:
     case 2:
+      if (language == 1)
+        return {QStringLiteral("1V = 10,000 RPM"), QStringLiteral("1V =   1,000 RPM"), QStringLiteral("0V-10V = Min -Max.")};
       return {QStringLiteral("1V = 10.000 UPM"), QStringLiteral("1V =   1.000 UPM"), QStringLiteral("0V-10V = Min -Max.")};
     case 3: return {QStringLiteral("1V = 10%")};
     case 4:

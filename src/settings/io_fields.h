@@ -50,7 +50,8 @@ constexpr bool DigInLowActiveBit(std::uint16_t mask, int word) { return ((mask >
 // (lowActive[i] for word i), bits 9..15 as read.
 std::uint16_t DigInLowActiveMask(std::uint16_t mask, const std::array<bool, 9>& lowActive);
 // The word stored for list position `index` of a row whose level is low
-// active or not: the code, with bit 15 when low active.
+// active or not: the code, with bit 15 when low active; 0 for "always
+// activated" and 0x8000 for "always deactivated", whatever the level.
 std::uint16_t DigInputWord(int index, bool lowActive);
 
 // ---- relay outputs (block 261) ---------------------------------------------
@@ -72,8 +73,9 @@ void SetRelayReleased(std::uint16_t (&mask)[2], int code);
 inline constexpr int kAnInSources = 4;
 constexpr bool IsAnInSource(std::uint16_t word) { return word >= 1 && word <= 3; }
 // Scalings of the set-speed input and of the Variolast reference.
-QStringList AnInSpeedScaleItems();  // "1V/10.000 UPM", "1V/  1.000 UPM", "0-10V Min-Max"
-QStringList AnInLoadScaleItems();   // "1V/10%"
+// In English the speeds read "RPM" with English grouping ("1V/10,000 RPM").
+QStringList AnInSpeedScaleItems(int language);  // "1V/10.000 UPM", "1V/  1.000 UPM", "0-10V Min-Max"
+QStringList AnInLoadScaleItems();               // "1V/10%"
 // Bit 2 of the option word: the set speed comes from an analog source.
 inline constexpr std::uint16_t kOptionAnalogSpeed = 0x0004;
 constexpr std::uint16_t OptionFlagsForSpeedSource(std::uint16_t flags, std::uint16_t source0) {
@@ -87,8 +89,8 @@ inline constexpr int kAnOutSignals = 8;       // signal codes 0..7 have a scalin
 inline constexpr int kAnOutDeactivated = 8;   // signal code 8: the output is off
 // The row (0..8) an output's signal word shows: its code, or 8 for anything above.
 constexpr int AnOutSignalRow(std::uint16_t word) { return word <= kAnOutDeactivated ? word : kAnOutDeactivated; }
-// The scaling choices of signal 0..7, the same texts in both languages.
-QStringList AnOutScaleItems(int signal);
+// The scaling choices of signal 0..7 (the speeds in "RPM" in English).
+QStringList AnOutScaleItems(int signal, int language);
 
 // ---- delays (block 264) ----------------------------------------------------
 

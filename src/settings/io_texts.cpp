@@ -72,6 +72,20 @@ constexpr TextRow kAnEing0873[] = {
     {"Label1", "Wert", "Value"},
     {"Label3", "Solldrehzahl", "Duty speed"},
     {"Label4", "Ref.Variolast%", "Ref.Varioload in%"},
+    {"Label5", "reserviert", "reserved"},
+    {"Label8", "reserviert", "reserved"},
+};
+
+constexpr TextRow kIdent[] = {
+    {"", "Identifikation", "Identification"},
+    {"Label1", "Typenbezeichnug", "Type designation"},
+    {"Label2", "Seriennummer", "Serial number"},
+    {"Label3", "Herstellungsdatum", "Date of production"},
+    {"Label5", "Tag", "Day"},
+    {"Label6", "Monat", "Month"},
+    {"Label7", "Jahr", "Year"},
+    {"Label4", "Notizen", "Notes"},
+    {"Button3", "Clear all Notizen", "Clear all notes"},
 };
 
 constexpr TextRow kVerzoeg[] = {
@@ -125,6 +139,7 @@ std::span<const TextRow> AnEing0743Texts() { return kAnEing0743; }
 std::span<const TextRow> AnEing0918Texts() { return kAnEing0918; }
 std::span<const TextRow> AnEing0873Texts() { return kAnEing0873; }
 std::span<const TextRow> VerzoegTexts() { return kVerzoeg; }
+std::span<const TextRow> IdentTexts() { return kIdent; }
 
 QStringList DigInputItems(int language) {
   QStringList out;
@@ -153,7 +168,10 @@ QStringList RelayStateItems(int language) {
   return {QStringLiteral("angezogen"), QStringLiteral("abgefallen")};
 }
 
-QStringList AnInSourceItems() {
+QStringList AnInSourceItems(int language) {
+  if (language == 1)
+    return {QStringLiteral("Analog input 1"), QStringLiteral("Analog input 2"), QStringLiteral("Analog input 3"),
+            QStringLiteral("disabled")};
   return {QStringLiteral("Analog Eingang 1"), QStringLiteral("Analog Eingang 2"), QStringLiteral("Analog Eingang 3"),
           QStringLiteral("disabled")};
 }

@@ -1,5 +1,6 @@
 #include "settings/report_layout.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace kavex::report {
@@ -18,6 +19,8 @@ const TQRStyle kValue{10, false, false, kBlue};
 const TQRStyle kField{10, false, false, Qt::black};
 
 constexpr int kRowStep = 16;
+// The blank kept between a field and the column to its right.
+constexpr int kCellGap = 4;
 
 // Fixed texts get names of their own, page by page.
 class Builder {
@@ -39,6 +42,13 @@ class Builder {
   // A field the generation writes; `layout` shows where it writes nothing.
   void Field(const QString& name, int x, int y, const QString& layout = QString(), const TQRStyle& style = kField) {
     rep_.AddLabel(band_, name, x, y, layout, style);
+  }
+  // A field with a column to its right at `nextX`: its text is made to fit.
+  void Cell(const QString& name, int x, int y, int nextX, const QString& layout = QString(),
+            const TQRStyle& style = kField) {
+    // The last column of a row ends at the band's edge.
+    const int right = std::min(nextX - kCellGap, TQuickRep::BandWidthPixels());
+    rep_.AddLabel(band_, name, x, y, layout, style, right - x).FitToWidth = true;
   }
   int Lang() const { return lang_; }
   int Band() const { return band_; }
@@ -62,11 +72,14 @@ void Page1(Builder& b) {
   b.Text(32, 72, "Aktuelle Kennlinie:", "Current diagram:");
   b.Text(144, 72, QStringLiteral("Nr:"));
   b.Field(QStringLiteral("QRLabel7"), 168, 72);
-  b.Field(QStringLiteral("QRLabel4"), valueX, 72, QString(), kValue);
+  // The option rows stand at x 400 beside the first three values.
+  constexpr int kOptionX = 400;
+  constexpr int kOptionValueX = 488;
+  b.Cell(QStringLiteral("QRLabel4"), valueX, 72, kOptionX, QString(), kValue);
   b.Text(32, 96, "Gerätetyp:", "Device:");
-  b.Field(QStringLiteral("QRLabel9"), valueX, 96, QString(), kValue);
+  b.Cell(QStringLiteral("QRLabel9"), valueX, 96, kOptionX, QString(), kValue);
   b.Text(32, 120, "Seriennummer:", "Serie no");
-  b.Field(QStringLiteral("QRLabel11"), valueX, 120, QString(), kValue);
+  b.Cell(QStringLiteral("QRLabel11"), valueX, 120, kOptionX, QString(), kValue);
   b.Text(32, 144, "Projektname:", "Project name");
   b.Field(QStringLiteral("QRLabel13"), valueX, 144, QString(), kValue);
   b.Text(32, 168, "Automatische Kennl.Wahl:", "Automatic spindle detection:");
@@ -75,8 +88,8 @@ void Page1(Builder& b) {
   b.Field(QStringLiteral("QRLabel20"), valueX, 192, QString(), kValue);
   // The three option rows of the small converters.
   for (int i = 0; i < 3; ++i) {
-    b.Field(QStringLiteral("QRLabel%1").arg(17 + i), 400, 72 + 24 * i);
-    b.Field(QStringLiteral("QRLabel%1").arg(21 + i), 488, 72 + 24 * i, QString(), kValue);
+    b.Cell(QStringLiteral("QRLabel%1").arg(17 + i), kOptionX, 72 + 24 * i, kOptionValueX);
+    b.Field(QStringLiteral("QRLabel%1").arg(21 + i), kOptionValueX, 72 + 24 * i, QString(), kValue);
   }
 
   // Stored curves.
@@ -89,8 +102,9 @@ void Page1(Builder& b) {
   for (int n = 1; n <= kCurveRows; ++n) {
     const int y = 248 + kRowStep * (n - 1);
     b.Field(QStringLiteral("QRLabel%1").arg(24 + n), 32, y, QStringLiteral("Nr. %1").arg(n));
-    b.Field(CurveNameField(n), 88, y);
-    for (int c = 1; c <= 4; ++c) b.Field(CurveField(n, c), columnX[c - 1], y);
+    b.Cell(CurveNameField(n), 88, y, columnX[0]);
+    for (int c = 1; c <= 3; ++c) b.Cell(CurveField(n, c), columnX[c - 1], y, columnX[c]);
+    b.Field(CurveField(n, 4), columnX[3], y);
   }
 
   // Operating hours.
@@ -100,7 +114,8 @@ void Page1(Builder& b) {
   b.Text(converterX[0], 560, "gesamt", "total");
   for (int i = 0; i < 3; ++i) b.Text(converterX[i + 1], 560, QString::fromLatin1(bands[i]));
   const char* converterFields[4] = {"Umfges", "Umf30", "Umf60", "Umf100"};
-  for (int i = 0; i < 4; ++i) b.Field(QString::fromLatin1(converterFields[i]), converterX[i], 584);
+  for (int i = 0; i < 3; ++i) b.Cell(QString::fromLatin1(converterFields[i]), converterX[i], 584, converterX[i + 1]);
+  b.Field(QString::fromLatin1(converterFields[3]), converterX[3], 584);
 
   b.Text(16, 616, "Betriebsstunden Spindeln:", "Running hours spindle", kBlueHeading);
   const int spindleX[4] = {104, 168, 224, 288};
@@ -110,7 +125,8 @@ void Page1(Builder& b) {
   for (int n = 1; n <= kCurveRows; ++n) {
     const int y = 688 + kRowStep * (n - 1);
     b.Text(32, y, (en ? QStringLiteral("Spindle %1:") : QStringLiteral("Spindel %1:")).arg(n));
-    for (int i = 0; i < 4; ++i) b.Field(SpindleHoursField(n, i), spindleX[i], y);
+    for (int i = 0; i < 3; ++i) b.Cell(SpindleHoursField(n, i), spindleX[i], y, spindleX[i + 1]);
+    b.Field(SpindleHoursField(n, 3), spindleX[3], y);
   }
 }
 
@@ -138,8 +154,12 @@ void NamedRows(Builder& b, int y, std::initializer_list<Words> names, FieldName 
   for (const Words& n : names) {
     const int rowY = y + kRowStep * i;
     b.Text(kColumn1, rowY, n.german, n.english);
-    b.Field(second(i), kColumn2, rowY);
-    if (third) b.Field(third(i), kColumn3, rowY);
+    if (third) {
+      b.Cell(second(i), kColumn2, rowY, kColumn3);
+      b.Field(third(i), kColumn3, rowY);
+    } else {
+      b.Field(second(i), kColumn2, rowY);
+    }
     ++i;
   }
 }
@@ -166,7 +186,7 @@ void Page2(Builder& b) {
              (lang == 1 ? QStringLiteral("Diagram address %1") : QStringLiteral("Kennlinienadresse %1")).arg(i + 1));
     else
       b.Text(kColumn1, y, "reserviert", "reserved");
-    b.Field(Numbered("QRLabelNrS", i + 1), kColumn2, y, notUsed);
+    b.Cell(Numbered("QRLabelNrS", i + 1), kColumn2, y, kColumn3, notUsed);
     b.Field(Numbered("QRLabelSH", i + 1), kColumn3, y, notUsed);
   }
 
@@ -174,19 +194,19 @@ void Page2(Builder& b) {
             {{"Signal", "Relay "}, {"Funktion", "Function"}, {"angez/abgef", "energized/not energized"}});
   for (int k = 1; k <= kRelayRows; ++k) {
     const int y = 296 + kRowStep * (k - 1);
-    b.Field(Numbered("QRLabelR", k), kColumn1, y);
-    b.Field(Numbered("QRLabelC", k), kColumn2, y);
+    b.Cell(Numbered("QRLabelR", k), kColumn1, y, kColumn2);
+    b.Cell(Numbered("QRLabelC", k), kColumn2, y, kColumn3);
     b.Field(Numbered("QRLabelCH", k), kColumn3, y);
   }
 
   TableHead(b, 432, {"Analoge Eingänge", "Analog inputs"}, 456,
             {{"Signal", "Signal"}, {"Scaling", "Scaling"}, {"Eingang", "Input"}});
-  b.Field(QStringLiteral("QRLabel88"), kColumn1, 472,
-          Tr(lang, "Externer Analogeingang aktiv", "External analog input active"));
-  b.Field(QStringLiteral("QRLabel89"), kColumn2, 472);
+  b.Cell(QStringLiteral("QRLabel88"), kColumn1, 472, kColumn2,
+         Tr(lang, "Externer Analogeingang aktiv", "External analog input active"));
+  b.Cell(QStringLiteral("QRLabel89"), kColumn2, 472, kColumn3);
   b.Field(QStringLiteral("QRLabel100"), kColumn3, 472);
-  b.Field(QStringLiteral("QRLabel90"), kColumn1, 488, Tr(lang, "Variolast", "Varioload"));
-  b.Field(QStringLiteral("QRLabel91"), kColumn2, 488, QStringLiteral("Wert"));
+  b.Cell(QStringLiteral("QRLabel90"), kColumn1, 488, kColumn2, Tr(lang, "Variolast", "Varioload"));
+  b.Cell(QStringLiteral("QRLabel91"), kColumn2, 488, kColumn3, Tr(lang, "Wert", "Value"));
   b.Field(QStringLiteral("QRLabel101"), kColumn3, 488);
 
   TableHead(b, 512, {"Analoge Ausgänge", "Analog outputs"}, 536,
@@ -241,12 +261,15 @@ void Page3(Builder& b) {
   for (int r = 1; r <= kErrorRows; ++r) {
     const int y = 296 + 32 * (r - 1);
     b.Text(16, y, r == 1 ? QStringLiteral("0") : QStringLiteral("-%1").arg(r - 1));
-    b.Field(QStringLiteral("QRLabelSp%1").arg(r), 64, y);
-    b.Field(QStringLiteral("QRLabelU%1").arg(r), 120, y);
+    b.Cell(QStringLiteral("QRLabelSp%1").arg(r), 64, y, 120);
+    b.Cell(QStringLiteral("QRLabelU%1").arg(r), 120, y, ErrorCellRect(r, 1).left());
     for (int c = 1; c <= kErrorColumns; ++c) b.Rep().AddShape(b.Band(), ErrorCell(r, c), ErrorCellRect(r, c), kCellLight);
   }
   b.Text(72, 808, "Fehleranzahl:", "Error count:");
-  for (int c = 1; c <= kErrorColumns; ++c) b.Field(QStringLiteral("QRLabelW%1").arg(c), 208 + 40 * (c - 1), 808);
+  for (int c = 1; c <= kErrorColumns; ++c) {
+    const int x = 208 + 40 * (c - 1);
+    b.Cell(QStringLiteral("QRLabelW%1").arg(c), x, 808, x + 40);
+  }
 }
 
 }  // namespace

@@ -127,7 +127,7 @@ bool Tstatistikb::savestform() {
     }
     const auto pair = kavex::ParseHoursText(text);
     if (!pair) {
-      kavex::settings::RefuseNumber(e.edit, text);
+      kavex::settings::RefuseValue(e.edit, kavex::NotHoursText(text, mainwin::Language()));
       return false;
     }
     pairs.push_back(*pair);
@@ -145,6 +145,7 @@ void Tstatistikb::FormActivate() {
   for (QLabel* l : LoadLabels) l->setText(english ? QStringLiteral("laod") : QStringLiteral("Last"));
   for (int n = 1; n <= kSpindles; ++n)
     SpindleLabels[static_cast<std::size_t>(n - 1)]->setText((english ? QStringLiteral("spindle %1") : QStringLiteral("Spindel %1")).arg(n));
+  Panel3->setText(english ? QStringLiteral("reset all times") : QStringLiteral("Alle Zeiten Zurücksetzen"));
   SetCaption(english ? QStringLiteral("Running hours") : QStringLiteral("Betriebsstunden"));
   fillstform();
 }

@@ -6,8 +6,9 @@ class QWidget;
 
 namespace kavex::settings {
 
-// Tells the user that `text` is not a whole number the field can hold, and
-// puts the focus on the control, its text selected.
-void RefuseNumber(QWidget* control, const QString& text);
+// Tells the user what is wrong with a typed value (`message`, in the
+// interface's language), and puts the focus on the control, its text
+// selected.
+void RefuseValue(QWidget* control, const QString& message);
 
 }  // namespace kavex::settings

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QScreen>
 #include <QTest>
 #include <QtCharts/QLineSeries>
 
@@ -22,6 +23,7 @@
 #include "curves/spindlecommands.h"
 #include "curves/testrunplot.h"
 #include "curves/unit11.h"
+#include "chart_support.h"
 #include "editor_support.h"
 #include "spindle_support.h"
 #include "mainwindow/services.h"
@@ -137,7 +139,12 @@ TEST_F(AutomaticWindowTest, InstructionsThenATypeRefusal) {
   onModal = [&](kavex::KavexForm* form) {
     if (form != Howto_D) return;
     EXPECT_EQ(Howto_D->Caption(), QStringLiteral("Howto"));
-    EXPECT_EQ(Howto_D->size(), QSize(1222, 913));
+    // Its size where the screen has room for it, else within the screen.
+    const QRect area = Howto_D->screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(Howto_D->frameGeometry()));
+    if (area.width() > 1300 && area.height() > 1000) {
+      EXPECT_EQ(Howto_D->size(), QSize(1222, 913));
+    }
     auto* cont = Howto_D->LMDSpeedButton1;
     EXPECT_FALSE(cont->isEnabled());
     QTest::mouseClick(cont, Qt::LeftButton);
@@ -174,6 +181,32 @@ TEST_F(AutomaticWindowTest, InstructionsThenATypeRefusal) {
   EXPECT_TRUE(Howto_D->LMDSpeedButton1->isEnabled());
   EXPECT_EQ(Form10->Caption(), QStringLiteral("HowtoForm"));
   EXPECT_EQ(Form10->size(), QSize(1157, 963));
+}
+
+// The window at its smallest: every entry shows its value whole, the name
+// without the blanks that pad it, and the chart's legend every title whole.
+TEST_F(AutomaticWindowTest, EntriesAndLegendShowWholeAtTheSmallestSize) {
+  StartConverter();
+  bool seen = false;
+  Open([&](TFormSpindleAutomatic* w) {
+    w->resize(w->minimumSizeHint());
+    QApplication::processEvents();
+    EXPECT_EQ(w->Edit1->text(), QStringLiteral("Spindel 60000"));
+    for (QLineEdit* e : {w->Edit1, w->Edit7, w->Edit8, w->Edit5, w->Edit3, w->Edit4, w->Edit6, w->Edit2, w->Edit9,
+                         w->Edit10, w->Edit11})
+      EXPECT_TRUE(curvetest::ShowsWhole(e)) << e->objectName().toStdString() << " " << e->text().toStdString();
+    // Values of the widest kind fit too.
+    TypeInto(w->Edit8, QStringLiteral("180000"));
+    TypeInto(w->Edit4, QStringLiteral("655,35"));
+    EXPECT_TRUE(curvetest::ShowsWhole(w->Edit8));
+    EXPECT_TRUE(curvetest::ShowsWhole(w->Edit4));
+    QStringList names;
+    for (QAbstractSeries* s : w->Chart1->chart()->series()) names << s->name();
+    EXPECT_EQ(curvetest::LegendTexts(w->Chart1->chart()), names);
+    seen = true;
+    w->Quit1->trigger();
+  });
+  EXPECT_TRUE(seen);
 }
 
 TEST_F(AutomaticWindowTest, MeasureAndKeep) {

@@ -1,7 +1,10 @@
 // Curve files: the file unit, and opening and saving from the curve editor.
+#include <sys/resource.h>
+
 #include <QDir>
 #include <QFileInfo>
 
+#include <csignal>
 #include <cstring>
 
 #include "editor_support.h"
@@ -14,6 +17,29 @@ using curvetest::EditorTest;
 using curvetest::ReadRaw;
 using curvetest::SampleCurve;
 using curvetest::WriteRaw;
+
+// While it lives, files of this process cannot grow beyond `bytes`: a write
+// past it fails as on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_{};
+  void (*oldHandler_)(int) = nullptr;
+};
 
 TEST(CurveFileUnit, ReadChecksSizeAndMagicBeforeTouchingTheRecord) {
   QTemporaryDir dir;
@@ -65,6 +91,15 @@ TEST(CurveFileUnit, WriteRoundTripAndFailedWriteKeepsTheOldFile) {
   QString error;
   EXPECT_FALSE(kavex::WriteCurveFile(dir.filePath(QStringLiteral("no/such/folder/x.skp")), c, &error));
   EXPECT_FALSE(error.isEmpty());
+  EXPECT_EQ(kavex::WriteCurveRecord(dir.filePath(QStringLiteral("no/such/folder/x.skp")), c),
+            kavex::RecordWriteStatus::CreateFailed);
+  // A write that fails half way (the disk full) keeps the old file.
+  TCurveRecord other = SampleCurve(QStringLiteral("Andere"));
+  {
+    const FileSizeLimit limit(100);
+    EXPECT_EQ(kavex::WriteCurveRecord(path, other), kavex::RecordWriteStatus::WriteFailed);
+  }
+  EXPECT_EQ(ReadRaw(path), Bytes(c));
 }
 
 // ---- from the editor -----------------------------------------------------------------
@@ -212,7 +247,7 @@ TEST_F(CurveFileTest, SaveRoundTripAndFailedSaveAsksToRetry) {
   fileAnswers = {bad, good};
   messageAnswers = {kavex::IDNO};
   Formkennlinien->Speichern1->trigger();
-  EXPECT_EQ(MessageTexts(), QStringList{FileMessageText(Formstart->MsgFileCreateRetry, bad, kNoSuchFile)});
+  EXPECT_EQ(MessageTexts(), QStringList{FileMessageText(Formstart->MsgFileCreateRetry, bad, NoSuchFile())});
   EXPECT_EQ(messages[0].caption, Formstart->MsgCaptionError);
   TCurveRecord back{};
   ASSERT_TRUE(kavex::ReadCurveFile(good, back).ok());
@@ -227,10 +262,59 @@ TEST_F(CurveFileTest, SaveRoundTripAndFailedSaveAsksToRetry) {
   messageAnswers = {kavex::IDYES, kavex::IDYES};
   QTest::mouseClick(Formkennlinien->Button2, Qt::LeftButton);
   EXPECT_EQ(MessageTexts(),
-            (QStringList{Formstart->MsgSaveChanges, FileMessageText(Formstart->MsgFileCreateRetry2, bad, kNoSuchFile)}));
+            (QStringList{Formstart->MsgSaveChanges, FileMessageText(Formstart->MsgFileCreateRetry2, bad, NoSuchFile())}));
   EXPECT_EQ(messages[1].caption, Formstart->MsgCaptionAttention);
   EXPECT_FALSE(Formkennlinien->isVisible());
   EXPECT_EQ(ParamImage.Curve(5).VoltageFullLoad[2], 800);
+}
+
+// Quitting with a save that cannot be written reports it and keeps the
+// editor open; a save that works then closes it. A file that cannot even be
+// created asks whether to give up, and giving up ends the quit.
+TEST_F(CurveFileTest, QuitStaysOpenWhenTheSaveCannotBeWritten) {
+  EnterInCell(Formkennlinien->StringGrid1, 6, 3, QStringLiteral("77,7"));
+  const QString path = folder.filePath(QStringLiteral("voll.skp"));
+  messages.clear();
+  fileAnswers = {path};
+  messageAnswers = {kavex::IDYES};
+  {
+    const FileSizeLimit limit(100);
+    Formkennlinien->Beenden1->trigger();
+  }
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0].text, Formstart->MsgSaveChanges);
+  EXPECT_EQ(messages[1].caption, Formstart->MsgCaptionError);
+  // The report names the file and the system's reason on its second line.
+  const QStringList report = messages[1].text.split(QLatin1Char('\n'));
+  ASSERT_EQ(report.size(), 2) << messages[1].text.toStdString();
+  EXPECT_EQ(report[0], QStringLiteral("Fehler beim Schreiben der Datei !!"));
+  EXPECT_TRUE(report[1].startsWith(QDir::toNativeSeparators(path) + QStringLiteral(": ")));
+  EXPECT_GT(report[1].size(), QDir::toNativeSeparators(path).size() + 2);
+  EXPECT_TRUE(Formkennlinien->isVisible());
+  EXPECT_FALSE(QFileInfo::exists(path));
+  EXPECT_EQ(ParamImage.Curve(5).VoltageFullLoad[1], 777);  // the slot has the curve
+
+  messages.clear();
+  fileAnswers = {path};
+  messageAnswers = {kavex::IDYES};
+  Formkennlinien->Beenden1->trigger();
+  EXPECT_EQ(MessageTexts(), QStringList{Formstart->MsgSaveChanges});
+  EXPECT_FALSE(Formkennlinien->isVisible());
+  TCurveRecord back{};
+  ASSERT_TRUE(kavex::ReadCurveFile(path, back).ok());
+  EXPECT_EQ(back.VoltageFullLoad[1], 777);
+
+  // A folder that does not exist: the create question; "give up" ends the quit.
+  OpenEditor(5);
+  EnterInCell(Formkennlinien->StringGrid1, 6, 4, QStringLiteral("80"));
+  messages.clear();
+  const QString missingFolder = folder.filePath(QStringLiteral("fehlt/kurve.skp"));
+  fileAnswers = {missingFolder};
+  messageAnswers = {kavex::IDYES, kavex::IDYES};
+  Formkennlinien->Beenden1->trigger();
+  EXPECT_EQ(MessageTexts(), (QStringList{Formstart->MsgSaveChanges,
+                                         FileMessageText(Formstart->MsgFileCreateRetry, missingFolder, NoSuchFile())}));
+  EXPECT_FALSE(Formkennlinien->isVisible());
 }
 
 TEST_F(CurveFileTest, EmptySlotOffersAFileAtActivation) {

@@ -47,7 +47,8 @@ TEST(CurveValues, EntriesStoreTheirScaledWordAndShowItAgain) {
     const bool de = QLatin1String(localeName) == QLatin1String("de_DE");
     for (const EntryCase& c : kEntries) {
       SCOPED_TRACE(std::string(localeName) + ": " + c.name);
-      const auto v = kavex::ParseCurveNumber(QString::fromUtf8(de ? c.typedDe : c.typedEn), locale);
+      const auto v = kavex::ParseCurveNumber(QString::fromUtf8(de ? c.typedDe : c.typedEn), locale,
+                                             kavex::RowGrouping(c.row, c.dc));
       ASSERT_TRUE(v.has_value());
       const kavex::RowEntry e = kavex::RowEntryWord(c.row, *v, QLatin1String(c.type), c.dc, c.ceiling);
       EXPECT_EQ(e.status, c.status);
@@ -66,6 +67,44 @@ TEST(CurveValues, TextsThatAreNoNumberAreRefused) {
   for (const char* t : {"", "x", "1,5", "nan"}) EXPECT_FALSE(kavex::ParseCurveNumber(QLatin1String(t), en)) << t;
   // Row 10 without a ceiling fails like an invalid number.
   EXPECT_EQ(kavex::RowEntryWord(10, 5, QStringLiteral("0875"), false, std::nullopt).status, RowEntryStatus::NoCeiling);
+}
+
+// Digit grouping is taken only where the field shows grouped whole numbers:
+// a group separator typed into a decimal field is no number, never a value a
+// thousand times too big.
+TEST(CurveValues, GroupingOnlyInTheRowsThatShowIt) {
+  struct Case {
+    const char* name;
+    const char* locale;
+    const char* typed;
+    int row;  // of the row grid; -1..-5 basic grid rows 0..4
+    bool dc;
+    std::optional<double> value;
+  };
+  const Case cases[] = {
+      {"speed, English grouping", "en_US", "12,000", 0, false, 12000},
+      {"speed, German grouping", "de_DE", "12.000", 0, false, 12000},
+      {"ramp, German grouping", "de_DE", "1.000", 1, false, 1000},
+      {"slip no load, grouping", "en_US", "-1,500", 3, false, -1500},
+      {"slip full load, grouping", "en_US", "1,500", 4, false, 1500},
+      {"slip full load as DC value: none", "en_US", "1,500", 4, true, std::nullopt},
+      {"current display, English", "en_US", "1,500", 8, false, std::nullopt},
+      {"current display, English decimal", "en_US", "1.5", 8, false, 1.5},
+      {"current display, German", "de_DE", "1.500", 8, false, std::nullopt},
+      {"current display, German decimal", "de_DE", "1,5", 8, false, 1.5},
+      {"voltage, English", "en_US", "1,230.5", 5, false, std::nullopt},
+      {"overload, English", "en_US", "1,300", 10, false, std::nullopt},
+      {"vector, English", "en_US", "1,023", 12, false, std::nullopt},
+      {"basic max speed, English", "en_US", "42,000", -2, false, 42000},
+      {"basic current, English", "en_US", "1,500", -5, false, std::nullopt},
+      {"basic current, German decimal", "de_DE", "12,5", -5, false, 12.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QLocale locale(QString::fromLatin1(c.locale));
+    const kavex::Grouping grouping = c.row >= 0 ? kavex::RowGrouping(c.row, c.dc) : kavex::BasicRowGrouping(-c.row - 1);
+    EXPECT_EQ(kavex::ParseCurveNumber(QString::fromLatin1(c.typed), locale, grouping), c.value);
+  }
 }
 
 TEST(CurveValues, StoredWordsAreTheLow16BitsOfTheRoundedValue) {

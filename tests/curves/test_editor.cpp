@@ -27,8 +27,9 @@ TEST_F(EditorTest, GridsAndChartShowTheSlot) {
   ASSERT_TRUE(g1 && g2);
   EXPECT_EQ(g1->rowCount(), 13);
   EXPECT_EQ(g1->columnCount(), 17);
-  EXPECT_EQ(g1->columnWidth(0), 100);
-  EXPECT_EQ(g1->columnWidth(1), 40);
+  // Titles 100 and units 40 pixels wide, wider where a text needs it.
+  EXPECT_GE(g1->columnWidth(0), 100);
+  EXPECT_GE(g1->columnWidth(1), 40);
   EXPECT_EQ(g2->rowCount(), 5);
   EXPECT_EQ(g2->columnCount(), 3);
   const QLocale de(QStringLiteral("de_DE"));
@@ -114,6 +115,83 @@ TEST_F(EditorTest, TitleSetsFollowTypeAndLanguage) {
   }
 }
 
+// Every row title, unit and value shows whole, in both languages and with
+// values of the widest kind (signed with grouping, scientific notation).
+TEST_F(EditorTest, TitlesAndValuesShowWhole) {
+  TCurveRecord c = SampleCurve();
+  for (int p = 0; p < 15; ++p) {
+    c.RampUp[p] = 65535;         // 655.350
+    c.SlipNoLoad[p] = 32768;     // -327.680
+    c.CurrentDisplay0[p] = 65535;
+    c.VectorNoLoad[p] = 65535;   // 6,55E+04
+  }
+  kavex::BerechnePrfSum(c);
+  for (const char* type : {"0875", "0745", "0918"}) {
+    for (int language : {0, 1}) {
+      SCOPED_TRACE(std::string(type) + (language ? " English" : " German"));
+      kavex::Link().TypeCode = QString::fromLatin1(type);
+      Form1->Language = language;
+      PutSlot(5, c);
+      OpenEditor(5);
+      QApplication::processEvents();
+      for (QTableWidget* grid : {Formkennlinien->StringGrid1, Formkennlinien->StringGrid2}) {
+        const QFontMetrics fm(grid->font());
+        for (int r = 0; r < grid->rowCount(); ++r)
+          for (int col = 0; col < grid->columnCount(); ++col) {
+            const QString text = grid->item(r, col)->text();
+            // What the cell shows: the view elides a text that does not fit.
+            const QRect cell = grid->visualItemRect(grid->item(r, col));
+            EXPECT_LE(fm.horizontalAdvance(text) + 8, cell.width())
+                << grid->objectName().toStdString() << " " << r << "," << col << " " << text.toStdString();
+          }
+        // The grid shows all its columns.
+        const int last = grid->columnCount() - 1;
+        EXPECT_LE(grid->columnViewportPosition(last) + grid->columnWidth(last), grid->viewport()->width())
+            << grid->objectName().toStdString();
+      }
+      Formkennlinien->Hide();
+    }
+  }
+  Form1->Language = 0;
+}
+
+// A DC-motor curve opened from the menu shows the DC titles and units and no
+// voltage chart; a standard curve opened after it shows the standard ones.
+TEST_F(EditorTest, TitlesFollowTheCurveOpened) {
+  TCurveRecord dc = SampleCurve(QStringLiteral("DC Motor"));
+  dc.NoLoadCurrent[14] = kavex::kDcMotorMarker;
+  kavex::BerechnePrfSum(dc);
+  const QString dcPath = folder.filePath(QStringLiteral("dc.skp"));
+  curvetest::WriteRaw(dcPath, curvetest::Bytes(dc));
+  const QString standardPath = folder.filePath(QStringLiteral("standard.skp"));
+  curvetest::WriteRaw(standardPath, curvetest::Bytes(SampleCurve(QStringLiteral("Normal"))));
+  PutSlot(5, SampleCurve());
+  OpenEditor(5);
+  auto* g1 = Formkennlinien->StringGrid1;
+  ASSERT_EQ(Cell(g1, 3, 0), QStringLiteral("Schlupf Leerlauf"));
+  ASSERT_FALSE(Formkennlinien->Chart1->isHidden());
+
+  fileAnswers.push_back(dcPath);
+  Formkennlinien->ffnen1->trigger();
+  ASSERT_TRUE(Formkennlinien->CheckBox4->isChecked());
+  const kavex::CurveTitles dcTitles = kavex::ActivationTitles(QStringLiteral("0875"), 0, true);
+  for (int r = 0; r < 13; ++r) {
+    EXPECT_EQ(Cell(g1, r, 0), dcTitles.rows[static_cast<std::size_t>(r)]) << r;
+    EXPECT_EQ(Cell(g1, r, 1), dcTitles.units[static_cast<std::size_t>(r)]) << r;
+  }
+  EXPECT_EQ(Cell(g1, 3, 0), QStringLiteral("I factor"));
+  EXPECT_EQ(Cell(Formkennlinien->StringGrid2, 0, 0), QStringLiteral("Min rpm"));
+  EXPECT_TRUE(Formkennlinien->Chart1->isHidden());
+
+  fileAnswers.push_back(standardPath);
+  Formkennlinien->ffnen1->trigger();
+  EXPECT_FALSE(Formkennlinien->CheckBox4->isChecked());
+  EXPECT_EQ(Cell(g1, 3, 0), QStringLiteral("Schlupf Leerlauf"));
+  EXPECT_EQ(Cell(g1, 3, 1), QStringLiteral("UPM"));
+  EXPECT_FALSE(Formkennlinien->Chart1->isHidden());
+  EXPECT_TRUE(messages.empty()) << MessageTexts().join('|').toStdString();
+}
+
 TEST_F(EditorTest, DcMarkerOf0875Is1023Not1024) {
   auto* dcBox = Formkennlinien->findChild<QCheckBox*>(QStringLiteral("CheckBox4"));
   for (const std::uint16_t marker : {std::uint16_t{1023}, std::uint16_t{1024}}) {
@@ -193,6 +271,53 @@ TEST_F(EditorTest, TypedValuesAreTakenWithTheirRowsRules) {
   QCoreApplication::processEvents();
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ(Cell(g1, 2, 2), QStringLiteral("1.200"));
+}
+
+// In an English number format "1,500" in a current row is refused with the
+// invalid-number message; in a speed row it is 1,500 rpm.
+TEST_F(EditorTest, GroupingIsTakenOnlyInTheSpeedRows) {
+  QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+  PutSlot(5, SampleCurve());
+  OpenEditor(5);
+  auto* g1 = Formkennlinien->StringGrid1;
+  auto* g2 = Formkennlinien->StringGrid2;
+  const TCurveRecord before = WorkCurve;
+
+  struct Case {
+    QTableWidget* grid;
+    int row;
+    int col;
+    const char* typed;
+    const char* shown;  // the cell afterwards
+  };
+  const Case refused[] = {
+      {g1, 8, 2, "1,500", "1.00"},   // current display 0 %
+      {g1, 10, 3, "1,300", "10.00"}, // overload
+      {g1, 5, 4, "1,230.5", "40.0"}, // no-load voltage
+      {g2, 4, 2, "1,500", "12.30"},  // rated current
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.typed);
+    messages.clear();
+    EnterInCell(c.grid, c.row, c.col, QString::fromLatin1(c.typed));
+    EXPECT_EQ(MessageTexts(), QStringList{Formstart->MsgInvalidNumber});
+    EXPECT_EQ(Cell(c.grid, c.row, c.col), QString::fromLatin1(c.shown));
+  }
+  EXPECT_EQ(std::memcmp(&before, &WorkCurve, sizeof before), 0);
+
+  messages.clear();
+  EnterInCell(g1, 0, 3, QStringLiteral("1,500"));
+  EXPECT_EQ(WorkCurve.Speed[1], 150);
+  EnterInCell(g2, 1, 2, QStringLiteral("42,000"));
+  EXPECT_EQ(WorkCurve.MaxSpeed, 4200);
+  EXPECT_TRUE(messages.empty());
+
+  // A constant fill of a current row refuses it before any point.
+  Formkennlinien->Edit14->setText(QStringLiteral("2,000"));
+  messageAnswers = {kavex::IDYES};
+  QTest::mouseClick(Formkennlinien->Button11, Qt::LeftButton);
+  EXPECT_EQ(MessageTexts(), (QStringList{Formstart->MsgTakeValues, Formstart->MsgInvalidNumber}));
+  EXPECT_EQ(WorkCurve.CurrentDisplay0[0], 100);
 }
 
 TEST_F(EditorTest, BasicGridAndRatedCurrentButtons) {

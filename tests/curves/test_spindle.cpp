@@ -22,6 +22,7 @@
 #include "curves/spindlecommands.h"
 #include "curves/testrun1.h"
 #include "curves/testrunplot.h"
+#include "chart_support.h"
 #include "editor_support.h"
 #include "spindle_support.h"
 #include "mainwindow/messages.h"
@@ -268,6 +269,33 @@ TEST_F(SpindleSimTest, TestRunPlotsRunUpAndRunDown) {
   const auto at30000 = std::find_if(full.begin(), full.end(), [](const QPointF& p) { return p.x() == 30000.0; });
   ASSERT_NE(at30000, full.end());
   EXPECT_DOUBLE_EQ(at30000->y(), WorkCurve.VoltageFullLoad[14] / 10);
+}
+
+// The chart before a run and with the curve's lines: every legend title
+// whole, axes with round, distinct tick labels.
+TEST_F(SpindleSimTest, ChartShowsWholeLegendAndRoundTicks) {
+  Testrun->Show();
+  QApplication::processEvents();
+  QChart* chart = Testrun->Chart1->chart();
+  QStringList names;
+  for (QAbstractSeries* s : chart->series()) names << s->name();
+  EXPECT_EQ(curvetest::LegendTexts(chart), names);
+  for (QValueAxis* axis : {Testrun->Plot().AxisX(), Testrun->Plot().AxisCurrent(), Testrun->Plot().AxisVoltage()}) {
+    const QStringList labels = curvetest::AxisLabels(axis);
+    EXPECT_EQ(labels, QStringList({"0", "1", "2", "3", "4", "5"})) << axis->titleText().toStdString();
+  }
+  WorkCurve = SampleCurve();
+  spindle::PlotReference(Testrun->Plot(), WorkCurve);
+  QApplication::processEvents();
+  EXPECT_EQ(curvetest::LegendTexts(chart), names);
+  for (QValueAxis* axis : {Testrun->Plot().AxisX(), Testrun->Plot().AxisCurrent(), Testrun->Plot().AxisVoltage()}) {
+    QStringList labels = curvetest::AxisLabels(axis);
+    const QString shown = labels.join(' ');
+    EXPECT_EQ(labels.removeDuplicates(), 0) << shown.toStdString();
+    EXPECT_GE(axis->max(), 0.0);
+  }
+  EXPECT_EQ(curvetest::AxisLabels(Testrun->Plot().AxisX()).first(), QStringLiteral("0"));
+  EXPECT_GE(Testrun->Plot().AxisX()->max(), 56000.0);
 }
 
 TEST_F(SpindleSimTest, AStuckSpindleEndsAtTheDeadlineWithOneRunDownSample) {

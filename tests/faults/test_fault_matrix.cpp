@@ -145,6 +145,10 @@ class FaultMatrix : public ProgramTest, public ::testing::WithParamInterface<std
     kavex::sim::SimOptions o;
     o.demoMemory = demoMemory;
     const std::string path = sim.start(o);
+    // The converter's port is the listed one: after a line the converter
+    // stopped answering on, the next read or write finds it there again.
+    sim.setPortsEnvironment();
+    kavex::Link().EnumerateComPorts();
     kavex::TComPort* com = kavex::Link().ComPort;
     com->DeviceName = QString::fromStdString(path);
     com->BaudRate = 115200;

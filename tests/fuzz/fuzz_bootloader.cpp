@@ -131,26 +131,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // follows, as after the last word of a block.
         const int b = c.Next();
         if (b < 0) return 0;
-        const ld::Echo echo = ld::SendEchoByte(std::uint8_t(b));
+        const ld::EchoResult echo = ld::SendEchoByte(std::uint8_t(b));
         c.Finish();
         FUZZ_CHECK(c.writes.size() == 1 && c.writes[0] == Bytes({b}));
         const fuzz::PartReceiver& end = c.ends[0];
-        FUZZ_CHECK(echo == (!end.byteReceived ? ld::Echo::Silent
-                            : end.frame[0] == b ? ld::Echo::Ok
-                                                : ld::Echo::Wrong));
+        FUZZ_CHECK(echo.echo == (!end.byteReceived ? ld::Echo::Silent
+                                 : end.frame[0] == b ? ld::Echo::Ok
+                                                     : ld::Echo::Wrong));
+        // A byte behind the echo in the same exchange is kept for the
+        // acknowledgement, and only such a byte.
+        FUZZ_CHECK(echo.early.has_value() == (end.byteReceived && end.traced >= 2));
+        if (echo.early) FUZZ_CHECK(*echo.early == end.frame[1]);
         // The byte measure empties the reply count when it returns.
         c.part.count = 0;
         c.part.byteReceived = false;
         if (op % 10 != 9) break;
         const bool zeroOnly = op & 16, failOnOther = op & 32;
         c.QueueAnswer();
-        const ld::Ack ack = ld::PollAck(1000, zeroOnly, failOnOther);
+        const std::optional<std::uint8_t> got = ld::PollAck(1000);
         const fuzz::PartReceiver& now = c.part;
-        const bool came = now.count > 0;
-        const bool good = came && (!zeroOnly || now.frame[0] == 0x00);
-        FUZZ_CHECK(ack == (good                  ? ld::Ack::Accepted
-                           : came && failOnOther ? ld::Ack::Refused
-                                                 : ld::Ack::None));
+        FUZZ_CHECK(got.has_value() == (now.count > 0));
+        if (!got) break;
+        FUZZ_CHECK(*got == now.frame[0]);
+        const bool good = !zeroOnly || *got == 0x00;
+        FUZZ_CHECK(ld::JudgeAck(*got, zeroOnly, failOnOther) == (good          ? ld::Ack::Accepted
+                                                                 : failOnOther ? ld::Ack::Refused
+                                                                               : ld::Ack::None));
         break;
       }
     }

@@ -36,6 +36,7 @@ struct PartReceiver {
   int count = 0;
   std::uint8_t frame[kReplyFrameSize] = {};
   bool byteReceived = false, min3 = false, complete = false;
+  int traced = 0;  // bytes the hex trace shows
 
   void Event(const std::uint8_t* bytes, int n) {
     if (n <= 0) return;
@@ -45,9 +46,11 @@ struct PartReceiver {
       if (count < kReplyFrameSize) frame[count] = bytes[i];
       ++count;
     }
+    traced += kept;
     if (count >= 3) min3 = true;
     if (count >= 33) {
       count = 0;
+      traced = 0;
       complete = true;
     }
   }
@@ -56,9 +59,9 @@ struct PartReceiver {
 };
 
 // What a primitive clears before it sends (combine with |).
-enum Clear : unsigned { kCount = 1, kByte = 2, kMin3 = 4, kComplete = 8, kFrame = 16 };
+enum Clear : unsigned { kCount = 1, kByte = 2, kMin3 = 4, kComplete = 8, kFrame = 16, kTrace = 32 };
 // SendWait3 and its siblings, SendWaitAck, SendByteMeasure...
-inline constexpr unsigned kClearCount = kCount | kByte;
+inline constexpr unsigned kClearCount = kCount | kByte | kTrace;
 // SendWaitFrame3 and SendWaitFrame24.
 inline constexpr unsigned kClearFrame = kCount | kByte | kMin3 | kFrame;
 
@@ -159,6 +162,7 @@ class ScriptedConverter {
     if (clearOnWrite & kMin3) part.min3 = false;
     if (clearOnWrite & kComplete) part.complete = false;
     if (clearOnWrite & kFrame) std::memset(part.frame, 0, sizeof part.frame);
+    if (clearOnWrite & kTrace) part.traced = 0;
     QueueAnswer(bytes.isEmpty() ? -1 : std::uint8_t(bytes.front()));
   }
 

@@ -591,7 +591,7 @@ TEST_F(MainCommandsTest, ConsolesAndStartStopRunInTheDebugFolderAndNeedIt) {
       EXPECT_TRUE(messages[0].text.startsWith(Formstart->MsgFileReadError + QStringLiteral("\n") +
                                               QDir::toNativeSeparators(debug) + QDir::separator()))
           << messages[0].text.toStdString();
-      EXPECT_TRUE(messages[0].text.endsWith(QStringLiteral(".van: ") + kNoSuchFile)) << messages[0].text.toStdString();
+      EXPECT_TRUE(messages[0].text.endsWith(QStringLiteral(".van: ") + NoSuchFile())) << messages[0].text.toStdString();
     }
     QDir::setCurrent(cwd);
   }
@@ -619,6 +619,44 @@ TEST_F(MainCommandsTest, CurveEditorGetsTheSlotOfTheSpinEditAndTheWindowIsRefres
 }
 
 // ---- project name --------------------------------------------------------------------
+
+// Names show from their first character, without the blanks that pad their
+// fields; the fields keep their bytes, also through the project-name editor
+// left with ESC. A name that fills its field shows whole.
+TEST_F(MainCommandsTest, NamesShowFromTheirStartWithoutTheirPadding) {
+  ShowMainWindow();
+  const QString full = QStringLiteral("Spindel mit zweiunddreissig Zeic");
+  struct Case {
+    QString project, device, spindle;
+  };
+  for (const Case& c : {Case{QStringLiteral("Kundenprojekt test"), QStringLiteral("Prüfstand"), QStringLiteral("HF 60")},
+                        Case{full, full, full}}) {
+    SCOPED_TRACE(c.project.toStdString());
+    kavex::SetFixedText(ParamImage.General.ProjectName, c.project);
+    kavex::SetFixedText(ParamImage.General.DeviceText, c.device);
+    kavex::SetFixedText(ParamImage.Curve(1).SpindleName, c.spindle);
+    Formstart->SpinEdit1->setValue(1);
+    const QByteArray stored(ParamImage.General.ProjectName, 32);
+    QApplication::setActiveWindow(Formstart);
+    Formstart->SpinEdit1->setFocus();
+    QTest::keyClick(Formstart->SpinEdit1, Qt::Key_Return);  // Enter refreshes the window
+    EXPECT_EQ(Formstart->Panel5->text(), c.project);
+    EXPECT_EQ(Formstart->Panel3->text(), c.device);
+    EXPECT_EQ(Formstart->Panel7->text(), c.spindle);
+
+    QString shown;
+    int cursor = -1;
+    onModal = [&](kavex::KavexForm*) {
+      shown = Editbox->Edit1->text();
+      cursor = Editbox->Edit1->cursorPosition();
+      user::Click(Editbox->Passoverbtn2);
+    };
+    user::Click(Formstart->PassOverBtn05);
+    EXPECT_EQ(shown, c.project);
+    EXPECT_EQ(cursor, 0);
+    EXPECT_EQ(QByteArray(ParamImage.General.ProjectName, 32), stored);
+  }
+}
 
 TEST_F(MainCommandsTest, ProjectNameEditor) {
   struct Case {
@@ -657,35 +695,6 @@ TEST_F(MainCommandsTest, ProjectNameEditor) {
     EXPECT_EQ(QByteArray(ParamImage.HeaderText, 128), QByteArray(128, ' '));
     EXPECT_EQ(QByteArray(ParamImage.General.NoteText, 128), QByteArray(128, ' '));
     EXPECT_TRUE(NoticeShown());
-  }
-}
-
-// ---- port dialogs -----------------------------------------------------------------------
-
-TEST_F(MainCommandsTest, SetComLeftWithEscChangesNothingFromEitherWindow) {
-  struct Case {
-    const char* name;
-    std::function<void()> trigger;
-  };
-  const Case cases[] = {{"main window", [] { Formstart->SetComnrxx1->trigger(); }},
-                        {"start screen", [] { Form1->SetComport1->trigger(); }}};
-  for (const Case& c : cases) {
-    for (bool viaKey : {false, true}) {
-      SCOPED_TRACE(std::string(c.name) + (viaKey ? " Esc key" : " ESC button"));
-      messages.clear();
-      modals.clear();
-      FixedComPort = 0;
-      const QString device = kavex::Link().ComPort->DeviceName;
-      onModal = [&](kavex::KavexForm*) {
-        if (viaKey) QTest::keyClick(Editboxcomm->ComboBox11, Qt::Key_Escape);
-        else user::Click(Editboxcomm->Passoverbtn2);
-      };
-      c.trigger();
-      EXPECT_EQ(ModalNames(), QStringList{Editboxcomm->objectName()});
-      EXPECT_TRUE(messages.empty());
-      EXPECT_EQ(FixedComPort, 0);
-      EXPECT_EQ(kavex::Link().ComPort->DeviceName, device);
-    }
   }
 }
 

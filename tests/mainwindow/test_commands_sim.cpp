@@ -111,7 +111,7 @@ TEST_F(LineAroundToolsTest, AfterTheSerialTerminalThePortIsOpenAgainAsTheTermina
   TxBuffer[0] = 0x06;
   TxBuffer[1] = 0;
   TxBuffer[2] = 0;
-  EXPECT_TRUE(kavex::Link().SendIdentRequest());
+  kavex::Link().InTurn([] { EXPECT_TRUE(kavex::Link().SendIdentRequest()); });
 }
 
 }  // namespace

@@ -188,7 +188,7 @@ TEST_F(PortDialogTest, ListIsFilledOnceInOrder) {
   EXPECT_EQ(ComSelect->ComboBox11->itemText(1), missing);
   EXPECT_EQ(ComSelect->ComboBox11->currentIndex(), 0);
   EXPECT_EQ(ComSelect->Label1->text(), "Bitte die richtige Com Nr. eingeben:");
-  EXPECT_EQ(ComSelect->LabelDevName->text(), "Available Ports");
+  EXPECT_EQ(ComSelect->LabelDevName->text(), "Verfügbare Ports");
 }
 
 TEST_F(PortDialogTest, OkOpensTheChosenPort) {

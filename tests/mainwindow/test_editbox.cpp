@@ -1,6 +1,9 @@
 // The text entry and the COM port choice.
 #include <QTest>
 
+#include <functional>
+#include <string>
+
 #include "common/linkstate.h"
 #include "mainwindow/editbox1.h"
 #include "mainwindow/editboxcom.h"
@@ -107,34 +110,65 @@ TEST_F(EditboxTest, OkWithoutAValidChoiceDoesNothing) {
   }
 }
 
-TEST_F(EditboxTest, OkReopensTheLinkOnTheChosenPortAndSetComFixesIt) {
+// However the port dialog is left, from either window, the port it leaves is
+// fixed: the notice comes and the automatic search ends. Only OK moves the
+// link to the chosen port.
+TEST_F(EditboxTest, SetComFixesThePortHoweverTheDialogIsLeft) {
   kavex::sim::SimulatedConverter sim;
   const QString path = QString::fromStdString(sim.start());
   SetPorts({"/nonexistent/first", path});
-  for (const char* entry : {"main window", "start screen"}) {
-    SCOPED_TRACE(entry);
-    FixedComPort = 0;
-    messages.clear();
-    kavex::Link().ComPort->Close();
-    onModal = [&](kavex::KavexForm*) {
-      Editboxcomm->ComboBox11->setCurrentIndex(1);
-      user::Click(Editboxcomm->ButtonOpen);
-    };
-    if (QLatin1String(entry) == QLatin1String("main window")) {
-      ShowMainWindow();
-      user::Choose(Formstart->SetComnrxx1);
-    } else {
-      Formstart->Hide();
-      Form1->Show();
-      user::Choose(Form1->SetComport1);
+  struct Leave {
+    const char* name;
+    std::function<void()> act;
+    bool moves;  // the link goes to the chosen port
+  };
+  const Leave leaves[] = {
+      {"OK", [] { user::Click(Editboxcomm->ButtonOpen); }, true},
+      {"Esc key", [] { QTest::keyClick(Editboxcomm->ComboBox11, Qt::Key_Escape); }, false},
+      {"ESC button", [] { user::Click(Editboxcomm->Passoverbtn2); }, false},
+      {"close box", [] { Editboxcomm->close(); }, false},
+  };
+  struct Entry {
+    const char* name;
+    std::function<void()> open;
+  };
+  const Entry entries[] = {
+      {"Set Com nr xx", [] {
+         ShowMainWindow();
+         user::Choose(Formstart->SetComnrxx1);
+       }},
+      {"Set Comport", [] {
+         Formstart->Hide();
+         Form1->Show();
+         user::Choose(Form1->SetComport1);
+       }},
+  };
+  for (const Entry& entry : entries) {
+    for (const Leave& leave : leaves) {
+      SCOPED_TRACE(std::string(entry.name) + ", " + leave.name);
+      FixedComPort = 0;
+      messages.clear();
+      modals.clear();
+      kavex::Link().ComPort->Close();
+      kavex::Link().ComPort->DeviceName = QStringLiteral("/nonexistent/before");
+      bool closed = false;
+      onModal = [&](kavex::KavexForm*) {
+        Editboxcomm->ComboBox11->setCurrentIndex(1);
+        leave.act();
+        closed = !Editboxcomm->isVisible();
+      };
+      entry.open();
+      EXPECT_TRUE(closed);
+      ASSERT_EQ(modals.size(), 1u);
+      EXPECT_EQ(modals[0].form, Editboxcomm->objectName());
+      EXPECT_EQ(FixedComPort, 1);
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_EQ(messages[0].text, QStringLiteral("COM Port Nr. has been changed- automatic comport detection disabled !"));
+      EXPECT_EQ(messages[0].caption, QStringLiteral("Attention !"));
+      EXPECT_EQ(messages[0].flags, kavex::MB_ICONEXCLAMATION);
+      EXPECT_EQ(kavex::Link().ComPort->DeviceName, leave.moves ? path : QStringLiteral("/nonexistent/before"));
+      EXPECT_EQ(kavex::Link().ComPort->Connected(), leave.moves);
     }
-    EXPECT_EQ(kavex::Link().ComPort->DeviceName, path);
-    EXPECT_TRUE(kavex::Link().ComPort->Connected());
-    EXPECT_EQ(FixedComPort, 1);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, QStringLiteral("COM Port Nr. has been changed- automatic comport detection disabled !"));
-    EXPECT_EQ(messages[0].caption, QStringLiteral("Attention !"));
-    EXPECT_EQ(messages[0].flags, kavex::MB_ICONEXCLAMATION);
   }
   kavex::Link().ComPort->Close();
 }
@@ -156,7 +190,8 @@ TEST_F(EditboxTest, APortThatWillNotOpenKeepsTheDialogOpenAndTheLinkOnItsPort) {
   ShowMainWindow();
   user::Choose(Formstart->SetComnrxx1);
   EXPECT_TRUE(stillOpen);
-  EXPECT_EQ(FixedComPort, 0);
+  // Left with ESC: the port it was on is the fixed one.
+  EXPECT_EQ(FixedComPort, 1);
   EXPECT_EQ(kavex::Link().ComPort->DeviceName, path);
   EXPECT_TRUE(kavex::Link().ComPort->Connected());
   kavex::Link().ComPort->Close();

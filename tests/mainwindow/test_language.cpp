@@ -6,14 +6,22 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMap>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
+#include <memory>
+#include <optional>
+
+#include "common/fixedtext.h"
 
 #include "common/paramimage.h"
 #include "mainwindow/comselect1.h"
+#include "mainwindow/editboxcom.h"
 #include "mainwindow/language1.h"
 #include "mainwindow/language_texts.h"
 #include "mainwindow/passwordform1.h"
@@ -26,6 +34,7 @@
 #include "settings/dig_ausg.h"
 #include "settings/dig_ein.h"
 #include "settings/io_texts.h"
+#include "demo_memory.h"
 #include "support/road_support.h"
 
 namespace {
@@ -34,8 +43,8 @@ using kavex::sim::SimulatedConverter;
 
 // The windows the switch writes.
 QList<QWidget*> SwitchedForms() {
-  return {Formstart, An_ausg, An_eing_0743, An_eing_0918, Dig_aus, Dig_eing, ComSelect, Passwordform,
-          Formdebug, StartStop};
+  return {Formstart, An_ausg, An_eing_0743, An_eing_0918, Dig_aus, Dig_eing, ComSelect, Editboxcomm,
+          Passwordform, Formdebug, StartStop};
 }
 
 // What a window shows: texts, and the state the switch must leave alone.
@@ -119,6 +128,7 @@ TEST_F(LanguageTest, EveryTableFitsItsWindow) {
   };
   const Table tables[] = {
       {Formstart, kavex::lang::MainWindowTexts()},      {ComSelect, kavex::lang::ComSelectTexts()},
+      {Editboxcomm, kavex::lang::EditboxcommTexts()},
       {Passwordform, kavex::lang::PasswordformTexts()}, {Formdebug, kavex::console::FormdebugTexts()},
       {StartStop, kavex::console::StartStopTexts()},    {An_ausg, kavex::io::AnAusgTexts()},
       {An_eing_0743, kavex::io::AnEing0743Texts()},     {An_eing_0918, kavex::io::AnEing0918Texts()},
@@ -159,7 +169,7 @@ TEST_F(LanguageTest, EnglishAndBackRestoresEveryTextAndKeepsSelections) {
     const char* english;
   };
   const Expect expected[] = {
-      {Formstart, "Datei", "Datei           ", "File         "},
+      {Formstart, "Datei", "&Datei           ", "&File         "},
       {Formstart, "Projektffnen1", "P&rojekt öffnen", "&open project"},
       {Formstart, "Projektspeichern1", "Projekt &speichern", "&save project"},
       {Formstart, "Beenden1", "&Beenden", "&quit"},
@@ -177,6 +187,8 @@ TEST_F(LanguageTest, EnglishAndBackRestoresEveryTextAndKeepsSelections) {
        "when starting by dig. input the duty speed is set through "},
       {An_eing_0918, "Label5", "reserviert", "reserved"},
       {ComSelect, "Label1", "Bitte die richtige Com Nr. eingeben:", "Please enter the correct COM nr:"},
+      {ComSelect, "LabelDevName", "Verfügbare Ports", "Available Ports"},
+      {Editboxcomm, "LabelDevName", "Verfügbare Ports", "Available Ports"},
       {Formdebug, "LabelO2", "Drehzahl Umformer", "converter speed"},
       {Formdebug, "LabelQ10", "deaktiviert", "deactivated"},
       {Formdebug, "LabelS14", "Überlast ", "overload "},
@@ -284,11 +296,61 @@ TEST_F(LanguageTest, ConsoleErrorBit12FollowsTypeAndOption) {
   ParamImage = TParameterImage{};
 }
 
+// The main window's spindle-test box stands for "DC Version" on the types
+// that keep their DC-motor flag in the options word; a switch of the
+// language keeps the text the box has for the converter shown.
+TEST_F(LanguageTest, SpindleTestBoxKeepsItsMeaningOverASwitch) {
+  struct Case {
+    const char* type;
+    std::uint16_t option;  // options word 4
+    const char* german;
+    const char* english;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"0875", 1, "DC Version", "DC Version", true},
+      {"0873", 1, "DC Version", "DC Version", true},
+      {"0871", 1, "DC Version", "DC Version", true},
+      {"0743", 0, "Spindeltest", "spindle test", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    SimulatedConverter sim;
+    kavex::sim::SimOptions o;
+    o.typeCode = c.type;
+    const QString port = StartSim(sim, o);
+    kavex::sim::Bytes m = sim.memory();
+    m[265 * 32 + 8] = static_cast<std::uint8_t>(c.option);
+    m[265 * 32 + 9] = 0;
+    const std::uint16_t sum = kavex::sim::sum15(&m[265 * 32]);
+    m[265 * 32 + 30] = static_cast<std::uint8_t>(sum & 0xFF);
+    m[265 * 32 + 31] = static_cast<std::uint8_t>(sum >> 8);
+    sim.setMemory(m);
+    UsePorts({port});
+    Formstart->ActivatedOnce = 0;
+    BackToStartScreen();
+    PressStart();
+    ASSERT_EQ(kavex::Link().TypeCode, QString::fromLatin1(c.type));
+    ASSERT_EQ(ParamImage.General.Options.SpindleTestOff, c.option);
+    EXPECT_EQ(Formstart->CheckBox2->text(), QString::fromUtf8(c.german));
+    EXPECT_EQ(!Formstart->CheckBox2->isHidden(), c.shown);
+    const bool ticked = Formstart->CheckBox2->isChecked();
+
+    ChooseInMainWindow(1);
+    EXPECT_EQ(Formstart->CheckBox2->text(), QString::fromUtf8(c.english));
+    EXPECT_EQ(Formstart->CheckBox2->isChecked(), ticked);
+    ChooseInMainWindow(0);
+    EXPECT_EQ(Formstart->CheckBox2->text(), QString::fromUtf8(c.german));
+    kavex::Link().ComPort->Close();
+    sim.stop();
+  }
+}
+
 TEST_F(LanguageTest, StartKeepsAChosenLanguageAndIsGermanWithoutOne) {
   QTest::mouseClick(Form1->Panel1, Qt::LeftButton);
   EXPECT_EQ(Form1->Language, 0);
   EXPECT_EQ(Text(Formstart, "Panel1"), QStringLiteral("Lese Daten(F9)"));
-  EXPECT_EQ(Text(Formstart, "Datei"), QStringLiteral("Datei           "));
+  EXPECT_EQ(Text(Formstart, "Datei"), QStringLiteral("&Datei           "));
 
   // Back on the start screen: English chosen there, then Start.
   Formstart->Hide();
@@ -301,10 +363,9 @@ TEST_F(LanguageTest, StartKeepsAChosenLanguageAndIsGermanWithoutOne) {
 }
 
 TEST_F(LanguageTest, HelpOpensTheFileOfTheLanguage) {
-  // The program folder is where the help files are kept.
-  Form1->ProgramDir = QStringLiteral(KAVEX_SOURCE_DIR);
-  const QString german = QDir(Form1->ProgramDir).filePath("Help/Kavex_all_versions.html");
-  const QString english = QDir(Form1->ProgramDir).filePath("Help/Kavex_all_versions_englisch.html");
+  // Run from the build tree, the program finds the help files the sources keep.
+  const QString german = QDir(QStringLiteral(KAVEX_SOURCE_DIR)).filePath("Help/Kavex_all_versions.html");
+  const QString english = QDir(QStringLiteral(KAVEX_SOURCE_DIR)).filePath("Help/Kavex_all_versions_englisch.html");
   ASSERT_TRUE(QFileInfo(german).isFile());
   ASSERT_TRUE(QFileInfo(english).isFile());
 
@@ -327,4 +388,151 @@ TEST_F(LanguageTest, HelpOpensTheFileOfTheLanguage) {
   EXPECT_EQ(MessageTexts(), (QStringList{"Set English language ", "Deutsche Sprache "}));
 }
 
+// The help tells where the language is chosen by menus that exist, and its
+// own messages speak the language of the interface.
+TEST_F(LanguageTest, HelpNamesExistingMenusAndSpeaksTheLanguage) {
+  auto plain = [](QString t) { return t.remove(QLatin1Char('&')).trimmed(); };
+  const QString startMenu = plain(Form1->Datei->text());
+  ASSERT_EQ(startMenu, QStringLiteral("Language"));
+  struct Case {
+    const char* file;
+    int language;
+  };
+  for (const Case& c : {Case{"Help/Kavex_all_versions.html", 0}, Case{"Help/Kavex_all_versions_englisch.html", 1}}) {
+    SCOPED_TRACE(c.file);
+    QFile f(QDir(QStringLiteral(KAVEX_SOURCE_DIR)).filePath(QString::fromLatin1(c.file)));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString help = QString::fromUtf8(f.readAll()).simplified();
+    if (c.language == 1) Formstart->Setlanguage_Englisch();
+    else Formstart->Setlanguage_Deutsch();
+    const QString fileMenu = plain(Formstart->Datei->title());
+    EXPECT_TRUE(help.contains(QStringLiteral("<i>%1</i> des Startbilds").arg(startMenu)) ||
+                help.contains(QStringLiteral("start screen's menu <i>%1</i>").arg(startMenu)));
+    EXPECT_TRUE(help.contains(QStringLiteral("<i>%1 &gt; %2</i>").arg(fileMenu, plain(Formstart->Language1->text()))))
+        << fileMenu.toStdString();
+  }
+
+  // A missing help file is said so in the language.
+  for (int language : {0, 1}) {
+    if (language == 1) Formstart->Setlanguage_Englisch();
+    else Formstart->Setlanguage_Deutsch();
+    Form1->HelpFile = QDir::tempPath() + QStringLiteral("/no-such-help-folder/help.html");
+    messages.clear();
+    QTest::keyClick(Form1, Qt::Key_F1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].text.startsWith(language == 1 ? QStringLiteral("Help file not found: ")
+                                                          : QStringLiteral("Hilfedatei nicht gefunden: ")))
+        << messages[0].text.toStdString();
+    EXPECT_EQ(messages[0].caption, language == 1 ? QStringLiteral("Help") : QStringLiteral("Hilfe"));
+  }
+}
+
 }  // namespace
+
+namespace {
+
+// Plays the user in front of the real message boxes the program shows: notes
+// the buttons of each box and presses Esc on it, until it goes away.
+class EscOnEveryBox {
+ public:
+  EscOnEveryBox() {
+    poll_.setInterval(10);
+    QObject::connect(&poll_, &QTimer::timeout, [this] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (!box || !box->isVisible()) continue;
+        QStringList buttons;
+        for (QAbstractButton* b : box->buttons()) buttons << b->text().remove(QLatin1Char('&'));
+        buttons.sort();
+        seen << buttons.join(QLatin1Char('/'));
+        QTest::keyClick(box, Qt::Key_Escape);
+      }
+    });
+    poll_.start();
+  }
+  QStringList seen;  // the buttons of each box, in order
+
+ private:
+  QTimer poll_;
+};
+
+}  // namespace
+
+// Qt's own buttons speak the program's language. The retry question after a
+// failed save asks "ja" oder "nein": its buttons read so, and Esc on it is No,
+// which chooses another file (the save dialog comes again). Esc on a write's
+// confirmation cancels the write.
+TEST_F(LanguageTest, QtButtonsFollowTheLanguageAndEscOnAYesNoBoxIsNo) {
+  struct Case {
+    int language;
+    QString yesNo;
+    QString okCancel;
+  };
+  const Case cases[] = {{0, "Ja/Nein", "Abbrechen/OK"}, {1, "No/Yes", "Cancel/OK"}};
+  ShowMainWindow();
+  kavex::SetMessageBoxHandler({});  // the real message box from here on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    if (c.language == 1) Formstart->Setlanguage_Englisch();
+    else Formstart->Setlanguage_Deutsch();
+    Formstart->ProjectDirKnown = 0;
+    fileDialogs.clear();
+    fileAnswers = {QStringLiteral("/nonexistent/folder/project.ps5"), std::nullopt};
+    {
+      EscOnEveryBox person;
+      user::Choose(Formstart->Projektspeichern1);
+      EXPECT_EQ(person.seen, QStringList{c.yesNo});
+    }
+    EXPECT_EQ(fileDialogs.size(), 2u);
+
+    kavex::SetFixedText(ParamImage.Curve(1).SpindleName, QStringLiteral("Spindel"));
+    Formstart->SpinEdit1->setValue(1);
+    Form1->Offline = 0;
+    DataReadOnce = 1;
+    {
+      EscOnEveryBox person;
+      user::Click(Formstart->Panel9);
+      EXPECT_EQ(person.seen, QStringList{c.okCancel});
+    }
+    EXPECT_TRUE(Formstart->ProgressBar1->isHidden());
+    EXPECT_TRUE(Formstart->Panel9->isEnabled());
+  }
+}
+
+// Every menu of the main window has an Alt key of its own, in both
+// languages, and so has every item within one menu. The four test menus
+// never show together and share theirs.
+TEST_F(LanguageTest, EveryMenuHasAKeyOfItsOwn) {
+  const auto key = [](const QString& text) {
+    const int at = text.indexOf(QLatin1Char('&'));
+    return at >= 0 && at + 1 < text.size() ? text.at(at + 1).toLower() : QChar();
+  };
+  for (int language : {0, 1}) {
+    SCOPED_TRACE(language);
+    if (language == 1) Formstart->Setlanguage_Englisch();
+    else Formstart->Setlanguage_Deutsch();
+    QStringList menuKeys;
+    for (QAction* a : Formstart->MainMenu1->actions()) {
+      const QString name = a->menu() ? a->menu()->objectName() : a->objectName();
+      if (QStringList{"Test08731", "Test07411", "Test09181"}.contains(name)) continue;
+      const QChar k = key(a->text());
+      EXPECT_FALSE(k.isNull()) << name.toStdString() << ": " << a->text().toStdString();
+      EXPECT_FALSE(menuKeys.contains(k)) << name.toStdString() << ": " << a->text().toStdString();
+      menuKeys << k;
+      if (QMenu* m = a->menu()) {
+        QStringList itemKeys;
+        for (QAction* item : m->actions()) {
+          const QChar ik = key(item->text());
+          EXPECT_FALSE(ik.isNull()) << item->text().toStdString();
+          EXPECT_FALSE(itemKeys.contains(ik)) << item->text().toStdString();
+          itemKeys << ik;
+        }
+      }
+    }
+    EXPECT_EQ(menuKeys.size(), 6);  // file, tools, ident, help, a test menu, data logger
+  }
+  // Alt+D is the file menu, not the data logger.
+  Formstart->Setlanguage_Deutsch();
+  EXPECT_EQ(key(Formstart->Datei->title()), QChar('d'));
+  EXPECT_NE(key(Formstart->Datalogger1->title()), QChar('d'));
+}

@@ -42,13 +42,12 @@ class PasswordTest : public ProgramTest {
     sim.clearRequestLog();
   }
 
-  // Opens the dialog from the main window's menu; the user types the old
-  // and the new password and presses "Set (F5)". Returns whether the dialog
-  // was still open afterwards.
-  bool SetPassword(const QString& newPassword, const QString& oldPassword = QString()) {
+  // Opens the dialog from the main window's menu; the user types the new
+  // password and presses "Set (F5)". Returns whether the dialog was still
+  // open afterwards.
+  bool SetPassword(const QString& newPassword) {
     bool stillOpen = false;
     onModal = [&](kavex::KavexForm*) {
-      if (!oldPassword.isNull()) Passwordform->Edit1->setText(oldPassword);
       Passwordform->Edit2->setText(newPassword);
       Passwordform->Button1->click();
       stillOpen = Passwordform->isVisible();
@@ -82,13 +81,15 @@ TEST(PasswordParse, DecimalNumbersFrom0To65535Only) {
   }
 }
 
-TEST_F(PasswordTest, OldPasswordIsAskedForOnlyWhenTheImageHoldsOne) {
+// The old-password field takes no input, whatever the image holds: its copy
+// of the password may be older than the converter's.
+TEST_F(PasswordTest, OldPasswordIsNeverAskedFor) {
   for (std::uint16_t password : {std::uint16_t(0), std::uint16_t(4711)}) {
     SCOPED_TRACE(password);
     ParamImage.General.Options.Password = password;
     Passwordform->Edit1->setText(QStringLiteral("123"));
-    bool edit1Shown = false;
-    bool label1Shown = false;
+    bool edit1Shown = true;
+    bool label1Shown = true;
     QString edit1Text;
     onModal = [&](kavex::KavexForm*) {
       edit1Shown = !Passwordform->Edit1->isHidden();
@@ -96,11 +97,9 @@ TEST_F(PasswordTest, OldPasswordIsAskedForOnlyWhenTheImageHoldsOne) {
       edit1Text = Passwordform->Edit1->text();
     };
     Passwordform->ShowModal();
-    EXPECT_EQ(edit1Shown, password != 0);
-    EXPECT_EQ(label1Shown, password != 0);
+    EXPECT_FALSE(edit1Shown);
+    EXPECT_FALSE(label1Shown);
     EXPECT_TRUE(edit1Text.isEmpty());
-    // Neither field shows what is typed.
-    EXPECT_EQ(Passwordform->Edit1->echoMode(), QLineEdit::Password);
     EXPECT_EQ(Passwordform->Edit2->echoMode(), QLineEdit::Password);
   }
 }
@@ -164,38 +163,36 @@ TEST_F(PasswordTest, TwoIdenticalRequestsLowByteFirstAtLeast100MsApartThenImageA
   }
 }
 
-TEST_F(PasswordTest, TheRightOldPasswordLetsANewOneThrough) {
+// A password in the image (perhaps not the converter's any more) does not
+// stand in the way of a new one.
+TEST_F(PasswordTest, APasswordInTheImageDoesNotStopANewOne) {
   Connect();
   ParamImage.General.Options.Password = 4711;
-  EXPECT_FALSE(SetPassword(QStringLiteral("0"), QStringLiteral("4711")));
+  EXPECT_FALSE(SetPassword(QStringLiteral("0")));
   EXPECT_EQ(sim.requestLogHex(), (std::vector<std::string>{"08 00 00", "08 00 00"}));
   EXPECT_EQ(ParamImage.General.Options.Password, 0);
 }
 
 TEST_F(PasswordTest, RefusedEntriesSendNothingAndKeepTheDialogOpen) {
   Connect();
-  const QString wrongOld = QStringLiteral("Altes Passwort falsch !!");
   struct Case {
     const char* name;
     std::uint16_t inImage;
-    QString oldTyped;
     QString newTyped;
     QString message;
   };
   const Case cases[] = {
-      {"not a number", 0, QString(), QStringLiteral("abc"), Formstart->MsgInvalidNumber},
-      {"negative", 0, QString(), QStringLiteral("-1"), Formstart->MsgInvalidNumber},
-      {"above 65535", 0, QString(), QStringLiteral("65536"), Formstart->MsgInvalidNumber},
-      {"empty", 0, QString(), QString(""), Formstart->MsgInvalidNumber},
-      {"wrong old password", 4711, QStringLiteral("4712"), QStringLiteral("5"), wrongOld},
-      {"old password left empty", 4711, QStringLiteral(""), QStringLiteral("5"), wrongOld},
+      {"not a number", 0, QStringLiteral("abc"), Formstart->MsgInvalidNumber},
+      {"negative", 0, QStringLiteral("-1"), Formstart->MsgInvalidNumber},
+      {"above 65535", 4711, QStringLiteral("65536"), Formstart->MsgInvalidNumber},
+      {"empty", 0, QString(""), Formstart->MsgInvalidNumber},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ParamImage.General.Options.Password = c.inImage;
     sim.clearRequestLog();
     messages.clear();
-    EXPECT_TRUE(SetPassword(c.newTyped, c.oldTyped));
+    EXPECT_TRUE(SetPassword(c.newTyped));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, c.message);
     EXPECT_FALSE(ShowsDigits(messages[0].text));

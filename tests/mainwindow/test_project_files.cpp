@@ -6,6 +6,9 @@
 #include <QTemporaryDir>
 
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "common/fixedtext.h"
 #include "common/linkstate.h"
@@ -202,45 +205,79 @@ TEST_F(ProjectTest, SaveThenOpenGivesTheImageBackWithThePathInItsTexts) {
   EXPECT_EQ(QDir(fileDialogs[1].folder).canonicalPath(), QDir(dir.path()).canonicalPath());
 }
 
+// A file that is not a project changes nothing of the image, the current
+// curve or the notice (changes not yet written stay marked, so closing still
+// offers to save them); the display shows the image again. A write-protected
+// file says so first, whatever it holds.
 TEST_F(ProjectTest, BadFilesChangeNothingAndSayWhy) {
   const QByteArray good = ImageAsBytes(SampleImage(9));
   QByteArray wrongMagic = good;
   std::memcpy(wrongMagic.data(), "PSZ4", 4);
+  using M = QString TMessageCatalogue::*;
   struct Case {
     const char* name;
     QByteArray content;  // null: no file at all
-    QString TMessageCatalogue::*message;
-    QString reason;  // on the line that names the file
+    bool readOnly;
+    std::vector<std::pair<M, M>> messages;  // text and caption of each box
+    bool refreshed;                          // the display shows the image again
+    QString reason;                          // the last box names the file, with this reason
   } cases[] = {
-      {"missing file", QByteArray(), &TMessageCatalogue::MsgFileReadError, kNoSuchFile},
-      {"wrong magic", wrongMagic, &TMessageCatalogue::MsgNotParamFile, QString()},
-      {"short file", good.left(12091), &TMessageCatalogue::MsgNotParamFile,
+      {"missing file", QByteArray(), false, {{&TMessageCatalogue::MsgFileReadError, &TMessageCatalogue::MsgCaptionError}},
+       false, NoSuchFile()},
+      {"wrong magic", wrongMagic, false, {{&TMessageCatalogue::MsgNotParamFile, &TMessageCatalogue::MsgCaptionError}},
+       true, QString()},
+      {"short file", good.left(12091), false,
+       {{&TMessageCatalogue::MsgNotParamFile, &TMessageCatalogue::MsgCaptionError}}, true,
        QStringLiteral("12091 bytes, the record has 12092")},
-      {"empty file", QByteArray(""), &TMessageCatalogue::MsgNotParamFile,
-       QStringLiteral("0 bytes, the record has 12092")},
+      {"empty file", QByteArray(""), false, {{&TMessageCatalogue::MsgNotParamFile, &TMessageCatalogue::MsgCaptionError}},
+       true, QStringLiteral("0 bytes, the record has 12092")},
+      {"write-protected, wrong magic", wrongMagic, true,
+       {{&TMessageCatalogue::MsgSaveUnderNewName, &TMessageCatalogue::MsgFileWriteProtected},
+        {&TMessageCatalogue::MsgNotParamFile, &TMessageCatalogue::MsgCaptionError}},
+       true, QString()},
   };
   int n = 0;
   for (const Case& c : cases) {
-    const QString path = Path(QStringLiteral("bad%1.ps5").arg(n++));
-    if (!c.content.isNull()) WriteRaw(path, c.content);
-    ParamImage = SampleImage(1);
-    kavex::SetFixedText(ParamImage.Curve(7).SpindleName, QStringLiteral("vorher"));
-    Formstart->SpinEdit1->setValue(7);
-    const QByteArray before = ImageAsBytes(ParamImage);
-    Formstart->Panel8->show();
-    Formstart->Modified = 1;
-    DataPresent = 0;
-    messages.clear();
+    for (bool noticeBefore : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (noticeBefore ? ", notice shown" : ", no notice"));
+      const QString path = Path(QStringLiteral("bad%1.ps5").arg(n++));
+      if (!c.content.isNull()) WriteRaw(path, c.content);
+      if (c.readOnly) {
+        ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+      }
+      ParamImage = SampleImage(1);
+      kavex::SetFixedText(ParamImage.Curve(7).SpindleName, QStringLiteral("vorher"));
+      kavex::SetFixedText(ParamImage.General.DeviceText, QStringLiteral("Prüfstand"));
+      Formstart->SpinEdit1->setValue(7);
+      Formstart->ShowData();
+      Formstart->Panel3->setText(QStringLiteral("nicht mehr aktuell"));
+      const QByteArray before = ImageAsBytes(ParamImage);
+      Formstart->Panel8->setVisible(noticeBefore);
+      Formstart->Modified = noticeBefore ? 1 : 0;
+      DataPresent = 0;
+      messages.clear();
 
-    Open(path);
-    ASSERT_EQ(messages.size(), 1u) << c.name;
-    EXPECT_EQ(messages[0].text, FileMessageText(Formstart->*c.message, path, c.reason)) << c.name;
-    EXPECT_EQ(messages[0].caption, Formstart->MsgCaptionError) << c.name;
-    EXPECT_EQ(messages[0].flags, 0x30) << c.name;
-    EXPECT_EQ(ImageAsBytes(ParamImage), before) << c.name;
-    EXPECT_EQ(Formstart->SpinEdit1->value(), 7) << c.name;
-    EXPECT_FALSE(Formstart->Panel8->isHidden()) << c.name;
-    EXPECT_EQ(DataPresent, 0) << c.name;
+      Open(path);
+      ASSERT_EQ(messages.size(), c.messages.size());
+      for (std::size_t i = 0; i < c.messages.size(); ++i) {
+        // The failure names the file; the notice about its protection does not.
+        const QString text = Formstart->*c.messages[i].first;
+        EXPECT_EQ(messages[i].text, i + 1 == c.messages.size() ? FileMessageText(text, path, c.reason) : text);
+        EXPECT_EQ(messages[i].caption, Formstart->*c.messages[i].second);
+        EXPECT_EQ(messages[i].flags, 0x30);
+      }
+      EXPECT_EQ(ImageAsBytes(ParamImage), before);
+      EXPECT_EQ(Formstart->SpinEdit1->value(), 7);
+      EXPECT_EQ(Formstart->Panel8->isHidden(), !noticeBefore);
+      EXPECT_EQ(Formstart->Modified, noticeBefore ? 1 : 0);
+      EXPECT_EQ(DataPresent, 0);
+      EXPECT_EQ(Formstart->Panel3->text(),
+                c.refreshed ? QStringLiteral("Prüfstand") : QStringLiteral("nicht mehr aktuell"));
+      if (c.readOnly) {
+        // The file keeps its protection.
+        EXPECT_FALSE(QFile::permissions(path) & QFileDevice::WriteOwner);
+      }
+    }
   }
 }
 
@@ -305,7 +342,7 @@ TEST_F(ProjectTest, FailedSaveAsksAndNoChoosesAgain) {
   ASSERT_EQ(messages.size(), 1u);
   // The question names the file and why it could not be made.
   EXPECT_EQ(messages[0].text,
-            FileMessageText(Formstart->MsgFileCreateRetry, Path(QStringLiteral("missing/folder/first.ps5")), kNoSuchFile));
+            FileMessageText(Formstart->MsgFileCreateRetry, Path(QStringLiteral("missing/folder/first.ps5")), NoSuchFile()));
   EXPECT_EQ(fileDialogs.size(), 2u);
   // The failed attempt already reset the texts; the second file holds the
   // image as it was then, and the image is reset once more.
@@ -324,11 +361,13 @@ TEST_F(ProjectTest, SavingIntoAFolderWithoutWritePermissionNamesTheFileAndTheRea
   ASSERT_TRUE(QDir().mkpath(folder));
   ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
   const QString path = folder + QStringLiteral("/project.ps5");
-  if (QFile probe(folder + QStringLiteral("/probe")); probe.open(QIODevice::WriteOnly)) {
+  QFile probe(folder + QStringLiteral("/probe"));
+  if (probe.open(QIODevice::WriteOnly)) {
     probe.remove();
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     GTEST_SKIP() << "this user writes into any folder (root)";
   }
+  const QString denied = probe.errorString();  // what the system says, in the program's language
   ParamImage = SampleImage();
   messageAnswers.push_back(kavex::IDYES);  // quit
   fileAnswers.push_back(path);
@@ -336,7 +375,7 @@ TEST_F(ProjectTest, SavingIntoAFolderWithoutWritePermissionNamesTheFileAndTheRea
   QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].text,
-            FileMessageText(Formstart->MsgFileCreateRetry, path, QStringLiteral("Permission denied")));
+            FileMessageText(Formstart->MsgFileCreateRetry, path, denied));
   EXPECT_FALSE(QFile::exists(path));
 }
 

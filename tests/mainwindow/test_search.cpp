@@ -1,6 +1,11 @@
 // Finding the converter after "Start": ports, line settings, generations, the
 // configuration key, captions, menus, and the not-found path.
+#include <QApplication>
+#include <QTest>
 #include <algorithm>
+#include <string>
+
+#include "common/fixedtext.h"
 
 #include "link/activekey.h"
 #include "mainwindow/select.h"
@@ -170,6 +175,37 @@ TEST_F(SearchTest, ConverterAtEvenParityIsFoundByTheLastProbe) {
   EXPECT_EQ(kavex::Link().ComPort->Parity, kavex::TParity::Even);
   EXPECT_FALSE(Formstart->SpinEdit2->isHidden());
   EXPECT_FALSE(Formstart->Label10->isHidden());
+}
+
+// Offline, F9 and F7 search first; when nothing answers (the last probe tried
+// even parity at 115,200 baud), there is no converter whose Profibus address
+// could be shown.
+TEST_F(SearchTest, NoProfibusAddressWithoutAConverter) {
+  road::SilentPty silent;
+  UsePorts({silent.path()});
+  ShowMainWindow();
+  struct Case {
+    const char* type;
+    Qt::Key key;
+  };
+  for (const Case& c : {Case{"0873", Qt::Key_F9}, Case{"0875", Qt::Key_F9}, Case{"0873", Qt::Key_F7},
+                        Case{"0875", Qt::Key_F7}}) {
+    SCOPED_TRACE(std::string(c.type) + (c.key == Qt::Key_F9 ? " F9" : " F7"));
+    kavex::Link().TypeCode = QString::fromLatin1(c.type);
+    kavex::SetFixedText(ParamImage.Curve(1).SpindleName, QStringLiteral("Spindel"));
+    Form1->Offline = 1;
+    DataReadOnce = 0;
+    messages.clear();
+    QApplication::setActiveWindow(Formstart);
+    Formstart->SpinEdit1->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::focusWidget() == Formstart->SpinEdit1; }, 5000));
+    QTest::keyClick(Formstart->SpinEdit1, c.key);
+    ASSERT_TRUE(MessageTexts().contains(Formstart->MsgNoConverterFound)) << MessageTexts().join('|').toStdString();
+    EXPECT_EQ(Form1->Offline, 1);
+    EXPECT_EQ(kavex::Link().ComPort->Parity, kavex::TParity::Even);
+    EXPECT_TRUE(Formstart->SpinEdit2->isHidden());
+    EXPECT_TRUE(Formstart->Label10->isHidden());
+  }
 }
 
 // A generation chosen by hand keeps its key, except for the types with their own.

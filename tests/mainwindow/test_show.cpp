@@ -12,6 +12,7 @@
 #include "common/paramimage.h"
 #include "curves/sp_1.h"
 #include "curves/spindelform1.h"
+#include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
 #include "production/umformertest0743.h"
 #include "support/program_fixture.h"
@@ -69,9 +70,9 @@ TEST_F(ShowDataTest, ImageFieldsReachTheirControls) {
   const std::uint16_t presets[4] = {1000, 2000, 0, 6553};
   std::memcpy(ParamImage.SpeedPreset(), presets, sizeof presets);
   Formstart->ShowData();
-  EXPECT_EQ(Formstart->Panel5->text(), kavex::FixedText(ParamImage.General.ProjectName));
-  EXPECT_EQ(Formstart->Panel5->text().size(), 32);
-  EXPECT_EQ(Formstart->Panel3->text().trimmed(), "Converter 0875");
+  // Names without the blanks that pad their fields.
+  EXPECT_EQ(Formstart->Panel5->text(), "Line 4 grinder");
+  EXPECT_EQ(Formstart->Panel3->text(), "Converter 0875");
   EXPECT_EQ(Formstart->Panel4->text(), "7 11 2008");
   EXPECT_EQ(Formstart->Panel6->text(), "40123");
   EXPECT_EQ(Formstart->Edit20->text(), "10000");
@@ -169,17 +170,26 @@ INSTANTIATE_TEST_SUITE_P(
         TypeCase{"0871", 1, true, false, false, true, true, true, false, "DC Version", true}),
     [](const auto& info) { return std::string(info.param.type) + "_" + std::to_string(info.param.spindleTestOff); });
 
-// The Profibus address is shown only at 115,200 baud on the types that have it.
-TEST_F(ShowDataTest, ProfibusControlsByBaudAndType) {
+// The Profibus address is shown only for a converter that answered (found or
+// read), at 115,200 baud, on the types that have it.
+TEST_F(ShowDataTest, ProfibusControlsByConverterBaudAndType) {
   struct Case {
+    const char* converter;  // "found", "read", "none", "lost" (offline after it was found)
     int baud;
     const char* type;
     bool shown;
   };
-  const Case cases[] = {{9600, "0873", false}, {115200, "0873", true}, {115200, "0884", true}, {115200, "0875", false}};
+  const Case cases[] = {{"found", 9600, "0873", false},   {"found", 115200, "0873", true},
+                        {"found", 115200, "0884", true},  {"found", 115200, "0875", false},
+                        {"read", 115200, "0884", true},   {"none", 115200, "0873", false},
+                        {"lost", 115200, "0873", false}};
   Options().ProfibusAddress = 17;
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.baud));
+    SCOPED_TRACE(std::string(c.converter) + " " + c.type + " " + std::to_string(c.baud));
+    const std::string converter = c.converter;
+    kavex::Link().Connected = converter == "found" || converter == "lost" ? 1 : 0;
+    DataReadOnce = converter == "read" ? 1 : 0;
+    Form1->Offline = converter == "none" || converter == "lost" ? 1 : 0;
     kavex::Link().ComPort->BaudRate = c.baud;
     kavex::Link().TypeCode = QString::fromLatin1(c.type);
     Formstart->ShowData();

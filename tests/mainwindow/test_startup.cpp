@@ -46,7 +46,9 @@ TEST_F(StartScreenTest, StartScreenCaptionStateAndBuffers) {
   EXPECT_EQ(Form1->Caption(), QStringLiteral("Kavex Terminal      Version: 4.3 "));
   EXPECT_EQ(Form1->Language, 0);
   EXPECT_EQ(Form1->Offline, 0);
-  EXPECT_EQ(Form1->ProgramDir, QDir::currentPath());
+  // The program folder is the user's data folder (the tests' own), and current.
+  EXPECT_EQ(Form1->ProgramDir, QDir(qEnvironmentVariable("KAVEX_DATA_DIR")).absolutePath());
+  EXPECT_EQ(QDir::currentPath(), Form1->ProgramDir);
   EXPECT_TRUE(Form1->KeyPreview);
   EXPECT_EQ(Form1->Panel1->text(), QStringLiteral("Start"));
   EXPECT_EQ(Form1->findChild<kavex::TPanel*>("Panel1"), Form1->Panel1);

@@ -174,14 +174,11 @@ TEST_F(WriteTest, WritesAfterAReadCarryTheEditsIntoTheConverter) {
   EXPECT_EQ(kavex::FirstBadGeneralBlock(ParamImage), 0);
   for (int b = 0; b < kavex::kBlockCount; ++b) ASSERT_TRUE(SimBlockEqualsImage(b)) << b;
 
-  // The device text is not an I/O block: F6 leaves the notice, F7 clears it.
+  // The device text and a curve are not I/O blocks: F7 takes them.
   kavex::SetFixedText(ParamImage.General.DeviceText, QStringLiteral("Prüfstand 2"));
   ParamImage.Curve(current).MaxSpeed = static_cast<std::uint16_t>(ParamImage.Curve(current).MaxSpeed + 10);
   Formstart->Panel8->show();
   Formstart->Modified = 1;
-  user::Click(Formstart->Panel10);
-  EXPECT_FALSE(Formstart->Panel8->isHidden());
-  EXPECT_EQ(Formstart->Modified, 1);
   messages.clear();
   user::Click(Formstart->Panel9);
   ASSERT_EQ(MessageTexts(), QStringList({Formstart->MsgConfirmWrite, Formstart->MsgWriteOk}));
@@ -211,42 +208,63 @@ TEST_F(WriteTest, ProjectDataAndIoWriteExactlyTheirBlocksInOrder) {
   EXPECT_EQ(Formstart->Label1->text(), QStringLiteral("100%"));
 }
 
-TEST_F(WriteTest, PartialWritesHideTheNoticeOnlyWhenNothingElseIsPending) {
-  // Nothing known about the converter yet: F6 cannot vouch for the rest.
+// The notice "data not saved" after each write: a write that went through
+// takes it away (the user chose what to write); one that stopped at a block
+// shows it, whatever it showed before, and the progress area tells where the
+// write stopped, so the user knows the converter holds a mix of old and new
+// blocks and writes again.
+TEST_F(WriteTest, NoticeAndProgressAfterEachWrite) {
+  struct Case {
+    const char* name;
+    TPanel* TFormstart::*button;
+    int failingBlock;  // -1: the write goes through
+    const char* stopped;
+  };
+  const Case cases[] = {
+      {"F5 written", &TFormstart::Panel2, -1, nullptr},
+      {"F6 written", &TFormstart::Panel10, -1, nullptr},
+      {"F7 written", &TFormstart::Panel9, -1, nullptr},
+      {"F5 stopped in the curves", &TFormstart::Panel2, 100,
+       "Schreiben unterbrochen bei Block 101 von 262 - bitte nochmals schreiben"},
+      {"F6 stopped", &TFormstart::Panel10, 263, "Schreiben unterbrochen bei Block 4 von 6 - bitte nochmals schreiben"},
+      {"F7 stopped", &TFormstart::Panel9, 170, "Schreiben unterbrochen bei Block 171 von 307 - bitte nochmals schreiben"},
+  };
+  for (bool noticeBefore : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (noticeBefore ? ", notice shown before" : ", no notice before"));
+      sim.clearFaults();
+      if (c.failingBlock >= 0)
+        sim.addFault({.when = Fault::When::Block, .match = c.failingBlock, .onData = true, .what = Fault::What::Refuse});
+      Formstart->Panel8->setVisible(noticeBefore);
+      Formstart->Modified = noticeBefore ? 1 : 0;
+      messages.clear();
+      user::Click(Formstart->*c.button);
+      if (c.failingBlock < 0) {
+        ASSERT_EQ(MessageTexts(), QStringList({Formstart->MsgConfirmWrite, Formstart->MsgWriteOk}));
+        EXPECT_TRUE(Formstart->Panel8->isHidden());
+        EXPECT_EQ(Formstart->Modified, 0);
+        EXPECT_TRUE(Formstart->ProgressBar1->isHidden());
+        EXPECT_TRUE(Formstart->Label7->isHidden());
+      } else {
+        ASSERT_EQ(MessageTexts(), QStringList({Formstart->MsgConfirmWrite, Formstart->MsgWriteBlockError}));
+        EXPECT_FALSE(Formstart->Panel8->isHidden());
+        EXPECT_EQ(Formstart->Panel8->text(), Formstart->MsgDataNotSaved);
+        EXPECT_EQ(Formstart->Modified, 1);
+        EXPECT_FALSE(Formstart->ProgressBar1->isHidden());
+        EXPECT_FALSE(Formstart->Label7->isHidden());
+        EXPECT_EQ(Formstart->Label7->text(), QString::fromUtf8(c.stopped));
+      }
+      EXPECT_TRUE(ButtonsEnabled());
+    }
+  }
+  // The next write starts its progress afresh, and in English the stop reads so.
+  Formstart->Setlanguage_Englisch();
+  sim.clearFaults();
+  sim.addFault({.when = Fault::When::Block, .match = 261, .onData = true, .what = Fault::What::Refuse});
+  messages.clear();
   user::Click(Formstart->Panel10);
-  EXPECT_EQ(MessageTexts().last(), Formstart->MsgWriteOk);
-  EXPECT_FALSE(Formstart->Panel8->isHidden());
-  EXPECT_EQ(Formstart->Modified, 1);
-
-  // After a full write only an I/O change is pending: F6 clears the notice.
-  user::Click(Formstart->Panel9);
-  ASSERT_TRUE(Formstart->Panel8->isHidden());
-  ParamImage.General.Delays.DelayRs232 = 77;
-  Formstart->Panel8->show();
-  Formstart->Modified = 1;
-  user::Click(Formstart->Panel10);
-  EXPECT_TRUE(Formstart->Panel8->isHidden());
-  EXPECT_EQ(Formstart->Modified, 0);
-
-  // A changed project name (block 256) is not written by F5 or F6.
-  kavex::SetFixedText(ParamImage.General.ProjectName, QStringLiteral("neu"));
-  ParamImage.General.Delays.DelayRs232 = 78;
-  Formstart->Panel8->show();
-  Formstart->Modified = 1;
-  user::Click(Formstart->Panel2);
-  EXPECT_EQ(MessageTexts().last(), Formstart->MsgWriteOk);
-  EXPECT_FALSE(Formstart->Panel8->isHidden());
-  EXPECT_EQ(Formstart->Modified, 1);
-  user::Click(Formstart->Panel9);
-  EXPECT_TRUE(Formstart->Panel8->isHidden());
-
-  // A read that matched the image counts like a full write.
-  Formstart->ConverterBlockKnown.fill(false);
-  Formstart->NoteImageMatchesConverter();
-  ParamImage.Curve(2).MaxSpeed = 1234;
-  Formstart->Panel8->show();
-  user::Click(Formstart->Panel2);
-  EXPECT_TRUE(Formstart->Panel8->isHidden());
+  EXPECT_EQ(Formstart->Label7->text(), QStringLiteral("Write interrupted at block 2 of 6 - please write again"));
+  Formstart->Setlanguage_Deutsch();
 }
 
 TEST_F(WriteTest, CancelAtTheConfirmationSendsNothing) {
@@ -294,6 +312,7 @@ struct FaultCase {
   int failingBlock;         // -1: configuration mode refused
   bool dataSent;            // the failing block's data went out
   QString TMessageCatalogue::*message;
+  bool silent = false;      // not a byte came in answer to the failing request
 };
 
 TEST_F(WriteTest, EveryFaultEndsTheWriteAndKeepsTheNotice) {
@@ -303,7 +322,8 @@ TEST_F(WriteTest, EveryFaultEndsTheWriteAndKeepsTheNotice) {
       {"configuration refused", &TFormstart::Panel9, kF7Blocks, {.when = W::Command, .match = 0x10, .what = A::Refuse},
        -1, false, &TMessageCatalogue::MsgConfigModeFailed},
       {"configuration unanswered", &TFormstart::Panel10, kF6Blocks,
-       {.when = W::Command, .match = 0x10, .what = A::NoReply}, -1, false, &TMessageCatalogue::MsgConfigModeFailed},
+       {.when = W::Command, .match = 0x10, .what = A::NoReply}, -1, false, &TMessageCatalogue::MsgConfigModeFailed,
+       true},
       {"curve data refused", &TFormstart::Panel9, kF7Blocks,
        {.when = W::Block, .match = 37, .onData = true, .what = A::Refuse}, 37, true, &TMessageCatalogue::MsgWriteBlockError},
       {"curve data unanswered", &TFormstart::Panel2, kF5Blocks,
@@ -313,7 +333,7 @@ TEST_F(WriteTest, EveryFaultEndsTheWriteAndKeepsTheNotice) {
       {"general header refused", &TFormstart::Panel9, kF7Blocks,
        {.when = W::Block, .match = 262, .what = A::Refuse}, 262, false, &TMessageCatalogue::MsgWriteBlockError},
       {"general header unanswered", &TFormstart::Panel2, kF5Blocks,
-       {.when = W::Block, .match = 262, .what = A::NoReply}, 262, false, &TMessageCatalogue::MsgWriteBlockError},
+       {.when = W::Block, .match = 262, .what = A::NoReply}, 262, false, &TMessageCatalogue::MsgWriteBlockError, true},
       // The header's "J" is the first byte since the header: only the answer
       // to the data tells that the converter refused them.
       {"general data refused", &TFormstart::Panel10, kF6Blocks,
@@ -323,6 +343,13 @@ TEST_F(WriteTest, EveryFaultEndsTheWriteAndKeepsTheNotice) {
   };
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.name);
+    // A converter that said nothing at all put the line down: connected
+    // again for the next case.
+    if (!kavex::Link().ComPort->Connected()) {
+      ASSERT_TRUE(kavex::Link().ComPort->Open());
+    }
+    DataReadOnce = 1;
+    Form1->Offline = 0;
     sim.setMemory(kavex::sim::Bytes(kavex::sim::kMemorySize, 0));
     sim.clearFaults();
     sim.clearRequestLog();
@@ -341,7 +368,14 @@ TEST_F(WriteTest, EveryFaultEndsTheWriteAndKeepsTheNotice) {
     EXPECT_EQ(Formstart->Modified, 1);
     EXPECT_EQ(RxCount, 0);
     EXPECT_TRUE(ButtonsEnabled());
-    EXPECT_TRUE(Formstart->ProgressBar1->isHidden());
+    // Where the write stopped stays in sight; a refused configuration
+    // mode wrote nothing.
+    EXPECT_EQ(Formstart->ProgressBar1->isHidden(), c.failingBlock < 0);
+    // Not a byte in answer: the converter is gone from the line, and the
+    // next read or write looks for it again.
+    EXPECT_EQ(Form1->Offline, c.silent ? 1 : 0);
+    EXPECT_EQ(DataReadOnce, c.silent ? 0 : 1);
+    EXPECT_EQ(kavex::Link().ComPort->Connected(), !c.silent);
 
     // The blocks before the failing one are in the converter; the write
     // stopped at it.
@@ -396,6 +430,16 @@ TEST_F(WriteTest, SingleCurveWrite) {
   EXPECT_EQ(Formstart->DataInvalid, 0);
   EXPECT_EQ(BlocksInLog(), BlockRange(64, 67));
   EXPECT_TRUE(Formkennlinien->ProgressBar1->isHidden());
+
+  // After the line was lost the port is closed: the write says that the
+  // system is offline (not that the converter refused its configuration mode).
+  kavex::Link().LineLost();
+  messages.clear();
+  EXPECT_FALSE(Formstart->SchreibeKennlinie(5));
+  ASSERT_EQ(MessageTexts(), QStringList{Formstart->MsgSystemOffline});
+  EXPECT_EQ(messages[0].caption, Formstart->MsgWriteNotPossible);
+  EXPECT_TRUE(Formkennlinien->ProgressBar1->isHidden());
+  ASSERT_TRUE(kavex::Link().ComPort->Open());
 
   // Slots outside 1..16 write nothing.
   for (int slot : {0, 17, -3}) {

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <tuple>
 
 #include "common/localformat.h"
 #include "common/paramimage.h"
@@ -344,7 +345,7 @@ TEST_F(ConsoleTest, DefaultSetByTypeOnceARun) {
   Open(Formdebug);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].text, FileMessageText(mainwin::Msg().MsgFileReadError,
-                                              dir.filePath(QStringLiteral("Debug/default0743.van")), kNoSuchFile));
+                                              dir.filePath(QStringLiteral("Debug/default0743.van")), NoSuchFile()));
   EXPECT_FALSE(Formdebug->DefaultLoaded());
   EXPECT_TRUE(Formdebug->Timer1->isActive());
   EXPECT_FALSE(Tick(Formdebug).empty());
@@ -452,6 +453,40 @@ TEST_F(ConsoleTest, TextsFollowTheLanguage) {
   Formstart->Setlanguage_Deutsch();
   EXPECT_EQ(Formdebug->Label11->text(), QStringLiteral("(in  HEX eingeben)"));
   EXPECT_EQ(Formdebug->Datei1->title(), QStringLiteral("Datei         "));
+}
+
+TEST_F(ConsoleTest, BitsStandBesideTheirCaptionsAndAnalogViewsStandInColumns) {
+  Connect("0918");
+  Open(Formdebug);
+  auto at = [](QWidget* w) { return QRect(w->mapTo(Formdebug, QPoint(0, 0)), w->size()); };
+  for (std::size_t n = 0; n < 16; ++n) {
+    for (auto [box, caption] : {std::pair{Formdebug->StatusBoxes[n], Formdebug->StatusLabels[n]},
+                                std::pair{Formdebug->ErrorBoxes[n], Formdebug->ErrorLabels[n]}}) {
+      // Shown in full contrast, the caption right beside its box.
+      EXPECT_TRUE(box->isEnabled()) << box->objectName().toStdString();
+      EXPECT_GE(at(caption).left(), at(box).right()) << caption->objectName().toStdString();
+      EXPECT_LT(at(caption).left() - at(box).right(), 30) << caption->objectName().toStdString();
+      EXPECT_NEAR(at(caption).center().y(), at(box).center().y(), 4) << caption->objectName().toStdString();
+    }
+  }
+  // Inputs 1 to 3: number, value and scaling in one line each, the lines in
+  // the same columns; the outputs likewise with their signals.
+  const std::array<QLabel*, 3> inNumbers{Formdebug->Label21, Formdebug->Label28, Formdebug->Label29};
+  const std::array<QLabel*, 3> outNumbers{Formdebug->Label22, Formdebug->Label26, Formdebug->Label27};
+  for (std::size_t k = 0; k < 3; ++k) {
+    for (auto [number, value, caption] :
+         {std::tuple<QWidget*, QWidget*, QWidget*>{inNumbers[k], Formdebug->AnalogIn[k], Formdebug->SkalI[k]},
+          std::tuple<QWidget*, QWidget*, QWidget*>{outNumbers[k], Formdebug->AnalogOut[k], Formdebug->Skal[k]}}) {
+      ASSERT_TRUE(number->isVisible() && value->isVisible()) << number->objectName().toStdString();
+      EXPECT_LT(at(number).right(), at(value).left()) << number->objectName().toStdString();
+      EXPECT_LT(at(value).right(), at(caption).left()) << caption->objectName().toStdString();
+      EXPECT_NEAR(at(number).center().y(), at(value).center().y(), 4) << number->objectName().toStdString();
+      EXPECT_NEAR(at(caption).center().y(), at(value).center().y(), 4) << caption->objectName().toStdString();
+      QWidget* firstValue = number == inNumbers[k] ? Formdebug->AnalogIn[0] : Formdebug->AnalogOut[0];
+      EXPECT_EQ(at(value).left(), at(firstValue).left()) << value->objectName().toStdString();
+    }
+  }
+  Formdebug->Hide();
 }
 
 // Offscreen tables of what the consoles show.

@@ -370,7 +370,7 @@ TEST_F(LoggerTest, StartWithoutASetAsksForOneAndCancelLeavesTheButtonReleased) {
   Form8->Show();
   EXPECT_EQ(MessageTexts(), QStringList{FileMessageText(QStringLiteral("Fehler beim Einlesen der Datei !!"),
                                                         dir.filePath(QStringLiteral("Debug/default0873.van")),
-                                                        kNoSuchFile)});
+                                                        NoSuchFile())});
   fileAnswers.push_back(std::nullopt);
   QTest::mouseClick(Form8->SpeedButton1, Qt::LeftButton);
   EXPECT_EQ(messages.back().text, QStringLiteral("No variables loaded, please load now to start"));

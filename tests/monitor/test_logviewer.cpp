@@ -51,6 +51,9 @@ QByteArray MakeFile(int samples, std::uint16_t deltaMs, const char* adr1 = "70")
   return bytes;
 }
 
+const QString kPartialRecordText = QStringLiteral(
+    "The last record of the file is incomplete: only the whole records before it are shown. The file was not changed.");
+
 class ViewerTest : public ProgramTest {
  protected:
   void SetUp() override {
@@ -86,8 +89,9 @@ TEST_F(ViewerTest, OneBlockShowsTheFileAndPlotsEverySample) {
   EXPECT_EQ(fileDialogs.back().filter, QStringLiteral("Datalog Files (*.dtl)"));
   EXPECT_EQ(Form9->ViewerSampleCount, 10);
   EXPECT_EQ(Form9->SLScope1->Title(), QStringLiteral("13.12.2026 07:46"));
-  EXPECT_EQ(Form9->LMDSpeedButton1->text(), QStringLiteral("Spindle B") + QString(23, QLatin1Char(' ')));
-  EXPECT_EQ(Form9->Edit1->text(), QStringLiteral("Test") + QString(59, QLatin1Char(' ')));
+  // The stored texts without the blanks that pad their fields.
+  EXPECT_EQ(Form9->LMDSpeedButton1->text(), QStringLiteral("Spindle B"));
+  EXPECT_EQ(Form9->Edit1->text(), QStringLiteral("Test"));
   EXPECT_EQ(Form9->LMDSpeedButton3->text(), QStringLiteral("0873 X"));
   EXPECT_EQ(Form9->Rows[0].name->text(), QStringLiteral("Speed"));
   ASSERT_EQ(Form9->SLScope1->PointCount(0), 10);
@@ -121,15 +125,19 @@ TEST_F(ViewerTest, FilesItRefusesAndFilesItTakes) {
   const QString missing = dir.filePath(QStringLiteral("missing.dtl"));
   Load(missing);
   ASSERT_EQ(messages.size(), 2u);
-  EXPECT_EQ(messages[1].text, FileMessageText(QStringLiteral("Error reading file !!"), missing, kNoSuchFile));
+  EXPECT_EQ(messages[1].text, FileMessageText(QStringLiteral("Error reading file !!"), missing, NoSuchFile()));
 
-  // Header and info only; and the same with 100 bytes of a record behind.
+  // Header and info only; and the same with 100 bytes of a record behind,
+  // which the viewer leaves out and says so.
   for (const QByteArray& bytes : {MakeFile(0, 100), MakeFile(0, 100) + QByteArray(100, 'x')}) {
     messages.clear();
     const bool wasLoaded = Form9->ViewerLoaded;
     if (wasLoaded) messageAnswers.push_back(kavex::IDNO);  // "reset Diagram ?"
     Load(Write(QStringLiteral("empty.dtl"), bytes));
-    EXPECT_EQ(MessageTexts(), wasLoaded ? QStringList{QStringLiteral("reset Diagram ?")} : QStringList());
+    QStringList expected;
+    if (wasLoaded) expected << QStringLiteral("reset Diagram ?");
+    if (bytes.size() % 240 != 0) expected << kPartialRecordText;
+    EXPECT_EQ(MessageTexts(), expected);
     EXPECT_TRUE(Form9->ViewerLoaded);
     EXPECT_EQ(Form9->ViewerSampleCount, 0);
     EXPECT_DOUBLE_EQ(Form9->SLScope1->XMax(), 0);
@@ -143,6 +151,48 @@ TEST_F(ViewerTest, FilesItRefusesAndFilesItTakes) {
   EXPECT_EQ(MessageTexts(), QStringList{QStringLiteral("reset Diagram ?")});
   EXPECT_EQ(Form9->VariableAddresses[0].Adr, 0xD4);
   EXPECT_EQ(Form9->SLScope1->PointCount(0), 10);
+}
+
+TEST_F(ViewerTest, AFileCutInItsLastRecordShowsTheWholeRecordsAndSaysSo) {
+  // Three blocks of samples, the third cut in half, as when the PC stopped
+  // while the logger wrote it.
+  const QByteArray whole = MakeFile(30, 100);
+  const QByteArray cut = whole.left(whole.size() - 120);
+  const QString path = Write(QStringLiteral("cut.dtl"), cut);
+  Load(path);
+  EXPECT_EQ(Form9->ViewerSampleCount, 20);
+  EXPECT_EQ(Form9->SLScope1->PointCount(0), 20);
+  EXPECT_EQ(Form9->Rows[0].dec->text(), QStringLiteral("20"));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text, kPartialRecordText);
+  EXPECT_EQ(messages[0].caption, QStringLiteral("Data"));
+  // The file is as it was.
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), cut);
+}
+
+TEST_F(ViewerTest, StoredTextsShowFromTheirStartWithoutTheirPadding) {
+  // A comment of 7 characters padded to its 63, and a name of all 32
+  // characters: both show their beginning.
+  QByteArray bytes = MakeFile(10, 100);
+  auto* info = reinterpret_cast<TDataLogInfoBlock*>(bytes.data() + 480);
+  kavex::SetFixedText(info->Comment, QStringLiteral("Comment"));
+  const QString longName = QStringLiteral("Zwischenkreisspannung gefiltert1");
+  ASSERT_EQ(longName.size(), 32);
+  std::memcpy(bytes.data(), longName.toLatin1().constData(), 32);
+  Load(Write(QStringLiteral("texts.dtl"), bytes));
+  EXPECT_EQ(Form9->Edit1->text(), QStringLiteral("Comment"));
+  EXPECT_EQ(Form9->Edit1->cursorPosition(), 0);
+  QLineEdit* name = Form9->Rows[0].name;
+  EXPECT_EQ(name->text(), longName);
+  EXPECT_EQ(name->cursorPosition(), 0);
+  // The two-character page and address edits are narrower than the
+  // read-outs beside them, which hold a whole word.
+  const auto& row = Form9->Rows[0];
+  EXPECT_LT(row.page->width(), row.hex->width());
+  EXPECT_LT(row.adr->width(), row.dec->width());
+  EXPECT_GE(row.dec->width(), row.dec->fontMetrics().horizontalAdvance(QStringLiteral("65535")));
 }
 
 TEST_F(ViewerTest, AFullFileAndAnOversizedOne) {

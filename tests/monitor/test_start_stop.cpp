@@ -13,6 +13,7 @@
 #include "monitor/startform74.h"
 #include "monitor/statuswords.h"
 #include "monitor_sim_fixture.h"
+#include "support/user_input.h"
 
 namespace {
 
@@ -47,6 +48,21 @@ class StartStopTest : public MonitorSimTest {
 
 const Hex kReads0875 = {"0C 60 08", "0C 5C 08", "0C D4 0B", "0C A0 08", "0C B6 0B", "0C 78 0B", "0C E6 0B"};
 const Hex kReads0743 = {"0C 08 02", "0C 06 02", "0C 9E 02", "0C 28 02", "0C 89 02", "0C 6D 02", "0C A5 02"};
+
+// The share of a gauge's height that its bar fills on screen: the panel
+// drawn into an image, the pixels of the bar's colour counted down the middle
+// of the gauge.
+double BarShare(kavex::StartStopPanel* panel, kavex::TGauge* gauge, const QColor& bar) {
+  QImage image(panel->size(), QImage::Format_RGB32);
+  panel->render(&image);
+  const QRect at(gauge->mapTo(panel, QPoint(0, 0)), gauge->size());
+  int filled = 0;
+  for (int y = at.top(); y <= at.bottom(); ++y)
+    if (image.pixelColor(at.center().x(), y) == bar) ++filled;
+  return double(filled) / at.height();
+}
+
+QWidget* Focused() { return QApplication::focusWidget(); }
 
 Hex With(const Hex& reads, std::size_t at, const std::string& request) {
   Hex out = reads;
@@ -293,6 +309,118 @@ TEST_F(StartStopTest, CycleRunsOnAndOffPhases) {
   EXPECT_EQ(stopTicks, (std::vector<int>{11}));
   EXPECT_EQ(StartStop->Button5->text(), QStringLiteral("Anzahl 0"));
   EXPECT_FALSE(StartStop->Cycle.CycleActive);
+}
+
+TEST_F(StartStopTest, GaugesPaintTheirShareOfTheirScales) {
+  // Both panels with known voltage, current and reference: each bar fills
+  // its share of a gauge of real height.
+  struct Case {
+    const char* type;
+    kavex::StartStopPanel* (*panel)();
+    kavex::startstop::PollRegisters regs;
+    double volts, percent, watts;  // shares expected of Gauge1, Gauge2, Gauge3
+  };
+  const Case cases[] = {
+      // 304 V of 380; 9.00 A of a 15.00 A reference is 60 % of 150; 1.73 x 9 A x 304 V = 4,733 W of 10 kW.
+      {"0918", [] { return static_cast<kavex::StartStopPanel*>(StartStop); }, kavex::startstop::RegistersFor("0918"),
+       304.0 / 380, 60.0 / 150, 4733.0 / 10000},
+      // 76 V of 100; the same current; 9 A x 76 V = 684 W of 1000.
+      {"0743", [] { return static_cast<kavex::StartStopPanel*>(startform0743); },
+       kavex::startstop::PowerStageRegisters(), 76.0 / 100, 60.0 / 150, 684.0 / 1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    Connect(c.type);
+    const std::uint16_t voltage = static_cast<std::uint16_t>(c.volts * (c.panel() == StartStop ? 3800 : 1000) + 0.5);
+    sim.withModel([&](kavex::sim::ConverterModel& m) {
+      m.setRegister(c.regs.voltage, voltage);
+      m.setRegister(c.regs.current, 900);
+      m.setRegister(c.regs.referenceCurrent, 1500);
+    });
+    kavex::StartStopPanel* panel = c.panel();
+    panel->Show();
+    // The smoothing filters settle on the samples.
+    for (int i = 0; i < 200; ++i) panel->Timer11Timer();
+    for (kavex::TGauge* g : {panel->Gauge1, panel->Gauge2, panel->Gauge3}) {
+      EXPECT_TRUE(g->isVisible()) << g->objectName().toStdString();
+      EXPECT_GE(g->height(), 100) << g->objectName().toStdString();
+    }
+    const QColor blue(0, 0, 255);
+    EXPECT_NEAR(BarShare(panel, panel->Gauge1, blue), c.volts, 0.02);
+    EXPECT_NEAR(BarShare(panel, panel->Gauge2, blue), c.percent, 0.02);
+    EXPECT_NEAR(BarShare(panel, panel->Gauge3, blue), c.watts, 0.02);
+    // The mark of 100 % stands beside the current gauge, two thirds up.
+    const QRect gauge(panel->Gauge2->mapTo(panel, QPoint(0, 0)), panel->Gauge2->size());
+    const QPoint mark = panel->Label20->mapTo(panel, panel->Label20->rect().center());
+    EXPECT_GT(mark.x(), gauge.right());
+    EXPECT_LT(mark.x(), panel->Gauge3->mapTo(panel, QPoint(0, 0)).x());
+    EXPECT_NEAR(double(gauge.bottom() - mark.y()) / gauge.height(), 2.0 / 3, 0.08);
+    panel->Hide();
+    kavex::Link().ComPort->Close();
+    sim.stop();
+  }
+}
+
+TEST_F(StartStopTest, StatusBitsShowInFullContrastAndTakeNoClick) {
+  Connect("0875");
+  Open();
+  sim.withModel([](kavex::sim::ConverterModel& m) { m.setRegister(0x85C, 0x0001); });
+  Tick(StartStop);
+  for (kavex::StartStopPanel* panel : {static_cast<kavex::StartStopPanel*>(StartStop),
+                                       static_cast<kavex::StartStopPanel*>(startform0743)}) {
+    for (QCheckBox* box : panel->StatusBoxes) EXPECT_TRUE(box->isEnabled()) << box->objectName().toStdString();
+    for (QCheckBox* box : panel->ErrorBoxes) EXPECT_TRUE(box->isEnabled()) << box->objectName().toStdString();
+  }
+  QCheckBox* set = StartStop->ErrorBoxes[0];
+  ASSERT_TRUE(set->isChecked());
+  // A click on a box changes nothing.
+  user::Click(set);
+  EXPECT_TRUE(set->isChecked());
+  user::Click(StartStop->ErrorBoxes[1]);
+  EXPECT_FALSE(StartStop->ErrorBoxes[1]->isChecked());
+}
+
+TEST_F(StartStopTest, CycleTimesAndCountAreTypedWithinTheirRange) {
+  Connect("0875");
+  Open();
+  Tick(StartStop);
+  const std::uint16_t setPoint = StartStop->SetPoint;
+  QSpinBox* count = StartStop->SpinEdit4;
+  user::Click(count);
+  ASSERT_TRUE(count->isAncestorOf(Focused()) || Focused() == count);
+  // 1,000 on phases, typed and confirmed with Enter.
+  QTest::keyClick(Focused(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(Focused(), QStringLiteral("1000"));
+  QTest::keyClick(Focused(), Qt::Key_Return);
+  EXPECT_EQ(count->value(), 1000);
+  // Beyond 32,000 the last digit is not taken; 0 is not taken at all.
+  QTest::keyClick(Focused(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(Focused(), QStringLiteral("40000"));
+  QTest::keyClick(Focused(), Qt::Key_Return);
+  EXPECT_EQ(count->value(), 4000);
+  QTest::keyClick(Focused(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(Focused(), QStringLiteral("0"));
+  QTest::keyClick(Focused(), Qt::Key_Return);
+  EXPECT_EQ(count->value(), 4000);
+  // In the edit the arrows step the edit, not the set speed.
+  QTest::keyClick(Focused(), Qt::Key_Up);
+  EXPECT_EQ(count->value(), 4001);
+  EXPECT_EQ(StartStop->SetPoint, setPoint);
+  EXPECT_FALSE(StartStop->SetPointPending);
+  // The on time likewise; left with a click on "Starte Zyklus".
+  user::Click(StartStop->SpinEdit1);
+  QTest::keyClick(Focused(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(Focused(), QStringLiteral("2"));
+  user::Click(StartStop->Button4);
+  EXPECT_EQ(StartStop->SpinEdit1->value(), 2);
+  EXPECT_EQ(StartStop->Cycle.CyclesLeft, 4001);
+  EXPECT_EQ(StartStop->Cycle.OnTicks, 20);
+  // Elsewhere the arrows step the set speed as before.
+  StartStop->TrackBar1->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(Focused(), Qt::Key_Up);
+  EXPECT_EQ(StartStop->SetPoint, setPoint + 10);
+  EXPECT_EQ(count->value(), 4001);
+  StartStop->Button1Click();
 }
 
 // ---- the power-stage test's panel --------------------------------------------------

@@ -249,7 +249,7 @@ TEST_F(TerminalTest, HiddenTerminalShowsNoBytes) {
   TxBuffer[0] = 0x0C;
   TxBuffer[1] = 0x60;
   TxBuffer[2] = 0x08;
-  EXPECT_TRUE(kavex::Link().SendWait3());
+  kavex::Link().InTurn([] { EXPECT_TRUE(kavex::Link().SendWait3()); });
   EXPECT_TRUE(Formcontrol->Memo2->toPlainText().isEmpty());
   EXPECT_FALSE(Formcontrol->Memo1->toPlainText().contains(QStringLiteral("characters read")));
   kavex::Link().TraceMode = 0;

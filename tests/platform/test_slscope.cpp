@@ -1,6 +1,7 @@
 // The scope of the data logger and the viewer: new points do not paint,
 // each pixel column draws the minimum and maximum of its points, the y axis
-// follows the data, the pixel-to-axis mapping, and the channel limit.
+// follows the data, the pixel-to-axis mapping, the channel limit, the points
+// that channels share an x with, and ticks at round values.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QPainter>
 #include <vector>
 
+#include "common/localformat.h"
 #include "platform/slscope.h"
 
 namespace {
@@ -98,6 +100,75 @@ TEST_F(ScopeTest, CursorsReportTheirPositionAndChannelsKeepTheNewestPoints) {
   EXPECT_DOUBLE_EQ(scope.Point(1, scope.PointCount(1) - 1).y(), 99);
   scope.ClearChannel(1);
   EXPECT_EQ(scope.PointCount(1), 0);
+}
+
+TEST_F(ScopeTest, ChannelsSharingTheirTimesKeepTheirOwnPointsThroughTheCap) {
+  // As the logger adds them: one x for the channels of a sample; channel 2
+  // is cleared for a while (its box unchecked) and comes back; two samples
+  // fall on the same millisecond.
+  const int samples = TSLScope::kMaxPoints + 50000;
+  for (int n = 0; n < samples; ++n) {
+    const double x = (n / 2) * 0.001;
+    for (int k = 0; k < 3; ++k) {
+      if (k == 2 && n >= 1000 && n < 3000) {
+        if (scope.PointCount(2) > 0) scope.ClearChannel(2);
+        continue;
+      }
+      scope.AddPoint(k, x, n * 10.0 + k);
+    }
+  }
+  // Each channel holds its newest points, at most its cap.
+  for (int k = 0; k < 3; ++k) {
+    const int count = scope.PointCount(k);
+    ASSERT_GT(count, 0) << k;
+    ASSERT_LE(count, TSLScope::kMaxPoints) << k;
+    const int first = samples - count;
+    for (const int i : {0, 1, count / 2, count - 2, count - 1}) {
+      const int n = first + i;
+      EXPECT_DOUBLE_EQ(scope.Point(k, i).x(), (n / 2) * 0.001) << k << " " << i;
+      EXPECT_DOUBLE_EQ(scope.Point(k, i).y(), double(float(n * 10.0 + k))) << k << " " << i;
+    }
+  }
+  EXPECT_EQ(scope.PointCount(0), scope.PointCount(1));
+  // The times are held once for the three channels.
+  EXPECT_LT(scope.PointBytes(), std::size_t(TSLScope::kMaxPoints) * (8 + 3 * 4) * 12 / 10);
+  scope.ClearAll();
+  EXPECT_EQ(scope.PointBytes(), 0u);
+}
+
+TEST(ScopeTicks, RoundStepsInTheInterfacesNumberFormat) {
+  struct Case {
+    double min, max;
+    int count;
+    std::vector<double> ticks;
+    int decimals;
+  };
+  const Case cases[] = {
+      {0, 10, 10, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 0},
+      {0, 41.29, 10, {0, 5, 10, 15, 20, 25, 30, 35, 40}, 0},
+      {0, 8320, 8, {0, 2000, 4000, 6000, 8000}, 0},
+      {10, 100, 4, {50, 100}, 0},
+      {-3.2, 3.2, 7, {-3, -2, -1, 0, 1, 2, 3}, 0},
+      {-3.2, 3.2, 6, {-2, 0, 2}, 0},
+      {0, 1.7, 9, {0, 0.2, 0.4, 0.6, 0.8, 1.0, 1.2, 1.4, 1.6}, 1},
+      {0, 1.7, 8, {0, 0.5, 1.0, 1.5}, 1},
+      {0.001, 0.0042, 4, {0.001, 0.002, 0.003, 0.004}, 3},
+      {5, 5, 4, {5}, 0},
+  };
+  for (const Case& c : cases) {
+    const TSLScope::Ticks t = TSLScope::RoundTicks(c.min, c.max, c.count);
+    ASSERT_EQ(t.values.size(), c.ticks.size()) << c.min << ".." << c.max;
+    for (std::size_t i = 0; i < t.values.size(); ++i) EXPECT_NEAR(t.values[i], c.ticks[i], 1e-9) << c.min << ".." << c.max;
+    EXPECT_EQ(t.decimals, c.decimals) << c.min << ".." << c.max;
+  }
+  const QLocale saved = LocalFormat;
+  LocalFormat = QLocale(QLocale::German, QLocale::Germany);
+  EXPECT_EQ(TSLScope::TickText(0.4, 1), QStringLiteral("0,4"));
+  EXPECT_EQ(TSLScope::TickText(8000, 0), QStringLiteral("8000"));
+  EXPECT_EQ(TSLScope::TickText(-2.5, 1), QStringLiteral("-2,5"));
+  LocalFormat = QLocale(QLocale::English, QLocale::UnitedStates);
+  EXPECT_EQ(TSLScope::TickText(0.4, 1), QStringLiteral("0.4"));
+  LocalFormat = saved;
 }
 
 }  // namespace

@@ -52,7 +52,9 @@ class LoaderTest : public ProgramTest {
     ConfigKey1 = 0x4B;
     ConfigKey2 = 0x58;
     FixedComPort = 1;
-    bootloader->AckPollMs = 60;
+    // A poll ends as soon as the acknowledgement comes; only a missing one
+    // costs all ten polls. Generous, for a busy machine.
+    bootloader->AckPollMs = 400;
     bootloader->ReadTimeoutMs = 2000;
   }
   void TearDown() override {
@@ -169,6 +171,59 @@ TEST_F(LoaderTest, RowDownloadFlashesTheFileAndProvesItByTheReadBack) {
   QFile f(QDir(dir.path() + "/firmware").filePath(readBacks[0]));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll().count('\n'), 12292);
+}
+
+TEST_F(LoaderTest, TheBootLoaderAreaOfAFileIsNeitherWrittenNorComparedButEveryOtherWordIs) {
+  // A firmware file as the compiler makes it: the whole boot area filled
+  // with code that differs from what the converter's boot loader holds.
+  Start("0875", 115200);
+  std::vector<std::pair<int, std::uint32_t>> words;
+  AddRow(words, 0x0000, 0x040000);
+  for (int row = kavex::loader::kProtectedFirstWord; row < kavex::loader::kProtectedEndWord; row += 32)
+    AddRow(words, row, 0x000000);
+  AddRow(words, 0x0380, 0x0A0B00);
+  WriteFile(Firmware("app.hex"), HexOf(words));
+  fileAnswers.push_back(Firmware("app.hex"));
+  const std::string notCompared = "Boot loader area 0x0080..0x037f not compared (never written) !";
+  OpenLoader([&] {
+    EXPECT_TRUE(Shown("Verify ok! ")) << MessageTexts().join(" | ").toStdString();
+    EXPECT_TRUE(Shown("Firmware successfully written !"));
+    EXPECT_FALSE(Shown("Verify failed! "));
+    EXPECT_TRUE(MemoLines().filter("Verify failed").isEmpty()) << MemoLines().join(" | ").toStdString();
+    EXPECT_EQ(MemoLines().count(QString::fromStdString(notCompared)), 1);
+    EXPECT_EQ(bootloader->LogColor, QColor(0, 255, 0));
+    EXPECT_TRUE(sim.withModel([](ConverterModel& m) { return m.bootLoader().refusedRows().empty(); }));
+
+    // One word changed just past the boot area: its red line, and none for the area.
+    Knob("flashWord=0x381:0x123456");
+    messages.clear();
+    bootloader->Memo1->clear();
+    Click(bootloader->LMDSpeedButton6);
+    EXPECT_EQ(MessageTexts(), QStringList{"Verify failed! "});
+    EXPECT_EQ(MemoLines().filter("Verify failed !At Address").size(), 2) << MemoLines().join(" | ").toStdString();
+    EXPECT_TRUE(MemoLines().contains(
+        "Verify failed !At Address: 0x0381 ist: 0x3456  soll: 0x0b01   Adresse im DSP*2, im HEX File*4 !!"));
+    EXPECT_TRUE(MemoLines().contains(
+        "Verify failed !At Address: 0x0381 ist: 0x0012  soll: 0x000a   Adresse im DSP*2, im HEX File*4 !!"));
+    EXPECT_EQ(MemoLines().count(QString::fromStdString(notCompared)), 1);
+    EXPECT_EQ(bootloader->LogColor, QColor(Qt::red));
+    EXPECT_EQ(bootloader->VerifyOk, 0);
+
+    // A dump with a wrong sum: its box is the whole report.
+    Knob("flashWord=0x381:0x0A0B01");
+    Knob("dumpFlipByte=300");
+    messages.clear();
+    bootloader->Memo1->clear();
+    Click(bootloader->LMDSpeedButton6);
+    EXPECT_EQ(MessageTexts(), QStringList{"  Checksum Error try again!!"});
+    EXPECT_TRUE(bootloader->Memo1->toPlainText().isEmpty()) << MemoLines().join(" | ").toStdString();
+    EXPECT_EQ(bootloader->LogColor, QColor(Qt::red));
+    EXPECT_EQ(bootloader->VerifyOk, 0);
+  });
+  // The boot loader's own rows kept their code.
+  const std::vector<std::uint32_t> flash = Flash();
+  for (int i = kavex::loader::kProtectedFirstWord; i < kavex::loader::kProtectedEndWord; ++i)
+    ASSERT_EQ(flash[std::size_t(i)], BootLoaderModel::bootPattern(i)) << "word " << i;
 }
 
 TEST_F(LoaderTest, VerifyAndReadFlashShowWhatTheFlashHolds) {
@@ -363,6 +418,9 @@ class EchoLoaderTest : public LoaderTest {
  protected:
   void SetUp() override {
     LoaderTest::SetUp();
+    WriteGoodFiles();
+  }
+  void WriteGoodFiles() {
     WriteFile(LoaderFile("clr24_x1.hex"), WordLines({0, 1, 0x0800, 0, 0x1111, 0x2222}));
     WriteFile(LoaderFile("era24_x1.hex"), WordLines({0, 0, 0x0900, 0, 0x3333}));
     WriteFile(LoaderFile("prg24_x1.hex"), WordLines({0, 2, 0x0A00, 0, 0x4444, 0x5555, 0x6666}));
@@ -405,6 +463,33 @@ TEST_F(EchoLoaderTest, EchoDownloadFlashesAt38400) {
   EXPECT_EQ(bootloader->ProgressLabels[1]->text(), "Boot 1 ");
   EXPECT_TRUE(MemoLines().contains("Address Bootloadar acknowledge (0) ok !"));
   EXPECT_TRUE(MemoLines().contains("Block Nr.2 ok !"));
+}
+
+TEST_F(EchoLoaderTest, AnAcknowledgementThatComesWithTheLastEchoCounts) {
+  // A quick boot loader (or a busy PC): the acknowledgement is read in one go
+  // with the echo of the last word byte.
+  Start("0918", 9600);
+  Knob("ackWithEcho=1");
+  fileAnswers.push_back(Firmware("user.hex"));
+  OpenLoader();
+  ASSERT_TRUE(Shown("Firmware successfully written !")) << MemoLines().join(" | ").toStdString();
+  EXPECT_TRUE(MemoLines().contains("CLalgo success !"));
+  EXPECT_TRUE(MemoLines().contains("ERalgo success !"));
+  EXPECT_TRUE(MemoLines().contains("Block Nr.2 ok !"));
+  EXPECT_TRUE(sim.withModel([](ConverterModel& m) { return m.bootLoader().echoFinished(); }));
+  kavex::Link().ComPort->Close();
+  sim.stop();
+
+  // A wrong acknowledgement of a boot-loader block, come with its echo, still fails it.
+  Start("0918", 9600, true);
+  Knob("ackWithEcho=1");
+  Knob("blockAckBlock=4");
+  Knob("blockAckByte=7");
+  messages.clear();
+  fileAnswers.push_back(Firmware("user.hex"));
+  OpenLoader();
+  EXPECT_TRUE(Shown("Error writing firmware see block strucutre !"));
+  EXPECT_EQ(MemoLines().last(), "Bootloader failed at Block Nr.1 ! Error Code:7") << MemoLines().join(" | ").toStdString();
 }
 
 TEST_F(EchoLoaderTest, EchoFaultsEndTheDownloadWithTheirLogLine) {
@@ -462,17 +547,55 @@ TEST_F(EchoLoaderTest, AHeaderByteWithoutEchoLetsTheDownloadGoOnAndAWordByteWith
   EXPECT_EQ(MemoLines().last(), "Failed User acknowledge (0) !No:0") << MemoLines().join(" | ").toStdString();
 }
 
-TEST_F(EchoLoaderTest, ABadWordFileStopsBeforeTheLogin) {
-  Start("0918", 9600);
-  WriteFile(LoaderFile("era24_x1.hex"), WordLines({0, 5, 0x0900, 0, 0x3333}));  // words missing
+TEST_F(EchoLoaderTest, AWordFileThatCannotBeUsedStopsBeforeTheLoginAndTheBoxSaysWhy) {
+  const QByteArray goodUser = Sections({205, 4}, 0x1000, 0x100);
+  QByteArray badLine = goodUser;
+  badLine.replace(badLine.indexOf("\r\n", badLine.indexOf("\r\n") + 1) + 2, 4, "12G4");  // line 3
+  const QString refused = QStringLiteral("File refused - flash aborted !");
+  const QString notFound = QStringLiteral("File open error, file not found - flash aborted !");
+  struct Case {
+    const char* what;
+    QString path;      // the file written (or removed, when `bytes` is empty)
+    QByteArray bytes;
+    QString caption;
+    QString reason;    // the box's second line
+  };
+  const std::vector<Case> cases = {
+      {"algorithm words missing", LoaderFile("era24_x1.hex"), WordLines({0, 5, 0x0900, 0, 0x3333}), refused,
+       "the file ends early (line 6 missing)"},
+      {"a section of 8,000 words", Firmware("user.hex"), Sections({8000}, 0x1000, 0x100), refused,
+       "section 1 has 8000 words: more than 39 blocks of 200"},
+      {"41 sections", Firmware("user.hex"), Sections(std::vector<int>(41, 1), 0x1000, 0x100), refused,
+       "more than 40 sections"},
+      {"a bad line", Firmware("user.hex"), badLine, refused, "line 3 is not a word of four hexadecimal digits"},
+      {"no closing length", Firmware("user.hex"), goodUser.left(goodUser.lastIndexOf("0000\r\n")), refused,
+       "the file ends early (line 217 missing)"},
+      {"the boot sections missing", LoaderFile("kx_usr.hex"), QByteArray(), notFound, QString()},
+  };
   // A file of the same name beside the firmware is never used.
   WriteFile(Firmware("era24_x1.hex"), WordLines({0, 0, 0x0900, 0, 0x3333}));
-  fileAnswers.push_back(Firmware("user.hex"));
-  OpenLoader();
-  ASSERT_FALSE(messages.empty());
-  EXPECT_TRUE(messages.back().text.contains("era24_x1.hex")) << messages.back().text.toStdString();
-  EXPECT_EQ(messages.back().caption, "File open error, file not found - flash aborted !");
-  EXPECT_EQ(Log(), (std::vector<std::string>{"11 4B 58"}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start("0918", 9600);
+    WriteGoodFiles();
+    if (c.bytes.isEmpty())
+      ASSERT_TRUE(QFile::remove(c.path));
+    else
+      WriteFile(c.path, c.bytes);
+    messages.clear();
+    fileAnswers.push_back(Firmware("user.hex"));
+    OpenLoader();
+    ASSERT_FALSE(messages.empty());
+    const QStringList lines = messages.back().text.split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.first(), QDir::toNativeSeparators(c.path));
+    if (!c.reason.isEmpty()) {
+      EXPECT_EQ(lines.value(1), c.reason);
+    }
+    EXPECT_EQ(messages.back().caption, c.caption);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"11 4B 58"}));
+    kavex::Link().ComPort->Close();
+    sim.stop();
+  }
 }
 
 TEST_F(LoaderTest, EscEndsTheReadBackAndTheWindowStaysShutWhileItRuns) {

@@ -202,6 +202,18 @@ TEST(VerifyCompare, NamesEveryDifferingWordAndMissingRows) {
             "Verify failed !At Address: 0x0402 ist: 0x0013  soll: 0x0012   Adresse im DSP*2, im HEX File*4 !!");
   EXPECT_TRUE(diffs[1].rowMissing);
   EXPECT_EQ(diffs[1].wordIndex, 0x20);
+  EXPECT_FALSE(HasProtectedRows(firmware));
+
+  // The boot loader's rows (0x80..0x37f) are never written, so never compared;
+  // the rows on either side are.
+  TFlashImage file = ErasedImage();
+  for (int w : {0x7F, 0x80, 0x37F, 0x380}) file[std::size_t(w)] = 0x000001;
+  const std::vector<TFlashRow> withBoot = RowsOf(file, {0x60, 0x80, 0x360, 0x380});
+  EXPECT_TRUE(HasProtectedRows(withBoot));
+  std::vector<int> named;
+  for (const VerifyDifference& d : CompareRows(withBoot, RowsOf(ErasedImage(), {0x60, 0x80, 0x360, 0x380})))
+    named.push_back(d.wordIndex);
+  EXPECT_EQ(named, (std::vector<int>{0x7F, 0x7F, 0x380, 0x380}));
 }
 
 namespace {

@@ -20,6 +20,7 @@
 #include "mainwindow/projectfile.h"
 #include "production/test0873.h"
 #include "production/test0918.h"
+#include "production/testfile.h"
 #include "support/file_messages.h"
 #include "support/road_support.h"
 
@@ -171,6 +172,35 @@ TEST_F(LogicBoardTest, FirstFamilyActivationRunningLightAndAdcTest) {
   Formstart->Test08731->trigger();
   EXPECT_TRUE(ModalShown("Testform0873"));
   EXPECT_EQ(Formstart->TestMenuFlag, 0);
+}
+
+// The write/read test runs the main window's write and read as one test:
+// TestBusy holds for the whole of it (the write's confirmation and the
+// read's message are asked with it set) and is clear afterwards.
+TEST_F(LogicBoardTest, WriteReadTestIsBusyForItsWholeRun) {
+  StartBoard("0873");
+  WriteTestFile("Test0873.ps5", "BOARD873");
+  std::vector<int> busyAtMessages;
+  kavex::SetMessageBoxHandler([&](const QString& text, const QString&, int flags) {
+    busyAtMessages.push_back(Formstart->TestBusy);
+    messages.push_back({text, QString(), flags, kavex::IDCANCEL});
+    return (flags & 0x0F) == 1 ? int(kavex::IDCANCEL) : int(kavex::IDOK);
+  });
+  onModal = [&](kavex::KavexForm*) {
+    busyAtMessages.clear();
+    messages.clear();
+    EXPECT_EQ(Formstart->TestBusy, 0);
+    Click(Testform0873->SpeedButton1);
+    EXPECT_EQ(Formstart->TestBusy, 0);
+  };
+  Formstart->Test08731->trigger();
+  EXPECT_TRUE(ModalShown("Testform0873"));
+  // The write's confirmation (cancelled), then the read, which asked for
+  // the configuration mode.
+  ASSERT_GE(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text, Formstart->MsgConfirmWrite);
+  EXPECT_EQ(busyAtMessages, std::vector<int>(messages.size(), 1)) << MessageTexts().join('|').toStdString();
+  EXPECT_EQ(Logged("10 "), 1);
 }
 
 TEST_F(LogicBoardTest, FirstFamilySingleTestsWithVerdictsAndFaultWords) {
@@ -328,23 +358,91 @@ TEST_F(LogicBoardTest, ClosingEndsARunningCircleTest) {
   EXPECT_FALSE(Testform0873->Timer7->isActive());
 }
 
-TEST_F(LogicBoardTest, ABadTestFileLeavesTheImage) {
+TEST_F(LogicBoardTest, WithoutAGoodTestFileOnlyTheWriteReadTestIsLockedAndTheBoxSaysWhatIsMissing) {
   StartBoard("0873");
   std::memcpy(ParamImage.Magic, "PSZ5", 4);
   std::memcpy(ParamImage.HeaderText, "ORIGINAL", 8);
-  WriteTestFile("Test0873.ps5", "BADMAGIC", false);
-  Formstart->Test08731->trigger();
-  const QString file = dir_.path() + QStringLiteral("/Projectfiles/Test0873.ps5");
-  EXPECT_TRUE(Shown(FileMessageText(QStringLiteral("Dies ist keine gültige Parameterdatei !!"), file)))
-      << MessageTexts().join(QStringLiteral("|")).toStdString();
-  EXPECT_EQ(Header(), "ORIGINAL");
-  // No folder at all: the read error, naming the file and why, the image as before.
+  const QString missing = kavex::testfile::MissingText(QStringLiteral("Test0873.ps5"));
+  const QString projectFiles = QDir::toNativeSeparators(dir_.path() + QStringLiteral("/Projectfiles"));
+  ASSERT_TRUE(missing.contains(projectFiles));
+  ASSERT_TRUE(missing.contains(QStringLiteral("Test0873.ps5")));
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    QString text;
+  };
+  const std::vector<Case> cases = {
+      {"no parameter file", [&] { WriteTestFile("Test0873.ps5", "BADMAGIC", false); },
+       FileMessageText(QStringLiteral("Dies ist keine gültige Parameterdatei !!"),
+                       dir_.path() + QStringLiteral("/Projectfiles/Test0873.ps5"))},
+      {"no file", [] {}, missing},
+      {"no folder", [&] { ASSERT_TRUE(QDir(dir_.path() + QStringLiteral("/Projectfiles")).removeRecursively()); },
+       missing},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QFile::remove(dir_.path() + QStringLiteral("/Projectfiles/Test0873.ps5"));
+    c.make();
+    messages.clear();
+    onModal = [&](kavex::KavexForm*) {
+      TTestform0873& f = *Testform0873;
+      ASSERT_TRUE(Shown(c.text)) << MessageTexts().join(" | ").toStdString();
+      EXPECT_EQ(messages.back().text, c.text);
+      EXPECT_EQ(messages.back().caption, QStringLiteral("fehler"));
+      // The write/read test waits for its data and says so; the others run.
+      EXPECT_FALSE(f.SpeedButton1->isEnabled());
+      EXPECT_TRUE(f.TestFileNotice->isVisible());
+      EXPECT_TRUE(f.TestFileNotice->text().contains(projectFiles)) << f.TestFileNotice->text().toStdString();
+      const int fieldPlate = Logged("ED ");
+      Click(f.Panel6);
+      EXPECT_EQ(Logged("ED "), fieldPlate + 1);
+    };
+    Formstart->Test08731->trigger();
+    EXPECT_EQ(Header(), "ORIGINAL");
+  }
+  // The file in its place: loaded at the next opening, the test unlocked.
+  ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("Projectfiles")));
+  WriteTestFile("Test0873.ps5", "BOARD873");
   messages.clear();
-  ASSERT_TRUE(QDir(dir_.path()).removeRecursively());
+  onModal = [&](kavex::KavexForm*) {
+    EXPECT_FALSE(Shown(missing));
+    EXPECT_TRUE(Testform0873->SpeedButton1->isEnabled());
+    EXPECT_FALSE(Testform0873->TestFileNotice->isVisible());
+  };
   Formstart->Test08731->trigger();
-  EXPECT_TRUE(Shown(FileMessageText(QStringLiteral("Fehler beim Einlesen der Datei !!"), file, kNoSuchFile)))
-      << MessageTexts().join(QStringLiteral("|")).toStdString();
-  EXPECT_EQ(Header(), "ORIGINAL");
+  EXPECT_EQ(Header(), "BOARD873");
+}
+
+// The test parameter files the program ships: each logic-board window loads
+// its own, and the write/read test takes it through the board and back.
+TEST_F(LogicBoardTest, TheShippedTestFilesLoadAndGoThroughTheWriteReadTest) {
+  Form1->ProgramDir = QStringLiteral(KAVEX_SOURCE_DIR);
+  TParameterImage shipped{};
+  ASSERT_TRUE(kavex::ReadProjectFile(QStringLiteral(KAVEX_SOURCE_DIR "/Projectfiles/Test0873.ps5"), shipped).ok());
+  StartBoard("0873");
+  const auto key = sim.withModel([](kavex::sim::ConverterModel& m) { return m.configKey(); });
+  ConfigKey1 = key[0];
+  ConfigKey2 = key[1];
+  onModal = [&](kavex::KavexForm*) {
+    TTestform0873& f = *Testform0873;
+    for (const auto& m : messages) EXPECT_NE(m.caption, QStringLiteral("fehler")) << m.text.toStdString();
+    EXPECT_EQ(std::memcmp(&ParamImage, &shipped, sizeof shipped), 0);
+    ASSERT_TRUE(f.SpeedButton1->isEnabled());
+    EXPECT_FALSE(f.TestFileNotice->isVisible());
+    const int writes = Logged("22 "), reads = Logged("23 ");
+    messages.clear();
+    Click(f.SpeedButton1);
+    EXPECT_EQ(Logged("22 ") - writes, 307);
+    EXPECT_EQ(Logged("23 ") - reads, 307);
+    // The board holds what the file holds, and that came back.
+    for (int b = 0; b < 307; ++b)
+      ASSERT_EQ(std::memcmp(sim.block(b).data(), kavex::ImageBlock(shipped, b).data(), 32), 0) << "block " << b;
+    EXPECT_EQ(std::memcmp(&ParamImage.General, &shipped.General, sizeof shipped.General), 0);
+    EXPECT_EQ(std::memcmp(&ParamImage.Curves, &shipped.Curves, sizeof shipped.Curves), 0);
+    f.Close();
+  };
+  Formstart->Test08731->trigger();
+  EXPECT_TRUE(ModalShown("Testform0873"));
 }
 
 TEST_F(LogicBoardTest, WithoutABoardActivationSaysSoAndTestsShowTheRs232Message) {
@@ -387,8 +485,10 @@ TEST_F(SecondFamilyTest, ProbeFindsTheBoardOnTheThirdPortAndAnalogAndAdcTestsRun
     ASSERT_EQ(w, Testform0918);
     TTestform0918& f = *Testform0918;
     EXPECT_EQ(f.Edit17->text(), path_);
-    EXPECT_TRUE(f.Caption().contains(QStringLiteral("     connected to:") + path_ +
-                                     QStringLiteral("    Umformer Type: 0918")));
+    // One language per caption: German here.
+    EXPECT_TRUE(f.Caption().endsWith(QStringLiteral("     verbunden mit:") + path_ +
+                                     QStringLiteral("    Umformer Typ: 0918")))
+        << f.Caption().toStdString();
     EXPECT_EQ(Formstart->Caption(), f.Caption());
     EXPECT_TRUE(Shown(Formstart->MsgConverterFound));
     EXPECT_EQ(Header(), "BOARD918");
@@ -482,6 +582,21 @@ TEST_F(SecondFamilyTest, RelayRunningLightHasEightStepsAndANumberThatDoesNotConv
     EXPECT_EQ(sim.requestLogHex().back(), "EF 5F 0D");
   };
   Formstart->Test09181->trigger();
+}
+
+TEST_F(SecondFamilyTest, TheShippedTestFileLoads) {
+  OpenOnThirdPort();
+  Form1->ProgramDir = QStringLiteral(KAVEX_SOURCE_DIR);
+  TParameterImage shipped{};
+  ASSERT_TRUE(kavex::ReadProjectFile(QStringLiteral(KAVEX_SOURCE_DIR "/Projectfiles/Test0918.ps5"), shipped).ok());
+  onModal = [&](kavex::KavexForm*) {
+    for (const auto& m : messages) EXPECT_NE(m.caption, QStringLiteral("fehler")) << m.text.toStdString();
+    EXPECT_TRUE(Testform0918->SpeedButton1->isEnabled());
+    EXPECT_FALSE(Testform0918->TestFileNotice->isVisible());
+    EXPECT_EQ(std::memcmp(&ParamImage, &shipped, sizeof shipped), 0);
+  };
+  Formstart->Test09181->trigger();
+  EXPECT_TRUE(ModalShown("Testform0918"));
 }
 
 TEST_F(SecondFamilyTest, NoBoardOnAnyPortSaysSo) {

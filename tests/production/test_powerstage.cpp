@@ -4,7 +4,10 @@
 
 #include <QLocale>
 
+#include "common/curverecord.h"
 #include "common/localformat.h"
+#include "common/paramimage.h"
+#include "mainwindow/projectfile.h"
 #include "production/powerstage.h"
 
 namespace ps = kavex::powerstage;
@@ -90,6 +93,26 @@ TEST(PowerStageFiles, FileAndAddressesByType) {
     EXPECT_EQ(a.dcLink, 0x29B) << type;
     EXPECT_EQ(a.totalCurrent, 0x229) << type;
     EXPECT_EQ(a.slip, 0x285) << type;
+  }
+}
+
+// The test parameter files shipped in Projectfiles: whole project files of
+// their type whose block and curve sums hold, so a converter takes them.
+TEST(ShippedTestFiles, AreProjectFilesWithGoodSums) {
+  for (const char* type : {"0743", "0714", "0873", "0918"}) {
+    SCOPED_TRACE(type);
+    TParameterImage image{};
+    const QString path = QStringLiteral(KAVEX_SOURCE_DIR "/Projectfiles/Test%1.ps5").arg(QLatin1String(type));
+    ASSERT_TRUE(kavex::ReadProjectFile(path, image).ok());
+    EXPECT_EQ(kavex::FirstBadGeneralBlock(image), 0);
+    int used = 0;
+    for (int slot = 1; slot <= kavex::kSlotCount; ++slot) {
+      if (!kavex::CurveIsUsed(image.Curve(slot))) continue;
+      ++used;
+      EXPECT_TRUE(kavex::HasCurveMagic(image.Curve(slot))) << slot;
+      EXPECT_EQ(kavex::FirstBadCurveGroup(image.Curve(slot)), -1) << slot;
+    }
+    EXPECT_GT(used, 0);
   }
 }
 

@@ -19,6 +19,7 @@
 #include "mainwindow/main.h"
 #include "mainwindow/projectfile.h"
 #include "monitor/startform74.h"
+#include "production/testfile.h"
 #include "production/umformertest0743.h"
 #include "support/file_messages.h"
 #include "support/road_support.h"
@@ -170,8 +171,11 @@ TEST_F(PowerStageTest, ActivationCycleAndCommandsOnTheWire) {
     // Activation: the found box, the validity query alone, then the first
     // cycle switches everything off.
     EXPECT_TRUE(Shown(Formstart->MsgConverterFound));
-    EXPECT_TRUE(f.Caption().contains(QStringLiteral("     connected to:") + sim.path().c_str() +
-                                     QStringLiteral("    Umformer Type: 0743")));
+    // One language per caption: German here.
+    EXPECT_TRUE(f.Caption().endsWith(QStringLiteral("     verbunden mit:") + sim.path().c_str() +
+                                     QStringLiteral("    Umformer Typ: 0743")))
+        << f.Caption().toStdString();
+    EXPECT_EQ(Formstart->Caption(), f.Caption());
     EXPECT_EQ(f.Edit1->text(), QString::fromStdString(sim.path()));
     // The loaded test file's current curve.
     EXPECT_TRUE(f.Panel1->text().contains(QStringLiteral("PRUEFSPINDEL"))) << f.Panel1->text().toStdString();
@@ -332,13 +336,13 @@ TEST_F(PowerStageTest, WriteButtonWritesTheTestDataWithoutACycleInside) {
 
 TEST_F(PowerStageTest, TestFileLoadsWithItsPathAndBadFilesChangeNothing) {
   StartConverter("0743");
-  const auto openAndClose = [&] {
-    onModal = [&](kavex::KavexForm*) { Umformertest74->Close(); };
-    Open();
-  };
+  Knob("invalid 0005");  // the converter would like its test data
   std::memcpy(ParamImage.HeaderText, "BEFORE..", 8);
   ParamImage.Magic[0] = 'P';
   const TParameterImage before = ParamImage;
+  const QString missing = kavex::testfile::MissingText(QStringLiteral("Test0743.ps5"));
+  const QString projectFiles = QDir::toNativeSeparators(dir_.path() + QStringLiteral("/Projectfiles"));
+  ASSERT_TRUE(missing.contains(projectFiles));
   struct Case {
     const char* what;
     std::function<void()> make;
@@ -348,7 +352,9 @@ TEST_F(PowerStageTest, TestFileLoadsWithItsPathAndBadFilesChangeNothing) {
   const QString file = FilePath("Test0743.ps5");
   const QString unreadable = QStringLiteral("Fehler beim Einlesen der Datei !!");
   const std::vector<Case> cases = {
-      {"missing", [] {}, FileMessageText(unreadable, file, kNoSuchFile)},
+      {"missing", [] {}, missing},
+      {"no folder", [&] { ASSERT_TRUE(QDir(dir_.path() + QStringLiteral("/Projectfiles")).removeRecursively()); },
+       missing},
       {"short", [&] { WriteRaw("Test0743.ps5", QByteArray("PSZ5", 4) + QByteArray(100, ' ')); },
        FileMessageText(unreadable, file, QStringLiteral("104 bytes, the record has 12092"))},
       {"wrong magic", [&] { WriteRaw("Test0743.ps5", QByteArray("XXXX", 4) + QByteArray(12088, ' ')); },
@@ -356,28 +362,85 @@ TEST_F(PowerStageTest, TestFileLoadsWithItsPathAndBadFilesChangeNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    QDir(dir_.path()).mkdir(QStringLiteral("Projectfiles"));
     QFile::remove(FilePath("Test0743.ps5"));
     c.make();
     messages.clear();
-    openAndClose();
+    sim.clearRequestLog();
+    onModal = [&](kavex::KavexForm*) {
+      TUmformertest74& f = *Umformertest74;
+      // The test runs without its data; writing them is locked, and the window says why.
+      Cycles(0, 1);
+      EXPECT_TRUE(f.Timer1On());
+      EXPECT_FALSE(f.WriteButton->isEnabled());
+      EXPECT_TRUE(f.TestFileNotice->isVisible());
+      EXPECT_TRUE(f.TestFileNotice->text().contains(projectFiles + QDir::separator() + QStringLiteral("Test0743.ps5")))
+          << f.TestFileNotice->text().toStdString();
+      f.Close();
+    };
+    Open();
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.front().text, c.text);
     EXPECT_EQ(messages.front().caption, QStringLiteral("fehler"));
     EXPECT_EQ(std::memcmp(&ParamImage, &before, sizeof before), 0);
-    // The test goes on without the file.
     EXPECT_TRUE(Shown(Formstart->MsgConverterFound));
+    // No offer to write test data that are not there.
+    EXPECT_FALSE(Has(Log(), "2E"));
+    EXPECT_FALSE(Shown(Formstart->MsgNoValidDataInConverter + QStringLiteral("1010000000000000")));
   }
 
   // A good file: its full path over the start of the project and note texts.
   WriteTestFile("Test0743.ps5", "PS0743");
   messages.clear();
-  openAndClose();
+  messageAnswers = {kavex::IDOK, kavex::IDCANCEL};  // the found box, then no write
+  onModal = [&](kavex::KavexForm*) {
+    EXPECT_TRUE(Umformertest74->WriteButton->isEnabled());
+    EXPECT_FALSE(Umformertest74->TestFileNotice->isVisible());
+    Umformertest74->Close();
+  };
+  Open();
+  EXPECT_TRUE(Shown(Formstart->MsgNoValidDataInConverter + QStringLiteral("1010000000000000")));
   const QByteArray path = FilePath("Test0743.ps5").toLocal8Bit();
   ASSERT_LE(path.size(), 128);
   EXPECT_EQ(QByteArray(ParamImage.HeaderText, int(path.size())), path);
   EXPECT_EQ(QByteArray(ParamImage.General.NoteText, int(path.size())), path);
   EXPECT_EQ(std::memcmp(&ParamImageBackup, &before, sizeof before), 0);
   EXPECT_EQ(QDir::currentPath(), QFileInfo(dir_.path() + QStringLiteral("/Projectfiles")).canonicalFilePath());
+}
+
+// The test parameter files the program ships: loaded by the test of their
+// type and written to the converter by "Schreibe Testdaten".
+TEST_F(PowerStageTest, TheShippedTestFilesLoadAndAreWritten) {
+  Form1->ProgramDir = QStringLiteral(KAVEX_SOURCE_DIR);
+  for (const char* type : {"0743", "0714"}) {
+    SCOPED_TRACE(type);
+    const QString name = QStringLiteral("Test%1.ps5").arg(QLatin1String(type));
+    TParameterImage shipped{};
+    ASSERT_TRUE(kavex::ReadProjectFile(QStringLiteral(KAVEX_SOURCE_DIR "/Projectfiles/") + name, shipped).ok());
+    StartConverter(type);
+    messages.clear();
+    onModal = [&](kavex::KavexForm*) {
+      TUmformertest74& f = *Umformertest74;
+      for (const auto& m : messages) EXPECT_NE(m.caption, QStringLiteral("fehler")) << m.text.toStdString();
+      EXPECT_EQ(std::memcmp(&ParamImage.General.Ident, &shipped.General.Ident, sizeof shipped.General.Ident), 0);
+      EXPECT_EQ(std::memcmp(&ParamImage.Curves, &shipped.Curves, sizeof shipped.Curves), 0);
+      EXPECT_TRUE(f.Panel1->text().contains(QStringLiteral("HSK-E25 60000"))) << f.Panel1->text().toStdString();
+      ASSERT_TRUE(f.WriteButton->isEnabled());
+      EXPECT_FALSE(f.TestFileNotice->isVisible());
+      const std::size_t start = Log().size();
+      Click(f.WriteButton);
+      ASSERT_TRUE(WaitUntil([&] { return CountStartingWith(LogFrom(start), "22 ") == 307; }, 60000));
+      // The converter holds the test parameters.
+      for (int b = 256; b <= 306; ++b)
+        ASSERT_EQ(std::memcmp(sim.block(b).data(), kavex::ImageBlock(ParamImage, b).data(), 32), 0) << "block " << b;
+      EXPECT_EQ(std::memcmp(sim.block(0).data(), kavex::ImageBlock(shipped, 0).data(), 32), 0);
+      f.Close();
+    };
+    Open();
+    EXPECT_TRUE(ModalShown("Umformertest74"));
+    kavex::Link().ComPort->Close();
+    sim.stop();
+  }
 }
 
 TEST_F(PowerStageTest, Type0767LoadsNoFileAndIsPolledAlike) {
@@ -415,6 +478,55 @@ TEST_F(PowerStageTest, OfflineWithoutConverterShowsTheBoxAndDoesNotPoll) {
   EXPECT_TRUE(Shown(Formstart->MsgSystemOffline));
 }
 
+TEST_F(PowerStageTest, EachResultLampSitsBesideItsOwnTransistorAndEachReadoutUnderItsLabel) {
+  Form1->Offline = 1;
+  kavex::Link().TypeCode = QStringLiteral("0743");
+  onModal = [&](kavex::KavexForm* w) {
+    if (w != Umformertest74) {  // the model chooser of the search
+      w->Close();
+      return;
+    }
+    TUmformertest74& f = *Umformertest74;
+    const auto rect = [&](const char* name) {
+      auto* c = f.findChild<QWidget*>(QString::fromLatin1(name));
+      EXPECT_NE(c, nullptr) << name;
+      return c ? QRect(c->mapTo(&f, QPoint(0, 0)), c->size()) : QRect();
+    };
+    // Read from left to right: T1 lamp1 T2 lamp2 ..., each lamp nearer to its
+    // own name than to the next one, all on one line.
+    const char* const lamps[] = {"Panel8", "Panel9", "Panel10", "Panel12", "Panel13", "Panel14"};
+    for (int n = 0; n < 6; ++n) {
+      SCOPED_TRACE(n + 1);
+      const QRect label = rect(QStringLiteral("LabelT%1").arg(n + 1).toLatin1().constData());
+      const QRect lamp = rect(lamps[n]);
+      EXPECT_LT(label.right(), lamp.left());
+      EXPECT_LE(std::abs(label.center().y() - lamp.center().y()), 3);
+      if (n < 5) {
+        const QRect next = rect(QStringLiteral("LabelT%1").arg(n + 2).toLatin1().constData());
+        EXPECT_LT(lamp.right(), next.left());
+        EXPECT_LT(lamp.left() - label.right(), next.left() - lamp.right());
+      }
+    }
+    // Every read-out and switch stands under its label.
+    const std::pair<const char*, const char*> under[] = {{"LabelUZkSoll", "SpinEdit1"}, {"LabelUZkIst", "Button6"},
+                                                         {"LabelSchalteZk", "Button1"}, {"LabelIges", "Panel2"},
+                                                         {"LabelSchlupf", "Panel11"}};
+    for (auto [label, value] : under) {
+      SCOPED_TRACE(value);
+      const QRect l = rect(label), v = rect(value);
+      EXPECT_LT(l.bottom(), v.top());
+      EXPECT_GE(l.left(), v.left() - 2);
+      EXPECT_LE(l.left(), v.right());
+    }
+    // "Start Test" is a button among buttons; "Edit" lies within its panel, clear of the curve name.
+    EXPECT_LE(f.Button11->height(), f.Button1->height() + 4);
+    EXPECT_TRUE(rect("Panel3").contains(rect("Label34")));
+    EXPECT_FALSE(rect("Panel1").intersects(rect("Panel3")));
+    f.Close();
+  };
+  Open();
+}
+
 // ---- windows opened from the test --------------------------------------------------------------------
 
 TEST_F(PowerStageTest, Panel6OpensTheStartStopPanelWithTheCycleStopped) {
@@ -448,6 +560,41 @@ TEST_F(PowerStageTest, Panel6OpensTheStartStopPanelWithTheCycleStopped) {
     EXPECT_EQ(cycle[3].substr(0, 2), "26");
     EXPECT_EQ(cycle[4].substr(0, 2), "2C");
     f.Close();
+  };
+  Open();
+  EXPECT_TRUE(ModalShown("startform0743"));
+}
+
+TEST_F(PowerStageTest, TheStartStopPanelShowsTheSetPointThatStartSends) {
+  StartConverter("0743");
+  WriteTestFile("Test0743.ps5", "PS0743");
+  onModal = [&](kavex::KavexForm* w) {
+    if (w == startform0743) {
+      Tstartform0743& p = *startform0743;
+      // A fresh program run: the field and the slider show the 0 that goes out.
+      EXPECT_EQ(p.SpinEdit2->value(), 0);
+      EXPECT_EQ(p.SpinEdit2->text(), QStringLiteral("0"));
+      EXPECT_EQ(p.TrackBar1->value(), 0);
+      const std::size_t start = Log().size();
+      Click(p.Panel5);  // START
+      ASSERT_TRUE(WaitUntil([&] { return Has(LogFrom(start), "0C 6D 02"); }));
+      const auto sent = LogFrom(start);
+      ASSERT_FALSE(sent.empty());
+      EXPECT_EQ(sent.front(), "24");
+      EXPECT_TRUE(Has(sent, "01 00 00"));
+      // A set-point typed by the user goes out as it shows.
+      p.SpinEdit2->setFocus();
+      p.SpinEdit2->selectAll();
+      QTest::keyClicks(p.SpinEdit2, QStringLiteral("12000"));
+      const std::size_t typed = Log().size();
+      ASSERT_TRUE(WaitUntil([&] { return Has(LogFrom(typed), "01 B0 04"); }));
+      EXPECT_EQ(p.TrackBar1->value(), 12000);
+      p.Close();
+      return;
+    }
+    Cycles(0, 1);
+    Click(Umformertest74->panel6);
+    Umformertest74->Close();
   };
   Open();
   EXPECT_TRUE(ModalShown("startform0743"));

@@ -1,5 +1,8 @@
 // The three analog inputs dialogs, each opened by the main window for its
 // converter types.
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <array>
 #include "settings/an_eing_0743.h"
 #include "settings/an_eing_0873.h"
 #include "settings/an_eing_0918.h"
@@ -175,6 +178,55 @@ TEST_F(AnalogInputsTest, RadioRowsOfThe0873) {
   EXPECT_EQ(Word(7), 0);
   EXPECT_EQ(ParamImage.General.Options.OptionFlags, 0xFFFB);
   EXPECT_TRUE(NoticeShown());
+}
+
+// The numbers of the heads stand over their radio columns: the "0" of
+// "0 von  Analog Eingang Nr." over "none", the "1" and "2" of the second head
+// line over inputs 1 and 2, in both languages.
+TEST_F(AnalogInputsTest, ColumnNumbersOfThe0873StandOverTheirRadios) {
+  SetType("0873");
+  for (int language : {0, 1}) {
+    SCOPED_TRACE(language);
+    Form1->Language = language;
+    ASSERT_TRUE(Open<TAn_eing_0873>(An_eing_0873, [](TAn_eing_0873* d) {
+      // The horizontal centre of a digit of a head, in the dialog's coordinates.
+      const auto digitCentre = [d](QLabel* head, QChar digit) {
+        const QFontMetrics fm(head->font());
+        const QString text = head->text();
+        const qsizetype at = text.indexOf(digit);
+        EXPECT_GE(at, 0) << text.toStdString();
+        const int x = head->contentsRect().left() + fm.horizontalAdvance(text.left(at)) + fm.horizontalAdvance(digit) / 2;
+        return head->mapTo(d, QPoint(x, 0)).x();
+      };
+      // The span of a radio button's round indicator, in the dialog's coordinates.
+      const auto indicator = [d](QRadioButton* b) {
+        QStyleOptionButton option;
+        option.initFrom(b);
+        const QRect r = b->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, b);
+        return QRect(b->mapTo(d, r.topLeft()), r.size());
+      };
+      const struct {
+        QLabel* head;
+        char digit;
+        std::array<QRadioButton*, 4> column;
+      } columns[] = {
+          {d->Label6, '0', {d->RadioButton1_0, d->RadioButton2_0, d->RadioButton3_0, d->RadioButton4_0}},
+          {d->Label7, '1', {d->An1_1, d->An1_2, d->An1_3, d->An1_4}},
+          {d->Label7, '2', {d->An2_1, d->An2_2, d->An2_3, d->An2_4}},
+      };
+      for (const auto& c : columns) {
+        const int x = digitCentre(c.head, QLatin1Char(c.digit));
+        for (QRadioButton* b : c.column) {
+          const QRect r = indicator(b);
+          EXPECT_GE(x, r.left()) << c.digit << " " << b->objectName().toStdString();
+          EXPECT_LE(x, r.right()) << c.digit << " " << b->objectName().toStdString();
+        }
+      }
+      // The two head lines do not overlap.
+      EXPECT_LE(d->Label6->geometry().bottom(), d->Label7->geometry().top());
+    }));
+  }
+  Form1->Language = 0;
 }
 
 TEST_F(AnalogInputsTest, The0873DialogIgnoresTheEscKeyAndItsEscButtonClosesAtOnce) {

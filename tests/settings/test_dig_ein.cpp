@@ -64,21 +64,38 @@ TEST_F(DigEingTest, ShowsTheWordsAndOkStoresThemBackUnchanged) {
   EXPECT_TRUE(OnlyBlocksChanged(before, {}));
 }
 
-TEST_F(DigEingTest, WordsThatNameNoSingleInputAreStoredAsTheirLevel) {
+TEST_F(DigEingTest, UntouchedRowsKeepTheirWordsAndPickedFixedLevelsStoreTheirMeaning) {
   auto& b = ParamImage.General.DigitalInputs;
   b.DigInStartStop = 0x8000;     // bit 15 without the mask bit: always inactive, high
   b.DigInInterlock = 0x0003;     // two inputs
-  b.DigInLowActive = 0x0020;     // interlock low
+  b.DigInStageOff = 0x0000;      // 0 with the mask bit set: always inactive
+  b.DigInLowActive = 0x0020 | 0x0040;  // interlock and stage off low
+  const TParameterImage before = ParamImage;
   ASSERT_TRUE(Open([&](TDig_eing* d) {
     EXPECT_EQ(Shown(d->ComboBox1), QStringLiteral("immer deaktiviert"));
     EXPECT_EQ(Shown(d->ComboBox11), QStringLiteral("high aktiv"));
     EXPECT_EQ(Shown(d->ComboBox2), QStringLiteral("immer deaktiviert"));
     EXPECT_EQ(Shown(d->ComboBox12), QStringLiteral("low aktiv"));
+    EXPECT_EQ(Shown(d->ComboBox3), QStringLiteral("immer deaktiviert"));
     Click(d->Button1);
   }));
-  EXPECT_EQ(b.DigInStartStop, 0x0000);
-  EXPECT_EQ(b.DigInInterlock, 0x8000);
-  EXPECT_EQ(b.DigInLowActive, 0x0020);
+  // Nothing the user left alone changes: "always deactivated" stays so.
+  EXPECT_TRUE(OnlyBlocksChanged(before, {}));
+
+  ASSERT_TRUE(Open([&](TDig_eing* d) {
+    // Start/stop to an input and back to "immer deaktiviert": it stores what
+    // means always deactivated, 0x8000 with the mask bit.
+    Pick(d->ComboBox1, 5);
+    Pick(d->ComboBox1, 11);
+    EXPECT_EQ(Shown(d->ComboBox11), QStringLiteral("low aktiv"));
+    // Interlock to "immer aktiviert": 0, the mask bit cleared.
+    Pick(d->ComboBox2, 10);
+    Click(d->Button1);
+  }));
+  EXPECT_EQ(b.DigInStartStop, 0x8000);
+  EXPECT_EQ(b.DigInInterlock, 0x0000);
+  EXPECT_EQ(b.DigInStageOff, 0x0000);
+  EXPECT_EQ(b.DigInLowActive, 0x0010 | 0x0040);
 }
 
 TEST_F(DigEingTest, EditedRowsAreStoredWithTheirLevelAndMask) {

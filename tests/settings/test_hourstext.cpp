@@ -100,7 +100,16 @@ TEST(WholeNumber, DigitsWithAnOptionalPlusOnly) {
       EXPECT_EQ(*v, static_cast<std::uint32_t>(c.value));
     }
   }
-  EXPECT_EQ(kavex::NotAnIntegerText(QStringLiteral("3x")), QStringLiteral("'3x' ist kein gültiger Integerwert"));
+}
+
+TEST(WholeNumber, SignedNumbersAreNumbersOutsideARangeNotMalformedOnes) {
+  struct Case {
+    const char* text;
+    std::optional<std::int64_t> value;
+  };
+  const Case cases[] = {{"-1", -1}, {" +7 ", 7}, {"-0", 0}, {"300", 300}, {"", std::nullopt},
+                        {"-", std::nullopt}, {"1.5", std::nullopt}, {"--1", std::nullopt}, {"1 2", std::nullopt}};
+  for (const Case& c : cases) EXPECT_EQ(kavex::ParseSignedWholeNumber(QString::fromUtf8(c.text)), c.value) << c.text;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The identification dialog: fill from the image, the bytes that OK stores
 // with the block sum, and what is refused or cancelled.
+#include <array>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -152,14 +153,26 @@ TEST_F(IdentDialogTest, TextsAreCutToTheirFields) {
 }
 
 TEST_F(IdentDialogTest, NumbersOutOfTheirRangeAreRefusedBeforeAnythingIsStored) {
+  // The refusal says what is wrong, in the interface's language.
   struct Case {
     const char* edit;
     const char* text;
+    int language;
+    const char* message;
   };
-  const Case cases[] = {{"Edit3", "300"}, {"Edit4", "13"},   {"Edit2", "-1"},  {"Edit5", "65536"},
-                        {"Edit2", "12a"}, {"Edit3", ""},     {"Edit4", "-0"},  {"Edit5", "2008.5"}};
+  const Case cases[] = {
+      {"Edit3", "300", 0, "Tag: '300' liegt außerhalb des Bereichs, erlaubt sind 0 bis 31."},
+      {"Edit4", "13", 1, "Month: '13' is out of range, allowed are 0 to 12."},
+      {"Edit2", "-1", 0, "Seriennummer: '-1' liegt außerhalb des Bereichs, erlaubt sind 0 bis 65535."},
+      {"Edit5", "65536", 1, "Year: '65536' is out of range, allowed are 0 to 65535."},
+      {"Edit2", "12a", 1, "Serial number: '12a' is not a whole number."},
+      {"Edit3", "", 0, "Tag: '' ist keine ganze Zahl."},
+      {"Edit5", "2008.5", 0, "Jahr: '2008.5' ist keine ganze Zahl."},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.edit) + "=" + c.text);
+    Form1->Language = c.language;
+    Formstart->LoadMessages(c.language);
     messages.clear();
     Formstart->Panel8->hide();
     QLineEdit* edit = Child<QLineEdit>(Identifikation, QLatin1String(c.edit));
@@ -173,11 +186,14 @@ TEST_F(IdentDialogTest, NumbersOutOfTheirRangeAreRefusedBeforeAnythingIsStored) 
     });
     EXPECT_TRUE(open);
     ASSERT_EQ(messages.size(), 1u);  // no question asked
-    EXPECT_EQ(messages[0].text, QStringLiteral("'%1' ist kein gültiger Integerwert").arg(QLatin1String(c.text)));
+    EXPECT_EQ(messages[0].text, QString::fromUtf8(c.message));
+    EXPECT_EQ(messages[0].caption, Formstart->MsgCaptionError);
     EXPECT_EQ(focused, edit);
     EXPECT_TRUE(ImageIs(Sample()));
     EXPECT_FALSE(noticeAtClose);
   }
+  Form1->Language = 0;
+  Formstart->LoadMessages(0);
   // The edges of the ranges are taken; 0 stands for a date not set.
   Open([&] {
     Type(Identifikation->Edit2, QStringLiteral("65535"));
@@ -233,27 +249,40 @@ TEST_F(IdentDialogTest, LeavingWithoutStoring) {
   }
 }
 
-TEST_F(IdentDialogTest, GermanTextsInBothLanguages) {
-  Formstart->Setlanguage_Englisch();
-  Open([&] {
-    auto label = [](const char* name) { return Child<QLabel>(Identifikation, QLatin1String(name))->text(); };
-    EXPECT_EQ(Identifikation->Caption(), "Identifikation");
-    EXPECT_EQ(label("Label1"), "Typenbezeichnug");
-    EXPECT_EQ(label("Label2"), "Seriennummer");
-    EXPECT_EQ(label("Label3"), "Herstellungsdatum");
-    EXPECT_EQ(label("Label5"), "Tag");
-    EXPECT_EQ(label("Label6"), "Monat");
-    EXPECT_EQ(label("Label7"), "Jahr");
-    EXPECT_EQ(label("Label4"), "Notizen");
-    EXPECT_EQ(Identifikation->Button3->text(), "Clear all Notizen");
-    EXPECT_EQ(Identifikation->Button1->text(), "OK");
-    EXPECT_EQ(Identifikation->Passoverbtn2->text(), "ESC");
-    ASSERT_NE(Identifikation->findChild<QLabel*>(QStringLiteral("Image1")), nullptr);
-    Click(Identifikation->Passoverbtn2);
-  });
-  // The questions follow the language.
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].text, "Really quit, all changes will be lost?");
+// The dialog's texts follow the language, as every window's do.
+TEST_F(IdentDialogTest, TextsFollowTheLanguage) {
+  struct Case {
+    int language;
+    std::array<const char*, 10> texts;  // caption, Label1, 2, 3, 5, 6, 7, 4, Button3, the ESC question
+  };
+  const Case cases[] = {
+      {1,
+       {"Identification", "Type designation", "Serial number", "Date of production", "Day", "Month", "Year", "Notes",
+        "Clear all notes", "Really quit, all changes will be lost?"}},
+      {0,
+       {"Identifikation", "Typenbezeichnug", "Seriennummer", "Herstellungsdatum", "Tag", "Monat", "Jahr", "Notizen",
+        "Clear all Notizen", "Wirklich abbrechen (alle Änderungen gehen verloren) ?"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    if (c.language == 1) Formstart->Setlanguage_Englisch();
+    else Formstart->Setlanguage_Deutsch();
+    messages.clear();
+    Open([&] {
+      auto label = [](const char* name) { return Child<QLabel>(Identifikation, QLatin1String(name))->text(); };
+      EXPECT_EQ(Identifikation->Caption(), QString::fromUtf8(c.texts[0]));
+      int i = 1;
+      for (const char* name : {"Label1", "Label2", "Label3", "Label5", "Label6", "Label7", "Label4"})
+        EXPECT_EQ(label(name), QString::fromUtf8(c.texts[static_cast<std::size_t>(i++)])) << name;
+      EXPECT_EQ(Identifikation->Button3->text(), QString::fromUtf8(c.texts[8]));
+      EXPECT_EQ(Identifikation->Button1->text(), "OK");
+      EXPECT_EQ(Identifikation->Passoverbtn2->text(), "ESC");
+      ASSERT_NE(Identifikation->findChild<QLabel*>(QStringLiteral("Image1")), nullptr);
+      Click(Identifikation->Passoverbtn2);
+    });
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, QString::fromUtf8(c.texts[9]));
+  }
 }
 
 }  // namespace

@@ -85,4 +85,62 @@ TEST_F(IoConverterTest, StartStopOnAFreeInputLowActiveReachesTheConverter) {
   EXPECT_TRUE(Formstart->Panel8->isHidden());
 }
 
+// Every encoding a digital-input word can hold, in every editable row, comes
+// back from the converter, through the dialog's OK and F6, byte for byte.
+TEST_F(IoConverterTest, UnchangedDigitalInputsSurviveOkAndF6OnTheWire) {
+  struct Encoding {
+    std::uint16_t word;
+    bool low;  // the row's low-active mask bit
+  };
+  std::vector<Encoding> encodings;
+  for (bool low : {false, true})
+    for (std::uint16_t code : {0x0001, 0x0002, 0x0004, 0x0008, 0x0010, 0x0020, 0x0100, 0x0200, 0x0400, 0x0800})
+      encodings.push_back({static_cast<std::uint16_t>(code | (low ? 0x8000 : 0)), low});
+  encodings.push_back({0x0000, false});  // always activated
+  encodings.push_back({0x8000, true});   // always deactivated
+  encodings.push_back({0x8000, false});  // always deactivated, mask bit clear
+  const int n = static_cast<int>(encodings.size());
+
+  kavex::sim::SimOptions o;
+  o.typeCode = "0918";  // all nine editable rows shown
+  const QString port = StartSim(sim, o);
+  UsePorts({port});
+  PressStart();
+  ASSERT_EQ(DataPresent, 1) << MessageTexts().join(QLatin1Char('|')).toStdString();
+
+  // Case c gives word w (0..8) the encoding c + w: over all cases every row
+  // holds every encoding, and no input is used twice in one case.
+  for (int c = 0; c < n; ++c) {
+    SCOPED_TRACE(c);
+    Bytes m = sim.memory();
+    std::uint16_t mask = 0xFC00;  // bits 10..15 are carried as they are
+    for (int w = 0; w < 9; ++w) {
+      const Encoding& e = encodings[static_cast<std::size_t>((c + w) % n)];
+      PutWord(m, 260, w, e.word);
+      if (e.low) mask = static_cast<std::uint16_t>(mask | (1u << w));
+    }
+    PutWord(m, 260, 9, 0x8002);
+    PutWord(m, 260, 13, mask);
+    PutWord(m, 260, 15, kavex::sim::sum15(&m[260 * 32]));
+    sim.setMemory(m);
+    const kavex::sim::Block put = sim.block(260);
+
+    messages.clear();
+    QTest::keyClick(Formstart, Qt::Key_F9);
+    ASSERT_EQ(kavex::ImageBlock(ParamImage, 260)[26], put[26]) << MessageTexts().join('|').toStdString();
+    onModal = [](kavex::KavexForm* f) {
+      ASSERT_EQ(f, Dig_eing);
+      QTest::mouseClick(Dig_eing->Button1, Qt::LeftButton);
+    };
+    QTest::mouseClick(Formstart->Passoverbtn1, Qt::LeftButton);
+    onModal = nullptr;
+    messages.clear();
+    QTest::keyClick(Formstart, Qt::Key_F6);
+    ASSERT_EQ(MessageTexts(), QStringList({Formstart->MsgConfirmWrite, Formstart->MsgWriteOk}));
+
+    const auto after = sim.block(260);
+    for (int w = 0; w < 16; ++w) EXPECT_EQ(Word(after, w), Word(put, w)) << "word " << w;
+  }
+}
+
 }  // namespace

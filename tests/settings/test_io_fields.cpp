@@ -11,22 +11,23 @@ TEST(IoFields, DigitalInputWordsShowAndStoreBack) {
     std::uint16_t word;
     bool low;
     int index;
-    std::uint16_t stored;  // the word OK writes for that row
+    std::uint16_t stored;  // the word OK writes for that position of the list
   } cases[] = {
       {0x0010, false, 4, 0x0010},                     // digital input 5, high
       {0x8002, true, 1, 0x8002},                      // digital input 2, low
       {0x0000, false, io::kInputAlwaysActive, 0},     // always active
       {0x8000, true, io::kInputAlwaysInactive, 0x8000},  // always inactive
-      {0x8000, false, io::kInputAlwaysInactive, 0},   // bit 15 without the mask bit
+      {0x8000, false, io::kInputAlwaysInactive, 0x8000},  // bit 15 without the mask bit
       {0x0800, false, 9, 0x0800},                     // spindle input 4
-      {0x0003, false, io::kInputAlwaysInactive, 0},   // two inputs: none of them
+      {0x0003, false, io::kInputAlwaysInactive, 0x8000},  // two inputs: always inactive
       {0x0040, true, io::kInputAlwaysInactive, 0x8000},  // bit 6 is no input
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.word);
     const int index = io::DigInputIndex(c.word, c.low);
     EXPECT_EQ(index, c.index);
-    // The level list shows the mask bit; OK stores the list position with it.
+    // The level list shows the mask bit; a picked position stores its code
+    // with it, "always inactive" 0x8000 whatever the level.
     EXPECT_EQ(io::DigInputWord(index, c.low), c.stored);
   }
   for (int i = 0; i < 10; ++i) EXPECT_EQ(io::DigInputIndex(io::DigInputCode(i), false), i);
@@ -83,7 +84,8 @@ TEST(IoFields, DelaysAndAnalogCodes) {
   EXPECT_EQ(io::OptionFlagsForSpeedSource(0xFFFF, 0), 0xFFFB);
   EXPECT_EQ(io::OptionFlagsForSpeedSource(0x0000, 2), 0x0004);
   const int sizes[8] = {3, 3, 3, 1, 3, 3, 2, 2};
-  for (int s = 0; s < 8; ++s) EXPECT_EQ(io::AnOutScaleItems(s).size(), sizes[s]) << s;
+  for (int lang : {0, 1})
+    for (int s = 0; s < 8; ++s) EXPECT_EQ(io::AnOutScaleItems(s, lang).size(), sizes[s]) << s;
 }
 
 TEST(IoTexts, ItemListsKeepTheirLengthInBothLanguages) {
@@ -92,7 +94,12 @@ TEST(IoTexts, ItemListsKeepTheirLengthInBothLanguages) {
     EXPECT_EQ(io::RelayFunctionItems(lang).size(), 21);
     EXPECT_EQ(io::RelayStateItems(lang).size(), 2);
     EXPECT_EQ(io::DigLevelItems(lang).size(), 2);
+    EXPECT_EQ(io::AnInSourceItems(lang).size(), 4);
+    EXPECT_EQ(io::AnInSpeedScaleItems(lang).size(), 3);
   }
+  EXPECT_EQ(io::AnInSourceItems(1)[1], QStringLiteral("Analog input 2"));
+  EXPECT_EQ(io::AnInSpeedScaleItems(1)[0], QStringLiteral("1V/10,000 RPM"));
+  EXPECT_EQ(io::AnOutScaleItems(2, 1)[1], QStringLiteral("1V =   1,000 RPM"));
   EXPECT_EQ(io::DigInputItems(0)[9], QStringLiteral("Spindeleingang 4"));
   EXPECT_EQ(io::DigInputItems(1)[11], QStringLiteral("de-activated"));
   EXPECT_EQ(io::RelayFunctionItems(0)[3], QStringLiteral("Übertemp. Umformer"));

@@ -113,7 +113,7 @@ Fields CommonFields(int language) {
       {"QRLabelC1", en ? "converter ready" : "Umformer bereit"},
       {"QRLabelCH1", en ? "energized" : "angezogen"},
       {"QRLabelCH2", en ? "released" : "abgefallen"},
-      {"QRLabel123", "1V =   1.000 UPM"},
+      {"QRLabel123", en ? "1V =   1,000 RPM" : "1V =   1.000 UPM"},
       {"QRLabel126", "1V = 10%"},
       {"QRLabel129", "1V = 100V"},
       {"QRLabel138", "5 s"},
@@ -163,7 +163,7 @@ std::vector<TypeCase> TypeCases() {
                                 {"QRLabelNrS1", "not used"},
                                 {"QRLabelSH1", "not used"},
                                 {"QRLabel88", "External analog input active"},
-                                {"QRLabel89", "1V/  1.000 UPM"},
+                                {"QRLabel89", "1V/  1,000 RPM"},
                                 {"QRLabel100", ""},
                                 {"QRLabel90", "Varioload"},
                                 {"QRLabel91", "50%"},
@@ -186,11 +186,11 @@ std::vector<TypeCase> TypeCases() {
                               {"QRLabelSH1", "high active"},
                               {"QRLabelNrS2", "always active"},
                               {"QRLabel88", "Duty speed"},
-                              {"QRLabel89", "1V/  1.000 UPM"},
-                              {"QRLabel100", "Analog Eingang 1"},
+                              {"QRLabel89", "1V/  1,000 RPM"},
+                              {"QRLabel100", "Analog input 1"},
                               {"QRLabel90", "Ref. varioload"},
                               {"QRLabel91", "1V/10%"},
-                              {"QRLabel101", "Analog Eingang 2"}};
+                              {"QRLabel101", "Analog input 2"}};
   return {
       {"0743", 0,
        with(smallInputsDe, {{"QRLabel17", "Pin11-12:"},
@@ -258,11 +258,12 @@ TEST_F(ReportTest, FieldsByTypeAndLanguage) {
     for (const auto& [name, text] : CommonFields(c.language)) expected[QString::fromLatin1(name)] = QString::fromUtf8(text);
     for (const auto& [name, text] : c.fields) expected[QString::fromLatin1(name)] = QString::fromUtf8(text);
     for (const auto& [name, text] : expected) EXPECT_EQ(Field(rep, name), text) << name.toStdString();
-    // The main window's captions, as shown: 32 characters, trailing blanks kept.
-    EXPECT_EQ(Field(rep, "QRLabel4"), QStringLiteral("Spindle A").leftJustified(32));
+    // The main window's captions, as shown there (without the padding of
+    // their fields), and the spindle name of the image with it.
+    EXPECT_EQ(Field(rep, "QRLabel4"), QStringLiteral("Spindle A"));
     EXPECT_EQ(Field(rep, "QRLabel01"), QStringLiteral("Spindle A").leftJustified(32));
-    EXPECT_EQ(Field(rep, "QRLabel9"), QStringLiteral("Testplatz 7").leftJustified(32));
-    EXPECT_EQ(Field(rep, "QRLabel13"), QStringLiteral("Linie 4").leftJustified(32));
+    EXPECT_EQ(Field(rep, "QRLabel9"), QStringLiteral("Testplatz 7"));
+    EXPECT_EQ(Field(rep, "QRLabel13"), QStringLiteral("Linie 4"));
     EXPECT_FALSE(Field(rep, "QRSysData1").isEmpty());
     // The latest error: overload, earth fault and encoder; bits 11..13 colour nothing.
     for (int col = 1; col <= 13; ++col) {
@@ -312,6 +313,60 @@ TEST_F(ReportTest, PagesPaintTheErrorCellsRedOrLight) {
   }
 }
 
+// Long values never run into the next column: hours of eight and more
+// characters, the longest relay functions, a name of 32 wide letters. The
+// blank before each next column stays blank on the printed page, and the
+// value itself still prints.
+TEST_F(ReportTest, LongValuesStayInsideTheirColumns) {
+  for (int n = 1; n <= 16; ++n) {
+    TCurveRecord& c = ParamImage.Curve(n);
+    kavex::SetFixedText(c.SpindleName, QString(32, QLatin1Char('W')));
+    for (int band = 0; band < 3; ++band) c.SpindleHours.Counter[band] = {65535, static_cast<std::uint16_t>(59 + band)};
+    c.MinSpeed = c.MaxSpeed = 6553;
+  }
+  for (int band = 0; band < 4; ++band) ParamImage.ConverterHours().Counter[band] = {65535, 65535};
+  const std::uint16_t longest[8] = {5, 12, 15, 12, 5, 10, 17, 16};
+  for (int k = 0; k < 8; ++k) ParamImage.General.DigitalOutputs.RelayFunction[k] = longest[k];
+  for (int i = 0; i < 16; ++i) {
+    ParamImage.ErrorHistory().Hours[i] = 65535;
+    ParamImage.ErrorHistory().Minutes[i] = 65535;
+    ParamImage.ErrorHistory().Spindle[i] = 65534;
+  }
+  for (int c = 0; c < 16; ++c) ParamImage.ErrorCount()[c] = 65535;
+  kavex::MakeGeneralBlockSums(ParamImage);
+
+  for (int language : {0, 1}) {
+    SCOPED_TRACE(language);
+    Show("0918", language);
+    kavex::TQuickRep& rep = GenerateFromMenu();
+    ASSERT_EQ(Field(rep, "Spin30_1"), QStringLiteral("65535:59"));
+    ASSERT_EQ(Field(rep, "Umf30"), QStringLiteral("65535:65535"));
+    ASSERT_EQ(Field(rep, "QRLabelC2"), language == 1 ? QStringLiteral("speed conv. and spindle reached")
+                                                     : QStringLiteral("Drehzahl Umformer+Spindel erreicht"));
+    // The fields the findings named are cells that fit their text.
+    for (const char* name : {"Spinges_1", "Spin30_16", "Spin60_9", "Umfges", "Umf60", "QRLabelC1", "QRLabelC8",
+                             "QRLabel01", "QRLabel4", "QRLabelU1", "QRLabelW13"})
+      EXPECT_TRUE(rep[QString::fromLatin1(name)].FitToWidth) << name;
+    for (int band = 0; band < 3; ++band) {
+      const QImage page = report_test::RenderPage(rep, band);
+      for (const kavex::TQRItem* it : rep.Bands()[static_cast<std::size_t>(band)].Items) {
+        if (!it->FitToWidth || it->Text.trimmed().isEmpty()) continue;
+        SCOPED_TRACE(it->Name.toStdString());
+        const QRect r = it->Rect;
+        bool inkInside = false;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+          for (int x = r.left(); x <= r.right(); ++x) inkInside |= qGray(page.pixel(x, y)) < 128;
+        EXPECT_TRUE(inkInside);
+        int inkInGap = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+          for (int x = r.right() + 1; x <= std::min(r.right() + 3, page.width() - 1); ++x)
+            inkInGap += qGray(page.pixel(x, y)) < 200 ? 1 : 0;
+        EXPECT_EQ(inkInGap, 0);
+      }
+    }
+  }
+}
+
 TEST_F(ReportTest, AnEmptyImagePrintsNotUsedZerosAndLightCells) {
   ParamImage = TParameterImage{};
   Show("0873", 0);
@@ -333,7 +388,7 @@ TEST_F(ReportTest, AnEmptyImagePrintsNotUsedZerosAndLightCells) {
 TEST_F(ReportTest, ASecondGenerationKeepsNothingOfTheFirst) {
   Show("0918", 1);
   kavex::TQuickRep& english = GenerateFromMenu();
-  ASSERT_EQ(Field(english, "QRLabel100"), QStringLiteral("Analog Eingang 1"));
+  ASSERT_EQ(Field(english, "QRLabel100"), QStringLiteral("Analog input 1"));
   ASSERT_EQ(Field(english, "QRLabelR8"), QStringLiteral("relays 8:no contact"));
 
   // The English form once more, now for a small converter with an empty image.
@@ -385,7 +440,7 @@ TEST_F(ReportTest, GeneratingChangesNeitherImageNorWorkCurveNorAShownDialog) {
   // The report prints the image, not the user's unsaved pick.
   EXPECT_EQ(Field(rep, "QRLabelNr1"), QStringLiteral("Digitaleingang 3"));
   EXPECT_EQ(Field(rep, "QRLabel7"), QStringLiteral("2"));
-  EXPECT_EQ(Field(rep, "QRLabel4"), QStringLiteral("Spindle B").leftJustified(32));
+  EXPECT_EQ(Field(rep, "QRLabel4"), QStringLiteral("Spindle B"));
   Dig_eing->Close();
   statistikf->Close();
 }

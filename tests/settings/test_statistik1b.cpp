@@ -91,11 +91,20 @@ TEST_F(HoursDialogTest, ATextThatIsNoTimeStopsTheStoreBeforeAnythingChanges) {
   struct Case {
     const char* edit;
     const char* text;
+    int language;
+    const char* message;  // says the form a time has, in the interface's language
   };
-  const Case cases[] = {{"Umf60", "12"},     {"Spin30_9", "abc"}, {"Spinges_16", "-1:00"},
-                        {"Umfges", "1:"},    {"Spin100_1", "2:-5"}};
+  const Case cases[] = {
+      {"Umf60", "12", 0, "'12' ist keine Zeit der Form h:mm (Stunden:Minuten, zum Beispiel 12:30)."},
+      {"Spin30_9", "abc", 1, "'abc' is not a time of the form h:mm (hours:minutes, for example 12:30)."},
+      {"Spinges_16", "-1:00", 0, "'-1:00' ist keine Zeit der Form h:mm (Stunden:Minuten, zum Beispiel 12:30)."},
+      {"Umfges", "1:", 1, "'1:' is not a time of the form h:mm (hours:minutes, for example 12:30)."},
+      {"Spin100_1", "2:-5", 0, "'2:-5' ist keine Zeit der Form h:mm (Stunden:Minuten, zum Beispiel 12:30)."},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.edit);
+    Form1->Language = c.language;
+    Formstart->LoadMessages(c.language);
     messages.clear();
     QWidget* focused = nullptr;
     const bool open = Open([&] {
@@ -108,7 +117,7 @@ TEST_F(HoursDialogTest, ATextThatIsNoTimeStopsTheStoreBeforeAnythingChanges) {
     });
     EXPECT_FALSE(open);
     ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[0].text, QStringLiteral("'%1' ist kein gültiger Integerwert").arg(QLatin1String(c.text)));
+    EXPECT_EQ(messages[0].text, QString::fromUtf8(c.message));
     EXPECT_EQ(messages[0].caption, Formstart->MsgCaptionError);
     EXPECT_EQ(messages[1].text, Formstart->MsgReallyCancel);
     EXPECT_EQ(focused, Edit(QLatin1String(c.edit)));
@@ -189,12 +198,13 @@ TEST_F(HoursDialogTest, TextsFollowTheLanguage) {
     const char* load;
     const char* spindle1;
     const char* spindle16;
+    const char* resetAll;
   };
   const Texts cases[] = {
       {false, "Betriebsstunden", "Betriebsstundenanzeige", "gesamt", "Betriebsstunden Umformer ",
-       "Betriebsstunden Spindeln:", "Last", "Spindel 1", "Spindel 16"},
+       "Betriebsstunden Spindeln:", "Last", "Spindel 1", "Spindel 16", "Alle Zeiten Zurücksetzen"},
       {true, "Running hours", "running hours display", "total", "running hours converter ", "running hours spindles:",
-       "laod", "spindle 1", "spindle 16"},
+       "laod", "spindle 1", "spindle 16", "reset all times"},
   };
   for (const Texts& t : cases) {
     SCOPED_TRACE(t.caption);
@@ -215,7 +225,7 @@ TEST_F(HoursDialogTest, TextsFollowTheLanguage) {
       EXPECT_EQ(label("Label39"), "40%-80%");
       EXPECT_EQ(label("Label40"), "80%-100% ");
       for (const char* l : {"Label42", "Label43", "Label44", "Label45"}) EXPECT_EQ(label(l), "hh:mm");
-      EXPECT_EQ(statistikb->Panel3->text(), "Alle Zeiten Zurücksetzen");
+      EXPECT_EQ(statistikb->Panel3->text(), QString::fromUtf8(t.resetAll));
       EXPECT_EQ(Child<QPushButton>(statistikb, QStringLiteral("ResetS9"))->text(), "Reset");
     });
   }

@@ -3,6 +3,7 @@
 // program's own text, then a second line with the file's name and, when
 // there is one, the reason the system gave.
 #include <QDir>
+#include <QFile>
 #include <QString>
 
 inline QString FileMessageText(const QString& text, const QString& path, const QString& reason = QString()) {
@@ -11,5 +12,10 @@ inline QString FileMessageText(const QString& text, const QString& path, const Q
   return text + QStringLiteral("\n") + line;
 }
 
-// The reasons Qt gives on Linux.
-inline const QString kNoSuchFile = QStringLiteral("No such file or directory");
+// The reason the system gives for a file or folder that is not there, in
+// the language the program shows Qt's own texts in.
+inline QString NoSuchFile() {
+  QFile missing(QStringLiteral("/nonexistent/kavex/no-such-file"));
+  missing.open(QIODevice::ReadOnly);
+  return missing.errorString();
+}

@@ -8,10 +8,12 @@
 #include "common/curverecord.h"
 #include "common/linkstate.h"
 #include "common/paramimage.h"
+#include "link/converterlink.h"
 #include "mainwindow/forms.h"
 #include "mainwindow/help.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
+#include "platform/eventpump.h"
 
 void Pump(int ms) {
   QEventLoop loop;
@@ -44,6 +46,7 @@ void ResetProgramState() {
 
 void ProgramTest::SetUp() {
   ResetProgramState();
+  kavex::ResetModalsOpenedWhileHeld();
   // Tests never search the machine's own serial ports; a test that wants a
   // simulated converter names its port after this.
   qputenv("KAVEX_PORTS", "/nonexistent/kavex-port");
@@ -55,6 +58,7 @@ void ProgramTest::SetUp() {
       messageAnswers.pop_front();
     }
     messages.push_back({text, caption, flags, answer});
+    if (onMessage) onMessage();
     return answer;
   });
   kavex::SetFileDialogHandler([this](const kavex::FileDialogRequest& r) -> std::optional<QString> {
@@ -79,6 +83,13 @@ void ProgramTest::SetUp() {
 }
 
 void ProgramTest::TearDown() {
+  // Every request went out in a turn on the link, and no window or message
+  // box opened inside a wait on it.
+  if (kavex::HasLink()) {
+    EXPECT_EQ(kavex::Link().SendsOutsideTurn, 0) << "requests sent outside a turn on the link";
+  }
+  EXPECT_EQ(kavex::ModalsOpenedWhileHeld(), 0) << "windows or message boxes opened inside a wait on the link";
+  kavex::ResetModalsOpenedWhileHeld();
   DestroyAllForms();
   kavex::SetMessageBoxHandler({});
   kavex::SetFileDialogHandler({});

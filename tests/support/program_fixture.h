@@ -29,6 +29,9 @@ class ProgramTest : public ::testing::Test {
   // (front first), else OK (or Yes for a Yes/No box).
   std::vector<kavex::MessageBoxCall> messages;
   std::deque<int> messageAnswers;
+  // Runs at every message box, after it was recorded (what else a test
+  // wants to note at that moment).
+  std::function<void()> onMessage;
   // When set, a message box runs the window messages waiting (as the real
   // one does while it is shown) before it answers.
   bool messageBoxRunsEvents = false;

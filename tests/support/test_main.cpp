@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -15,13 +16,28 @@ void QuietOffscreen(QtMsgType type, const QMessageLogContext& ctx, const QString
 
 int main(int argc, char** argv) {
   previousHandler = qInstallMessageHandler(QuietOffscreen);
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Headless, on a desktop screen of 1920 x 1200 (the offscreen platform's own
+  // is 800 x 800, where the larger windows would scroll); a test folder may
+  // give the offscreen platform a screen of its own.
+  QTemporaryDir screenDir;
+  if (!qgetenv("QT_QPA_PLATFORM").startsWith("offscreen:")) {
+    const QString config = screenDir.filePath(QStringLiteral("screen.json"));
+    QFile file(config);
+    if (file.open(QIODevice::WriteOnly))
+      file.write(R"({"screens": [{"name": "Desktop", "x": 0, "y": 0, "width": 1920, "height": 1200,)"
+                 R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    file.close();
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
+  }
   // Never the machine's own serial ports.
   qputenv("KAVEX_PORTS", "/nonexistent/kavex-port");
   // Tests never read the user's settings file: without a file of their own
   // the built-in configuration keys hold.
   QTemporaryDir settingsDir;
   qputenv("KAVEX_SETTINGS", settingsDir.filePath(QStringLiteral("kavex.ini")).toLocal8Bit());
+  // Nor do they write into the user's data folder.
+  QTemporaryDir dataDir;
+  qputenv("KAVEX_DATA_DIR", dataDir.path().toLocal8Bit());
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
   ::testing::InitGoogleTest(&argc, argv);

@@ -7,7 +7,12 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QMenuBar>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 namespace user {
 namespace {
@@ -34,7 +39,107 @@ bool Reachable(const QAction* entry, int depth = 0) {
   return false;
 }
 
+// Whether a user could click the control now; a failure names the reason.
+bool Clickable(QWidget* control, const std::source_location& where) {
+  if (!control) {
+    ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line())) << "no control to click";
+    return false;
+  }
+  const std::string name = NameOf(control).toStdString();
+  const char* why = !control->window()->isVisible() ? ": its window is not on screen, a user could not click it"
+                    : !control->isVisible()         ? " is hidden, a user could not click it"
+                    : !control->isEnabled()         ? " is disabled, a user could not click it"
+                                                    : nullptr;
+  if (why) ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line())) << name << why;
+  return why == nullptr;
+}
+
+using Queue = QWindowSystemInterface;
+
+// Press and release at `pos` of `widget`, queued as the window system does.
+void QueueClickAt(QWidget* widget, QPoint pos) {
+  // A window just shown lays out its controls at its next pass through the
+  // messages; the user aims at where they will be by then.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  QWindow* window = widget->window()->windowHandle();
+  if (!window) return;
+  const QPointF local = window->mapFromGlobal(widget->mapToGlobal(pos));
+  const QPointF global = widget->mapToGlobal(QPointF(pos));
+  Queue::handleMouseEvent<Queue::AsynchronousDelivery>(window, local, global, Qt::LeftButton, Qt::LeftButton,
+                                                      QEvent::MouseButtonPress);
+  Queue::handleMouseEvent<Queue::AsynchronousDelivery>(window, local, global, Qt::NoButton, Qt::LeftButton,
+                                                      QEvent::MouseButtonRelease);
+}
+
 }  // namespace
+
+void ClickQueued(QWidget* control, std::source_location where) {
+  if (!Clickable(control, where)) return;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  QueueClickAt(control, control->rect().center());
+}
+
+void KeyQueued(QWidget* window, int key, Qt::KeyboardModifiers mods, std::source_location where) {
+  if (!window || !window->window()->isVisible() || !window->window()->windowHandle()) {
+    ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+        << NameOf(window).toStdString() << ": its window is not on screen, a user could not type into it";
+    return;
+  }
+  QWindow* handle = window->window()->windowHandle();
+  Queue::handleKeyEvent<Queue::AsynchronousDelivery>(handle, QEvent::KeyPress, key, mods);
+  Queue::handleKeyEvent<Queue::AsynchronousDelivery>(handle, QEvent::KeyRelease, key, mods);
+}
+
+void CloseQueued(QWidget* window, std::source_location where) {
+  QWidget* top = window ? window->window() : nullptr;
+  if (!top || !top->isVisible() || !top->windowHandle()) {
+    ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+        << NameOf(window).toStdString() << " is not on screen, a user could not close it";
+    return;
+  }
+  Queue::handleCloseEvent<Queue::AsynchronousDelivery>(top->windowHandle());
+}
+
+void ChooseQueued(QAction* entry, std::source_location where) {
+  if (!entry || !entry->isVisible() || !entry->isEnabled()) {
+    ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+        << NameOf(entry).toStdString() << " cannot be chosen (missing, hidden or greyed out)";
+    return;
+  }
+  // The menu that holds the entry, and the menu bar that holds that menu.
+  QMenu* menu = nullptr;
+  QMenuBar* bar = nullptr;
+  for (QObject* o : entry->associatedObjects())
+    if (auto* m = qobject_cast<QMenu*>(o)) menu = m;
+  if (menu)
+    for (QObject* o : menu->menuAction()->associatedObjects())
+      if (auto* b = qobject_cast<QMenuBar*>(o)) bar = b;
+  if (!menu || !bar || !Clickable(bar, where)) {
+    if (!menu || !bar)
+      ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+          << NameOf(entry).toStdString() << " is in no menu bar a user could reach";
+    return;
+  }
+  QueueClickAt(bar, bar->actionGeometry(menu->menuAction()).center());
+  // The entry's click once the menu has opened.
+  QPointer<QMenu> opened = menu;
+  QPointer<QAction> chosen = entry;
+  auto* poll = new QTimer(menu);
+  poll->setInterval(5);
+  int tries = 0;
+  QObject::connect(poll, &QTimer::timeout, [poll, opened, chosen, tries]() mutable {
+    if (!opened || !chosen || ++tries > 2000) {
+      poll->stop();
+      poll->deleteLater();
+      return;
+    }
+    if (!opened->isVisible()) return;
+    poll->stop();
+    poll->deleteLater();
+    QueueClickAt(opened, opened->actionGeometry(chosen).center());
+  });
+  poll->start();
+}
 
 void Click(QWidget* control, std::source_location where) {
   if (!control) {

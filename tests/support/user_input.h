@@ -18,4 +18,22 @@ void Click(QWidget* control, std::source_location where = std::source_location::
 // The menu entry chosen (with the mouse or its shortcut).
 void Choose(QAction* entry, std::source_location where = std::source_location::current());
 
+// What a user does while the program is busy. The input goes into the queue
+// that the window system fills, as keys and clicks from the devices do, and
+// the program takes it the next time it runs the user's input (so never
+// inside a wait on the converter link). These return at once; the test then
+// runs the event loop. Controls that a user could not reach fail the test.
+
+// A left click at the middle of the control (press and release).
+void ClickQueued(QWidget* control, std::source_location where = std::source_location::current());
+// A key pressed and released on the window's focused control.
+void KeyQueued(QWidget* window, int key, Qt::KeyboardModifiers mods = Qt::NoModifier,
+               std::source_location where = std::source_location::current());
+// The window's close box.
+void CloseQueued(QWidget* window, std::source_location where = std::source_location::current());
+// The menu entry chosen with the mouse: its menu's title in the window's
+// menu bar, then the entry in the menu that opens. Only the title's click is
+// queued here; the entry's click is queued once the menu is on screen.
+void ChooseQueued(QAction* entry, std::source_location where = std::source_location::current());
+
 }  // namespace user

@@ -1,0 +1,144 @@
+// Windows sharing the link, against the paced 0875 at 115,200 baud:
+// - the start/stop panel's tick while the data logger records in the
+//   background: the mean interval between the panel's ticks over its
+//   wire-limited period (100 ms plus its seven reads);
+// - the logger (a full set of eight rows) beside the open panel: the
+//   longest gap between two of its samples over the time of one sample with
+//   the logger alone;
+// - "Stop spindle" during the automatic measurement: from the user's click
+//   (put into the window system's queue during a request) to the first stop
+//   on the wire, in ms.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "bench.h"
+#include "bench_windows.h"
+#include "curves/spindleautomatic.h"
+#include "curves/spindlecommands.h"
+#include "link/converterlink.h"
+#include "monitor/start_stop.h"
+#include "monitor/unit8.h"
+
+namespace {
+
+void RunFor(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// The converter's times (ms) of the requests equal to `request` since `from`.
+std::vector<double> TimesOf(const kavex::sim::SimulatedConverter& sim, const std::string& request, std::size_t from) {
+  const auto log = sim.requestLogHex();
+  const auto times = sim.requestTimes();
+  std::vector<double> out;
+  for (std::size_t i = from; i < log.size() && i < times.size(); ++i)
+    if (log[i] == request) out.push_back(times[i]);
+  return out;
+}
+
+double MeanInterval(const std::vector<double>& t) {
+  return t.size() < 2 ? 0.0 : (t.back() - t.front()) / double(t.size() - 1);
+}
+
+double MaxInterval(const std::vector<double>& t) {
+  double gap = 0;
+  for (std::size_t i = 1; i < t.size(); ++i) gap = std::max(gap, t[i] - t[i - 1]);
+  return gap;
+}
+
+// A left click put into the window system's queue, as a user's click comes.
+void QueueClick(QWidget* w) {
+  QWindow* window = w->window()->windowHandle();
+  if (!window) return;
+  const QPoint pos = w->rect().center();
+  const QPointF local = window->mapFromGlobal(w->mapToGlobal(pos));
+  const QPointF global = w->mapToGlobal(QPointF(pos));
+  using Q = QWindowSystemInterface;
+  Q::handleMouseEvent<Q::AsynchronousDelivery>(window, local, global, Qt::LeftButton, Qt::LeftButton,
+                                              QEvent::MouseButtonPress);
+  Q::handleMouseEvent<Q::AsynchronousDelivery>(window, local, global, Qt::NoButton, Qt::LeftButton,
+                                              QEvent::MouseButtonRelease);
+}
+
+}  // namespace
+
+KAVEX_BENCH(link_sharing) {
+  auto& sim = bench.StartConverter();
+  kavex::Link().TypeCode = QStringLiteral("0875");
+  QTemporaryDir dir;
+
+  // The logger records eight rows of page 8 (a full variable set, none of
+  // which the panel reads).
+  kavex::varset::SetTexts texts;
+  const char* adr[8] = {"90", "92", "94", "96", "98", "9A", "9C", "9E"};
+  for (int i = 0; i < 8; ++i)
+    texts[std::size_t(i)] = {QStringLiteral("Row%1").arg(i + 1), QStringLiteral("8"), QString::fromLatin1(adr[i]),
+                             QStringLiteral("1"), QString()};
+  const std::string firstRow = "0C 90 08";
+  kavex::bench::StartRecording(texts, dir.filePath(QStringLiteral("bench")));
+
+  // The logger alone.
+  std::size_t from = sim.requestLogHex().size();
+  RunFor(3000);
+  const double sampleMs = MeanInterval(TimesOf(sim, firstRow, from));
+
+  // The panel opened beside it.
+  kavex::StartStopPanel::TickIntervalMs = 100;
+  StartStop->Show();
+  StartStop->SetPointPending = false;
+  StartStop->StartPending = false;
+  StartStop->StopPending = false;
+  RunFor(500);
+  from = sim.requestLogHex().size();
+  RunFor(10000);
+  const std::vector<double> panelTicks = TimesOf(sim, "0C D4 0B", from);
+  const std::vector<double> samples = TimesOf(sim, firstRow, from);
+  StartStop->Hide();
+  StartStop->SetTimer11(false);
+  Form8->Stopdatalog();
+  const double panelFloorMs = 100.0 + 1000.0 * kavex::bench::WireSeconds(7 * 6);
+  if (panelTicks.size() < 2 || samples.size() < 2 || sampleMs <= 0) {
+    bench.Fail("link_sharing", "the panel or the logger did not run");
+  } else {
+    bench.Report("panel_period_ratio_under_logger", MeanInterval(panelTicks) / panelFloorMs);
+    bench.Report("logger_max_gap_ratio_with_panel", MaxInterval(samples) / sampleMs);
+  }
+}
+
+KAVEX_BENCH(stop_latency) {
+  TFormSpindleAutomatic* w = kavex::bench::PrepareMeasurement(bench, 20);
+  w->show();
+  RunFor(100);
+
+  // The first stop that goes out after the click.
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point clicked{};
+  double latencyMs = -1;
+  kavex::TComPort* port = kavex::Link().ComPort;
+  const auto linkObserver = port->BeforeWrite;
+  port->BeforeWrite = [&](const std::uint8_t* data, int count) {
+    if (linkObserver) linkObserver(data, count);
+    if (latencyMs < 0 && clicked != Clock::time_point{} && count >= 1 && data[0] == spindle::CmdStopSpindle)
+      latencyMs = std::chrono::duration<double, std::milli>(Clock::now() - clicked).count();
+  };
+  // Clicked 2 s into the measurement, while a request of it waits.
+  QTimer::singleShot(2000, w, [&] {
+    clicked = Clock::now();
+    QueueClick(w->LMDSpeedButton1);
+  });
+  w->Panel1Click();
+  port->BeforeWrite = linkObserver;
+  w->hide();
+  kavex::bench::EndMeasurement();
+  if (latencyMs < 0) bench.Fail("stop_latency", "Stop spindle sent no stop");
+  else bench.Report("stop_latency_under_measurement_ms", latencyMs);
+}

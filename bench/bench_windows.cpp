@@ -1,0 +1,58 @@
+#include "bench_windows.h"
+
+#include <optional>
+
+#include "bench.h"
+#include "common/configkeys.h"
+#include "common/curverecord.h"
+#include "common/linkstate.h"
+#include "curves/spindleautomatic.h"
+#include "curves/spindlecommands.h"
+#include "link/converterlink.h"
+#include "mainwindow/services.h"
+#include "monitor/unit8.h"
+#include "platform/filedialog.h"
+
+namespace kavex::bench {
+
+TFormSpindleAutomatic* PrepareMeasurement(Bench& bench, double scale) {
+  kavex::sim::SimOptions options = Bench::PacedOptions();
+  options.timeScale = scale;
+  bench.StartConverter(options);
+  spindle::SetTimeScale(scale);
+  ConfigKey1 = kavex::kConfigKeyDefault[0];
+  ConfigKey2 = kavex::kConfigKeyDefault[1];
+  kavex::Link().TypeCode = QStringLiteral("0875");
+  mainwin::AutomaticActive() = 1;
+  CurrentCurveNo = 1;
+  WorkCurve = TCurveRecord{};
+  TFormSpindleAutomatic* w = FormSpindleAutomatic;
+  w->Edit1->setText(QStringLiteral("Bench"));
+  w->Edit7->setText(QStringLiteral("3000"));
+  w->Edit8->setText(QStringLiteral("30000"));
+  w->Edit2->setText(QStringLiteral("30000"));
+  w->Edit5->setText(QStringLiteral("7"));
+  w->Edit3->setText(QStringLiteral("5"));
+  w->Edit4->setText(QStringLiteral("6"));
+  w->Edit6->setText(QStringLiteral("230"));
+  w->Edit9->setText(QStringLiteral("115"));
+  w->Pol_2->setChecked(true);
+  return w;
+}
+
+void EndMeasurement() {
+  mainwin::AutomaticActive() = 0;
+  spindle::SetTimeScale(1);
+}
+
+void StartRecording(const kavex::varset::SetTexts& texts, const QString& base) {
+  kavex::varset::StoreTexts(Form8->VariableSet, texts);
+  Form8->Fillvariablen();
+  Form8->Getvariablen();
+  Form8->VariablesLoaded = true;
+  kavex::SetFileDialogHandler([base](const kavex::FileDialogRequest&) { return std::optional<QString>(base); });
+  Form8->SpeedButton1->click();
+  kavex::SetFileDialogHandler([](const kavex::FileDialogRequest&) { return std::optional<QString>(); });
+}
+
+}  // namespace kavex::bench

@@ -1,0 +1,23 @@
+#pragma once
+// Set-ups of windows that several benchmarks use.
+#include <QString>
+
+#include "monitor/variableset.h"
+
+class TFormSpindleAutomatic;
+
+namespace kavex::bench {
+
+class Bench;
+
+// The automatic measurement window with its example entries (30,000 rpm,
+// 230 V, 115 V free wheel, 5 A) against the paced 0875 whose spindle and
+// the program's clock run `scale` times faster; the converter is started.
+TFormSpindleAutomatic* PrepareMeasurement(Bench& bench, double scale);
+// Ends what PrepareMeasurement set.
+void EndMeasurement();
+
+// The data logger recording `texts` into files named after `base`.
+void StartRecording(const kavex::varset::SetTexts& texts, const QString& base);
+
+}  // namespace kavex::bench

@@ -1,0 +1,166 @@
+// Where the program finds the folders it ships, how it fills the user's
+// program folder from them, and that an installation puts them where they
+// are looked for.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "common/programfolders.h"
+
+// Paths read as text in failure reports.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+bool WriteFile(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray ReadFile(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// The shipped folders as a program finds them: a small tree that holds Help.
+void MakeShippedTree(const QString& root) {
+  ASSERT_TRUE(WriteFile(root + "/Help/Kavex_all_versions.html", "<html></html>"));
+  ASSERT_TRUE(WriteFile(root + "/Debug/default0875.van", QByteArray(480, '\x01')));
+  ASSERT_TRUE(WriteFile(root + "/Debug/default.van", QByteArray(480, '\x02')));
+  ASSERT_TRUE(WriteFile(root + "/Diagrams/.gitkeep", QByteArray()));
+  ASSERT_TRUE(WriteFile(root + "/Projectfiles/Test0873.ps5", QByteArray(12092, '\x03')));
+}
+
+TEST(ProgramFolders, TheShippedFoldersAreLookedForBesideTheProgramThenInstalledThenInTheSources) {
+  const QStringList roots = kavex::ShippedRoots("/opt/x/bin", "/src/kavex");
+  EXPECT_EQ(roots, (QStringList{"/opt/x/bin", "/opt/x/share/kavex", "/src/kavex"}));
+  // A build run from its source tree is looked at once.
+  EXPECT_EQ(kavex::ShippedRoots("/src/kavex", "/src/kavex"), (QStringList{"/src/kavex", "/src/share/kavex"}));
+  EXPECT_EQ(kavex::ShippedRoots("/opt/x/bin", ""), (QStringList{"/opt/x/bin", "/opt/x/share/kavex"}));
+}
+
+TEST(ProgramFolders, TheFirstPlaceHoldingTheHelpFolderHoldsThemAll) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString base = dir.path();
+  struct Case {
+    const char* name;
+    QStringList shippedAt;  // where a whole shipped tree lies
+    QStringList debugOnly;  // a folder called Debug with no Help beside it
+    QString executableDir;
+    QString expected;  // empty: nowhere
+  };
+  const Case cases[] = {
+      {"build tree", {"src"}, {}, "build", "src"},
+      {"a build configuration's Debug folder is not the shipped one", {"src"}, {"build"}, "build", "src"},
+      {"installed", {"prefix/share/kavex", "src"}, {}, "prefix/bin", "prefix/share/kavex"},
+      {"beside the program", {"app", "src"}, {}, "app", "app"},
+      {"nowhere", {}, {"build"}, "build", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(base).removeRecursively();
+    QDir().mkpath(base);
+    for (const QString& at : c.shippedAt) MakeShippedTree(base + "/" + at);
+    for (const QString& at : c.debugOnly) ASSERT_TRUE(WriteFile(base + "/" + at + "/Debug/x.van", "x"));
+    const QStringList roots = kavex::ShippedRoots(base + "/" + c.executableDir, base + "/src");
+    const QString found = kavex::FindShippedRoot(roots);
+    EXPECT_EQ(found, c.expected.isEmpty() ? QString() : QDir::cleanPath(base + "/" + c.expected));
+  }
+}
+
+TEST(ProgramFolders, TheProgramFolderIsFilledFromTheShippedFoldersAndKeepsTheUsersFiles) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString shipped = dir.filePath("share/kavex");
+  MakeShippedTree(shipped);
+  // Installed files are read-only.
+  QFile::setPermissions(shipped + "/Debug/default0875.van", QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+  const QString user = dir.filePath("home/.local/share/kavex");
+
+  kavex::ProgramFolderSetup setup = kavex::PrepareProgramFolder(user, shipped);
+  EXPECT_EQ(setup.folder, user);
+  EXPECT_TRUE(setup.problems.isEmpty()) << setup.problems.join('\n').toStdString();
+  for (const char* sub : {"Debug", "Diagrams", "Projectfiles", "Bootloaderfiles"})
+    EXPECT_TRUE(QFileInfo(user + "/" + sub).isDir()) << sub;
+  for (const char* file : {"Debug/default0875.van", "Debug/default.van", "Projectfiles/Test0873.ps5"})
+    EXPECT_EQ(ReadFile(user + "/" + file), ReadFile(shipped + "/" + file)) << file;
+  // Neither the help nor the repository's placeholder files are copied.
+  EXPECT_FALSE(QFileInfo::exists(user + "/Help"));
+  EXPECT_FALSE(QFileInfo::exists(user + "/Diagrams/.gitkeep"));
+  // The user's copy of a read-only shipped file is the user's to change.
+  EXPECT_TRUE(QFileInfo(user + "/Debug/default0875.van").isWritable());
+
+  // The user changes a set and deletes another; a new file is shipped.
+  ASSERT_TRUE(WriteFile(user + "/Debug/default0875.van", "mine"));
+  ASSERT_TRUE(QFile::remove(user + "/Debug/default.van"));
+  ASSERT_TRUE(WriteFile(shipped + "/Debug/default0918.van", QByteArray(480, '\x04')));
+  setup = kavex::PrepareProgramFolder(user, shipped);
+  EXPECT_TRUE(setup.problems.isEmpty());
+  EXPECT_EQ(ReadFile(user + "/Debug/default0875.van"), "mine");
+  EXPECT_EQ(ReadFile(user + "/Debug/default.van"), QByteArray(480, '\x02'));
+  EXPECT_EQ(ReadFile(user + "/Debug/default0918.van"), QByteArray(480, '\x04'));
+}
+
+TEST(ProgramFolders, AProgramFolderThatCannotBeMadeLeavesTheShippedFoldersToRead) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString shipped = dir.filePath("shipped");
+  MakeShippedTree(shipped);
+  // A file where the user's data folder should be.
+  ASSERT_TRUE(WriteFile(dir.filePath("data"), "not a folder"));
+  const kavex::ProgramFolderSetup setup = kavex::PrepareProgramFolder(dir.filePath("data/kavex"), shipped);
+  EXPECT_EQ(setup.folder, shipped);
+  ASSERT_EQ(setup.problems.size(), 1);
+  EXPECT_TRUE(setup.problems[0].contains(QDir::toNativeSeparators(dir.filePath("data/kavex"))));
+
+  // A sub-folder that cannot be made is named; the others are filled.
+  const QString user = dir.filePath("user");
+  ASSERT_TRUE(WriteFile(user + "/Projectfiles", "not a folder"));
+  const kavex::ProgramFolderSetup partly = kavex::PrepareProgramFolder(user, shipped);
+  EXPECT_EQ(partly.folder, user);
+  ASSERT_EQ(partly.problems.size(), 1);
+  EXPECT_TRUE(partly.problems[0].contains("Projectfiles"));
+  EXPECT_TRUE(QFileInfo(user + "/Debug/default0875.van").isFile());
+}
+
+// The files below a folder, by relative path, leaving out hidden ones.
+QStringList FilesBelow(const QString& root) {
+  QStringList out;
+  QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) out << QDir(root).relativeFilePath(it.next());
+  out.sort();
+  return out;
+}
+
+TEST(ProgramFolders, AnInstallationPutsTheProgramTheSimulatorAndTheShippedFoldersWhereTheyAreFound) {
+  QTemporaryDir prefix;
+  ASSERT_TRUE(prefix.isValid());
+  QProcess install;
+  install.setProcessChannelMode(QProcess::MergedChannels);
+  install.start(QStringLiteral(KAVEX_CMAKE_COMMAND),
+                {"--install", QStringLiteral(KAVEX_BINARY_DIR), "--prefix", prefix.path()});
+  ASSERT_TRUE(install.waitForFinished(120000));
+  ASSERT_EQ(install.exitCode(), 0) << install.readAll().toStdString();
+
+  for (const char* program : {"bin/kavex", "bin/convsim"})
+    EXPECT_TRUE(QFileInfo(prefix.filePath(program)).isExecutable()) << program;
+  // Found from the installed program's folder alone, not from the sources.
+  const QString root = kavex::FindShippedRoot(kavex::ShippedRoots(prefix.filePath("bin"), QString()));
+  ASSERT_EQ(root, prefix.filePath("share/kavex"));
+  const QDir source(QStringLiteral(KAVEX_SOURCE_DIR));
+  for (const QString& folder : kavex::kShippedFolders) {
+    SCOPED_TRACE(folder.toStdString());
+    if (!source.exists(folder)) continue;
+    EXPECT_TRUE(QFileInfo(QDir(root).filePath(folder)).isDir());
+    EXPECT_EQ(FilesBelow(QDir(root).filePath(folder)), FilesBelow(source.filePath(folder)));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,465 @@
+// Windows that share the one link while the user acts, driven as a user
+// drives them: keys, clicks, menu choices and close boxes go into the queue
+// that the window system fills, and the program takes them when it runs the
+// user's input, never inside a wait on the link. One table crosses what
+// polls in the background (the data logger recording with its window
+// closed, the service console, the start/stop panel, the test run, the
+// automatic measurement) with what the user does meanwhile. In every cell
+// the background poll keeps running, what the user started reaches the wire
+// within a tick, a stop goes out before any message about it, and when the
+// windows have closed nothing waits for the link any more.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/configkeys.h"
+#include "common/curverecord.h"
+#include "common/linkstate.h"
+#include "common/paramimage.h"
+#include "curves/editor_support.h"
+#include "curves/howto.h"
+#include "curves/spindleautomatic.h"
+#include "curves/spindlecommands.h"
+#include "curves/testrun1.h"
+#include "curves/unit11.h"
+#include "link/configkeysettings.h"
+#include "link/converterlink.h"
+#include "mainwindow/kavex_all.h"
+#include "mainwindow/main.h"
+#include "mainwindow/passwordform1.h"
+#include "mainwindow/services.h"
+#include "monitor/debug_0875.h"
+#include "monitor/start_stop.h"
+#include "monitor/unit8.h"
+#include "monitor/variableset.h"
+#include "platform/eventpump.h"
+#include "settings/dig_ein.h"
+#include "simulated_converter.h"
+#include "support/user_input.h"
+
+namespace {
+
+enum class Poller { Logger, Console, Panel, TestRun, Measurement };
+enum class Action { OpenPanel, OpenConsole, PanelStartStop, SetPassword, F9, OpenSettings };
+
+const char* Name(Poller p) {
+  switch (p) {
+    case Poller::Logger: return "Logger";
+    case Poller::Console: return "Console";
+    case Poller::Panel: return "Panel";
+    case Poller::TestRun: return "TestRun";
+    case Poller::Measurement: return "Measurement";
+  }
+  return "?";
+}
+const char* Name(Action a) {
+  switch (a) {
+    case Action::OpenPanel: return "OpenPanel";
+    case Action::OpenConsole: return "OpenConsole";
+    case Action::PanelStartStop: return "PanelStartStop";
+    case Action::SetPassword: return "SetPassword";
+    case Action::F9: return "F9";
+    case Action::OpenSettings: return "OpenSettings";
+  }
+  return "?";
+}
+
+struct SharingCell {
+  Poller poller;
+  Action action;
+};
+
+// The poller's window is modal: while it is open the main window takes no
+// input, so what the user does there reaches nothing. Such cells check that
+// the input is dropped and the poll goes on.
+bool MainWindowBlocked(Poller p) { return p != Poller::Logger; }
+// The automatic measurement's window hides the main window while it is
+// open: nothing of the main window can be reached, and such cells check the
+// measurement and its stop alone.
+bool MainWindowHidden(Poller p) { return p == Poller::Measurement; }
+
+// Registers the logger's own variable set reads (page 9 of an 0875), which no
+// other window reads.
+constexpr std::uint16_t kLoggerRow1 = 0x910, kLoggerRow2 = 0x911;
+// A register only the console's set reads.
+constexpr std::uint16_t kConsoleRow = 0x920;
+// The DC-link voltage, which only the start/stop panel reads.
+constexpr std::uint16_t kPanelVoltage = 0xBD4;
+
+std::string ReadOf(std::uint16_t address) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0C %02X %02X", address & 0xFF, address >> 8);
+  return text;
+}
+
+class LinkSharingTest : public curvetest::EditorTest, public ::testing::WithParamInterface<SharingCell> {
+ protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    ASSERT_TRUE(programDir.isValid());
+    QDir(programDir.path()).mkpath(QStringLiteral("Debug"));
+    QDir(programDir.path()).mkpath(QStringLiteral("logs"));
+    Form1->ProgramDir = programDir.path();
+    // The default set of the console (and the logger's first activation).
+    WriteSet(QStringLiteral("default0875.van"), {kConsoleRow, 0x860});
+    loggerSet = WriteSet(QStringLiteral("logger.van"), {kLoggerRow1, kLoggerRow2});
+    kavex::StartStopPanel::TickIntervalMs = 100;
+
+    kavex::sim::SimOptions options;
+    options.typeCode = "0875";
+    options.timeScale = kScale;
+    const std::string path = sim.start(options);
+    kavex::Link().ComPort->DeviceName = QString::fromStdString(path);
+    kavex::Link().ComPort->BaudRate = 115200;
+    ASSERT_TRUE(kavex::Link().ComPort->Open());
+    kavex::Link().TypeCode = QStringLiteral("0875");
+    kavex::Link().Connected = 1;
+    kavex::UseDefaultConfigKey();
+    spindle::SetTimeScale(kScale);
+    Form1->Offline = 0;
+    DataReadOnce = 1;
+    DataPresent = 1;
+    TCurveRecord curve = curvetest::SampleCurve();
+    curve.Speed[14] = 300;  // a short test run
+    kavex::BerechnePrfSum(curve);
+    PutSlot(1, curve);
+    CurrentCurveNo = 1;
+    ShowMainWindow();
+    onModal = [this](kavex::KavexForm* form) { Scene(form); };
+    // Every message box also notes how many requests had gone out before it.
+    onMessage = [this] { requestsBeforeBox.push_back(int(sim.requestLogHex().size())); };
+    messages.clear();
+  }
+  void TearDown() override {
+    if (Form8) Form8->Stopdatalog();
+    kavex::StartStopPanel::TickIntervalMs = 100;
+    mainwin::AutomaticActive() = 0;
+    spindle::SetTimeScale(1);
+    kavex::Link().ComPort->Close();
+    sim.stop();
+    EditorTest::TearDown();
+  }
+
+  QString WriteSet(const QString& name, std::vector<std::uint16_t> rows) {
+    kavex::varset::SetTexts texts;
+    for (std::size_t r = 0; r < rows.size(); ++r)
+      texts[r] = {QStringLiteral("Row%1").arg(r + 1), QString::number(rows[r] >> 8, 16),
+                  QString::number(rows[r] & 0xFF, 16).rightJustified(2, QLatin1Char('0')), QStringLiteral("1"),
+                  QString()};
+    kavex::varset::TVariableSetRecord record{};
+    kavex::varset::StoreTexts(record, texts);
+    const QString path = QDir(programDir.filePath(QStringLiteral("Debug"))).filePath(name);
+    EXPECT_TRUE(kavex::varset::Save(path, record));
+    return path;
+  }
+
+  int Count(const std::string& request) const {
+    const auto log = sim.requestLogHex();
+    return int(std::count(log.begin(), log.end(), request));
+  }
+  int CountStarting(const std::string& prefix) const {
+    const auto log = sim.requestLogHex();
+    return int(std::count_if(log.begin(), log.end(), [&](const std::string& r) { return r.rfind(prefix, 0) == 0; }));
+  }
+  // How often the background poll has sent its own request so far.
+  int PollerRequests() const {
+    switch (GetParam().poller) {
+      case Poller::Logger: return Count(ReadOf(kLoggerRow1));
+      case Poller::Console: return Count(ReadOf(kConsoleRow));
+      case Poller::Panel: return Count(ReadOf(kPanelVoltage));
+      case Poller::TestRun: return Count(ReadOf(0xBB6));
+      case Poller::Measurement: return int(sim.requestLogHex().size());
+    }
+    return 0;
+  }
+  bool PollerRunning() const {
+    switch (GetParam().poller) {
+      case Poller::Logger: return Form8->Timer1->isActive() || !Form8->LoggerStopped;
+      case Poller::Console: return Form7->isVisible();
+      case Poller::Panel: return StartStop->isVisible();
+      case Poller::TestRun:
+      case Poller::Measurement: return runActive && kavex::Link().CommandRunning();
+    }
+    return false;
+  }
+
+  // Runs the event loop until `done` holds or `ms` have passed.
+  static bool PumpUntil(const std::function<bool()>& done, int ms = 10000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) kavex::RunMessagesFor(5);
+    return done();
+  }
+  // The background poll sends while the user does something else.
+  void ExpectPollerGoesOn(const char* during) {
+    if (!PollerRunning()) return;  // a sequence that has ended meanwhile
+    const int before = PollerRequests();
+    EXPECT_TRUE(PumpUntil([&] { return PollerRequests() >= before + 2 || !PollerRunning(); }, 5000))
+        << Name(GetParam().poller) << " stopped polling " << during;
+  }
+
+  // ---- the user's part -------------------------------------------------------
+
+  // The background poll, running with its window as a user leaves it.
+  void StartPoller() {
+    switch (GetParam().poller) {
+      case Poller::Logger: {
+        user::Choose(Formstart->CollectData1);
+        ASSERT_TRUE(Form8->isVisible());
+        fileAnswers.push_back(loggerSet);
+        user::Choose(Form8->KonfigLaden1);
+        fileAnswers.push_back(programDir.filePath(QStringLiteral("logs/run")));
+        user::Click(Form8->SpeedButton1);
+        ASSERT_EQ(Form8->SpeedButton1->text(), QStringLiteral("STOP"));
+        // Closed with "Yes": recording goes on in the background.
+        messageAnswers.push_back(kavex::IDYES);
+        user::CloseQueued(Form8);
+        ASSERT_TRUE(PumpUntil([] { return !Form8->isVisible(); }));
+        ASSERT_TRUE(PumpUntil([&] { return PollerRequests() >= 3; }));
+        Run();
+        break;
+      }
+      case Poller::Console: user::ChooseQueued(Formstart->DebugTool); break;
+      case Poller::Panel: user::ChooseQueued(Formstart->StartStopPlatform1); break;
+      case Poller::TestRun: user::ChooseQueued(Formstart->estandRun1); break;
+      case Poller::Measurement: user::ChooseQueued(Formstart->Automaticdiagram1); break;
+    }
+    if (GetParam().poller != Poller::Logger) {
+      ASSERT_TRUE(PumpUntil([&] { return sceneDone; }, 60000)) << "the poll's window did not run its course";
+    }
+  }
+
+  // A modal window opened: the poll's window or the action's.
+  void Scene(kavex::KavexForm* form) {
+    const SharingCell cell = GetParam();
+    if (form == Form10 || form == Howto_D) {
+      auto* w = static_cast<TInstructionWindow*>(form);
+      if (!w->CheckBox1->isChecked()) user::Click(w->CheckBox1);
+      user::Click(w->LMDSpeedButton1);
+      return;
+    }
+    const bool pollerWindow = (cell.poller == Poller::Console && form == Form7) ||
+                              (cell.poller == Poller::Panel && form == StartStop && !actionStarted) ||
+                              (cell.poller == Poller::TestRun && form == Testrun) ||
+                              (cell.poller == Poller::Measurement && form == FormSpindleAutomatic);
+    if (pollerWindow) {
+      PollerScene(form);
+      sceneDone = true;
+      return;
+    }
+    ActionScene(form);
+  }
+
+  void PollerScene(kavex::KavexForm* form) {
+    const SharingCell cell = GetParam();
+    switch (cell.poller) {
+      case Poller::Console:
+      case Poller::Panel:
+        ASSERT_TRUE(PumpUntil([&] { return PollerRequests() >= 3; })) << "the window does not poll";
+        Run();
+        break;
+      case Poller::TestRun:
+        // A spindle that does not come up to speed: the run-up goes on to
+        // the run's deadline (1.5 s here), long enough for the user.
+        sim.withModel([](kavex::sim::ConverterModel& m) { m.spindle().stuckAt = 1000; });
+        runActive = true;
+        user::ClickQueued(Testrun->LMDSpeedButton1);
+        ASSERT_TRUE(PumpUntil([&] { return PollerRequests() >= 2; }))
+            << "the test run does not run " << MessageTexts().join(QLatin1Char('|')).toStdString();
+        Run();
+        // The run's own stop.
+        stopLogMark = int(sim.requestLogHex().size());
+        messagesAtStop = int(messages.size());
+        user::ClickQueued(Testrun->LMDSpeedButton3);
+        ASSERT_TRUE(PumpUntil([&] { return CountStarting("25") >= 4; }, 5000)) << "Stop sent no stops";
+        runActive = false;
+        break;
+      case Poller::Measurement: {
+        auto* w = FormSpindleAutomatic;
+        for (auto [edit, text] : {std::pair{w->Edit8, "30000"}, {w->Edit2, "30000"}, {w->Edit6, "230"},
+                                  {w->Edit9, "115"}, {w->Edit3, "5"}})
+          edit->setText(QString::fromLatin1(text));
+        runActive = true;
+        user::ClickQueued(w->Panel1);
+        ASSERT_TRUE(PumpUntil([&] { return PollerRequests() >= 2; }, 20000)) << "the measurement does not run";
+        Run();
+        // "Stop spindle": the stops go out before its message.
+        stopLogMark = int(sim.requestLogHex().size());
+        messagesAtStop = int(messages.size());
+        user::ClickQueued(w->LMDSpeedButton1);
+        ASSERT_TRUE(PumpUntil([&] { return CountStarting("25") >= 4; }, 5000)) << "Stop spindle sent no stops";
+        // The measurement ends at its next abort point.
+        ASSERT_TRUE(PumpUntil([&] { return w->Panel1->isEnabled(); }, 20000));
+        runActive = false;
+        break;
+      }
+      case Poller::Logger: break;
+    }
+    user::CloseQueued(form);
+    PumpUntil([form] { return !form->isVisible(); }, 5000);
+    if (form->isVisible()) form->Close();  // a window that stays open after its close box fails below
+  }
+
+  // The user's action, from where a user would start it.
+  void Run() {
+    const SharingCell cell = GetParam();
+    actionStarted = true;
+    messages.clear();
+    requestsBeforeBox.clear();
+    if (cell.action == Action::PanelStartStop && cell.poller == Poller::Panel)
+      return RunStartStop(StartStop->Panel5, StartStop->Panel4);
+    if (cell.action == Action::PanelStartStop && cell.poller == Poller::Console)
+      return RunStartStop(Form7->Panel5, Form7->Panel4);
+    if (MainWindowHidden(cell.poller)) {
+      EXPECT_FALSE(Formstart->isVisible());
+      ExpectPollerGoesOn("while the main window is hidden");
+      return;
+    }
+    switch (cell.action) {
+      case Action::OpenPanel:
+      case Action::PanelStartStop: user::ChooseQueued(Formstart->StartStopPlatform1); break;
+      case Action::OpenConsole: user::ChooseQueued(Formstart->DebugTool); break;
+      case Action::SetPassword: user::ClickQueued(Formstart->Panel12); break;
+      case Action::F9: user::KeyQueued(Formstart, Qt::Key_F9); break;
+      case Action::OpenSettings: user::ClickQueued(Formstart->Passoverbtn1); break;
+    }
+    if (MainWindowBlocked(cell.poller)) {
+      // The poll's modal window blocks the main window: the input reaches
+      // nothing and the poll goes on.
+      const int modalsBefore = int(modals.size());
+      ExpectPollerGoesOn("after input to the blocked main window");
+      ExpectPollerGoesOn("after input to the blocked main window");
+      EXPECT_EQ(int(modals.size()), modalsBefore) << "a window opened from a blocked main window";
+      EXPECT_EQ(CountStarting("23 "), 0) << "a read started from a blocked main window";
+      EXPECT_EQ(CountStarting("08 "), 0) << "a password went out from a blocked main window";
+      return;
+    }
+    if (cell.action == Action::F9) {
+      // The read holds the link: the logger waits for it and then goes on.
+      ASSERT_TRUE(PumpUntil([&] { return CountStarting("23 ") >= 307 && !kavex::Link().TurnHeld(); }, 30000))
+          << "F9 did not read";
+      ExpectPollerGoesOn("after the read");
+      EXPECT_TRUE(messages.empty()) << MessageTexts().join(QLatin1Char('|')).toStdString();
+      return;
+    }
+    ASSERT_TRUE(PumpUntil([&] { return actionDone; }, 20000)) << "the action's window did not open and close";
+    ExpectPollerGoesOn("after the action's window closed");
+  }
+
+  void ActionScene(kavex::KavexForm* form) {
+    const SharingCell cell = GetParam();
+    switch (cell.action) {
+      case Action::OpenPanel:
+      case Action::PanelStartStop: {
+        EXPECT_EQ(form, StartStop);
+        const int before = Count(ReadOf(kPanelVoltage));
+        EXPECT_TRUE(PumpUntil([&] { return Count(ReadOf(kPanelVoltage)) >= before + 3; }))
+            << "the panel does not poll beside the " << Name(cell.poller);
+        ExpectPollerGoesOn("while the panel is open");
+        if (cell.action == Action::PanelStartStop) RunStartStop(StartStop->Panel5, StartStop->Panel4);
+        break;
+      }
+      case Action::OpenConsole: {
+        EXPECT_EQ(form, Form7);
+        const int before = Count(ReadOf(kConsoleRow));
+        EXPECT_TRUE(PumpUntil([&] { return Count(ReadOf(kConsoleRow)) >= before + 3; }))
+            << "the console does not poll beside the " << Name(cell.poller);
+        ExpectPollerGoesOn("while the console is open");
+        break;
+      }
+      case Action::SetPassword: {
+        EXPECT_EQ(form, Passwordform);
+        Passwordform->Edit2->setText(QStringLiteral("1234"));
+        const int before = int(messages.size());
+        user::ClickQueued(Passwordform->Button1);
+        EXPECT_TRUE(PumpUntil([&] { return int(messages.size()) > before; })) << "Set showed nothing";
+        EXPECT_EQ(Count("08 D2 04"), 2);
+        ASSERT_GT(int(messages.size()), before);
+        EXPECT_EQ(messages[std::size_t(before)].text, QStringLiteral("Setzen des Passwortes OK !!"));
+        ExpectPollerGoesOn("after the password was set");
+        break;
+      }
+      case Action::OpenSettings: {
+        EXPECT_EQ(form, Dig_eing);
+        ExpectPollerGoesOn("while a settings dialog is open");
+        break;
+      }
+      case Action::F9: break;
+    }
+    if (form->isVisible()) {
+      user::CloseQueued(form);
+      PumpUntil([form] { return !form->isVisible(); }, 5000);
+    }
+    if (form->isVisible()) form->Close();
+    actionDone = true;
+  }
+
+  // START, then STOP, in the window: each on the wire at its next tick,
+  // and no message about it.
+  void RunStartStop(QWidget* start, QWidget* stop) {
+    const int starts = CountStarting("24");
+    user::ClickQueued(start);
+    EXPECT_TRUE(PumpUntil([&] { return CountStarting("24") > starts; }, 2000)) << "START did not reach the wire";
+    const int stops = CountStarting("25");
+    const int boxes = int(messages.size());
+    user::ClickQueued(stop);
+    EXPECT_TRUE(PumpUntil([&] { return CountStarting("25") > stops; }, 2000)) << "STOP did not reach the wire";
+    EXPECT_EQ(int(messages.size()), boxes);
+    ExpectPollerGoesOn("after START and STOP");
+    actionDone = true;
+  }
+
+  static constexpr double kScale = 20;
+  QTemporaryDir programDir;
+  QString loggerSet;
+  kavex::sim::SimulatedConverter sim;
+  bool sceneDone = false;
+  bool actionStarted = false;
+  bool actionDone = false;
+  bool runActive = false;
+  int stopLogMark = -1;
+  int messagesAtStop = -1;
+  std::vector<int> requestsBeforeBox;
+};
+
+TEST_P(LinkSharingTest, BackgroundPollAndUserActionShareTheLink) {
+  StartPoller();
+  // A stop goes on the wire before any message about it.
+  if (stopLogMark >= 0) {
+    const auto log = sim.requestLogHex();
+    const auto first = std::find(log.begin() + stopLogMark, log.end(), std::string("25"));
+    ASSERT_NE(first, log.end());
+    for (std::size_t m = std::size_t(messagesAtStop); m < messages.size(); ++m)
+      EXPECT_GE(requestsBeforeBox[m], int(first - log.begin()) + 1)
+          << "\"" << messages[m].text.toStdString() << "\" came before the stop";
+  }
+  // Nothing waits for the link once the windows have closed.
+  if (Form8) Form8->Stopdatalog();
+  EXPECT_TRUE(PumpUntil([] { return !kavex::Link().TurnHeld() && !kavex::Link().CommandQueued(); }, 5000));
+  for (auto* w : {static_cast<QWidget*>(StartStop), static_cast<QWidget*>(Form7), static_cast<QWidget*>(Testrun),
+                  static_cast<QWidget*>(FormSpindleAutomatic), static_cast<QWidget*>(Passwordform)})
+    EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString() << " is still open";
+  EXPECT_EQ(kavex::ModalsOpenedWhileHeld(), 0);
+}
+
+std::vector<SharingCell> AllCells() {
+  std::vector<SharingCell> cells;
+  for (Poller p : {Poller::Logger, Poller::Console, Poller::Panel, Poller::TestRun, Poller::Measurement})
+    for (Action a : {Action::OpenPanel, Action::OpenConsole, Action::PanelStartStop, Action::SetPassword, Action::F9,
+                     Action::OpenSettings})
+      cells.push_back({p, a});
+  return cells;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, LinkSharingTest, ::testing::ValuesIn(AllCells()),
+                         [](const ::testing::TestParamInfo<SharingCell>& info) {
+                           return std::string(Name(info.param.poller)) + "_" + Name(info.param.action);
+                         });
+
+}  // namespace

@@ -1,0 +1,104 @@
+// The program started from a folder that has nothing to do with it (as a
+// desktop launcher starts it in the home folder) on a machine where it never
+// ran: it finds its own folders, fills the user's program folder, and every
+// window that works in them opens without a folder error.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "common/programfolders.h"
+#include "curves/sp_1.h"
+#include "monitor/debug_0875.h"
+#include "monitor/start_stop.h"
+#include "monitor/unit8.h"
+#include "support/road_support.h"
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+class StartedElsewhereTest : public road::RoadTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(elsewhere.isValid());
+    ASSERT_TRUE(home.isValid());
+    startDir = QDir::currentPath();
+    savedData = qgetenv("KAVEX_DATA_DIR");
+    ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+    // A user data folder that does not exist yet.
+    userFolder = QDir(home.path()).filePath(QStringLiteral(".local/share/kavex"));
+    qputenv("KAVEX_DATA_DIR", userFolder.toLocal8Bit());
+    RoadTest::SetUp();
+  }
+  void TearDown() override {
+    if (Form8) Form8->hide();
+    RoadTest::TearDown();
+    sim.stop();
+    qputenv("KAVEX_DATA_DIR", savedData);
+    QDir::setCurrent(startDir);
+  }
+
+  QTemporaryDir elsewhere, home;
+  QString startDir, userFolder;
+  QByteArray savedData;
+  kavex::sim::SimulatedConverter sim;
+};
+
+TEST_F(StartedElsewhereTest, EveryWindowFindsItsFolderAndTheUsersFilesGoToTheDataFolder) {
+  // The program folder is the user's, filled from the shipped folders; the
+  // folder the program was started in stays empty.
+  EXPECT_EQ(Form1->ProgramDir.toStdString(), userFolder.toStdString());
+  const QString shippedDebug = kavex::ShippedFolder(QStringLiteral("Debug"));
+  ASSERT_TRUE(QFileInfo(shippedDebug).isDir()) << shippedDebug.toStdString();
+  for (const QString& name : QDir(shippedDebug).entryList(QDir::Files))
+    EXPECT_EQ(ReadAll(userFolder + "/Debug/" + name), ReadAll(shippedDebug + "/" + name)) << name.toStdString();
+
+  // Start: the converter is found and read.
+  UsePorts({StartSim(sim)});
+  PressStart();
+  ASSERT_TRUE(messages.empty()) << MessageTexts().join('|').toStdString();
+  ASSERT_EQ(kavex::Link().TypeCode, QStringLiteral("0875"));
+
+  struct Case {
+    const char* what;
+    std::function<void()> open;
+    kavex::KavexForm* window;  // shown modally, closed at once by the fixture
+  };
+  const Case cases[] = {
+      {"Tools > Start_Stop Platform", [] { user::Choose(Formstart->StartStopPlatform1); }, StartStop},
+      {"Tools > DebugTool", [] { user::Choose(Formstart->DebugTool); }, Form7},
+      {"curve editor", [] { user::Click(Formstart->Panel7); }, Formkennlinien},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    modals.clear();
+    c.open();
+    EXPECT_TRUE(messages.empty()) << MessageTexts().join('|').toStdString();
+    ASSERT_EQ(modals.size(), 1u);
+    EXPECT_EQ(modals[0].form, c.window->objectName());
+  }
+  // The console loaded the converter's default variable set.
+  EXPECT_TRUE(Form7->DefaultLoaded()) << "no default set";
+
+  // Collect Data opens beside the main window with the default set.
+  user::Choose(Formstart->CollectData1);
+  EXPECT_TRUE(Form8->isVisible());
+  EXPECT_TRUE(messages.empty()) << MessageTexts().join('|').toStdString();
+  EXPECT_EQ(QDir::currentPath().toStdString(), (userFolder + "/Debug").toStdString());
+  Form8->hide();
+
+  // The help opens the shipped file.
+  helpOpened.clear();
+  user::Choose(Formstart->Help1);
+  ASSERT_EQ(helpOpened.size(), 1u);
+  EXPECT_TRUE(QFileInfo(helpOpened[0]).isFile()) << helpOpened[0].toStdString();
+  EXPECT_TRUE(messages.empty()) << MessageTexts().join('|').toStdString();
+
+  EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+}
+
+}  // namespace

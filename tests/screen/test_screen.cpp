@@ -1,0 +1,126 @@
+// The program's windows on a screen of 1280 x 800 pixels (the tests of this
+// folder run on such a screen): none opens above or left of it or reaches
+// past it, a window larger than the screen scrolls, and every control of a
+// window can be scrolled into view and is then on the screen, not covered.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <functional>
+
+#include "common/paramimage.h"
+#include "curves/howto.h"
+#include "curves/sp_1.h"
+#include "curves/unit11.h"
+#include "link/converterlink.h"
+#include "mainwindow/kavex_all.h"
+#include "monitor/debug_0875.h"
+#include "monitor/debugtool.h"
+#include "monitor/unit8.h"
+#include "monitor/unit9.h"
+#include "platform/form.h"
+#include "support/program_fixture.h"
+
+namespace {
+
+using kavex::KavexForm;
+
+class ScreenTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    ASSERT_EQ(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 1280, 800))
+        << "these tests run on the screen their folder's ctest entry sets up";
+  }
+  static QRect Area() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+  // The window stands within the screen; each named control that shows can
+  // be brought into view and is then on the screen and, where `uncovered`,
+  // under the pointer at its middle.
+  static void ExpectReachable(KavexForm* form, bool uncovered = true) {
+    const std::string window = form->objectName().toStdString();
+    EXPECT_TRUE(Area().contains(form->frameGeometry())) << window << " stands at " << form->frameGeometry().x()
+                                                        << "," << form->frameGeometry().y() << " size "
+                                                        << form->frameGeometry().width() << "x"
+                                                        << form->frameGeometry().height();
+    int checked = 0;
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+      const QString name = w->objectName();
+      if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) || w->isWindow() || !w->isVisible()) continue;
+      if (form->ScrollArea() && (w == form->ScrollArea() || !form->ScrollArea()->widget()->isAncestorOf(w))) continue;
+      if (form->ScrollArea()) form->ScrollArea()->ensureWidgetVisible(w, 0, 0);
+      const QPoint middle = w->mapTo(form, w->rect().center());
+      QWidget* under = form->childAt(middle);
+      EXPECT_TRUE(form->rect().contains(middle) && (!uncovered || under == w || w->isAncestorOf(under)))
+          << window << "." << name.toStdString() << " cannot be reached (its middle is at " << middle.x() << ","
+          << middle.y() << (under ? ", under " + under->objectName().toStdString() : std::string()) << ")";
+      EXPECT_TRUE(Area().contains(form->mapToGlobal(middle))) << window << "." << name.toStdString() << " is off the screen";
+      ++checked;
+    }
+    if (uncovered) {
+      EXPECT_GT(checked, 0) << window;
+    }
+  }
+};
+
+// The windows that are larger than this screen, shown as the program shows
+// them (their activation lays them out).
+TEST_F(ScreenTest, LargeWindowsScrollAndEveryControlCanBeReached) {
+  ParamImage.General.Options.CurrentCurveIndex = 0;
+  ParamImage.Curve(1).MaxSpeed = 6000;
+  struct Case {
+    const char* type;
+    std::function<KavexForm*()> form;
+  };
+  const Case cases[] = {
+      {"0918", [] { return static_cast<KavexForm*>(Formdebug); }},
+      {"0743", [] { return static_cast<KavexForm*>(Formdebug); }},
+      {"0875", [] { return static_cast<KavexForm*>(Form7); }},
+      {"0875", [] { return static_cast<KavexForm*>(Form8); }},
+      {"0875", [] { return static_cast<KavexForm*>(Form9); }},
+      {"0875", [] { return static_cast<KavexForm*>(Formkennlinien); }},
+      {"0875", [] { return static_cast<KavexForm*>(Form10); }},
+      {"0875", [] { return static_cast<KavexForm*>(Howto_D); }},
+  };
+  for (const Case& c : cases) {
+    KavexForm* form = c.form();
+    SCOPED_TRACE(form->objectName().toStdString() + " for " + c.type);
+    kavex::Link().TypeCode = QString::fromLatin1(c.type);
+    form->Show();
+    ASSERT_TRUE(form->isVisible());
+    // It opened at no more than the screen's size, and scrolls what does not fit.
+    ASSERT_NE(form->ScrollArea(), nullptr);
+    EXPECT_LE(form->frameGeometry().height(), Area().height());
+    EXPECT_LE(form->frameGeometry().width(), Area().width());
+    ExpectReachable(form);
+    form->Hide();
+  }
+  // The console's analog section at the end of its window is there to see.
+  kavex::Link().TypeCode = QStringLiteral("0918");
+  Formdebug->Show();
+  EXPECT_GT(Formdebug->ScrollArea()->verticalScrollBar()->maximum(), 0);
+  EXPECT_TRUE(Formdebug->AnalogOut[2]->isVisible());
+  Formdebug->Hide();
+}
+
+// Every window of the program, whatever its size, opens within the screen
+// with all its controls within reach (pictures behind controls may cover
+// parts of them, as they are meant to).
+TEST_F(ScreenTest, EveryWindowOpensWithinTheScreen) {
+  kavex::Link().TypeCode = QStringLiteral("0875");
+  int windows = 0;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    auto* form = qobject_cast<KavexForm*>(top);
+    if (!form || form->isVisible()) continue;
+    SCOPED_TRACE(form->objectName().toStdString());
+    form->show();
+    ExpectReachable(form, false);
+    form->hide();
+    ++windows;
+  }
+  EXPECT_GE(windows, 30);
+}
+
+}  // namespace
