@@ -309,12 +309,15 @@ void ConverterModel::resetParser() {
 }
 
 void ConverterModel::advance(double nowMs) {
-  if (spindleClockMs_ < 0) spindleClockMs_ = nowMs;
-  const double dt = nowMs - spindleClockMs_;
+  // The spindle's time: the line's, scaled, or its own clock's.
+  const double now = spindleClock_ ? spindleClock_() : nowMs;
+  const double scale = spindleClock_ ? 1.0 : timeScale_;
+  if (spindleClockMs_ < 0) spindleClockMs_ = now;
+  const double dt = now - spindleClockMs_;
   if (dt > 0) {
-    spindleClockMs_ = nowMs;
-    rampSpindle(dt * timeScale_);
-    powerStage_.advance(dt * timeScale_);
+    spindleClockMs_ = now;
+    rampSpindle(dt * scale);
+    powerStage_.advance(dt * scale);
   }
   if (boot_.active()) applyBoot(boot_.advance(nowMs));
   // The receive time-out: a request that stops halfway is forgotten. A write

@@ -47,6 +47,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -286,6 +287,9 @@ class ConverterModel {
   // standstill); parser time-outs and reply timing stay real.
   void setTimeScale(double scale) { timeScale_ = scale > 0 ? scale : 1.0; }
   double timeScale() const { return timeScale_; }
+  // The spindle's time from a clock of its own (milliseconds), in place of
+  // the line's time scaled; empty: the line's.
+  void setSpindleClock(std::function<double()> clock) { spindleClock_ = std::move(clock); }
 
   // A logic board's test firmware (testmode_model.h): with one set, the
   // converter also answers the test requests 0xDD..0xF1.
@@ -423,6 +427,7 @@ class ConverterModel {
   std::vector<AutomaticWrite> automaticWrites_;
   std::map<std::pair<std::uint8_t, std::uint16_t>, Bytes> automaticTable_;
   double timeScale_ = 1.0;
+  std::function<double()> spindleClock_;
   AutomaticKnobs automaticKnobs_;
   // Ramp of the spindle over dt milliseconds of its own clock.
   void rampSpindle(double dtMs);

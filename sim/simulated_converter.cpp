@@ -27,6 +27,7 @@ std::string SimulatedConverter::start(const SimOptions& options) {
   model.setPacing(options.pace);
   model.setSilentCurveHeaders(options.silentCurveHeaders);
   model.setTimeScale(options.timeScale);
+  model.setSpindleClock(options.spindleClock);
   if (options.configKey) model.setConfigKey(*options.configKey);
   if (!options.memoryFile.empty()) {
     std::string error;

@@ -11,6 +11,7 @@
 // Everything here may be called from any thread; the converter itself runs
 // on the transport's thread.
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -36,6 +37,9 @@ struct SimOptions {
   std::string flashFile;             // row loader's flash in dump order (147,456 bytes) to start from
   bool silentCurveHeaders = false;   // accepted curve-block headers get no answer of their own
   double timeScale = 1.0;            // the spindle's clock runs this many times faster
+  // When set, the spindle's time in milliseconds (then timeScale does not
+  // count): a test's clock that moves in steps of the program's own.
+  std::function<double()> spindleClock;
 };
 
 // The logic-board family of a type code (0918, 0948, 0926, 0956: second).

@@ -25,8 +25,22 @@ std::uint8_t CurveNoChanged = 0;
 std::uint8_t ShowDataActive = 0;
 std::uint8_t IgnoreOptionClicks = 0;
 
+namespace {
+const char kHexDigits[] = "0123456789ABCDEF";
+}  // namespace
+
 QString ByteToHex(std::uint8_t b) {
-  static const char digits[] = "0123456789ABCDEF";
-  const QChar pair[2] = {QChar(digits[b >> 4]), QChar(digits[b & 15])};
+  const QChar pair[2] = {QChar(kHexDigits[b >> 4]), QChar(kHexDigits[b & 15])};
   return QString(pair, 2);
+}
+
+void AppendHex(QString& to, const std::uint8_t* bytes, int n) {
+  if (n <= 0) return;
+  const qsizetype start = to.size();
+  to.resize(start + 2 * qsizetype(n));
+  QChar* out = to.data() + start;
+  for (int i = 0; i < n; ++i) {
+    *out++ = QChar(kHexDigits[bytes[i] >> 4]);
+    *out++ = QChar(kHexDigits[bytes[i] & 15]);
+  }
 }

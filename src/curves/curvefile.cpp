@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QSettings>
 
+#include "common/filemessage.h"
 #include "common/fixedtext.h"
 #include "common/paramimage.h"
 #include "link/configkeysettings.h"
@@ -29,13 +30,13 @@ bool WriteCurveFile(const QString& path, const TCurveRecord& curve, QString* err
   return WriteRecordFile(path, CurveBytes(curve), error);
 }
 
-RecordWriteStatus WriteCurveRecord(const QString& path, const TCurveRecord& curve) {
-  return WriteRecord(path, CurveBytes(curve));
+RecordWriteStatus WriteCurveRecord(const QString& path, const TCurveRecord& curve, QString* error) {
+  return WriteRecord(path, CurveBytes(curve), error);
 }
 
-QString CurveFileWriteErrorText(const QString& path, int language) {
-  return (language == 1 ? QStringLiteral("Error writing file !!\n") : QStringLiteral("Fehler beim Schreiben der Datei !!\n")) +
-         QDir::toNativeSeparators(path);
+QString CurveFileWriteErrorText(const QString& path, int language, const QString& reason) {
+  return FileMessage(language == 1 ? QStringLiteral("Error writing file !!") : QStringLiteral("Fehler beim Schreiben der Datei !!"),
+                     path, reason);
 }
 
 QString CutCurveFileName(const QString& path) { return path.left(kCurveFileNameWidth); }

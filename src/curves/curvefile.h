@@ -30,12 +30,12 @@ RecordReadResult ReadCurveFile(const QString& path, TCurveRecord& curve);
 // is added).
 bool WriteCurveFile(const QString& path, const TCurveRecord& curve, QString* error = nullptr);
 // The same, telling a file that could not be created from one whose writing
-// failed.
-RecordWriteStatus WriteCurveRecord(const QString& path, const TCurveRecord& curve);
+// failed; `error` says why.
+RecordWriteStatus WriteCurveRecord(const QString& path, const TCurveRecord& curve, QString* error = nullptr);
 
 // The report of a curve file that could not be written, in the language
-// (0 German, 1 English).
-QString CurveFileWriteErrorText(const QString& path, int language);
+// (0 German, 1 English), naming the file and the system's reason.
+QString CurveFileWriteErrorText(const QString& path, int language, const QString& reason = QString());
 
 // The first 128 characters of a path: what CurveFileName and the file-name
 // slot of the image keep. File operations use the whole path.

@@ -20,6 +20,7 @@
 #include <QtCharts/QValueAxis>
 
 #include "common/curverecord.h"
+#include "common/filemessage.h"
 #include "common/fixedtext.h"
 #include "common/localformat.h"
 #include "common/paramimage.h"
@@ -1039,7 +1040,8 @@ TFormkennlinien::SaveResult TFormkennlinien::SaveCurveFile(SaveFrom from) {
     r.presetName = QString::fromLatin1(kavex::kCurvePresetName);
     const std::optional<QString> chosen = kavex::FileDialog(r);
     if (!chosen) return SaveResult::Cancelled;
-    const kavex::RecordWriteStatus status = kavex::WriteCurveRecord(*chosen, WorkCurve);
+    QString error;
+    const kavex::RecordWriteStatus status = kavex::WriteCurveRecord(*chosen, WorkCurve, &error);
     if (status == kavex::RecordWriteStatus::Ok) {
       CurveFileName = kavex::CutCurveFileName(*chosen);
       if (from == SaveFrom::Menu) {
@@ -1052,12 +1054,15 @@ TFormkennlinien::SaveResult TFormkennlinien::SaveCurveFile(SaveFrom from) {
     // Quitting: a file that could not be written ends the quit with a
     // report; the editor stays open so the curve can still be saved.
     if (from == SaveFrom::Quit && status == kavex::RecordWriteStatus::WriteFailed) {
-      ShowError(kavex::CurveFileWriteErrorText(*chosen, mainwin::Language()));
+      ShowError(kavex::CurveFileWriteErrorText(*chosen, mainwin::Language(), error));
       return SaveResult::WriteFailed;
     }
-    const int answer = from == SaveFrom::Ok
-                           ? Msg().ShowMsg(Msg().MsgFileCreateRetry2, Msg().MsgCaptionAttention, kavex::MB_YESNO)
-                           : Msg().ShowMsg(Msg().MsgFileCreateRetry, Msg().MsgCaptionError, kavex::MB_YESNO);
+    const int answer =
+        from == SaveFrom::Ok
+            ? Msg().ShowMsg(kavex::FileMessage(Msg().MsgFileCreateRetry2, *chosen, error), Msg().MsgCaptionAttention,
+                            kavex::MB_YESNO)
+            : Msg().ShowMsg(kavex::FileMessage(Msg().MsgFileCreateRetry, *chosen, error), Msg().MsgCaptionError,
+                            kavex::MB_YESNO);
     if (answer == kavex::IDYES) return SaveResult::Cancelled;
   }
 }
@@ -1072,7 +1077,9 @@ bool TFormkennlinien::openkennlinie(const QString& path, int slot) {
   TCurveRecord read{};
   const kavex::RecordReadResult result = kavex::ReadCurveFile(path, read);
   if (!result.ok()) {
-    ShowError(result.status == kavex::RecordReadStatus::BadMagic ? Msg().MsgNotParamFile : Msg().MsgFileReadError);
+    ShowError(kavex::FileMessage(
+        result.status == kavex::RecordReadStatus::BadMagic ? Msg().MsgNotParamFile : Msg().MsgFileReadError, path,
+        result.error));
     return false;
   }
   Series3->clear();

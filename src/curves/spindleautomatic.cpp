@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "common/curverecord.h"
+#include "common/filemessage.h"
 #include "common/fixedtext.h"
 #include "common/linkstate.h"
 #include "common/localformat.h"
@@ -326,7 +327,9 @@ void TFormSpindleAutomatic::Prepare() {
     TCurveRecord sample{};
     const kavex::RecordReadResult r = kavex::ReadCurveFile(*path, sample);
     if (!r.ok()) {
-      Msg().ShowMsg(r.status == kavex::RecordReadStatus::BadMagic ? Msg().MsgNotParamFile : Msg().MsgFileReadError,
+      Msg().ShowMsg(kavex::FileMessage(r.status == kavex::RecordReadStatus::BadMagic ? Msg().MsgNotParamFile
+                                                                                      : Msg().MsgFileReadError,
+                                       *path, r.error),
                     Msg().MsgCaptionError, kavex::MB_ICONEXCLAMATION);
       // Nothing was stored or written: leaving has nothing to keep or restore.
       skipLeave_ = true;
@@ -347,8 +350,11 @@ void TFormSpindleAutomatic::Prepare() {
 
 bool TFormSpindleAutomatic::WriteWithRetry(const QString& path, const TCurveRecord& curve) {
   for (;;) {
-    if (kavex::WriteCurveFile(path, curve)) return true;
-    if (Msg().ShowMsg(Msg().MsgFileCreateRetry, Msg().MsgCaptionError, kavex::MB_YESNO) == kavex::IDYES) return false;
+    QString error;
+    if (kavex::WriteCurveFile(path, curve, &error)) return true;
+    if (Msg().ShowMsg(kavex::FileMessage(Msg().MsgFileCreateRetry, path, error), Msg().MsgCaptionError,
+                      kavex::MB_YESNO) == kavex::IDYES)
+      return false;
   }
 }
 
@@ -463,7 +469,9 @@ bool TFormSpindleAutomatic::Restore() {
   TCurveRecord backup{};
   const kavex::RecordReadResult r = kavex::ReadCurveFile(backupPath_, backup);
   if (!r.ok()) {
-    Msg().ShowMsg(r.status == kavex::RecordReadStatus::BadMagic ? Msg().MsgNotParamFile : Msg().MsgFileReadError,
+    Msg().ShowMsg(kavex::FileMessage(r.status == kavex::RecordReadStatus::BadMagic ? Msg().MsgNotParamFile
+                                                                                    : Msg().MsgFileReadError,
+                                     backupPath_, r.error),
                   Msg().MsgCaptionError, kavex::MB_ICONEXCLAMATION);
     return false;
   }

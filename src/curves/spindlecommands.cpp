@@ -2,6 +2,8 @@
 
 #include <QElapsedTimer>
 #include <QTimer>
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -17,6 +19,9 @@ namespace spindle {
 
 namespace {
 double g_scale = 1.0;
+// The stepped clock: its step (0: off) and its time.
+int g_step = 0;
+std::atomic<std::int64_t> g_stepped{0};
 QElapsedTimer& Clock() {
   static QElapsedTimer clock = [] {
     QElapsedTimer t;
@@ -34,10 +39,19 @@ bool OneOf(const QString& t, std::initializer_list<const char*> codes) {
 constexpr int kStopSpacingMs = 10;
 }  // namespace
 
-std::int64_t TickCount() { return static_cast<std::int64_t>(static_cast<double>(Clock().nsecsElapsed()) * g_scale / 1e6); }
+std::int64_t TickCount() {
+  if (g_step > 0) return g_stepped += g_step;
+  return static_cast<std::int64_t>(static_cast<double>(Clock().nsecsElapsed()) * g_scale / 1e6);
+}
 
 void Sleep(int ms) {
   if (ms <= 0) return;
+  if (g_step > 0) {
+    // The stepped clock moves on at once; the user may act here all the same.
+    g_stepped += ms;
+    kavex::LetUserAct();
+    return;
+  }
   const double realMs = ms / g_scale;
   if (realMs >= 1.0) {
     kavex::PauseBetweenRequests(static_cast<int>(realMs));
@@ -50,6 +64,13 @@ void Sleep(int ms) {
 
 void SetTimeScale(double scale) { g_scale = scale > 0 ? scale : 1.0; }
 double TimeScale() { return g_scale; }
+
+void SetSteppedClock(int stepMs) {
+  g_step = std::max(0, stepMs);
+  g_stepped = 0;
+}
+
+double SteppedClockMs() { return double(g_stepped.load()); }
 
 std::uint16_t RegStatusWord(const QString& t) { return kavex::status::RegistersFor(t).status; }
 std::uint16_t RegErrorWord(const QString& t) { return kavex::status::RegistersFor(t).error; }

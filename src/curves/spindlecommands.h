@@ -21,6 +21,14 @@ void Sleep(int ms);
 // The link's own time-outs are not affected.
 void SetTimeScale(double scale);
 double TimeScale();
+// Tests can run the clock in steps instead, whatever the machine's load:
+// the clock then stands still but for the windows' own readings, each of
+// which moves it on by `stepMs`, and Sleep moves it on by its time without
+// waiting. A simulated spindle that takes its time from SteppedClockMs
+// ramps in the same steps. 0 goes back to the real (scaled) clock.
+void SetSteppedClock(int stepMs);
+// The stepped clock as it stands, read without moving it (any thread).
+double SteppedClockMs();
 
 // ---- registers ------------------------------------------------------------------
 // Word addresses of the registers the routines read, by type code.

@@ -1,5 +1,6 @@
 #include "link/configkeysettings.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStringList>
@@ -7,6 +8,7 @@
 #include <memory>
 
 #include "common/linkstate.h"
+#include "platform/msgbox.h"
 
 namespace kavex {
 
@@ -37,31 +39,44 @@ QString SettingsFile() {
 void SetSettingsFile(const QString& path) { OverridePath() = path; }
 
 bool ParseConfigKey(const QString& text, ConfigKey* key) {
-  QString t = text.trimmed();
-  t.remove(QRegularExpression(QStringLiteral("0[xX]")));
-  t.remove(QLatin1Char(' '));
-  t.remove(QLatin1Char(','));
-  static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]{4}$"));
-  if (!hex.match(t).hasMatch()) return false;
-  bool ok1 = false, ok2 = false;
-  const int b1 = t.mid(0, 2).toInt(&ok1, 16);
-  const int b2 = t.mid(2, 2).toInt(&ok2, 16);
-  if (!ok1 || !ok2) return false;
-  if (key) *key = ConfigKey{static_cast<std::uint8_t>(b1), static_cast<std::uint8_t>(b2)};
+  static const QRegularExpression separators(QStringLiteral("[ \\t,]+"));
+  const QStringList parts = text.split(separators, Qt::SkipEmptyParts);
+  // Each part: an optional "0x", then exactly its hexadecimal digits.
+  auto digitsOf = [](QString part, int count) -> QString {
+    if (part.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) part.remove(0, 2);
+    static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]+$"));
+    return part.size() == count && hex.match(part).hasMatch() ? part : QString();
+  };
+  QString digits;
+  if (parts.size() == 1) {
+    digits = digitsOf(parts[0], 4);
+  } else if (parts.size() == 2) {
+    const QString first = digitsOf(parts[0], 2), second = digitsOf(parts[1], 2);
+    if (!first.isEmpty() && !second.isEmpty()) digits = first + second;
+  }
+  if (digits.isEmpty()) return false;
+  if (key) {
+    *key = ConfigKey{static_cast<std::uint8_t>(digits.mid(0, 2).toInt(nullptr, 16)),
+                     static_cast<std::uint8_t>(digits.mid(2, 2).toInt(nullptr, 16))};
+  }
   return true;
 }
 
-ConfigKeySet ConfigKeys() {
+ConfigKeySet ReadConfigKeys(QStringList* bad) {
   ConfigKeySet keys;
   auto settings = OpenSettings();
   settings->beginGroup(kGroup);
   auto read = [&](const char* name, ConfigKey& into) {
-    const QVariant v = settings->value(QLatin1String(name));
-    if (!v.isValid()) return;
+    const QString entry = QLatin1String(name);
+    if (!settings->contains(entry)) return;
+    const QVariant v = settings->value(entry);
     // QSettings turns "4B, 58" into a list.
     const QString text = v.typeId() == QMetaType::QStringList ? v.toStringList().join(QLatin1Char(' ')) : v.toString();
     ConfigKey k{};
-    if (ParseConfigKey(text, &k)) into = k;
+    if (ParseConfigKey(text, &k))
+      into = k;
+    else if (bad)
+      bad->append(entry);
   };
   read("ConfigKeyDefault", keys.Default);
   read("ConfigKeyAlt", keys.Alt);
@@ -70,6 +85,21 @@ ConfigKeySet ConfigKeys() {
   read("ConfigKeyGen2002", keys.Gen2002);
   settings->endGroup();
   return keys;
+}
+
+ConfigKeySet ConfigKeys() { return ReadConfigKeys(nullptr); }
+
+QString BadConfigKeysText(const QString& file, const QStringList& bad) {
+  const bool one = bad.size() == 1;
+  return QStringLiteral("Settings file %1:\n%2 %3 not two hexadecimal bytes (such as 4B 58); the built-in %4 used.")
+      .arg(QDir::toNativeSeparators(file), bad.join(QStringLiteral(", ")),
+           one ? QStringLiteral("is") : QStringLiteral("are"), one ? QStringLiteral("key is") : QStringLiteral("keys are"));
+}
+
+void ReportBadConfigKeys() {
+  QStringList bad;
+  ReadConfigKeys(&bad);
+  if (!bad.isEmpty()) MessageBox(BadConfigKeysText(SettingsFile(), bad), QStringLiteral("Attention"), MB_ICONEXCLAMATION);
 }
 
 bool StoreConfigKey(const QString& name, ConfigKey key) {

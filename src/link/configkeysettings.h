@@ -6,8 +6,9 @@
 // the program's settings file (INI format, group "ConfigKeys", entries
 // ConfigKeyDefault, ConfigKeyAlt, ConfigKeyGen2004, ConfigKeyGen2003 and
 // ConfigKeyGen2002, each two hexadecimal bytes such as "4B 58"). An entry
-// that is missing or not two bytes gives the built-in value of
-// common/configkeys.h.
+// that is missing gives the built-in value of common/configkeys.h; so does
+// an entry that is not two bytes, never a part of it, and the program says
+// so once at start (ReportBadConfigKeys).
 //
 // The settings file is KAVEX_SETTINGS when that is set, else the user's
 // kavex.ini (QSettings' user scope). Tests point it at a file of their own
@@ -16,6 +17,7 @@
 // The keys are guard values of the converter firmware: never put them into
 // a trace, a log or a message.
 #include <QString>
+#include <QStringList>
 
 #include "common/configkeys.h"
 
@@ -31,6 +33,14 @@ struct ConfigKeySet {
 
 // The keys as the settings give them (read from the file at each call).
 ConfigKeySet ConfigKeys();
+// The same; `bad` gets the names of the entries that are there but are not
+// two hexadecimal bytes (their built-in key holds).
+ConfigKeySet ReadConfigKeys(QStringList* bad);
+// The message about such entries: the settings file and the entries' names,
+// never a value (a wrong value may be a key with a typing error).
+QString BadConfigKeysText(const QString& file, const QStringList& bad);
+// Shows that message when the settings file has such entries.
+void ReportBadConfigKeys();
 
 // The settings file in use, and overriding it (an empty path goes back to
 // KAVEX_SETTINGS or the user's file).
@@ -48,7 +58,9 @@ void SetActiveConfigKey(ConfigKey key);
 // ActiveConfigKey := the default key (at program start).
 void UseDefaultConfigKey();
 
-// Parses "4B 58", "4B58" or "0x4B 0x58"; false for anything else.
+// Parses two bytes as "4B 58", "4B,58", "4B58" or "0x4B 0x58" (blanks, tabs
+// and commas between the bytes); false for anything else, also for text
+// that only contains such a key.
 bool ParseConfigKey(const QString& text, ConfigKey* key);
 
 }  // namespace kavex

@@ -39,6 +39,12 @@ struct ActiveWait {
 };
 ActiveWait* currentWait = nullptr;
 
+// Runs the waits in place of the event loop (see SetWaitDriver).
+ConverterLink::WaitDriver& TheWaitDriver() {
+  static ConverterLink::WaitDriver driver;
+  return driver;
+}
+
 // Ends the wait in progress when its condition holds (or at once with
 // force). Else, when the wait knows how many bytes it still needs, the port
 // is told to wake it only when they are there.
@@ -87,6 +93,11 @@ void RunWait(ConverterLink& f, const std::function<bool()>& done, int timeoutMs,
   if (f.PortFailed || done()) return;
   const qint64 left = qint64(timeoutMs) - clock.elapsed();
   if (left <= 0) return;
+  if (TheWaitDriver()) {
+    TheWaitDriver()(done, int(left));
+    f.ShowPendingReports();
+    return;
+  }
   QEventLoop loop;
   QTimer timer;
   timer.setSingleShot(true);
@@ -169,6 +180,8 @@ bool ExchangeFirstByte(ConverterLink& f, const std::uint8_t* data, int count, in
 
 }  // namespace
 
+void ConverterLink::SetWaitDriver(WaitDriver driver) { TheWaitDriver() = std::move(driver); }
+
 bool ConverterLink::WaitFor(const std::function<bool()>& done, int timeoutMs, int expectBytes) {
   LinkClaim claim(*this);
   if (!claim) return false;
@@ -243,18 +256,15 @@ int ConverterLink::ReceiveBytes(const std::uint8_t* bytes, int n) {
       RxCount = 0;
     }
   } else if (TraceMode == 1) {
-    HexTrace.clear();
+    // Emptied, its room kept: no new text buffer for every receive event.
+    HexTrace.resize(0);
     RxCount = 0;
     emit traceEvent(QStringLiteral("RxChar signal detected..."));
     if (n > 0) {
       ByteReceived = 1;
-      HexTrace.reserve(2 * n);
-      for (int i = 0; i < n; ++i) {
-        const std::uint8_t b = bytes[i];
-        HexTrace += ByteToHex(b);
-        if (RxCount < kReplyFrameSize) ReplyFrame[RxCount] = b;
-        if (RxCount < kMaxReadPerEvent) ++RxCount;
-      }
+      AppendHex(HexTrace, bytes, n);
+      std::memcpy(ReplyFrame, bytes, std::size_t(std::min(n, kReplyFrameSize)));
+      RxCount = n;  // n is at most kMaxReadPerEvent
       emit traceBytes(QString::number(RxCount) + QStringLiteral(" characters read"), HexTrace);
     }
   } else if (n > 0) {
@@ -263,15 +273,14 @@ int ConverterLink::ReceiveBytes(const std::uint8_t* bytes, int n) {
     received = kept;
     ByteReceived = 1;
     if (RxCount < 0) RxCount = 0;
-    for (int i = 0; i < kept; ++i) {
-      const std::uint8_t b = bytes[i];
-      HexTrace += ByteToHex(b);
-      if (RxCount < kReplyFrameSize) ReplyFrame[RxCount] = b;
-      ++RxCount;
-    }
+    AppendHex(HexTrace, bytes, kept);
+    // Bytes beyond the frame are counted, not stored.
+    if (RxCount < kReplyFrameSize)
+      std::memcpy(ReplyFrame + RxCount, bytes, std::size_t(std::min(kept, kReplyFrameSize - RxCount)));
+    RxCount += kept;
     if (RxCount >= 3) ReplyMin3 = 1;
     if (RxCount >= kCompleteReply) {
-      HexTrace.clear();
+      HexTrace.resize(0);
       RxCount = 0;
       ReplyComplete = 1;
     }

@@ -192,6 +192,15 @@ class ConverterLink : public QObject {
   // nothing itself.
   void LineLost();
 
+  // ---- test seam -------------------------------------------------------------------------
+  // While a driver is set, every wait of the link runs it instead of the
+  // event loop: the driver hands over what the converter answers (through
+  // the receive event) and returns when done() holds or nothing more comes,
+  // which the wait takes as its time-out. The fuzz targets use it, so that a
+  // reply that never comes costs no real time. Empty: the real wait.
+  using WaitDriver = std::function<void(const std::function<bool()>& done, int timeoutMs)>;
+  static void SetWaitDriver(WaitDriver driver);
+
  signals:
   // The serial terminal's trace: a line for its event memo, and (when bytes
   // came) the count line and the hex line.

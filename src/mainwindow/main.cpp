@@ -254,8 +254,10 @@ void TFormstart::ConnectHandlers() {
 }
 
 void TFormstart::FormCreate() {
-  // The key of the newest generation until the search chooses another.
+  // The key of the newest generation until the search chooses another; a
+  // key in the settings file that cannot be read is reported now.
   kavex::UseDefaultConfigKey();
+  kavex::ReportBadConfigKeys();
   link_ = new kavex::ConverterLink(this);
   kavex::SetLink(link_);
   // The port's error handler tells the user; the window shows it offline.

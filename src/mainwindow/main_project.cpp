@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "common/filemessage.h"
 #include "common/fixedtext.h"
 #include "common/linkstate.h"
 #include "common/paramimage.h"
@@ -80,10 +81,11 @@ void TFormstart::Projektspeichern1Click() {
     NoteProjectFolder(*this, path);
     kavex::SetImageMagic(ParamImage);
 
-    const bool saved = kavex::WriteProjectFile(path, ParamImage);
+    QString error;
+    const bool saved = kavex::WriteProjectFile(path, ParamImage, &error);
     bool again = false;
     if (!saved)
-      again = ShowMsg(MsgFileCreateRetry, QString(), kavex::MB_YESNO) == kavex::IDNO;
+      again = ShowMsg(kavex::FileMessage(MsgFileCreateRetry, path, error), QString(), kavex::MB_YESNO) == kavex::IDNO;
 
     // The image keeps the project name of the main window and loses the
     // project text and note text.
@@ -105,12 +107,12 @@ void TFormstart::Projektffnen1Click() {
   ParamImageBackup = ParamImage;
   TParameterImage loaded{};
   const kavex::ProjectReadResult read = kavex::ReadProjectFile(path, loaded);
-  const auto showError = [this](const QString& text, const QString& caption) {
-    ShowMsg(text, caption, kavex::MB_ICONEXCLAMATION);
+  const auto showError = [&](const QString& text, const QString& caption) {
+    ShowMsg(kavex::FileMessage(text, path, read.error), caption, kavex::MB_ICONEXCLAMATION);
   };
   // A write-protected file is said to be so first, whatever it holds:
   // changes go under a new name.
-  if (read.readOnly) showError(MsgSaveUnderNewName, MsgFileWriteProtected);
+  if (read.readOnly) ShowMsg(MsgSaveUnderNewName, MsgFileWriteProtected, kavex::MB_ICONEXCLAMATION);
   switch (read.status) {
     case kavex::ProjectReadStatus::Ok: break;
     case kavex::ProjectReadStatus::OpenFailed:

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <algorithm>
 
+#include "common/filemessage.h"
 #include "common/linkstate.h"
 #include "common/localformat.h"
 #include "link/converterlink.h"
@@ -224,7 +225,7 @@ void ServiceConsole::KonfigLaden1Click() {
       Fillvariablen();
       Getvariablen();
     } else {
-      ShowError(mainwin::Msg().MsgFileReadError);
+      ShowError(FileMessage(mainwin::Msg().MsgFileReadError, *path, ReadReason(*path)));
     }
   }
   ConsoleBusy = false;
@@ -343,7 +344,7 @@ void ServiceConsole::LoadDefaultSet() {
     Getvariablen();
     defaultLoaded_ = true;
   } else {
-    ShowError(mainwin::Msg().MsgFileReadError);
+    ShowError(FileMessage(mainwin::Msg().MsgFileReadError, path, ReadReason(path)));
   }
   ConsoleBusy = false;
 }

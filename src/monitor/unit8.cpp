@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "common/curverecord.h"
+#include "common/filemessage.h"
 #include "common/fixedtext.h"
 #include "common/linkstate.h"
 #include "common/localformat.h"
@@ -156,7 +157,7 @@ bool TForm8::LoadSetFromMenu() {
       VariablesLoaded = true;
       loaded = true;
     } else {
-      Ask(kFileReadError, QStringLiteral("fehler"), MB_OK);
+      Ask(FileMessage(kFileReadError, *path, ReadReason(*path)), QStringLiteral("fehler"), MB_OK);
     }
   }
   busy_ = false;
@@ -222,8 +223,9 @@ void TForm8::NewDatafile() {
     text = dtl::DateTimeText(CurrentTime(), LocalFormat);
     names = dtl::NamesFor(*base, dtl::Stamp(text));
     InfoBlock = dtl::MakeInfoBlock(text, WorkCurve.SpindleName, Edit1->text(), Link().IdentBytes);
-    if (dtl::CreateDataFile(names.dtl, VariableSet, InfoBlock)) break;
-    if (Ask(kCreateRetry, QString(), MB_YESNO) != IDNO) {
+    QString error;
+    if (dtl::CreateDataFile(names.dtl, VariableSet, InfoBlock, &error)) break;
+    if (Ask(FileMessage(kCreateRetry, names.dtl, error), QString(), MB_YESNO) != IDNO) {
       base.reset();
       break;
     }
@@ -255,9 +257,10 @@ void TForm8::ContinueInNewFile(bool rollover) {
   SampleIndex = 0;
   dtl::SetInfoTitle(InfoBlock, text);
   fileSet_ = VariableSet;
-  if (!dtl::CreateDataFile(names.dtl, VariableSet, InfoBlock)) {
+  QString error;
+  if (!dtl::CreateDataFile(names.dtl, VariableSet, InfoBlock, &error)) {
     DataFileName.clear();
-    ReportLater(QStringLiteral("Fehler beim Anlegen der Datei !"));
+    ReportLater(FileMessage(QStringLiteral("Fehler beim Anlegen der Datei !"), names.dtl, error));
     return;
   }
   // Samples of a tick that runs meanwhile were taken with the old set.
@@ -366,13 +369,14 @@ void TForm8::FormActivate() {
   if (RecordingOpen()) return;
   busy_ = true;
   varset::TVariableSetRecord set{};
-  if (varset::Load(QDir(debug).filePath(DefaultVariableFile), set) == varset::LoadError::None) {
+  const QString defaultSet = QDir(debug).filePath(DefaultVariableFile);
+  if (varset::Load(defaultSet, set) == varset::LoadError::None) {
     VariableSet = set;
     Fillvariablen();
     ParseRows();
     VariablesLoaded = true;
   } else {
-    Ask(kFileReadError, QStringLiteral("fehler"), MB_OK);
+    Ask(FileMessage(kFileReadError, defaultSet, ReadReason(defaultSet)), QStringLiteral("fehler"), MB_OK);
   }
   busy_ = false;
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/filemessage.h"
 #include "common/fixedtext.h"
 #include "common/localformat.h"
 #include "mainwindow/messages.h"
@@ -142,7 +143,7 @@ void TForm9::KonfigLaden1Click() {
   }
   file.close();
   if (!read.ok()) {
-    Ask(QStringLiteral("Error reading file !!"), QStringLiteral("error"), MB_OK);
+    Ask(FileMessage(QStringLiteral("Error reading file !!"), *path, ReadReason(*path)), QStringLiteral("error"), MB_OK);
     return;
   }
   dtl::DataLogContent& c = read.content;

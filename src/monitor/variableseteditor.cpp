@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <utility>
 
+#include "common/filemessage.h"
 #include "mainwindow/messages.h"
 #include "mainwindow/services.h"
 #include "platform/filedialog.h"
@@ -77,8 +78,9 @@ void SaveSetWithDialog(const TVariableSetRecord& record, const QString& retryTex
     std::optional<QString> path = FileDialog(SetDialog(true));
     if (!path) return;
     if (QFileInfo(*path).suffix().isEmpty()) *path += QStringLiteral(".van");
-    if (Save(*path, record)) return;
-    if (mainwin::Msg().ShowMsg(retryText, retryCaption, MB_YESNO) != IDNO) return;
+    QString error;
+    if (Save(*path, record, &error)) return;
+    if (mainwin::Msg().ShowMsg(FileMessage(retryText, *path, error), retryCaption, MB_YESNO) != IDNO) return;
   }
 }
 

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "common/filemessage.h"
 #include "common/linkstate.h"
 #include "link/converterlink.h"
 #include "mainwindow/comselect1.h"
@@ -29,6 +30,7 @@
 #include "platform/comport.h"
 #include "platform/eventpump.h"
 #include "platform/msgbox.h"
+#include "production/bootexchange.h"
 
 Tbootloader* bootloader = nullptr;
 std::uint8_t LoaderFilesReadOnce = 0;
@@ -37,9 +39,6 @@ using namespace kavex::loader;
 
 namespace {
 
-constexpr std::uint8_t kReplyBootLoader = 0x3C;  // '<'
-constexpr std::uint8_t kBootAck = 0x55;
-constexpr std::uint8_t kBootReplyDsPic = 0xD5;
 constexpr int kRowBaud = 115200;
 constexpr int kEchoBaud = 38400;
 constexpr int kLoginTries = 51;
@@ -68,11 +67,6 @@ void SetTx(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2) {
   TxBuffer[0] = b0;
   TxBuffer[1] = b1;
   TxBuffer[2] = b2;
-}
-
-bool BothAcks() {
-  const std::uint8_t* r = kavex::Link().ReplyFrame;
-  return r[1] == kBootAck && r[2] == kBootAck;
 }
 
 }  // namespace
@@ -257,20 +251,21 @@ bool Tbootloader::RowPath() const {
 bool Tbootloader::EnterFolderOf(const QString& path) {
   const QString folder = QFileInfo(path).absolutePath();
   if (QDir::setCurrent(folder)) return true;
-  Box(mainwin::Msg().MsgBootFileError, QString(), kavex::MB_OK);
+  Box(kavex::FileMessage(mainwin::Msg().MsgBootFileError, folder), QString(), kavex::MB_OK);
   return false;
 }
 
 bool Tbootloader::ReadWhole(const QString& path, QByteArray& bytes, const QString& failCaption) {
   // Opened for reading only; a write-protected file reads as any other.
+  // The box names the file; the system's reason goes on a second line.
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) {
-    Box(QDir::toNativeSeparators(path), failCaption);
+    Box(QDir::toNativeSeparators(path) + QLatin1Char('\n') + f.errorString(), failCaption);
     return false;
   }
   bytes = f.readAll();
   if (f.error() != QFileDevice::NoError) {
-    Box(QDir::toNativeSeparators(path), failCaption);
+    Box(QDir::toNativeSeparators(path) + QLatin1Char('\n') + f.errorString(), failCaption);
     return false;
   }
   return true;
@@ -418,8 +413,7 @@ void Tbootloader::RunSequence() {
   }
   if (!Ask(msg.MsgBootConfirm)) return;
   if (Form8) Form8->Stopdatalog();
-  SetTx(0x11, ConfigKey1, ConfigKey2);
-  const bool answered = kavex::Link().SendWaitAck() && kavex::Link().ReplyFrame[0] == kReplyBootLoader;
+  const bool answered = BootLoaderAnswers(true);
   if (answered) {
     if (!Ask(msg.MsgBootModeActive)) return;
   } else {
@@ -516,15 +510,13 @@ bool Tbootloader::writeBoot0875() {
     return done(false);
   }
   Log(kBlue, QStringLiteral("Detecting flash device "));
-  TxBuffer[0] = 0x15;  // bytes 1 and 2 stay as the last request left them
-  if (!kavex::Link().SendWait3() || kavex::Link().ReplyFrame[0] != kBootReplyDsPic) {
+  if (!IdentifyRowDevice()) {
     Box(QStringLiteral("Error logging in the flash device"), QStringLiteral("Flash device not found - flash aborted !"));
     Log(kRed, QStringLiteral("Flash device not found !"));
     return done(false);
   }
   Log(kGreen, QStringLiteral("Found DPIC30F6010A flash device !"));
-  SetTx(0x12, ConfigKey1, ConfigKey2);
-  if (!kavex::Link().SendWait3Timeout(100) || !BothAcks()) {
+  if (!EnterProgramMode()) {
     Box(QStringLiteral("Error entering flash mode"), QStringLiteral("Flash aborted !"));
     Log(kRed, QStringLiteral("Error entering flash mode  !"));
     return done(false);
@@ -536,24 +528,19 @@ bool Tbootloader::writeBoot0875() {
   for (int i = 0; i < RowCount; ++i) {
     kavex::LetUserAct();
     progress->setValue(i);
-    const TFlashRow& r = Rows[std::size_t(i)];
-    SetTx(0x33, std::uint8_t(r.Address >> 8), std::uint8_t(r.Address & 0xFF));
-    if (IsProtectedRow(r.Address)) continue;  // the boot loader's own rows
-    if (!kavex::Link().SendWait3Timeout(100) || kavex::Link().ReplyFrame[1] != kBootAck) {
+    const RowResult written = WriteRow(Rows[std::size_t(i)], RowBlockBuffer);
+    if (written == RowResult::RowRefused) {
       Log(kRed, QStringLiteral("Error entering flash mode  !"));
       Box(QStringLiteral("Timeout error writing flash -try again!"), QStringLiteral("Flash aborted !"));
       return done(false);
     }
-    const TRowBlock block = MakeRowBlock(r);
-    std::copy(block.begin(), block.end(), RowBlockBuffer);
-    if (!kavex::Link().SendBootPage(100, RowBlockBuffer, kRowBlockSize) || !BothAcks()) {
+    if (written == RowResult::BlockRefused) {
       Log(kRed, QStringLiteral("Error writing flash!"));
       return done(false);
     }
   }
   progress->setValue(RowCount);
-  TxBuffer[0] = 0x44;  // with the address bytes of the last row
-  if (!kavex::Link().SendWait3()) return done(false);
+  if (!FinishRows()) return done(false);
 
   SetLogColor(kGreen);
   VerifyAfterWrite = 1;
@@ -574,20 +561,17 @@ void Tbootloader::LMDSpeedButton2Click() {
 void Tbootloader::SearchBootLoader() {
   SetLine(kRowBaud);
   if (Form8) Form8->Stopdatalog();
-  auto found = [] { return kavex::Link().ReplyFrame[0] == kReplyBootLoader; };
   QElapsedTimer t;
   t.start();
   do {
-    SetTx(0x11, ConfigKey1, ConfigKey2);
-    if (kavex::Link().SendWaitAck() && found()) {
+    if (BootLoaderAnswers(true)) {
       Box(QStringLiteral("Bootloader found!! "), QStringLiteral("Success !"));
       return;
     }
   } while (t.elapsed() <= 200);
   t.restart();
   do {
-    SetTx(0x55, 0x55, 0x55);
-    if (kavex::Link().SendWaitAck() && found()) {
+    if (BootLoaderAnswers(false)) {
       Box(QStringLiteral("Bootloader found!! "), QStringLiteral("Success !"));
       return;
     }
@@ -598,8 +582,7 @@ void Tbootloader::SearchBootLoader() {
 void Tbootloader::LMDSpeedButton5Click() {
   RunOperation([this] {
     SetLine(kRowBaud);
-    SetTx(0x14, ConfigKey1, ConfigKey2);
-    if (kavex::Link().SendWait3Timeout(100))
+    if (ResetAndRun())
       Box(QStringLiteral("Device is in reset and running!"), QStringLiteral("Success !"));
     else
       Box(QStringLiteral("Device is not responding-try again!"), QStringLiteral("Error !"));
@@ -612,8 +595,7 @@ void Tbootloader::LMDSpeedButton4Click() {
 
 void Tbootloader::eraseflash() {
   SetLine(kRowBaud);
-  SetTx(0x17, ConfigKey1, ConfigKey2);
-  if (kavex::Link().SendWait3Timeout(4000) && BothAcks()) {
+  if (EraseFlash()) {
     Box(QStringLiteral("Flash erased!"), QStringLiteral("Success !"));
     Log(kGreen, QStringLiteral("Flash erased correctly  !"));
   } else {
@@ -725,7 +707,8 @@ void Tbootloader::RunVerify() {
   QSaveFile file(UnusedFileName(QDir::currentPath(), ReadBackFileName(QDateTime::currentDateTime())));
   if (!file.open(QIODevice::WriteOnly)) {
     VerifyOk = 0;
-    Box(QStringLiteral("Error creating File - Try again!"), QString(), kavex::MB_YESNO);
+    Box(kavex::FileMessage(QStringLiteral("Error creating File - Try again!"), file.fileName(), file.errorString()),
+        QString(), kavex::MB_YESNO);
     return end();
   }
   const bool complete = ReceiveDump();
@@ -779,15 +762,10 @@ void Tbootloader::RunVerify() {
 
 // ---- echo loader ---------------------------------------------------------------------------
 
-Tbootloader::Echo Tbootloader::SendEchoByte(std::uint8_t b) {
-  TxBuffer[0] = b;
-  earlyAck_.reset();
-  if (!kavex::Link().SendByteMeasure()) return Echo::Silent;
-  // The exchange empties the reply count when it returns; a byte that was
-  // read together with the echo (the receive trace holds two digits for each
-  // byte of the exchange) would be lost to the acknowledgement's wait.
-  if (HexTrace.size() >= 4) earlyAck_ = kavex::Link().ReplyFrame[1];
-  return kavex::Link().ReplyFrame[0] == b ? Echo::Ok : Echo::Wrong;
+Echo Tbootloader::SendEchoByte(std::uint8_t b) {
+  const EchoResult r = kavex::loader::SendEchoByte(b);
+  earlyAck_ = r.early;
+  return r.echo;
 }
 
 // The four header bytes: address low, high, count low, high. A byte fails
@@ -838,9 +816,9 @@ bool Tbootloader::WaitAck(bool zeroOnly, bool failOnOther) {
   ackByte_ = kavex::Link().ReplyFrame[0];  // what the reply frame holds when nothing comes
   const auto judge = [&](std::uint8_t got) -> std::optional<bool> {
     ackByte_ = got;
-    if (!zeroOnly || got == 0x00) return true;
-    if (failOnOther) return false;
-    return std::nullopt;  // polled on
+    const Ack ack = JudgeAck(got, zeroOnly, failOnOther);
+    if (ack == Ack::None) return std::nullopt;  // polled on
+    return ack == Ack::Accepted;
   };
   if (earlyAck_) {
     const std::uint8_t got = *earlyAck_;
@@ -849,9 +827,8 @@ bool Tbootloader::WaitAck(bool zeroOnly, bool failOnOther) {
   }
   for (int poll = 1; poll <= kAckPolls; ++poll) {
     LMDProgress41->setValue(poll);
-    kavex::Link().WaitFor([] { return RxCount > 0; }, AckPollMs);
-    if (RxCount > 0)
-      if (const auto verdict = judge(kavex::Link().ReplyFrame[0])) return *verdict;
+    if (const std::optional<std::uint8_t> got = PollAck(AckPollMs))
+      if (const auto verdict = judge(*got)) return *verdict;
   }
   return false;
 }
@@ -939,10 +916,7 @@ bool Tbootloader::writeBoot() {
   Log(kBlue, QStringLiteral("Detecting flash device "));
   SetLine(kEchoBaud);
   bool found = false;
-  for (int i = 0; i < kLoginTries && !found; ++i) {
-    TxBuffer[0] = 0x0D;
-    found = kavex::Link().SendByteMeasureFast() && kavex::Link().ReplyFrame[0] == 0xAA;
-  }
+  for (int i = 0; i < kLoginTries && !found; ++i) found = EchoLoginTry();
   if (!found) {
     Box(QStringLiteral("Error logging in the flash device"), QStringLiteral("Flash device not found - flash aborted !"));
     Log(kRed, QStringLiteral("Flash device not found !"));

@@ -20,6 +20,7 @@
 
 #include "platform/filedialog.h"
 #include "platform/form.h"
+#include "production/bootexchange.h"
 #include "production/firmwarefiles.h"
 
 class QLabel;
@@ -154,8 +155,7 @@ class Tbootloader : public kavex::KavexForm {
   // Receives the flash dump into BlockBuffer. Returns true when complete.
   bool ReceiveDump();
   // Echo download helpers.
-  enum class Echo { Ok, Wrong, Silent };
-  Echo SendEchoByte(std::uint8_t b);
+  kavex::loader::Echo SendEchoByte(std::uint8_t b);
   // A byte that came in one read with the echo of the last byte sent: the
   // acknowledgement of a unit, when the target answers quickly.
   std::optional<std::uint8_t> earlyAck_;

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QLabel>
 
+#include "common/filemessage.h"
 #include "common/paramimage.h"
 #include "mainwindow/projectfile.h"
 #include "mainwindow/services.h"
@@ -63,11 +64,11 @@ Loaded Load(const QString& fileName, const Texts& texts, bool namePath) {
   TParameterImage read{};
   const ProjectReadResult result = ReadProjectFile(path, read);
   if (result.status == ProjectReadStatus::BadMagic) {
-    MessageBox(texts.badMagic, texts.caption, texts.flags);
+    MessageBox(FileMessage(texts.badMagic, path, result.error), texts.caption, texts.flags);
     return Loaded::BadMagic;
   }
   if (!result.ok()) {
-    MessageBox(texts.unreadable, texts.caption, texts.flags);
+    MessageBox(FileMessage(texts.unreadable, path, result.error), texts.caption, texts.flags);
     return Loaded::Unreadable;
   }
   if (namePath) {

@@ -1,6 +1,5 @@
 #include "production/umformertest0743.h"
 
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -15,6 +14,7 @@
 #include "monitor/startform74.h"
 #include "monitor/startstoplogic.h"
 #include "platform/msgbox.h"
+#include "production/powerstagelink.h"
 #include "production/testfile.h"
 #include "production/testlink.h"
 
@@ -284,10 +284,7 @@ void TUmformertest74::QueryCurveValidity() {
   {
     // Only while nothing else holds the link; otherwise the question is not asked.
     LinkTurn turn = Link().TryTurn();
-    if (!turn) return;
-    TxBuffer[0] = ps::CmdQueryCurveValidity;
-    if (!Link().SendByteWait3()) return;
-    word = static_cast<std::uint16_t>(Link().ReplyFrame[1] | (Link().ReplyFrame[2] << 8));
+    if (!turn || !ps::QueryCurveValidity(word)) return;
   }
   if (word == 0) return;
   TMessageCatalogue& msg = mainwin::Msg();
@@ -342,15 +339,6 @@ void TUmformertest74::Timer1Timer() {
 
 void TUmformertest74::Timer11Timer() { Timer11->stop(); }
 
-bool TUmformertest74::ReadWord(std::uint16_t address, std::uint16_t& value) {
-  TxBuffer[0] = ps::CmdReadWord;
-  TxBuffer[1] = static_cast<std::uint8_t>(address & 0xFF);
-  TxBuffer[2] = static_cast<std::uint8_t>(address >> 8);
-  if (!Link().SendWait3()) return false;
-  value = static_cast<std::uint16_t>(Link().ReplyFrame[1] | (Link().ReplyFrame[2] << 8));
-  return true;
-}
-
 void TUmformertest74::SetPanel6(bool ok) {
   panel6->SetColor(ok ? kLinkGreen : kLinkRed);
   panel6->setText(ok ? QStringLiteral("Start/Stop") : QStringLiteral("Fehler !"));
@@ -358,55 +346,35 @@ void TUmformertest74::SetPanel6(bool ok) {
 
 void TUmformertest74::Fail() { SetPanel6(false); }
 
-bool TUmformertest74::SelfTest(std::uint16_t& word) {
-  ConverterLink& link = Link();
-  TxBuffer[0] = ps::CmdPowerStageTest;
-  QElapsedTimer clock;
-  clock.start();
-  if (!link.SendWaitAny10s()) return false;
-  // The word counts only when the whole answer came: a lone byte is no
-  // result, whatever the reply frame still holds from before.
-  const int rest = std::min<qint64>(ps::kSelfTestRestMs, std::max<qint64>(0, ps::kSelfTestTimeoutMs - clock.elapsed()));
-  if (RxCount < 3 && !link.WaitFor([] { return RxCount >= 3; }, rest, 3 - RxCount)) return false;
-  word = static_cast<std::uint16_t>(link.ReplyFrame[1] | (link.ReplyFrame[2] << 8));
-  return true;
-}
-
 void TUmformertest74::RunCycle() {
   cycleRunning_ = true;
   SetPanel6(true);
   const ps::LiveAddresses a = ps::AddressesFor(Link().TypeCode);
   std::uint16_t v = 0;
-  if (ReadWord(a.dcLink, v)) {
+  if (ps::ReadLiveWord(a.dcLink, v)) {
     startstop::FeedFilter(State.DcLinkSum, State.DcLinkAvg, v);
     Button6->setText(ps::DcLinkText(State.DcLinkAvg));
   } else {
     Fail();
   }
-  if (ReadWord(a.totalCurrent, v)) {
+  if (ps::ReadLiveWord(a.totalCurrent, v)) {
     startstop::FeedFilter(State.TotalCurrentSum, State.TotalCurrentAvg, v);
     Panel2->setText(ps::TotalCurrentText(State.TotalCurrentAvg));
   } else {
     Fail();
   }
-  if (ReadWord(a.slip, v))
+  if (ps::ReadLiveWord(a.slip, v))
     Panel11->setText(ps::SlipText(v));
   else
     Fail();
   // Commands clicked while this cycle waits go out with the next one.
-  for (const ps::Command& c : ps::TakePending(State)) {
-    TxBuffer[0] = c.command;
-    if (c.full) {
-      TxBuffer[1] = static_cast<std::uint8_t>(c.value & 0xFF);
-      TxBuffer[2] = static_cast<std::uint8_t>(c.value >> 8);
-    }
-    if (!Link().SendWait3()) Fail();
-  }
+  for (const ps::Command& c : ps::TakePending(State))
+    if (!ps::SendCommand(c)) Fail();
   if (State.TestPending) {
     State.TestPending = false;
     for (TPanel* p : ResultPanels) p->SetColor(ps::kLampGrey);
     std::uint16_t word = 0;
-    if (SelfTest(word)) {
+    if (ps::RunSelfTest(word)) {
       const std::array<bool, 6> good = ps::TransistorsGood(word);
       for (std::size_t n = 0; n < 6; ++n) ResultPanels[n]->SetColor(good[n] ? ps::kLampGreen : ps::kLampRed);
     } else {

@@ -113,8 +113,6 @@ class TUmformertest74 : public kavex::KavexForm {
   void FinalCycle();
   void OnTurnFree();
   void WatchLink();
-  bool ReadWord(std::uint16_t address, std::uint16_t& value);
-  bool SelfTest(std::uint16_t& word);
   void Fail();
   void SetPanel6(bool ok);
   void QueryCurveValidity();

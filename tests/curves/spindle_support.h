@@ -1,7 +1,9 @@
 #pragma once
 // The simulated converter for the spindle windows' tests: a 0875 with zeroed
 // memory on a pseudo-terminal, the program's port open on it, the default
-// key, and the spindle's clock and the program's both `scale` times faster.
+// key, and the spindle's clock and the program's both `scale` times faster;
+// or both on one clock that moves in steps of the program's readings, so a
+// sequence takes the same course however loaded the machine is.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,10 +16,8 @@
 
 namespace curvetest {
 
-inline void StartSpindleConverter(kavex::sim::SimulatedConverter& sim, double scale) {
-  kavex::sim::SimOptions options;
+inline void StartSpindleConverter(kavex::sim::SimulatedConverter& sim, kavex::sim::SimOptions options) {
   options.demoMemory = false;
-  options.timeScale = scale;
   const std::string path = sim.start(options);
   kavex::Link().ComPort->DeviceName = QString::fromStdString(path);
   kavex::Link().ComPort->BaudRate = 115200;
@@ -25,7 +25,22 @@ inline void StartSpindleConverter(kavex::sim::SimulatedConverter& sim, double sc
   kavex::Link().Connected = 1;
   ConfigKey1 = kavex::kConfigKeyDefault[0];
   ConfigKey2 = kavex::kConfigKeyDefault[1];
+}
+
+inline void StartSpindleConverter(kavex::sim::SimulatedConverter& sim, double scale) {
+  kavex::sim::SimOptions options;
+  options.timeScale = scale;
+  StartSpindleConverter(sim, options);
   spindle::SetTimeScale(scale);
+}
+
+// Each reading of the spindle windows' clock moves it on by stepMs (their
+// sleeps by their time, at once); the simulated spindle ramps by that clock.
+inline void StartSteppedSpindleConverter(kavex::sim::SimulatedConverter& sim, int stepMs) {
+  spindle::SetSteppedClock(stepMs);
+  kavex::sim::SimOptions options;
+  options.spindleClock = [] { return spindle::SteppedClockMs(); };
+  StartSpindleConverter(sim, options);
 }
 
 }  // namespace curvetest

@@ -28,13 +28,16 @@
 #include "spindle_support.h"
 #include "mainwindow/services.h"
 #include "simulated_converter.h"
+#include "support/file_messages.h"
 
 namespace {
 
 using curvetest::SampleCurve;
 using kavex::sim::Fault;
 
-constexpr double kScale = 50;
+// The spindle's time a reading of the clock takes (the measurement's waits
+// move the clock by their own time).
+constexpr int kStepMs = 100;
 
 QStringList SkpFiles(const QString& folder) {
   return QDir(folder).entryList({QStringLiteral("*.skp")}, QDir::Files, QDir::Name);
@@ -73,13 +76,13 @@ class AutomaticWindowTest : public curvetest::EditorTest {
   void TearDown() override {
     if (FormSpindleAutomatic->isVisible()) FormSpindleAutomatic->Hide();
     mainwin::AutomaticActive() = 0;
-    spindle::SetTimeScale(1);
     kavex::Link().ComPort->Close();
     sim.stop();
+    spindle::SetSteppedClock(0);
     EditorTest::TearDown();
   }
 
-  void StartConverter() { curvetest::StartSpindleConverter(sim, kScale); }
+  void StartConverter() { curvetest::StartSteppedSpindleConverter(sim, kStepMs); }
 
   // Opens the window modally; `user` plays the user in it.
   void Open(const std::function<void(TFormSpindleAutomatic*)>& user) {
@@ -139,7 +142,9 @@ TEST_F(AutomaticWindowTest, InstructionsThenATypeRefusal) {
     // Its size where the screen has room for it, else within the screen.
     const QRect area = Howto_D->screen()->availableGeometry();
     EXPECT_TRUE(area.contains(Howto_D->frameGeometry()));
-    if (area.width() > 1300 && area.height() > 1000) EXPECT_EQ(Howto_D->size(), QSize(1222, 913));
+    if (area.width() > 1300 && area.height() > 1000) {
+      EXPECT_EQ(Howto_D->size(), QSize(1222, 913));
+    }
     auto* cont = Howto_D->LMDSpeedButton1;
     EXPECT_FALSE(cont->isEnabled());
     QTest::mouseClick(cont, Qt::LeftButton);
@@ -353,7 +358,7 @@ TEST_F(AutomaticWindowTest, BadSampleClosesWithoutTouchingSlotOrConverter) {
   EXPECT_FALSE(windowShown);
   // The template question and the refusal; nothing kept or restored.
   ASSERT_EQ(messages.size(), 2u) << MessageTexts().join(QStringLiteral("|")).toStdString();
-  EXPECT_EQ(messages[1].text, Formstart->MsgNotParamFile);
+  EXPECT_EQ(messages[1].text, FileMessageText(Formstart->MsgNotParamFile, notACurve));
   EXPECT_EQ(curvetest::Bytes(ParamImage.Curve(1)), curvetest::Bytes(SampleCurve()));
   EXPECT_TRUE(LogStarting("10 ").empty());  // no configuration mode: nothing written
   EXPECT_TRUE(LogStarting("22 ").empty());

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "editor_support.h"
+#include "support/file_messages.h"
 
 namespace {
 
@@ -127,11 +128,12 @@ TEST_F(CurveFileTest, BadFilesChangeNothingAndSayWhy) {
     const char* name;
     QByteArray bytes;
     QString TMessageCatalogue::*message;
+    QString reason;  // on the line that names the file
   };
   const Case cases[] = {
-      {"short", good.left(100), &TMessageCatalogue::MsgFileReadError},
-      {"wrong magic", wrong, &TMessageCatalogue::MsgNotParamFile},
-      {"skp5", lower, &TMessageCatalogue::MsgNotParamFile},
+      {"short", good.left(100), &TMessageCatalogue::MsgFileReadError, QStringLiteral("100 bytes, the record has 516")},
+      {"wrong magic", wrong, &TMessageCatalogue::MsgNotParamFile, QString()},
+      {"skp5", lower, &TMessageCatalogue::MsgNotParamFile, QString()},
   };
   const TCurveRecord before = WorkCurve;
   for (const Case& c : cases) {
@@ -140,7 +142,7 @@ TEST_F(CurveFileTest, BadFilesChangeNothingAndSayWhy) {
     const QString path = folder.filePath(QStringLiteral("bad.skp"));
     WriteRaw(path, c.bytes);
     Open(path);
-    EXPECT_EQ(MessageTexts(), QStringList{Formstart->*c.message});
+    EXPECT_EQ(MessageTexts(), QStringList{FileMessageText(Formstart->*c.message, path, c.reason)});
     EXPECT_EQ(messages[0].caption, Formstart->MsgCaptionError);
     EXPECT_EQ(std::memcmp(&before, &WorkCurve, sizeof before), 0);
     EXPECT_EQ(kavex::CurveFileNameSlot(5), QString());
@@ -245,7 +247,7 @@ TEST_F(CurveFileTest, SaveRoundTripAndFailedSaveAsksToRetry) {
   fileAnswers = {bad, good};
   messageAnswers = {kavex::IDNO};
   Formkennlinien->Speichern1->trigger();
-  EXPECT_EQ(MessageTexts(), QStringList{Formstart->MsgFileCreateRetry});
+  EXPECT_EQ(MessageTexts(), QStringList{FileMessageText(Formstart->MsgFileCreateRetry, bad, NoSuchFile())});
   EXPECT_EQ(messages[0].caption, Formstart->MsgCaptionError);
   TCurveRecord back{};
   ASSERT_TRUE(kavex::ReadCurveFile(good, back).ok());
@@ -259,7 +261,8 @@ TEST_F(CurveFileTest, SaveRoundTripAndFailedSaveAsksToRetry) {
   fileAnswers = {bad};
   messageAnswers = {kavex::IDYES, kavex::IDYES};
   QTest::mouseClick(Formkennlinien->Button2, Qt::LeftButton);
-  EXPECT_EQ(MessageTexts(), (QStringList{Formstart->MsgSaveChanges, Formstart->MsgFileCreateRetry2}));
+  EXPECT_EQ(MessageTexts(),
+            (QStringList{Formstart->MsgSaveChanges, FileMessageText(Formstart->MsgFileCreateRetry2, bad, NoSuchFile())}));
   EXPECT_EQ(messages[1].caption, Formstart->MsgCaptionAttention);
   EXPECT_FALSE(Formkennlinien->isVisible());
   EXPECT_EQ(ParamImage.Curve(5).VoltageFullLoad[2], 800);
@@ -278,10 +281,15 @@ TEST_F(CurveFileTest, QuitStaysOpenWhenTheSaveCannotBeWritten) {
     const FileSizeLimit limit(100);
     Formkennlinien->Beenden1->trigger();
   }
-  ASSERT_EQ(MessageTexts(), (QStringList{Formstart->MsgSaveChanges,
-                                         kavex::CurveFileWriteErrorText(path, 0)}));
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0].text, Formstart->MsgSaveChanges);
   EXPECT_EQ(messages[1].caption, Formstart->MsgCaptionError);
-  EXPECT_TRUE(messages[1].text.startsWith(QStringLiteral("Fehler beim Schreiben der Datei !!")));
+  // The report names the file and the system's reason on its second line.
+  const QStringList report = messages[1].text.split(QLatin1Char('\n'));
+  ASSERT_EQ(report.size(), 2) << messages[1].text.toStdString();
+  EXPECT_EQ(report[0], QStringLiteral("Fehler beim Schreiben der Datei !!"));
+  EXPECT_TRUE(report[1].startsWith(QDir::toNativeSeparators(path) + QStringLiteral(": ")));
+  EXPECT_GT(report[1].size(), QDir::toNativeSeparators(path).size() + 2);
   EXPECT_TRUE(Formkennlinien->isVisible());
   EXPECT_FALSE(QFileInfo::exists(path));
   EXPECT_EQ(ParamImage.Curve(5).VoltageFullLoad[1], 777);  // the slot has the curve
@@ -300,10 +308,12 @@ TEST_F(CurveFileTest, QuitStaysOpenWhenTheSaveCannotBeWritten) {
   OpenEditor(5);
   EnterInCell(Formkennlinien->StringGrid1, 6, 4, QStringLiteral("80"));
   messages.clear();
-  fileAnswers = {folder.filePath(QStringLiteral("fehlt/kurve.skp"))};
+  const QString missingFolder = folder.filePath(QStringLiteral("fehlt/kurve.skp"));
+  fileAnswers = {missingFolder};
   messageAnswers = {kavex::IDYES, kavex::IDYES};
   Formkennlinien->Beenden1->trigger();
-  EXPECT_EQ(MessageTexts(), (QStringList{Formstart->MsgSaveChanges, Formstart->MsgFileCreateRetry}));
+  EXPECT_EQ(MessageTexts(), (QStringList{Formstart->MsgSaveChanges,
+                                         FileMessageText(Formstart->MsgFileCreateRetry, missingFolder, NoSuchFile())}));
   EXPECT_FALSE(Formkennlinien->isVisible());
 }
 
@@ -329,7 +339,9 @@ TEST_F(CurveFileTest, EmptySlotOffersAFileAtActivation) {
   fileAnswers = {path};
   messages.clear();
   OpenEditor(9);
-  EXPECT_EQ(MessageTexts(), (QStringList{Formstart->MsgNoCurveLoaded, Formstart->MsgFileReadError}));
+  EXPECT_EQ(MessageTexts(),
+            (QStringList{Formstart->MsgNoCurveLoaded,
+                         FileMessageText(Formstart->MsgFileReadError, path, QStringLiteral("20 bytes, the record has 516"))}));
   EXPECT_TRUE(Formkennlinien->isVisible());
   EXPECT_EQ(Formkennlinien->Edit1->text(), QString());
 }

@@ -36,7 +36,9 @@ using kavex::sim::Bytes;
 using kavex::sim::Fault;
 using spindle::TestRunPlot;
 
-constexpr double kScale = 50;
+// The spindle's time a reading of the clock takes: a run-up to full speed
+// in six passes, the test run's deadline after 120.
+constexpr int kStepMs = 250;
 
 // ---- tables -----------------------------------------------------------------------
 
@@ -123,7 +125,7 @@ class SpindleSimTest : public curvetest::EditorTest {
  protected:
   void SetUp() override {
     EditorTest::SetUp();
-    curvetest::StartSpindleConverter(sim, kScale);
+    curvetest::StartSteppedSpindleConverter(sim, kStepMs);
     mainwin::AutomaticActive() = 1;  // the run keeps WorkCurve as set here
     Testrun->Spindle.StatusWord = Testrun->Spindle.ErrorWord = 0;
     Testrun->Spindle.ReplyOk = 0;
@@ -132,9 +134,9 @@ class SpindleSimTest : public curvetest::EditorTest {
   void TearDown() override {
     if (Testrun->isVisible()) Testrun->Hide();
     mainwin::AutomaticActive() = 0;
-    spindle::SetTimeScale(1);
     kavex::Link().ComPort->Close();
     sim.stop();
+    spindle::SetSteppedClock(0);
     EditorTest::TearDown();
   }
 
@@ -314,6 +316,8 @@ TEST_F(SpindleSimTest, StopInTheRunUpSendsFourStopsAndEndsTheRun) {
   WorkCurve = SampleCurve();
   WorkCurve.Speed[14] = 3000;
   sim.withModel([](kavex::sim::ConverterModel& m) { m.spindle().stuckAt = 1000; });
+  // Small steps: the run-up lasts thousands of requests, well beyond the press.
+  spindle::SetSteppedClock(10);
   // Pressed while a request of the run-up waits for its answer.
   QElapsedTimer clock;
   qint64 pressedAt = -1;

@@ -83,10 +83,10 @@ TEST_F(LowLatencyTest, TheDriversLowLatencyFlagIsAskedForAtOpenAndGivenBackAtClo
     std::vector<int> writtenAtClose;  // all the writes after Close
   };
   const Case cases[] = {
-      {"serial driver", {.flags = other}, {other | low}, true, {other | low, other}},
-      {"already low latency", {.flags = other | low}, {}, false, {}},
-      {"driver refuses", {.refuses = true, .flags = other}, {other | low}, false, {other | low}},
-      {"no serial driver", {.hasFlags = false}, {}, false, {}},
+      {"serial driver", {.flags = other, .written = {}}, {other | low}, true, {other | low, other}},
+      {"already low latency", {.flags = other | low, .written = {}}, {}, false, {}},
+      {"driver refuses", {.refuses = true, .flags = other, .written = {}}, {other | low}, false, {other | low}},
+      {"no serial driver", {.hasFlags = false, .written = {}}, {}, false, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

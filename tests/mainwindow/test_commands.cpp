@@ -55,6 +55,7 @@
 #include "settings/statistik1b.h"
 #include "settings/statistik1f.h"
 #include "settings/verzoeg1.h"
+#include "support/file_messages.h"
 #include "support/program_fixture.h"
 #include "support/user_input.h"
 
@@ -585,8 +586,13 @@ TEST_F(MainCommandsTest, ConsolesAndStartStopRunInTheDebugFolderAndNeedIt) {
     // Closing the start/stop panel sends STOP, which no converter answers here.
     if (c.window == StartStop)
       EXPECT_EQ(MessageTexts(), QStringList{Formstart->MsgNoResponse});
-    else  // the console finds no default variable set in the empty folder
-      EXPECT_EQ(MessageTexts(), QStringList{Formstart->MsgFileReadError});
+    else {  // the console finds no default variable set in the empty folder, and names it
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_TRUE(messages[0].text.startsWith(Formstart->MsgFileReadError + QStringLiteral("\n") +
+                                              QDir::toNativeSeparators(debug) + QDir::separator()))
+          << messages[0].text.toStdString();
+      EXPECT_TRUE(messages[0].text.endsWith(QStringLiteral(".van: ") + NoSuchFile())) << messages[0].text.toStdString();
+    }
     QDir::setCurrent(cwd);
   }
 }

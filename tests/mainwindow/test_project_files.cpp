@@ -17,6 +17,7 @@
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
 #include "mainwindow/projectfile.h"
+#include "support/file_messages.h"
 #include "support/program_fixture.h"
 #include "support/user_input.h"
 
@@ -219,19 +220,21 @@ TEST_F(ProjectTest, BadFilesChangeNothingAndSayWhy) {
     bool readOnly;
     std::vector<std::pair<M, M>> messages;  // text and caption of each box
     bool refreshed;                          // the display shows the image again
+    QString reason;                          // the last box names the file, with this reason
   } cases[] = {
       {"missing file", QByteArray(), false, {{&TMessageCatalogue::MsgFileReadError, &TMessageCatalogue::MsgCaptionError}},
-       false},
+       false, NoSuchFile()},
       {"wrong magic", wrongMagic, false, {{&TMessageCatalogue::MsgNotParamFile, &TMessageCatalogue::MsgCaptionError}},
-       true},
+       true, QString()},
       {"short file", good.left(12091), false,
-       {{&TMessageCatalogue::MsgNotParamFile, &TMessageCatalogue::MsgCaptionError}}, true},
+       {{&TMessageCatalogue::MsgNotParamFile, &TMessageCatalogue::MsgCaptionError}}, true,
+       QStringLiteral("12091 bytes, the record has 12092")},
       {"empty file", QByteArray(""), false, {{&TMessageCatalogue::MsgNotParamFile, &TMessageCatalogue::MsgCaptionError}},
-       true},
+       true, QStringLiteral("0 bytes, the record has 12092")},
       {"write-protected, wrong magic", wrongMagic, true,
        {{&TMessageCatalogue::MsgSaveUnderNewName, &TMessageCatalogue::MsgFileWriteProtected},
         {&TMessageCatalogue::MsgNotParamFile, &TMessageCatalogue::MsgCaptionError}},
-       true},
+       true, QString()},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -257,7 +260,9 @@ TEST_F(ProjectTest, BadFilesChangeNothingAndSayWhy) {
       Open(path);
       ASSERT_EQ(messages.size(), c.messages.size());
       for (std::size_t i = 0; i < c.messages.size(); ++i) {
-        EXPECT_EQ(messages[i].text, Formstart->*c.messages[i].first);
+        // The failure names the file; the notice about its protection does not.
+        const QString text = Formstart->*c.messages[i].first;
+        EXPECT_EQ(messages[i].text, i + 1 == c.messages.size() ? FileMessageText(text, path, c.reason) : text);
         EXPECT_EQ(messages[i].caption, Formstart->*c.messages[i].second);
         EXPECT_EQ(messages[i].flags, 0x30);
       }
@@ -318,7 +323,8 @@ TEST_F(ProjectTest, ReadOnlyProjectLoadsAndKeepsItsProtection) {
   fileAnswers.push_back(path);
   user::Choose(Formstart->Projektspeichern1);
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].text, Formstart->MsgFileCreateRetry);
+  EXPECT_EQ(messages[0].text,
+            FileMessageText(Formstart->MsgFileCreateRetry, path, QStringLiteral("the file is write protected")));
   EXPECT_EQ(messages[0].caption, QString());
   EXPECT_EQ(messages[0].flags, 4);
   EXPECT_EQ(ReadRaw(path), ImageAsBytes(sample));
@@ -334,7 +340,9 @@ TEST_F(ProjectTest, FailedSaveAsksAndNoChoosesAgain) {
   fileAnswers.push_back(good);
   user::Choose(Formstart->Projektspeichern1);
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].text, Formstart->MsgFileCreateRetry);
+  // The question names the file and why it could not be made.
+  EXPECT_EQ(messages[0].text,
+            FileMessageText(Formstart->MsgFileCreateRetry, Path(QStringLiteral("missing/folder/first.ps5")), NoSuchFile()));
   EXPECT_EQ(fileDialogs.size(), 2u);
   // The failed attempt already reset the texts; the second file holds the
   // image as it was then, and the image is reset once more.
@@ -344,6 +352,31 @@ TEST_F(ProjectTest, FailedSaveAsksAndNoChoosesAgain) {
   kavex::SetFixedText(reset.General.NoteText, QString());
   EXPECT_EQ(ReadRaw(good), ImageAsBytes(reset));
   EXPECT_EQ(ImageAsBytes(ParamImage), ImageAsBytes(reset));
+}
+
+// The folder exists but this user may not write into it: the retry question
+// names the file and says why.
+TEST_F(ProjectTest, SavingIntoAFolderWithoutWritePermissionNamesTheFileAndTheReason) {
+  const QString folder = Path(QStringLiteral("locked"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+  const QString path = folder + QStringLiteral("/project.ps5");
+  QFile probe(folder + QStringLiteral("/probe"));
+  if (probe.open(QIODevice::WriteOnly)) {
+    probe.remove();
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    GTEST_SKIP() << "this user writes into any folder (root)";
+  }
+  const QString denied = probe.errorString();  // what the system says, in the program's language
+  ParamImage = SampleImage();
+  messageAnswers.push_back(kavex::IDYES);  // quit
+  fileAnswers.push_back(path);
+  user::Choose(Formstart->Projektspeichern1);
+  QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text,
+            FileMessageText(Formstart->MsgFileCreateRetry, path, denied));
+  EXPECT_FALSE(QFile::exists(path));
 }
 
 TEST_F(ProjectTest, LongPathFillsBothTextsAndNothingBeyond) {

@@ -20,6 +20,7 @@
 #include "monitor/debugtool.h"
 #include "monitor/statuswords.h"
 #include "monitor_sim_fixture.h"
+#include "support/file_messages.h"
 
 namespace {
 
@@ -340,10 +341,11 @@ TEST_F(ConsoleTest, DefaultSetByTypeOnceARun) {
   SetTexts t;
   t[0] = {QStringLiteral("Drehzahl"), QStringLiteral("4"), QStringLiteral("6D"), QStringLiteral("10"),
           QStringLiteral("rpm")};
-  // No file yet: one message, empty rows, the poll runs.
+  // No file yet: one message naming it, empty rows, the poll runs.
   Open(Formdebug);
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].text, mainwin::Msg().MsgFileReadError);
+  EXPECT_EQ(messages[0].text, FileMessageText(mainwin::Msg().MsgFileReadError,
+                                              dir.filePath(QStringLiteral("Debug/default0743.van")), NoSuchFile()));
   EXPECT_FALSE(Formdebug->DefaultLoaded());
   EXPECT_TRUE(Formdebug->Timer1->isActive());
   EXPECT_FALSE(Tick(Formdebug).empty());
@@ -417,7 +419,7 @@ TEST_F(ConsoleTest, FileMenuLoadsAndSavesSets) {
   fileAnswers.push_back(shortFile);
   Form7->KonfigLaden1->trigger();
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].text, mainwin::Msg().MsgFileReadError);
+  EXPECT_EQ(messages[0].text, FileMessageText(mainwin::Msg().MsgFileReadError, shortFile));
   EXPECT_EQ(Form7->Rows[3].name->text(), QStringLiteral("Anders"));
   EXPECT_FALSE(Form7->ConsoleBusy);
 

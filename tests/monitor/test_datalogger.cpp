@@ -23,6 +23,7 @@
 #include "monitor/unit8.h"
 #include "monitor/unit9.h"
 #include "monitor_sim_fixture.h"
+#include "support/file_messages.h"
 
 namespace {
 
@@ -367,7 +368,9 @@ TEST_F(LoggerTest, ARecordingOpensInTheViewerWithTheSameValues) {
 TEST_F(LoggerTest, StartWithoutASetAsksForOneAndCancelLeavesTheButtonReleased) {
   Connect("0873");  // no default set in Debug
   Form8->Show();
-  EXPECT_EQ(MessageTexts(), QStringList{QStringLiteral("Fehler beim Einlesen der Datei !!")});
+  EXPECT_EQ(MessageTexts(), QStringList{FileMessageText(QStringLiteral("Fehler beim Einlesen der Datei !!"),
+                                                        dir.filePath(QStringLiteral("Debug/default0873.van")),
+                                                        NoSuchFile())});
   fileAnswers.push_back(std::nullopt);
   QTest::mouseClick(Form8->SpeedButton1, Qt::LeftButton);
   EXPECT_EQ(messages.back().text, QStringLiteral("No variables loaded, please load now to start"));

@@ -12,6 +12,7 @@
 #include "mainwindow/main.h"
 #include "monitor/datalogfile.h"
 #include "monitor/unit9.h"
+#include "support/file_messages.h"
 #include "support/program_fixture.h"
 
 namespace {
@@ -114,14 +115,17 @@ TEST_F(ViewerTest, OneBlockShowsTheFileAndPlotsEverySample) {
 }
 
 TEST_F(ViewerTest, FilesItRefusesAndFilesItTakes) {
-  Load(Write(QStringLiteral("short.dtl"), MakeFile(0, 100).left(719)));
+  const QString shortFile = Write(QStringLiteral("short.dtl"), MakeFile(0, 100).left(719));
+  Load(shortFile);
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].text, QStringLiteral("Error reading file !!"));
+  EXPECT_EQ(messages[0].text, FileMessageText(QStringLiteral("Error reading file !!"), shortFile));
   EXPECT_EQ(messages[0].caption, QStringLiteral("error"));
   EXPECT_FALSE(Form9->ViewerLoaded);
   EXPECT_EQ(Form9->Rows[0].name->text(), QString());
-  Load(dir.filePath(QStringLiteral("missing.dtl")));
-  EXPECT_EQ(messages.size(), 2u);
+  const QString missing = dir.filePath(QStringLiteral("missing.dtl"));
+  Load(missing);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[1].text, FileMessageText(QStringLiteral("Error reading file !!"), missing, NoSuchFile()));
 
   // Header and info only; and the same with 100 bytes of a record behind,
   // which the viewer leaves out and says so.

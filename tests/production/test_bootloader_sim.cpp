@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QTest>
@@ -25,6 +26,7 @@
 #include "production/bootloader1.h"
 #include "production/firmwarefiles.h"
 #include "simulated_converter.h"
+#include "support/file_messages.h"
 #include "support/loader_files.h"
 #include "support/program_fixture.h"
 
@@ -586,7 +588,9 @@ TEST_F(EchoLoaderTest, AWordFileThatCannotBeUsedStopsBeforeTheLoginAndTheBoxSays
     ASSERT_FALSE(messages.empty());
     const QStringList lines = messages.back().text.split(QLatin1Char('\n'));
     EXPECT_EQ(lines.first(), QDir::toNativeSeparators(c.path));
-    if (!c.reason.isEmpty()) EXPECT_EQ(lines.value(1), c.reason);
+    if (!c.reason.isEmpty()) {
+      EXPECT_EQ(lines.value(1), c.reason);
+    }
     EXPECT_EQ(messages.back().caption, c.caption);
     EXPECT_EQ(Log(), (std::vector<std::string>{"11 4B 58"}));
     kavex::Link().ComPort->Close();
@@ -648,7 +652,10 @@ TEST_F(LoaderTest, StopErrorMessagesEndsTheCompareAndAFolderThatCannotTakeTheRea
     sim.clearRequestLog();
     messageAnswers = {kavex::IDNO};
     Click(bootloader->LMDSpeedButton6);
-    EXPECT_EQ(MessageTexts(), QStringList{"Error creating File - Try again!"});
+    // The question names the read-back file and why it could not be made.
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].text.startsWith("Error creating File - Try again!\n")) << messages[0].text.toStdString();
+    EXPECT_TRUE(QRegularExpression("\\.hex: \\S.*$").match(messages[0].text).hasMatch()) << messages[0].text.toStdString();
     EXPECT_EQ(bootloader->VerifyOk, 0);
     EXPECT_TRUE(Log().empty());
   });

@@ -21,6 +21,7 @@
 #include "production/test0873.h"
 #include "production/test0918.h"
 #include "production/testfile.h"
+#include "support/file_messages.h"
 #include "support/road_support.h"
 
 namespace {
@@ -372,7 +373,8 @@ TEST_F(LogicBoardTest, WithoutAGoodTestFileOnlyTheWriteReadTestIsLockedAndTheBox
   };
   const std::vector<Case> cases = {
       {"no parameter file", [&] { WriteTestFile("Test0873.ps5", "BADMAGIC", false); },
-       QStringLiteral("Dies ist keine gültige Parameterdatei !!")},
+       FileMessageText(QStringLiteral("Dies ist keine gültige Parameterdatei !!"),
+                       dir_.path() + QStringLiteral("/Projectfiles/Test0873.ps5"))},
       {"no file", [] {}, missing},
       {"no folder", [&] { ASSERT_TRUE(QDir(dir_.path() + QStringLiteral("/Projectfiles")).removeRecursively()); },
        missing},

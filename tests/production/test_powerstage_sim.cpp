@@ -21,6 +21,7 @@
 #include "monitor/startform74.h"
 #include "production/testfile.h"
 #include "production/umformertest0743.h"
+#include "support/file_messages.h"
 #include "support/road_support.h"
 
 namespace {
@@ -347,14 +348,17 @@ TEST_F(PowerStageTest, TestFileLoadsWithItsPathAndBadFilesChangeNothing) {
     std::function<void()> make;
     QString text;
   };
+  // Each message names the file on a second line, with the reason when there is one.
+  const QString file = FilePath("Test0743.ps5");
   const QString unreadable = QStringLiteral("Fehler beim Einlesen der Datei !!");
   const std::vector<Case> cases = {
       {"missing", [] {}, missing},
       {"no folder", [&] { ASSERT_TRUE(QDir(dir_.path() + QStringLiteral("/Projectfiles")).removeRecursively()); },
        missing},
-      {"short", [&] { WriteRaw("Test0743.ps5", QByteArray("PSZ5", 4) + QByteArray(100, ' ')); }, unreadable},
+      {"short", [&] { WriteRaw("Test0743.ps5", QByteArray("PSZ5", 4) + QByteArray(100, ' ')); },
+       FileMessageText(unreadable, file, QStringLiteral("104 bytes, the record has 12092"))},
       {"wrong magic", [&] { WriteRaw("Test0743.ps5", QByteArray("XXXX", 4) + QByteArray(12088, ' ')); },
-       QStringLiteral("Dies ist keine gültige Parameterdatei  !!")},
+       FileMessageText(QStringLiteral("Dies ist keine gültige Parameterdatei  !!"), file)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

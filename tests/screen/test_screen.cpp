@@ -59,7 +59,9 @@ class ScreenTest : public ProgramTest {
       EXPECT_TRUE(Area().contains(form->mapToGlobal(middle))) << window << "." << name.toStdString() << " is off the screen";
       ++checked;
     }
-    if (uncovered) EXPECT_GT(checked, 0) << window;
+    if (uncovered) {
+      EXPECT_GT(checked, 0) << window;
+    }
   }
 };
 

@@ -1,0 +1,56 @@
+// Reading converter words over the program's link, as the consoles, the
+// start/stop panels and the data logger read their variables, against a
+// converter that answers anything (see scripted_link.h), and the row a
+// console shows for a word.
+//
+// The contract, from the requests' description:
+// - a read word [0C lo hi] and a set speed [01 lo hi] count only when three
+//   bytes came; the word is reply byte 1 + 256 x byte 2; an unanswered read
+//   leaves the caller's value as it was;
+// - a row shows the word as four upper-case hexadecimal digits and in
+//   decimal, and its value only when the factor is a number.
+#include <QString>
+
+#include "monitor/spindlerequests.h"
+#include "monitor/variableset.h"
+#include "scripted_link.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::ScriptedConverter& c = fuzz::ScriptedConverter::Get();
+  c.Begin(data, size);
+  for (int op; (op = c.Next()) >= 0;) {
+    const int lo = c.Next(), hi = c.Next();
+    if (hi < 0) return 0;
+    const std::uint16_t argument = std::uint16_t(lo | hi << 8);
+    c.writes.clear();
+    c.ends.clear();
+    if (op & 1) {
+      const bool ok = kavex::spindlereq::SendSetPoint(argument);
+      c.Finish();
+      FUZZ_CHECK(c.writes.size() == 1 && c.writes[0] == QByteArray("\x01", 1) + char(lo) + char(hi));
+      FUZZ_CHECK(ok == (c.ends[0].count >= 3));
+      continue;
+    }
+    std::uint16_t value = 0x5AA5;
+    const bool ok = kavex::spindlereq::ReadWord(argument, value);
+    c.Finish();
+    FUZZ_CHECK(c.writes.size() == 1 && c.writes[0] == QByteArray("\x0C", 1) + char(lo) + char(hi));
+    const fuzz::PartReceiver& end = c.ends[0];
+    FUZZ_CHECK(ok == (end.count >= 3));
+    FUZZ_CHECK(value == (ok ? end.Word() : 0x5AA5));
+    if (!ok) continue;
+
+    // The row of a console, with a factor from the input.
+    QString factor;
+    for (int n = op >> 4; n > 0; --n) {
+      const int ch = c.Next();
+      if (ch < 0) break;
+      factor += QChar(ushort(ch));
+    }
+    const kavex::varset::RowReadout row = kavex::varset::Readout(value, factor);
+    FUZZ_CHECK(row.hex == QStringLiteral("%1").arg(value, 4, 16, QLatin1Char('0')).toUpper());
+    FUZZ_CHECK(row.dec.toInt() == value && row.dec == QString::number(value));
+    FUZZ_CHECK(row.factorOk != row.value.isEmpty());
+  }
+  return 0;
+}
