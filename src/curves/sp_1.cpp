@@ -20,6 +20,7 @@
 #include <QtCharts/QValueAxis>
 
 #include "common/curverecord.h"
+#include "common/eventpump.h"
 #include "common/filemessage.h"
 #include "common/fixedtext.h"
 #include "common/localformat.h"
@@ -32,7 +33,6 @@
 #include "monitor/debug_0875.h"
 #include "monitor/debugtool.h"
 #include "monitor/start_stop.h"
-#include "platform/eventpump.h"
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
 #include "platform/texttable.h"

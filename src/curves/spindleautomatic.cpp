@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "common/curverecord.h"
+#include "common/eventpump.h"
 #include "common/filemessage.h"
 #include "common/fixedtext.h"
 #include "common/linkstate.h"
@@ -26,7 +27,6 @@
 #include "link/converterlink.h"
 #include "mainwindow/messages.h"
 #include "mainwindow/services.h"
-#include "platform/eventpump.h"
 #include "platform/msgbox.h"
 
 TFormSpindleAutomatic* FormSpindleAutomatic = nullptr;

@@ -7,13 +7,13 @@
 #include <chrono>
 #include <thread>
 
+#include "common/eventpump.h"
 #include "common/linkstate.h"
 #include "curves/registeraddress.h"
 #include "link/converterlink.h"
 #include "mainwindow/messages.h"
 #include "mainwindow/services.h"
 #include "monitor/statuswords.h"
-#include "platform/eventpump.h"
 
 namespace spindle {
 

@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/eventpump.h"
 #include "curves/spindlecommands.h"
-#include "platform/eventpump.h"
 
 namespace spindle {
 

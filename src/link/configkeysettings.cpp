@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "common/linkstate.h"
-#include "platform/msgbox.h"
 
 namespace kavex {
 
@@ -96,10 +95,10 @@ QString BadConfigKeysText(const QString& file, const QStringList& bad) {
            one ? QStringLiteral("is") : QStringLiteral("are"), one ? QStringLiteral("key is") : QStringLiteral("keys are"));
 }
 
-void ReportBadConfigKeys() {
+QString BadConfigKeysReport() {
   QStringList bad;
   ReadConfigKeys(&bad);
-  if (!bad.isEmpty()) MessageBox(BadConfigKeysText(SettingsFile(), bad), QStringLiteral("Attention"), MB_ICONEXCLAMATION);
+  return bad.isEmpty() ? QString() : BadConfigKeysText(SettingsFile(), bad);
 }
 
 bool StoreConfigKey(const QString& name, ConfigKey key) {

@@ -8,7 +8,7 @@
 // ConfigKeyGen2002, each two hexadecimal bytes such as "4B 58"). An entry
 // that is missing gives the built-in value of common/configkeys.h; so does
 // an entry that is not two bytes, never a part of it, and the program says
-// so once at start (ReportBadConfigKeys).
+// so once at start (BadConfigKeysReport).
 //
 // The settings file is KAVEX_SETTINGS when that is set, else the user's
 // kavex.ini (QSettings' user scope). Tests point it at a file of their own
@@ -39,8 +39,9 @@ ConfigKeySet ReadConfigKeys(QStringList* bad);
 // The message about such entries: the settings file and the entries' names,
 // never a value (a wrong value may be a key with a typing error).
 QString BadConfigKeysText(const QString& file, const QStringList& bad);
-// Shows that message when the settings file has such entries.
-void ReportBadConfigKeys();
+// That message for the settings file in use when it has such entries, else
+// empty.
+QString BadConfigKeysReport();
 
 // The settings file in use, and overriding it (an empty path goes back to
 // KAVEX_SETTINGS or the user's file).

@@ -8,10 +8,9 @@
 #include <cstring>
 #include <limits>
 
+#include "common/eventpump.h"
 #include "link/activekey.h"
 #include "link/blockwrite.h"
-#include "platform/eventpump.h"
-#include "platform/msgbox.h"
 
 namespace kavex {
 
@@ -332,12 +331,12 @@ void ConverterLink::Report(const QString& text) {
     pendingReports_ << text;
     return;
   }
-  kavex::MessageBox(text, QStringLiteral("Error"), kavex::MB_ICONERROR);
+  emit portError(text);
 }
 
 void ConverterLink::ShowPendingReports() {
   while (!pendingReports_.isEmpty() && !currentWait)
-    kavex::MessageBox(pendingReports_.takeFirst(), QStringLiteral("Error"), kavex::MB_ICONERROR);
+    emit portError(pendingReports_.takeFirst());
 }
 
 // ---- request primitives ------------------------------------------------------

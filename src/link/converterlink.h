@@ -2,14 +2,14 @@
 // The one serial link of the program: the port, the receive handler, the
 // request primitives, the four probes and the block exchanges of the
 // converter memory, and what the search learned of the converter. It knows
-// no window: port errors reach the user through the message-box seam, the
-// serial terminal's trace through the traceText signal, a vanished port
+// no window: port errors reach the user through the portError signal (the
+// main window shows them), the serial terminal's trace through the traceText signal, a vanished port
 // through connectionLost.
 //
 // Every request goes the same way: clear the receive state, send, then wait
 // in a nested event loop until the reply is there, the time-out passes or
 // the port fails. Timers, serial input and posted work run meanwhile; the
-// user's input waits until the wait has returned (platform/eventpump.h), so
+// user's input waits until the wait has returned (common/eventpump.h), so
 // no window or message box the user opens can hold a wait open. Every send
 // takes a turn on the link (see LinkTurn): a periodic poll whose tick comes
 // while another operation runs skips that tick and runs when the link is
@@ -25,7 +25,7 @@
 #include <functional>
 
 #include "common/linkstate.h"
-#include "platform/comport.h"
+#include "link/comport.h"
 
 namespace kavex {
 
@@ -208,6 +208,10 @@ class ConverterLink : public QObject {
   void traceBytes(const QString& countLine, const QString& hexLine);
   // The line to the converter was lost; the main window shows it.
   void connectionLost();
+  // A port error the user must be told of, as an error message. Never
+  // emitted inside a wait: an error during one is held back and emitted
+  // once the wait has returned (ShowPendingReports).
+  void portError(const QString& text);
   // The link is free again after an operation (no command waits for it):
   // a poll tick skipped meanwhile can run now.
   void turnFree();

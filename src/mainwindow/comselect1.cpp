@@ -6,10 +6,10 @@
 
 #include <algorithm>
 
+#include "common/eventpump.h"
 #include "common/linkstate.h"
+#include "link/comport.h"
 #include "mainwindow/main.h"
-#include "platform/comport.h"
-#include "platform/eventpump.h"
 #include "platform/msgbox.h"
 
 TComSelect* ComSelect = nullptr;

@@ -257,9 +257,13 @@ void TFormstart::FormCreate() {
   // The key of the newest generation until the search chooses another; a
   // key in the settings file that cannot be read is reported now.
   kavex::UseDefaultConfigKey();
-  kavex::ReportBadConfigKeys();
+  const QString badKeys = kavex::BadConfigKeysReport();
+  if (!badKeys.isEmpty()) kavex::MessageBox(badKeys, QStringLiteral("Attention"), kavex::MB_ICONEXCLAMATION);
   link_ = new kavex::ConverterLink(this);
   kavex::SetLink(link_);
+  // The link's port errors, as error messages (never inside a wait).
+  connect(link_, &kavex::ConverterLink::portError, this,
+          [](const QString& text) { kavex::MessageBox(text, QStringLiteral("Error"), kavex::MB_ICONERROR); });
   // The port's error handler tells the user; the window shows it offline.
   connect(link_, &kavex::ConverterLink::connectionLost, this, &TFormstart::LostConnection);
   Panel9->show();

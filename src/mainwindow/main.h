@@ -21,9 +21,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "mainwindow/messages.h"
+#include "link/comport.h"
 #include "link/converterlink.h"
-#include "platform/comport.h"
+#include "mainwindow/messages.h"
 #include "platform/controls.h"
 #include "platform/form.h"
 

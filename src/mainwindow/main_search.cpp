@@ -6,15 +6,15 @@
 
 #include "common/fixedtext.h"
 #include "common/linkstate.h"
+#include "common/localformat.h"
 #include "common/paramimage.h"
 #include "curves/sp_1.h"
 #include "link/activekey.h"
+#include "link/comport.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/language_texts.h"
-#include "common/localformat.h"
 #include "mainwindow/main.h"
 #include "mainwindow/select.h"
-#include "platform/comport.h"
 #include "platform/msgbox.h"
 
 namespace {

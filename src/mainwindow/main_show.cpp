@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "common/eventpump.h"
 #include "common/fixedtext.h"
 #include "common/linkstate.h"
 #include "common/paramimage.h"
@@ -14,7 +15,6 @@
 #include "mainwindow/language_texts.h"
 #include "mainwindow/main.h"
 #include "platform/controls.h"
-#include "platform/eventpump.h"
 #include "production/umformertest0743.h"
 
 namespace {

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "common/eventpump.h"
 #include "common/linkstate.h"
 #include "common/paramimage.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
-#include "platform/eventpump.h"
 #include "platform/msgbox.h"
 
 TPasswordform* Passwordform = nullptr;

@@ -3,11 +3,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include "common/eventpump.h"
 #include "common/linkstate.h"
 #include "link/converterlink.h"
 #include "monitor/terminaltext.h"
 #include "monitor/unit8.h"
-#include "platform/eventpump.h"
 #include "platform/msgbox.h"
 
 TFormcontrol* Formcontrol = nullptr;

@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QFileDialog>
 
-#include "platform/eventpump.h"
+#include "common/eventpump.h"
 
 namespace kavex {
 namespace {

@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/eventpump.h"
+#include "common/eventpump.h"
 
 namespace kavex {
 namespace {

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
-#include "platform/eventpump.h"
+#include "common/eventpump.h"
 
 namespace kavex {
 namespace {

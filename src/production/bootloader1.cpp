@@ -18,8 +18,10 @@
 #include <algorithm>
 #include <optional>
 
+#include "common/eventpump.h"
 #include "common/filemessage.h"
 #include "common/linkstate.h"
+#include "link/comport.h"
 #include "link/converterlink.h"
 #include "mainwindow/comselect1.h"
 #include "mainwindow/messages.h"
@@ -27,8 +29,6 @@
 #include "monitor/debug_0875.h"
 #include "monitor/debugtool.h"
 #include "monitor/unit8.h"
-#include "platform/comport.h"
-#include "platform/eventpump.h"
 #include "platform/msgbox.h"
 #include "production/bootexchange.h"
 

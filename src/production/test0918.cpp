@@ -2,9 +2,9 @@
 
 #include <QKeyEvent>
 
+#include "link/comport.h"
 #include "mainwindow/messages.h"
 #include "mainwindow/services.h"
-#include "platform/comport.h"
 #include "platform/msgbox.h"
 
 TTestform0918* Testform0918 = nullptr;

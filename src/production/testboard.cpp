@@ -8,10 +8,10 @@
 #include <QVariant>
 #include <cmath>
 
+#include "common/eventpump.h"
 #include "common/localformat.h"
 #include "link/converterlink.h"
 #include "mainwindow/services.h"
-#include "platform/eventpump.h"
 #include "platform/msgbox.h"
 #include "production/testfile.h"
 

@@ -20,6 +20,7 @@
 
 #include "common/configkeys.h"
 #include "common/curverecord.h"
+#include "common/eventpump.h"
 #include "common/linkstate.h"
 #include "common/paramimage.h"
 #include "curves/editor_support.h"
@@ -38,7 +39,6 @@
 #include "monitor/start_stop.h"
 #include "monitor/unit8.h"
 #include "monitor/variableset.h"
-#include "platform/eventpump.h"
 #include "settings/dig_ein.h"
 #include "simulated_converter.h"
 #include "support/user_input.h"

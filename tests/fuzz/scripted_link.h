@@ -147,6 +147,8 @@ class ScriptedConverter {
       ++boxes;
       return int(kavex::IDOK);
     });
+    // The link's port errors, as the main window shows them.
+    QObject::connect(link_, &kavex::ConverterLink::portError, [this](const QString&) { ++boxes; });
     link_->ComPort->AttachFakeLine([this](const QByteArray& bytes) { Written(bytes); });
     kavex::ConverterLink::SetWaitDriver([this](const std::function<bool()>& done, int) {
       while (DeliverPending())

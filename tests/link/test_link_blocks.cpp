@@ -9,8 +9,7 @@
 #include "common/linkstate.h"
 #include "link/converterlink.h"
 #include "simulated_converter.h"
-#include "support/link_fixture.h"
-#include "support/program_fixture.h"
+#include "support/core/link_fixture.h"
 
 namespace {
 
@@ -45,7 +44,7 @@ TEST_F(LinkBlockTest, ProbesFindTheConverterAndLearnItsType) {
   EXPECT_EQ(link->TypeCode, QStringLiteral("0918"));
   EXPECT_EQ(link->Connected, 1);
   EXPECT_EQ(link->ComPort->BaudRate, 115200);
-  EXPECT_TRUE(messages.empty());
+  EXPECT_TRUE(portErrors.empty());
 
   sim.stop();
   SimOptions older;

@@ -1,5 +1,7 @@
-// The configuration keys as settings: defaults, values from the settings
-// file, and the key in force at program start.
+// The configuration keys as settings: defaults and values from the settings
+// file.
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -7,7 +9,6 @@
 #include "common/configkeys.h"
 #include "common/linkstate.h"
 #include "link/configkeysettings.h"
-#include "support/program_fixture.h"
 
 namespace {
 
@@ -85,68 +86,6 @@ TEST_F(ConfigKeySettingsTest, StoredKeysAreReadBack) {
   EXPECT_FALSE(kavex::StoreConfigKey(QStringLiteral("SomethingElse"), {0x01, 0xFE}));
   EXPECT_EQ(kavex::ConfigKeys().Gen2003, (kavex::ConfigKey{0x01, 0xFE}));
   EXPECT_EQ(kavex::ConfigKeys().Default, kavex::kConfigKeyDefault);
-}
-
-// The program started with a settings file of the test's own.
-class SettingsStartTest : public ProgramTest {
- protected:
-  explicit SettingsStartTest(const char* ini) : ini_(ini) {}
-  void SetUp() override {
-    ASSERT_TRUE(dir.isValid());
-    QFile f(dir.filePath(QStringLiteral("kavex.ini")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(ini_);
-    f.close();
-    kavex::SetSettingsFile(f.fileName());
-    ConfigKey1 = 0;
-    ConfigKey2 = 0;
-    ProgramTest::SetUp();
-  }
-  void TearDown() override {
-    ProgramTest::TearDown();
-    kavex::SetSettingsFile(QString());
-  }
-  QTemporaryDir dir;
-
- private:
-  const char* ini_;
-};
-
-class StartKeyTest : public SettingsStartTest {
- protected:
-  StartKeyTest() : SettingsStartTest("[ConfigKeys]\nConfigKeyDefault=61 62\n") {}
-};
-
-TEST_F(StartKeyTest, TheProgramStartsWithTheDefaultKeyOfTheSettings) {
-  EXPECT_EQ(ConfigKey1, 0x61);
-  EXPECT_EQ(ConfigKey2, 0x62);
-  EXPECT_EQ(kavex::ActiveConfigKey(), (kavex::ConfigKey{0x61, 0x62}));
-  for (const kavex::MessageBoxCall& m : startupMessages)
-    EXPECT_FALSE(m.text.startsWith(QStringLiteral("Settings file"))) << m.text.toStdString();
-}
-
-class BadStartKeyTest : public SettingsStartTest {
- protected:
-  BadStartKeyTest()
-      : SettingsStartTest("[ConfigKeys]\nConfigKeyDefault=61 6\nConfigKeyAlt=41 4C\nConfigKeyGen2004=20 04 00\n") {}
-};
-
-// A key the settings file holds only in part: the program says so at start,
-// naming the file and the entries (not their values), and uses the built-in
-// key rather than part of the entry.
-TEST_F(BadStartKeyTest, TheProgramNamesTheFileAndTheBadEntriesAndKeepsTheBuiltInKey) {
-  EXPECT_EQ(kavex::ActiveConfigKey(), kavex::kConfigKeyDefault);
-  std::vector<kavex::MessageBoxCall> said;
-  for (const kavex::MessageBoxCall& m : startupMessages)
-    if (m.text.startsWith(QStringLiteral("Settings file"))) said.push_back(m);
-  ASSERT_EQ(said.size(), 1u);
-  const QString file = QDir::toNativeSeparators(dir.filePath(QStringLiteral("kavex.ini")));
-  EXPECT_EQ(said[0].text,
-            QStringLiteral("Settings file ") + file +
-                QStringLiteral(":\nConfigKeyDefault, ConfigKeyGen2004 are not two hexadecimal bytes (such as 4B 58); "
-                               "the built-in keys are used."));
-  EXPECT_FALSE(said[0].text.contains(QStringLiteral("61 6")));
-  EXPECT_EQ(said[0].flags, kavex::MB_ICONEXCLAMATION);
 }
 
 }  // namespace

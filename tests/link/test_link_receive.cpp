@@ -3,7 +3,6 @@
 // a callback that plays the converter.
 #include <QByteArray>
 #include <QElapsedTimer>
-#include <QPlainTextEdit>
 #include <QTimer>
 #include <cstring>
 #include <limits>
@@ -11,9 +10,8 @@
 #include <vector>
 
 #include "common/linkstate.h"
-#include "platform/comport.h"
-#include "support/link_fixture.h"
-#include "support/program_fixture.h"
+#include "link/comport.h"
+#include "support/core/link_fixture.h"
 
 namespace {
 
@@ -36,7 +34,7 @@ class FakeLineTest : public LinkTest {
       if (converter) converter(bytes);
     });
     ASSERT_TRUE(port->Open());
-    messages.clear();
+    portErrors.clear();
   }
   void TearDown() override {
     port->DetachFakeLine();
@@ -336,13 +334,12 @@ TEST_P(PortErrorTest, APortErrorDuringAWaitEndsTheRequest) {
   EXPECT_LT(clock.elapsed(), 5000);  // ended by the failure, not by the time-out
   EXPECT_TRUE(kavex::Link().PortFailed);
   EXPECT_FALSE(kavex::Link().LinkBusy);
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].text, QString::fromLatin1(c.message));
-  EXPECT_EQ(messages[0].flags, kavex::MB_ICONERROR);
+  ASSERT_EQ(portErrors.size(), 1u);
+  EXPECT_EQ(portErrors[0], QString::fromLatin1(c.message));
   // The port is closed: the next request fails at once, without a message.
   EXPECT_FALSE(port->Connected());
   EXPECT_FALSE(kavex::Link().SendWait3());
-  EXPECT_EQ(messages.size(), 1u);
+  EXPECT_EQ(portErrors.size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -356,7 +353,7 @@ TEST_F(FakeLineTest, AMissingPortFailsSilently) {
   bool handled = false;
   kavex::Link().Comm1Error(kavex::TComPort::kErrorNotFound, QStringLiteral("No such file"), &handled);
   EXPECT_FALSE(handled);
-  EXPECT_TRUE(messages.empty());
+  EXPECT_TRUE(portErrors.empty());
 }
 
 TEST_F(FakeLineTest, PrimitivesSendOneOrThreeBytesOrTheBootPage) {

@@ -8,8 +8,7 @@
 #include "common/configkeys.h"
 #include "common/linkstate.h"
 #include "simulated_converter.h"
-#include "support/link_fixture.h"
-#include "support/program_fixture.h"
+#include "support/core/link_fixture.h"
 
 namespace {
 
@@ -21,7 +20,7 @@ class SimLinkTest : public LinkTest {
  protected:
   void SetUp() override {
     LinkTest::SetUp();
-    messages.clear();
+    portErrors.clear();
   }
   void TearDown() override {
     if (kavex::Link().ComPort) kavex::Link().ComPort->Close();
@@ -74,7 +73,7 @@ TEST_P(PrimitiveTest, SucceedsOnTheReplyAndFailsWithoutIt) {
   EXPECT_FALSE(c.call(*link));
   EXPECT_FALSE(kavex::Link().LinkBusy);
   EXPECT_FALSE(kavex::Link().PortFailed);
-  EXPECT_TRUE(messages.empty());  // a time-out is the caller's to report
+  EXPECT_TRUE(portErrors.empty());  // a time-out is the caller's to report
   EXPECT_TRUE(sim.waitForRequests(1, 1000));
 }
 
@@ -240,9 +239,8 @@ TEST_F(SimLinkTest, PortListKeepsThePortsThatOpen) {
   EXPECT_EQ(ComPortNames[0], simPath);
   EXPECT_FALSE(kavex::Link().ComPort->Connected());
   // The busy port said so; the missing one did not.
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("Error 5: "))) << messages[0].text.toStdString();
-  EXPECT_EQ(messages[0].flags, kavex::MB_ICONERROR);
+  ASSERT_EQ(portErrors.size(), 1u);
+  EXPECT_TRUE(portErrors[0].startsWith(QStringLiteral("Error 5: "))) << portErrors[0].toStdString();
   other.close();
   busy.stop();
 }
@@ -255,7 +253,7 @@ TEST_F(SimLinkTest, PseudoTerminalQuirksAreNoErrors) {
   EXPECT_TRUE(port->ApplySettings());
   EXPECT_TRUE(port->SetDTR(true));
   EXPECT_TRUE(port->SetRTS(false));
-  EXPECT_TRUE(messages.empty());
+  EXPECT_TRUE(portErrors.empty());
   // Still talking at 8E1 as far as the pseudo-terminal goes.
   SetTx(0x06);
   EXPECT_TRUE(kavex::Link().SendIdentRequest());

@@ -9,7 +9,7 @@
 
 #include "common/linkstate.h"
 #include "simulated_converter.h"
-#include "support/link_fixture.h"
+#include "support/core/link_fixture.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ TEST_F(LowLatencyTest, OnAPseudoTerminalThePortOpensAndWorksAndNothingIsReported
   EXPECT_FALSE(port->LowLatencySet());
   port->Close();
   EXPECT_TRUE(errors.empty());
-  EXPECT_TRUE(messages.empty());
+  EXPECT_TRUE(portErrors.empty());
 }
 
 TEST_F(LowLatencyTest, TheDriversLowLatencyFlagIsAskedForAtOpenAndGivenBackAtClose) {
@@ -99,7 +99,7 @@ TEST_F(LowLatencyTest, TheDriversLowLatencyFlagIsAskedForAtOpenAndGivenBackAtClo
     EXPECT_FALSE(port->LowLatencySet());
     EXPECT_EQ(driver.written, c.writtenAtClose);
     EXPECT_TRUE(errors.empty());
-    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(portErrors.empty());
     sim.stop();
   }
 }

@@ -10,7 +10,7 @@
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
 #include "simulated_converter.h"
-#include "support/link_fixture.h"
+#include "support/core/link_fixture.h"
 #include "support/program_fixture.h"
 #include "support/road_support.h"
 

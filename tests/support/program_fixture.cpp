@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "common/curverecord.h"
+#include "common/eventpump.h"
 #include "common/linkstate.h"
 #include "common/paramimage.h"
 #include "link/converterlink.h"
@@ -13,36 +14,6 @@
 #include "mainwindow/help.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
-#include "platform/eventpump.h"
-
-void Pump(int ms) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec();
-}
-
-void ResetProgramState() {
-  RxCount = 0;
-  ReplyComplete = 0;
-  HexTrace.clear();
-  BulkReceiveMode = false;
-  BulkBlockComplete = false;
-  BulkCount = 0;
-  for (auto& n : ComPortNames) n.clear();
-  ComPortCount = 0;
-  FixedComPort = 0;
-  OlderGeneration = 0;
-  DataReadOnce = 0;
-  ModelChanged = 0;
-  CurveNoChanged = 0;
-  ShowDataActive = 0;
-  IgnoreOptionClicks = 0;
-  ParamImage = TParameterImage{};
-  ParamImageBackup = TParameterImage{};
-  WorkCurve = TCurveRecord{};
-  DataPresent = 0;
-  CurrentCurveNo = 1;
-}
 
 void ProgramTest::SetUp() {
   ResetProgramState();

@@ -15,6 +15,7 @@
 #include "platform/form.h"
 #include "platform/msgbox.h"
 #include "platform/printpreview.h"
+#include "support/core/link_fixture.h"
 
 struct ModalCall {
   QString form;  // objectName of the window shown modally
@@ -59,8 +60,3 @@ class ProgramTest : public ::testing::Test {
   QStringList MessageTexts() const;
 };
 
-// Resets the program-wide state (image, flags, link state) to its start values.
-void ResetProgramState();
-
-// Runs the event loop for the given time (lets timers and port events run).
-void Pump(int ms);

@@ -1,17 +1,15 @@
 #pragma once
 // A fixture for the link alone: no window exists. It owns the one
-// ConverterLink (kavex::Link()), a message-box double that records, and the
-// program-wide link state reset before and after each test.
+// ConverterLink (kavex::Link()), records the port errors it reports, and
+// resets the program-wide state before and after each test.
 #include <gtest/gtest.h>
 
-#include <QStringList>
-#include <deque>
+#include <QString>
 #include <memory>
 #include <vector>
 
 #include "common/linkstate.h"
 #include "link/converterlink.h"
-#include "platform/msgbox.h"
 
 class LinkTest : public ::testing::Test {
  protected:
@@ -20,8 +18,8 @@ class LinkTest : public ::testing::Test {
 
   std::unique_ptr<kavex::ConverterLink> owned;
   kavex::ConverterLink* link = nullptr;
-  std::vector<kavex::MessageBoxCall> messages;
-  std::deque<int> messageAnswers;
+  // The texts of the link's portError signal, in order.
+  std::vector<QString> portErrors;
 };
 
 // TxBuffer := [a, b, c], the request the next primitive sends.
@@ -30,3 +28,9 @@ inline void SetTx(std::uint8_t a, std::uint8_t b = 0, std::uint8_t c = 0) {
   TxBuffer[1] = b;
   TxBuffer[2] = c;
 }
+
+// Resets the program-wide state (image, flags, link state) to its start values.
+void ResetProgramState();
+
+// Runs the event loop for the given time (lets timers and port events run).
+void Pump(int ms);

@@ -1,4 +1,4 @@
-#include "platform/comport.h"
+#include "link/comport.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "platform/eventpump.h"
+#include "common/eventpump.h"
 
 #include <QCoreApplication>
 #include <QTimer>

@@ -1,0 +1,54 @@
+#include "support/core/link_fixture.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include "common/curverecord.h"
+#include "common/paramimage.h"
+#include "link/configkeysettings.h"
+
+void Pump(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+void ResetProgramState() {
+  RxCount = 0;
+  ReplyComplete = 0;
+  HexTrace.clear();
+  BulkReceiveMode = false;
+  BulkBlockComplete = false;
+  BulkCount = 0;
+  for (auto& n : ComPortNames) n.clear();
+  ComPortCount = 0;
+  FixedComPort = 0;
+  OlderGeneration = 0;
+  DataReadOnce = 0;
+  ModelChanged = 0;
+  CurveNoChanged = 0;
+  ShowDataActive = 0;
+  IgnoreOptionClicks = 0;
+  ParamImage = TParameterImage{};
+  ParamImageBackup = TParameterImage{};
+  WorkCurve = TCurveRecord{};
+  DataPresent = 0;
+  CurrentCurveNo = 1;
+}
+
+void LinkTest::SetUp() {
+  ResetProgramState();
+  qputenv("KAVEX_PORTS", "/nonexistent/kavex-port");
+  kavex::UseDefaultConfigKey();
+  owned = std::make_unique<kavex::ConverterLink>();
+  link = owned.get();
+  kavex::SetLink(link);
+  QObject::connect(link, &kavex::ConverterLink::portError, [this](const QString& text) { portErrors.push_back(text); });
+}
+
+void LinkTest::TearDown() {
+  if (link->ComPort) link->ComPort->Close();
+  owned.reset();
+  link = nullptr;
+  ResetProgramState();
+}
