@@ -5,7 +5,7 @@
 
 #include "bench.h"
 #include "common/curverecord.h"
-#include "common/linkstate.h"
+#include "link/converterlink.h"
 #include "common/paramimage.h"
 #include "curves/sp_1.h"
 #include "mainwindow/kavex_all.h"

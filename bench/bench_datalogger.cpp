@@ -15,7 +15,6 @@
 
 #include "bench.h"
 #include "bench_windows.h"
-#include "common/linkstate.h"
 #include "link/converterlink.h"
 #include "monitor/consoleaddress.h"
 #include "monitor/datalogfile.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "bench.h"
-#include "common/linkstate.h"
+#include "link/converterlink.h"
 #include "common/paramimage.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
@@ -12,7 +12,7 @@ KAVEX_BENCH(full_read) {
   auto& sim = bench.StartConverter();
   // Connected: the read goes straight to the open port.
   Form1->Offline = 0;
-  ModelChanged = 0;
+  Formstart->ModelChanged = 0;
   bench.messages.clear();
 
   const auto m = bench.Measure([] { Formstart->Panel1Click(); });

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 
 #include "bench.h"
-#include "common/linkstate.h"
+#include "link/configkeysettings.h"
 #include "link/converterlink.h"
 #include "mainwindow/main.h"
 #include "platform/filedialog.h"
@@ -20,8 +20,7 @@ kavex::sim::SimulatedConverter& StartBootLoader(kavex::bench::Bench& bench) {
   o.bootLoader = true;
   auto& sim = bench.StartConverter(o);
   const kavex::ConfigKey key = sim.withModel([](kavex::sim::ConverterModel& m) { return m.configKey(); });
-  ConfigKey1 = key[0];
-  ConfigKey2 = key[1];
+  kavex::SetActiveConfigKey({key[0], key[1]});
   kavex::Link().TypeCode = QStringLiteral("0875");
   return sim;
 }

@@ -2,7 +2,8 @@
 // configuration request, then 307 block requests, each acknowledged and
 // completed to 33 bytes, at 115,200 baud against the paced converter.
 #include "bench.h"
-#include "common/linkstate.h"
+#include "link/configkeysettings.h"
+#include "link/converterlink.h"
 #include "mainwindow/main.h"
 
 KAVEX_BENCH(read_traffic) {
@@ -13,18 +14,18 @@ KAVEX_BENCH(read_traffic) {
   const auto counter = QObject::connect(kavex::Link().ComPort, &kavex::TComPort::RxChar, [&] { ++receiveEvents; });
   bool configOk = false;
   const auto m = bench.Measure([&] {
-    TxBuffer[0] = 0x10;
-    TxBuffer[1] = ConfigKey1;
-    TxBuffer[2] = ConfigKey2;
+    kavex::Link().TxBuffer()[0] = 0x10;
+    kavex::Link().TxBuffer()[1] = kavex::ActiveConfigKey()[0];
+    kavex::Link().TxBuffer()[2] = kavex::ActiveConfigKey()[1];
     configOk = kavex::Link().SendWaitAck() && kavex::Link().ReplyFrame[0] == 0xD0;
     if (!configOk) return;
     for (int b = 0; b < kBlocks; ++b) {
-      ReplyComplete = 0;
-      TxBuffer[0] = 0x23;
-      TxBuffer[1] = static_cast<std::uint8_t>(b & 0xFF);
-      TxBuffer[2] = static_cast<std::uint8_t>(b >> 8);
+      kavex::Link().SetReplyComplete(0);
+      kavex::Link().TxBuffer()[0] = 0x23;
+      kavex::Link().TxBuffer()[1] = static_cast<std::uint8_t>(b & 0xFF);
+      kavex::Link().TxBuffer()[2] = static_cast<std::uint8_t>(b >> 8);
       kavex::Link().SendWaitAck();
-      const bool complete = kavex::Link().WaitFor([] { return ReplyComplete == 1; }, 1000, 33 - RxCount);
+      const bool complete = kavex::Link().WaitFor([] { return kavex::Link().ReplyComplete() == 1; }, 1000, 33 - kavex::Link().RxCount());
       if (!complete || kavex::Link().ReplyFrame[0] != 'J')
         ++failedBlocks;
     }

@@ -7,18 +7,17 @@
 #include "bench.h"
 #include "common/configkeys.h"
 #include "common/curverecord.h"
-#include "common/linkstate.h"
+#include "link/configkeysettings.h"
+#include "link/converterlink.h"
 #include "curves/spindleautomatic.h"
 #include "curves/testrun1.h"
 #include "curves/testrunplot.h"
-#include "link/converterlink.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/services.h"
 
 KAVEX_BENCH(spindle) {
   auto& sim = bench.StartConverter();
-  ConfigKey1 = kavex::kConfigKeyDefault[0];
-  ConfigKey2 = kavex::kConfigKeyDefault[1];
+  kavex::SetActiveConfigKey({kavex::kConfigKeyDefault[0], kavex::kConfigKeyDefault[1]});
   mainwin::AutomaticActive() = 1;  // the run keeps the curve set here
   WorkCurve = TCurveRecord{};
   for (int p = 0; p < 15; ++p) {

@@ -5,10 +5,10 @@
 #include "bench.h"
 #include "common/configkeys.h"
 #include "common/curverecord.h"
-#include "common/linkstate.h"
+#include "link/configkeysettings.h"
+#include "link/converterlink.h"
 #include "curves/spindleautomatic.h"
 #include "curves/spindlecommands.h"
-#include "link/converterlink.h"
 #include "mainwindow/services.h"
 #include "monitor/unit8.h"
 #include "platform/filedialog.h"
@@ -20,8 +20,7 @@ TFormSpindleAutomatic* PrepareMeasurement(Bench& bench, double scale) {
   options.timeScale = scale;
   bench.StartConverter(options);
   spindle::SetTimeScale(scale);
-  ConfigKey1 = kavex::kConfigKeyDefault[0];
-  ConfigKey2 = kavex::kConfigKeyDefault[1];
+  kavex::SetActiveConfigKey({kavex::kConfigKeyDefault[0], kavex::kConfigKeyDefault[1]});
   kavex::Link().TypeCode = QStringLiteral("0875");
   mainwin::AutomaticActive() = 1;
   CurrentCurveNo = 1;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "bench.h"
-#include "common/linkstate.h"
+#include "link/converterlink.h"
 #include "common/paramimage.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
@@ -23,7 +23,7 @@ void FullWrite(kavex::bench::Bench& bench, const std::string& suffix, const kave
   int slot = 1;
   while (slot < kavex::kSlotCount && !kavex::CurveSlotUsed(slot)) ++slot;
   Form1->Offline = 0;
-  DataReadOnce = 1;
+  kavex::Link().SetDataReadOnce(1);
   Formstart->SpinEdit1->setValue(slot);
   sim.clearRequestLog();
   bench.messages.clear();

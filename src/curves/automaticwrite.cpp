@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "common/linkstate.h"
+#include "link/configkeysettings.h"
 #include "link/converterlink.h"
 #include "mainwindow/messages.h"
 #include "mainwindow/services.h"
@@ -28,9 +28,9 @@ std::uint16_t RecordWord(const TCurveRecord& c, int index) {
 }
 
 void SetTx(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
-  TxBuffer[0] = a;
-  TxBuffer[1] = b;
-  TxBuffer[2] = c;
+  kavex::Link().TxBuffer()[0] = a;
+  kavex::Link().TxBuffer()[1] = b;
+  kavex::Link().TxBuffer()[2] = c;
 }
 
 void WriteError() {
@@ -71,22 +71,22 @@ void BuildPointBlock(const TCurveRecord& curve, int point, std::uint8_t* out) {
 }
 
 bool EnterAutomaticMode() {
-  SetTx(CmdAutomaticMode, ConfigKey1, ConfigKey2);
+  SetTx(CmdAutomaticMode, kavex::ActiveConfigKey()[0], kavex::ActiveConfigKey()[1]);
   const bool ok = kavex::Link().SendWait3();
   const auto& f = kavex::Link().ReplyFrame;
-  RxCount = 0;
-  return ok && f[1] == ConfigKey1 && f[2] == ConfigKey2;
+  kavex::Link().SetRxCount(0);
+  return ok && f[1] == kavex::ActiveConfigKey()[0] && f[2] == kavex::ActiveConfigKey()[1];
 }
 
 void AutomaticTransaction(std::uint8_t openCommand, std::uint16_t address, int size, std::uint8_t& replyOk) {
   kavex::ConverterLink& link = kavex::Link();
-  RxCount = 0;
+  kavex::Link().SetRxCount(0);
   replyOk = 1;
   // Open.
-  SetTx(openCommand, ConfigKey1, ConfigKey2);
+  SetTx(openCommand, kavex::ActiveConfigKey()[0], kavex::ActiveConfigKey()[1]);
   const bool opened = link.SendWaitAck() && link.ReplyFrame[0] == kReplyConfigOk;
   if (!opened) {
-    RxCount = 0;
+    kavex::Link().SetRxCount(0);
     WriteError();
     replyOk = 0;
   } else {
@@ -98,26 +98,26 @@ void AutomaticTransaction(std::uint8_t openCommand, std::uint16_t address, int s
     if (headerOk && !link.PortFailed) {
       // The data, then the acknowledgement: the first byte after the
       // header's answer.
-      const int mark = RxCount;
+      const int mark = kavex::Link().RxCount();
       link.ByteReceived = 0;
-      if (link.ComPort && link.ComPort->Write(BlockBuffer, size) && !link.PortFailed) {
-        link.WaitFor([mark] { return RxCount > mark; }, kAckWaitMs);
-        dataOk = RxCount > mark && mark < kReplyFrameSize && link.ReplyFrame[mark] == kReplyAck;
+      if (link.ComPort && link.ComPort->Write(kavex::Link().BlockBuffer(), size) && !link.PortFailed) {
+        link.WaitFor([mark] { return kavex::Link().RxCount() > mark; }, kAckWaitMs);
+        dataOk = kavex::Link().RxCount() > mark && mark < kavex::kReplyFrameSize && link.ReplyFrame[mark] == kReplyAck;
       }
     }
     if (!dataOk) {
       if (!link.PortFailed) WriteError();
-      RxCount = 0;
+      kavex::Link().SetRxCount(0);
       replyOk = 0;
       return;  // no close
     }
   }
   // Close; its echo must be exact.
-  RxCount = 0;
-  SetTx(CmdCloseWrite, ConfigKey1, ConfigKey2);
-  const bool closed = link.SendWait3() && link.ReplyFrame[0] == CmdCloseWrite && link.ReplyFrame[1] == ConfigKey1 &&
-                      link.ReplyFrame[2] == ConfigKey2;
-  RxCount = 0;
+  kavex::Link().SetRxCount(0);
+  SetTx(CmdCloseWrite, kavex::ActiveConfigKey()[0], kavex::ActiveConfigKey()[1]);
+  const bool closed = link.SendWait3() && link.ReplyFrame[0] == CmdCloseWrite && link.ReplyFrame[1] == kavex::ActiveConfigKey()[0] &&
+                      link.ReplyFrame[2] == kavex::ActiveConfigKey()[1];
+  kavex::Link().SetRxCount(0);
   if (!closed) {
     WriteError();
     replyOk = 0;

@@ -14,7 +14,7 @@
 #include "common/eventpump.h"
 #include "common/filemessage.h"
 #include "common/fixedtext.h"
-#include "common/linkstate.h"
+#include "link/converterlink.h"
 #include "common/localformat.h"
 #include "common/paramimage.h"
 #include "curves/automaticwrite.h"
@@ -24,7 +24,6 @@
 #include "curves/sp_1.h"
 #include "curves/testrunplot.h"
 #include "curves/unit11.h"
-#include "link/converterlink.h"
 #include "mainwindow/messages.h"
 #include "mainwindow/services.h"
 #include "platform/msgbox.h"
@@ -562,7 +561,7 @@ void TFormSpindleAutomatic::writebuffer_V_L(int point) {
 }
 
 void TFormSpindleAutomatic::WriteRow(int row) {
-  spindle::BuildRowBlock(WorkCurve, row, BlockBuffer);
+  spindle::BuildRowBlock(WorkCurve, row, kavex::Link().BlockBuffer());
   writebuffer(spindle::AutomaticRowAddress(row));
 }
 
@@ -575,11 +574,11 @@ void TFormSpindleAutomatic::writeVektorvoll() { WriteRow(kRowVectorFull); }
 void TFormSpindleAutomatic::writeVektorleer() { WriteRow(kRowVectorNoLoad); }
 
 void TFormSpindleAutomatic::writeOptions() {
-  spindle::BuildOptionsBlock(WorkCurve, BlockBuffer);
+  spindle::BuildOptionsBlock(WorkCurve, kavex::Link().BlockBuffer());
   writebuffer_Optionen();
 }
 
 void TFormSpindleAutomatic::write_V_L_Zero_spannung(int point) {
-  spindle::BuildPointBlock(WorkCurve, point, BlockBuffer);
+  spindle::BuildPointBlock(WorkCurve, point, kavex::Link().BlockBuffer());
   writebuffer_V_L(point);
 }

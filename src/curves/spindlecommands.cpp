@@ -8,9 +8,8 @@
 #include <thread>
 
 #include "common/eventpump.h"
-#include "common/linkstate.h"
-#include "curves/registeraddress.h"
 #include "link/converterlink.h"
+#include "curves/registeraddress.h"
 #include "mainwindow/messages.h"
 #include "mainwindow/services.h"
 #include "monitor/statuswords.h"
@@ -110,9 +109,9 @@ void SpindleCommands::NoResponse() const {
 bool SpindleCommands::Exchange3(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
   // Between two requests of a running sequence the user's Stop is taken.
   kavex::LetUserAct();
-  TxBuffer[0] = a;
-  TxBuffer[1] = b;
-  TxBuffer[2] = c;
+  kavex::Link().TxBuffer()[0] = a;
+  kavex::Link().TxBuffer()[1] = b;
+  kavex::Link().TxBuffer()[2] = c;
   const bool ok = kavex::Link().SendWait3();
   SendQueuedStops();
   return ok;
@@ -120,9 +119,9 @@ bool SpindleCommands::Exchange3(std::uint8_t a, std::uint8_t b, std::uint8_t c) 
 
 bool SpindleCommands::SendOneByte(std::uint8_t command) {
   kavex::LetUserAct();
-  TxBuffer[0] = command;
+  kavex::Link().TxBuffer()[0] = command;
   const bool ok = kavex::Link().SendByteWait3();
-  RxCount = 0;
+  kavex::Link().SetRxCount(0);
   return ok;
 }
 
@@ -187,14 +186,14 @@ void SpindleCommands::setdrehzahl(int rpm) {
 }
 
 bool SpindleCommands::ReadWord(std::uint16_t address, std::uint16_t& value) {
-  RxCount = 0;
+  kavex::Link().SetRxCount(0);
   const bool ok = Exchange3(CmdReadWord, static_cast<std::uint8_t>(address & 0xFF),
                             static_cast<std::uint8_t>(address >> 8));
   if (ok) {
     const auto& f = kavex::Link().ReplyFrame;
     value = static_cast<std::uint16_t>(f[1] | (f[2] << 8));
   }
-  RxCount = 0;
+  kavex::Link().SetRxCount(0);
   return ok;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The configuration key the program sends (ConfigKey1, ConfigKey2), chosen by
+// The configuration key the program sends (ActiveConfigKey), chosen by
 // the role of the converter generation or model. The key values come from the
 // key settings (link/configkeysettings.h); this maps a role to its key.
 #include <QString>
@@ -18,9 +18,9 @@ enum class KeyRole {
 
 // The key of a role.
 ConfigKey KeyOfRole(KeyRole role);
-// ConfigKey1, ConfigKey2 := the key of the role.
+// ActiveConfigKey := the key of the role.
 void SetActiveConfigKey(KeyRole role);
-// True when ConfigKey1, ConfigKey2 hold the key of the role.
+// True when ActiveConfigKey is the key of the role.
 bool ActiveConfigKeyIs(KeyRole role);
 
 // Types that always use the Alt key.

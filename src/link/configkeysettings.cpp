@@ -7,7 +7,7 @@
 #include <QVariant>
 #include <memory>
 
-#include "common/linkstate.h"
+#include "common/hextext.h"
 
 namespace kavex {
 
@@ -114,12 +114,14 @@ bool StoreConfigKey(const QString& name, ConfigKey key) {
   return settings->status() == QSettings::NoError;
 }
 
-ConfigKey ActiveConfigKey() { return ConfigKey{ConfigKey1, ConfigKey2}; }
+namespace {
+// The key in force (one for the program: it outlives a link object).
+ConfigKey activeKey{};
+}  // namespace
 
-void SetActiveConfigKey(ConfigKey key) {
-  ConfigKey1 = key[0];
-  ConfigKey2 = key[1];
-}
+ConfigKey ActiveConfigKey() { return activeKey; }
+
+void SetActiveConfigKey(ConfigKey key) { activeKey = key; }
 
 void UseDefaultConfigKey() { SetActiveConfigKey(ConfigKeys().Default); }
 

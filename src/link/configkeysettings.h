@@ -52,8 +52,7 @@ void SetSettingsFile(const QString& path);
 // `name` is one of the entry names above; false for an unknown name.
 bool StoreConfigKey(const QString& name, ConfigKey key);
 
-// The key sent with configuration-mode and automatic-mode requests
-// (the globals ConfigKey1, ConfigKey2).
+// The key sent with configuration-mode and automatic-mode requests.
 ConfigKey ActiveConfigKey();
 void SetActiveConfigKey(ConfigKey key);
 // ActiveConfigKey := the default key (at program start).

@@ -9,8 +9,10 @@
 #include <limits>
 
 #include "common/eventpump.h"
+#include "common/hextext.h"
 #include "link/activekey.h"
 #include "link/blockwrite.h"
+#include "link/configkeysettings.h"
 
 namespace kavex {
 
@@ -132,15 +134,15 @@ void RunWait(ConverterLink& f, const std::function<bool()>& done, int timeoutMs,
 
 // The receive state every primitive clears before it sends.
 void ClearReceiveState(ConverterLink& f) {
-  HexTrace.clear();
+  f.SetHexTrace(QString());
   f.ByteReceived = 0;
-  RxCount = 0;
+  f.SetRxCount(0);
 }
 
 void ClearFrameState(ConverterLink& f) {
   std::memset(f.ReplyFrame, 0, sizeof f.ReplyFrame);
   f.ByteReceived = 0;
-  RxCount = 0;
+  f.SetRxCount(0);
 }
 
 // Sends `count` bytes and waits. Returns false when the bytes could not be
@@ -151,7 +153,7 @@ bool SendAndWait(ConverterLink& f, const std::uint8_t* data, int count, const st
   if (!f.ComPort || !f.ComPort->Write(data, count) || f.PortFailed) return false;
   QElapsedTimer clock;
   clock.start();
-  RunWait(f, earlyEnd, timeoutMs, clock, expectBytes - RxCount);
+  RunWait(f, earlyEnd, timeoutMs, clock, expectBytes - f.RxCount());
   if (elapsedMs) *elapsedMs = int(clock.elapsed());
   return !f.PortFailed;
 }
@@ -161,10 +163,10 @@ bool ExchangeCount(ConverterLink& f, const std::uint8_t* data, int count, int mi
   LinkClaim claim(f);
   if (!claim) return false;
   ClearReceiveState(f);
-  const auto enough = [minBytes] { return RxCount >= minBytes; };
-  if (!SendAndWait(f, data, count, enough, timeoutMs, minBytes) || RxCount < minBytes) return false;
+  const auto enough = [&f, minBytes] { return f.RxCount() >= minBytes; };
+  if (!SendAndWait(f, data, count, enough, timeoutMs, minBytes) || f.RxCount() < minBytes) return false;
   f.ByteReceived = 0;
-  RxCount = 0;
+  f.SetRxCount(0);
   return true;
 }
 
@@ -198,19 +200,26 @@ void ConverterLink::EnumerateComPorts() {
     ++BusyRefusals;
     return;
   }
-  ComPortCount = 0;
-  for (auto& name : ComPortNames) name.clear();
+  comPorts_.clear();
   if (!ComPort) return;
   for (const QString& name : TComPort::CandidatePorts()) {
-    if (ComPortCount >= kMaxComPorts) break;
+    if (comPorts_.size() >= kMaxComPorts) break;
     ComPort->DeviceName = name;
     // A missing port fails silently; a busy one has shown its error first.
     if (!ComPort->Open()) continue;
     const bool stillOpen = ComPort->Connected();
     ComPort->Close();
     if (!stillOpen) continue;
-    ComPortNames[ComPortCount++] = name;
+    comPorts_ << name;
   }
+}
+
+void ConverterLink::SetComPorts(const QStringList& names) { comPorts_ = names.mid(0, kMaxComPorts); }
+
+void ConverterLink::SetRequest(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2) {
+  txBuffer_[0] = b0;
+  txBuffer_[1] = b1;
+  txBuffer_[2] = b2;
 }
 
 // ---- the receive handler -----------------------------------------------------
@@ -234,8 +243,8 @@ void ConverterLink::Comm1RxChar(int count) {
   Q_UNUSED(count);  // the count is read again from the port, as it may have grown
   if (!ComPort) return;
   const int waiting = std::min(ComPort->InputCount(), kMaxReadPerEvent);
-  const int n = waiting > 0 ? ComPort->Read(RxBuffer1, waiting) : 0;
-  WakeWait(false, ReceiveBytes(RxBuffer1, n));
+  const int n = waiting > 0 ? ComPort->Read(rxBuffer_.get(), waiting) : 0;
+  WakeWait(false, ReceiveBytes(rxBuffer_.get(), n));
 }
 
 int ConverterLink::ReceiveBytes(const std::uint8_t* bytes, int n) {
@@ -243,45 +252,45 @@ int ConverterLink::ReceiveBytes(const std::uint8_t* bytes, int n) {
   int received = n;
   BytesReceived += static_cast<std::uint64_t>(n);
 
-  if (BulkReceiveMode) {
-    const int start = std::clamp(RxCount, 0, kBlockBufferSize);
+  if (bulkReceiveMode_) {
+    const int start = std::clamp(rxCount_, 0, kBlockBufferSize);
     const int stored = std::min(n, kBlockBufferSize - start);
-    if (stored > 0) std::memcpy(BlockBuffer + start, bytes, std::size_t(stored));
-    RxCount = start + stored;
+    if (stored > 0) std::memcpy(blockBuffer_.get() + start, bytes, std::size_t(stored));
+    rxCount_ = start + stored;
     RxDropped = AddDropped(RxDropped, n - stored);
-    if (RxCount >= kBulkBlockSize) {
-      BulkBlockComplete = true;
-      BulkCount = RxCount;
-      RxCount = 0;
+    if (rxCount_ >= kBulkBlockSize) {
+      bulkBlockComplete_ = true;
+      bulkCount_ = rxCount_;
+      rxCount_ = 0;
     }
   } else if (TraceMode == 1) {
     // Emptied, its room kept: no new text buffer for every receive event.
-    HexTrace.resize(0);
-    RxCount = 0;
+    hexTrace_.resize(0);
+    rxCount_ = 0;
     emit traceEvent(QStringLiteral("RxChar signal detected..."));
     if (n > 0) {
       ByteReceived = 1;
-      AppendHex(HexTrace, bytes, n);
+      AppendHex(hexTrace_, bytes, n);
       std::memcpy(ReplyFrame, bytes, std::size_t(std::min(n, kReplyFrameSize)));
-      RxCount = n;  // n is at most kMaxReadPerEvent
-      emit traceBytes(QString::number(RxCount) + QStringLiteral(" characters read"), HexTrace);
+      rxCount_ = n;  // n is at most kMaxReadPerEvent
+      emit traceBytes(QString::number(rxCount_) + QStringLiteral(" characters read"), hexTrace_);
     }
   } else if (n > 0) {
     const int kept = std::min(n, kMaxKeptPerEvent);
     RxDropped = AddDropped(RxDropped, n - kept);
     received = kept;
     ByteReceived = 1;
-    if (RxCount < 0) RxCount = 0;
-    AppendHex(HexTrace, bytes, kept);
+    if (rxCount_ < 0) rxCount_ = 0;
+    AppendHex(hexTrace_, bytes, kept);
     // Bytes beyond the frame are counted, not stored.
-    if (RxCount < kReplyFrameSize)
-      std::memcpy(ReplyFrame + RxCount, bytes, std::size_t(std::min(kept, kReplyFrameSize - RxCount)));
-    RxCount += kept;
-    if (RxCount >= 3) ReplyMin3 = 1;
-    if (RxCount >= kCompleteReply) {
-      HexTrace.resize(0);
-      RxCount = 0;
-      ReplyComplete = 1;
+    if (rxCount_ < kReplyFrameSize)
+      std::memcpy(ReplyFrame + rxCount_, bytes, std::size_t(std::min(kept, kReplyFrameSize - rxCount_)));
+    rxCount_ += kept;
+    if (rxCount_ >= 3) ReplyMin3 = 1;
+    if (rxCount_ >= kCompleteReply) {
+      hexTrace_.resize(0);
+      rxCount_ = 0;
+      replyComplete_ = 1;
     }
   }
   return received;
@@ -300,7 +309,7 @@ void ConverterLink::Comm1Error(int code, const QString& text, bool* handled) {
   PortFailed = true;
   WakeWait(true);
   if (handled) *handled = true;
-  if (code == TComPort::kErrorAccessDenied && DataReadOnce == 1) {
+  if (code == TComPort::kErrorAccessDenied && dataReadOnce_ == 1) {
     LostConnection();
     return;
   }
@@ -311,8 +320,8 @@ void ConverterLink::Comm1Error(int code, const QString& text, bool* handled) {
 }
 
 void ConverterLink::LineLost() {
-  DataReadOnce = 0;
-  FixedComPort = 0;
+  dataReadOnce_ = 0;
+  fixedComPort_ = 0;
   Connected = 0;
   // The next read or write searches again and opens the port afresh; what
   // the old line still has to say is not listened to.
@@ -341,51 +350,51 @@ void ConverterLink::ShowPendingReports() {
 
 // ---- request primitives ------------------------------------------------------
 
-bool ConverterLink::SendIdentRequest() { return ExchangeCount(*this, TxBuffer, 3, 16, 100); }
+bool ConverterLink::SendIdentRequest() { return ExchangeCount(*this, txBuffer_, 3, 16, 100); }
 
 bool ConverterLink::SendWaitOldIdent() {
   LinkClaim claim(*this);
   if (!claim) return false;
   ClearReceiveState(*this);
   // The older generation is given the full time, whatever arrives.
-  if (!SendAndWait(*this, TxBuffer, 3, [] { return false; }, 100, 2) || RxCount < 2) return false;
+  if (!SendAndWait(*this, txBuffer_, 3, [] { return false; }, 100, 2) || rxCount_ < 2) return false;
   ByteReceived = 0;
-  RxCount = 0;
+  rxCount_ = 0;
   return true;
 }
 
-bool ConverterLink::SendWait3() { return ExchangeCount(*this, TxBuffer, 3, 3, 100); }
+bool ConverterLink::SendWait3() { return ExchangeCount(*this, txBuffer_, 3, 3, 100); }
 
-bool ConverterLink::SendWait3Timeout(int timeoutMs) { return ExchangeCount(*this, TxBuffer, 3, 3, timeoutMs); }
+bool ConverterLink::SendWait3Timeout(int timeoutMs) { return ExchangeCount(*this, txBuffer_, 3, 3, timeoutMs); }
 
 bool ConverterLink::SendBootPage(int timeoutMs, const std::uint8_t* page, int size) {
   if (!page || size <= 0) return false;
   return ExchangeCount(*this, page, size, 3, timeoutMs);
 }
 
-bool ConverterLink::SendByteWait3() { return ExchangeCount(*this, TxBuffer, 1, 3, 100); }
+bool ConverterLink::SendByteWait3() { return ExchangeCount(*this, txBuffer_, 1, 3, 100); }
 
 bool ConverterLink::SendWaitAck() {
   LinkClaim claim(*this);
   if (!claim) return false;
-  // RxCount keeps counting after this: the rest of the reply arrives into
+  // rxCount_ keeps counting after this: the rest of the reply arrives into
   // ReplyFrame behind the first byte.
-  return ExchangeFirstByte(*this, TxBuffer, 3, 200);
+  return ExchangeFirstByte(*this, txBuffer_, 3, 200);
 }
 
 bool ConverterLink::SendWaitAny10s() {
   LinkClaim claim(*this);
   if (!claim) return false;
-  return ExchangeFirstByte(*this, TxBuffer, 3, 10000);
+  return ExchangeFirstByte(*this, txBuffer_, 3, 10000);
 }
 
 bool ConverterLink::SendByteMeasure() {
   LinkClaim claim(*this);
   if (!claim) return false;
   int elapsed = 0;
-  const bool ok = ExchangeFirstByte(*this, TxBuffer, 1, 4000, &elapsed);
+  const bool ok = ExchangeFirstByte(*this, txBuffer_, 1, 4000, &elapsed);
   if (ok) ResponseTime = elapsed;
-  RxCount = 0;
+  rxCount_ = 0;
   return ok;
 }
 
@@ -393,7 +402,7 @@ bool ConverterLink::SendByteMeasureFast() {
   LinkClaim claim(*this);
   if (!claim) return false;
   int elapsed = 0;
-  const bool ok = ExchangeFirstByte(*this, TxBuffer, 1, 30, &elapsed);
+  const bool ok = ExchangeFirstByte(*this, txBuffer_, 1, 30, &elapsed);
   if (ok) ResponseTime = elapsed;
   return ok;
 }
@@ -402,8 +411,8 @@ bool ConverterLink::SendWaitFrame24(int timeoutMs) {
   LinkClaim claim(*this);
   if (!claim) return false;
   ClearFrameState(*this);
-  if (!SendAndWait(*this, TxBuffer, 3, [] { return RxCount >= 24; }, timeoutMs, 24)) return false;
-  if (ByteReceived != 1 || RxCount < 24) return false;
+  if (!SendAndWait(*this, txBuffer_, 3, [this] { return rxCount_ >= 24; }, timeoutMs, 24)) return false;
+  if (ByteReceived != 1 || rxCount_ < 24) return false;
   ByteReceived = 0;
   return true;
 }
@@ -413,8 +422,8 @@ bool ConverterLink::SendWaitFrame3(int timeoutMs) {
   if (!claim) return false;
   ClearFrameState(*this);
   ReplyMin3 = 0;
-  // ReplyMin3 also holds the three bytes when a longer burst restarted RxCount.
-  if (!SendAndWait(*this, TxBuffer, 3, [this] { return RxCount >= 3 || ReplyMin3 == 1; }, timeoutMs, 3))
+  // ReplyMin3 also holds the three bytes when a longer burst restarted rxCount_.
+  if (!SendAndWait(*this, txBuffer_, 3, [this] { return rxCount_ >= 3 || ReplyMin3 == 1; }, timeoutMs, 3))
     return false;
   if (ReplyMin3 != 1) return false;
   ReplyMin3 = 0;
@@ -433,7 +442,10 @@ ConverterLink& Link() { return *theLink; }
 bool HasLink() { return theLink != nullptr; }
 void SetLink(ConverterLink* link) { theLink = link; }
 
-ConverterLink::ConverterLink(QObject* parent) : QObject(parent) {
+ConverterLink::ConverterLink(QObject* parent)
+    : QObject(parent),
+      blockBuffer_(new std::uint8_t[kBlockBufferSize]()),
+      rxBuffer_(new std::uint8_t[kRxBufferSize]()) {
   setObjectName(QStringLiteral("ConverterLink"));
   ComPort = new TComPort(this);
   ComPort->setObjectName(QStringLiteral("ComPort"));
@@ -554,7 +566,7 @@ void ConverterLink::Probe(const QString& device, int baud, TParity parity, bool 
     PortOk = portOk;
     Found = false;
     Connected = 0;
-    if (FixedComPort != 1) port.Close();
+    if (fixedComPort_ != 1) port.Close();
   };
 
   port.Close();
@@ -570,9 +582,7 @@ void ConverterLink::Probe(const QString& device, int baud, TParity parity, bool 
 
   bool answered = false;
   for (int i = 0; i < kProbeTries && !answered; ++i) {
-    TxBuffer[0] = identify ? kCmdIdentify : kCmdSetSpeed;
-    TxBuffer[1] = 0;
-    TxBuffer[2] = 0;
+    SetRequest(identify ? kCmdIdentify : kCmdSetSpeed);
     answered = identify ? SendIdentRequest() : SendWaitOldIdent();
   }
   if (!answered || ReplyFrame[0] != (identify ? kIdentFirstByte : kReplyOldGeneration)) {
@@ -595,9 +605,7 @@ void ConverterLink::Probe(const QString& device, int baud, TParity parity, bool 
   }
 
   // Speed set-point 0; the answer does not matter.
-  TxBuffer[0] = kCmdSetSpeed;
-  TxBuffer[1] = 0;
-  TxBuffer[2] = 0;
+  SetRequest(kCmdSetSpeed);
   SendWait3();
 
   PortOk = true;
@@ -628,9 +636,8 @@ ProbeOutcome ConverterLink::ProbePorts(bool connectOrder) {
   const ProbeFn connectOrderFns[] = {&ConverterLink::initcoma2, &ConverterLink::initcoma, &ConverterLink::initcoma1,
                                      &ConverterLink::initcoma3};
   const ProbeFn* order = connectOrder ? connectOrderFns : activationOrder;
-  const int count = std::clamp(ComPortCount, 0, kMaxComPorts);
-  for (int i = 0; i < count; ++i) {
-    const QString device = ComPortNames[i];
+  const QStringList ports = comPorts_;
+  for (const QString& device : ports) {
     for (int p = 0; p < 4; ++p) {
       bool found = false;
       bool portOk = false;
@@ -646,12 +653,12 @@ ProbeOutcome ConverterLink::ProbePorts(bool connectOrder) {
 void ConverterLink::ChooseConfigKey(ProbeOutcome outcome, bool keepKey) {
   switch (outcome) {
     case ProbeOutcome::Newer:
-      OlderGeneration = 0;
+      olderGeneration_ = 0;
       if (!keepKey) SetActiveConfigKey(KeyRole::Default);
       if (UsesAltKey(TypeCode)) SetActiveConfigKey(KeyRole::Alt);
       break;
     case ProbeOutcome::Older:
-      OlderGeneration = 1;
+      olderGeneration_ = 1;
       if (!keepKey) SetActiveConfigKey(KeyRole::Gen2004);
       break;
     case ProbeOutcome::NotFound:
@@ -670,29 +677,29 @@ constexpr int kBlockDataSize = 32;
 // how long a second answer byte is looked for after the data of that block.
 constexpr int kHeaderProbeMs = 30;
 
-void SetRequest(std::uint8_t command, int argument) {
-  TxBuffer[0] = command;
-  TxBuffer[1] = static_cast<std::uint8_t>(argument & 0xFF);
-  TxBuffer[2] = static_cast<std::uint8_t>((argument >> 8) & 0xFF);
+// [command, low byte, high byte] of `argument`.
+void SetWordRequest(ConverterLink& f, std::uint8_t command, int argument) {
+  f.SetRequest(command, static_cast<std::uint8_t>(argument & 0xFF), static_cast<std::uint8_t>((argument >> 8) & 0xFF));
 }
 
 }  // namespace
 
 bool ConverterLink::EnterConfigMode() {
-  SetRequest(kCmdEnterConfig, ConfigKey1 | (ConfigKey2 << 8));
+  const ConfigKey key = ActiveConfigKey();
+  SetRequest(kCmdEnterConfig, key[0], key[1]);
   return SendWaitAck() && ReplyFrame[0] == kReplyConfigOk;
 }
 
 bool ConverterLink::ReadBlock(int block, std::uint8_t* out) {
-  ReplyComplete = 0;
-  SetRequest(kCmdReadBlock, block);
+  replyComplete_ = 0;
+  SetWordRequest(*this, kCmdReadBlock, block);
   // The answer to the request is not judged: only the complete reply counts.
   if (!SendWaitAck() && PortFailed) return false;
-  if (ReplyComplete == 0 &&
-      !WaitFor([] { return ReplyComplete == 1; }, kBlockReplyMs, std::max(1, kCompleteReply - RxCount)) && PortFailed)
+  if (replyComplete_ == 0 &&
+      !WaitFor([this] { return replyComplete_ == 1; }, kBlockReplyMs, std::max(1, kCompleteReply - rxCount_)) && PortFailed)
     return false;
-  if (ReplyComplete == 0 || ReplyFrame[0] != kReplyAck) return false;
-  ReplyComplete = 0;
+  if (replyComplete_ == 0 || ReplyFrame[0] != kReplyAck) return false;
+  replyComplete_ = 0;
   std::memcpy(out, ReplyFrame + 1, kBlockDataSize);
   return true;
 }
@@ -701,7 +708,7 @@ bool ConverterLink::WriteBlock(int block, const std::uint8_t* data, const std::f
                                CurveHeaderMode& mode) {
   const bool curve = IsCurveBlock(block);
   const bool learning = curve && mode == CurveHeaderMode::Unknown;
-  SetRequest(kCmdWriteBlock, block);
+  SetWordRequest(*this, kCmdWriteBlock, block);
   bool headerAnswered = false;
   if (curve && mode == CurveHeaderMode::Silent) {
     // This converter answers a curve block only after its data: the header
@@ -709,14 +716,14 @@ bool ConverterLink::WriteBlock(int block, const std::uint8_t* data, const std::f
     LinkClaim claim(*this);
     if (!claim) return false;
     ClearReceiveState(*this);
-    if (!ComPort || !ComPort->Write(TxBuffer, 3) || PortFailed) return false;
+    if (!ComPort || !ComPort->Write(txBuffer_, 3) || PortFailed) return false;
   } else {
     if (learning) {
       // The first curve header of a write tells whether this converter
       // answers curve headers; one that does answers at once.
       LinkClaim claim(*this);
       if (!claim) return false;
-      headerAnswered = ExchangeFirstByte(*this, TxBuffer, 3, kHeaderProbeMs);
+      headerAnswered = ExchangeFirstByte(*this, txBuffer_, 3, kHeaderProbeMs);
     } else {
       headerAnswered = SendWaitAck();
     }
@@ -728,23 +735,23 @@ bool ConverterLink::WriteBlock(int block, const std::uint8_t* data, const std::f
     if (learning) mode = headerAnswered ? CurveHeaderMode::Answered : CurveHeaderMode::Silent;
   }
 
-  std::memcpy(BlockBuffer, data, kBlockDataSize);
+  std::memcpy(blockBuffer_.get(), data, kBlockDataSize);
   ByteReceived = 0;
-  const int dataMark = RxCount;
-  if (!ComPort || !ComPort->Write(BlockBuffer, kBlockDataSize) || PortFailed) return false;
+  const int dataMark = rxCount_;
+  if (!ComPort || !ComPort->Write(blockBuffer_.get(), kBlockDataSize) || PortFailed) return false;
   if (sent) sent();
 
   const bool silent = curve && mode == CurveHeaderMode::Silent;
   auto answer = [this, dataMark, silent] {
-    return BlockAnswer{std::span<const std::uint8_t>(ReplyFrame, sizeof ReplyFrame), RxCount, dataMark, silent};
+    return BlockAnswer{std::span<const std::uint8_t>(ReplyFrame, sizeof ReplyFrame), rxCount_, dataMark, silent};
   };
   WaitFor([&] { return DataAnswerComplete(answer()); }, kDataAnswerMs);
-  if (learning && silent && !PortFailed && RxCount >= 1) {
+  if (learning && silent && !PortFailed && rxCount_ >= 1) {
     // A header answer that was only late would come with the data's answer:
     // a second byte then shows a converter that answers its headers, and
     // both bytes must be "J".
-    WaitFor([] { return RxCount >= 2; }, kHeaderProbeMs);
-    if (RxCount >= 2) mode = CurveHeaderMode::Answered;
+    WaitFor([this] { return rxCount_ >= 2; }, kHeaderProbeMs);
+    if (rxCount_ >= 2) mode = CurveHeaderMode::Answered;
   }
   return !PortFailed && DataAccepted(answer());
 }

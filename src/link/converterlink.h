@@ -23,11 +23,19 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
-#include "common/linkstate.h"
 #include "link/comport.h"
 
 namespace kavex {
+
+// Sizes of the link's buffers (fixed for the life of the program).
+inline constexpr int kTxBufferSize = 3;
+inline constexpr int kBlockBufferSize = 262144;
+inline constexpr int kRxBufferSize = 262144;
+inline constexpr int kReplyFrameSize = 65;
+inline constexpr int kBulkBlockSize = 147459;
+inline constexpr int kMaxComPorts = 20;
 
 class ConverterLink;
 
@@ -94,6 +102,54 @@ class ConverterLink : public QObject {
   // anything at all.
   std::uint64_t BytesReceived = 0;
 
+  // ---- the request, the block buffer and the receive state --------------------
+  // The three request bytes the next primitive sends. They stay as they are
+  // from one request to the next.
+  const std::uint8_t* TxBuffer() const { return txBuffer_; }
+  std::uint8_t* TxBuffer() { return txBuffer_; }
+  void SetRequest(std::uint8_t b0, std::uint8_t b1 = 0, std::uint8_t b2 = 0);
+  // The bulk receive buffer, also the buffer of block exchanges
+  // (kBlockBufferSize bytes).
+  const std::uint8_t* BlockBuffer() const { return blockBuffer_.get(); }
+  std::uint8_t* BlockBuffer() { return blockBuffer_.get(); }
+  // Reply bytes counted since the receive state was last cleared.
+  int RxCount() const { return rxCount_; }
+  void SetRxCount(int count) { rxCount_ = count; }
+  // 1 when a block reply ("J" and 32 bytes) is complete.
+  std::uint8_t ReplyComplete() const { return replyComplete_; }
+  void SetReplyComplete(std::uint8_t v) { replyComplete_ = v; }
+  // The received bytes in hexadecimal since the receive state was cleared.
+  const QString& HexTrace() const { return hexTrace_; }
+  void SetHexTrace(const QString& text) { hexTrace_ = text; }
+  // Bulk mode: the receive handler stores every byte in BlockBuffer until
+  // kBulkBlockSize bytes are there (BulkBlockComplete, BulkCount).
+  bool BulkReceiveMode() const { return bulkReceiveMode_; }
+  void SetBulkReceiveMode(bool on) { bulkReceiveMode_ = on; }
+  bool BulkBlockComplete() const { return bulkBlockComplete_; }
+  void SetBulkBlockComplete(bool v) { bulkBlockComplete_ = v; }
+  int BulkCount() const { return bulkCount_; }
+  void SetBulkCount(int count) { bulkCount_ = count; }
+
+  // ---- the ports that could be opened ----------------------------------------------
+  int ComPortCount() const { return int(comPorts_.size()); }
+  QString ComPortName(int i) const { return i >= 0 && i < ComPortCount() ? comPorts_[i] : QString(); }
+  const QStringList& ComPorts() const { return comPorts_; }
+  // The list as given, at most kMaxComPorts names (for tests, and the list
+  // of the search).
+  void SetComPorts(const QStringList& names);
+
+  // ---- the connection -------------------------------------------------------------
+  // 1 when the port is fixed (chosen by the user or kept after a search): the
+  // next read or write does not search again.
+  std::uint8_t FixedComPort() const { return fixedComPort_; }
+  void SetFixedComPort(std::uint8_t v) { fixedComPort_ = v; }
+  // 1 for a converter of the older generation.
+  int OlderGeneration() const { return olderGeneration_; }
+  void SetOlderGeneration(int v) { olderGeneration_ = v; }
+  // 1 once the converter memory has been read on this line.
+  std::uint8_t DataReadOnce() const { return dataReadOnce_; }
+  void SetDataReadOnce(std::uint8_t v) { dataReadOnce_ = v; }
+
   // ---- the converter, as the search found it ----------------------------------
   QString TypeCode = QStringLiteral("0875");
   QString IdentText;
@@ -147,7 +203,7 @@ class ConverterLink : public QObject {
   bool WaitFor(const std::function<bool()>& done, int timeoutMs, int expectBytes = 1);
 
   // ---- ports and probes ---------------------------------------------------------------
-  // Fills ComPortNames with the candidate ports that open.
+  // Lists the candidate ports that open (ComPorts).
   void EnumerateComPorts();
   // The four probes: 9600 8N1, older generation at 9600, 115200 8N1,
   // 115200 8E1. Found: a converter answered; PortOk: the port could be opened.
@@ -229,6 +285,20 @@ class ConverterLink : public QObject {
   Holder holder_ = Holder::None;
   std::function<void()> queued_;
   QStringList pendingReports_;
+
+  std::uint8_t txBuffer_[kTxBufferSize] = {};
+  std::unique_ptr<std::uint8_t[]> blockBuffer_;
+  std::unique_ptr<std::uint8_t[]> rxBuffer_;
+  int rxCount_ = 0;
+  std::uint8_t replyComplete_ = 0;
+  QString hexTrace_;
+  bool bulkReceiveMode_ = false;
+  bool bulkBlockComplete_ = false;
+  int bulkCount_ = 0;
+  QStringList comPorts_;
+  std::uint8_t fixedComPort_ = 0;
+  int olderGeneration_ = 0;
+  std::uint8_t dataReadOnce_ = 0;
 };
 
 // The program's link (the one the main window owns, or a test's).

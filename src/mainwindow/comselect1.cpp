@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "common/eventpump.h"
-#include "common/linkstate.h"
+#include "link/converterlink.h"
 #include "link/comport.h"
 #include "mainwindow/main.h"
 #include "platform/msgbox.h"
@@ -41,7 +41,7 @@ TComSelect::TComSelect() : KavexForm(QStringLiteral("ComSelect")) {
 
 void TComSelect::FormActivate() {
   if (ListFilled != 0) return;
-  for (int i = 0; i < std::clamp(ComPortCount, 0, kMaxComPorts); ++i) ComboBox11->addItem(ComPortNames[i]);
+  ComboBox11->addItems(kavex::Link().ComPorts());
   ComboBox11->setCurrentIndex(ComboBox11->count() > 0 ? 0 : -1);
   ListFilled = 1;
 }

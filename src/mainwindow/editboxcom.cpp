@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/linkstate.h"
+#include "link/converterlink.h"
 #include "mainwindow/main.h"
 
 TEditboxcomm* Editboxcomm = nullptr;
@@ -27,9 +27,8 @@ TEditboxcomm::TEditboxcomm() : KavexForm(QStringLiteral("Editboxcomm")) {
 
 void TEditboxcomm::FormActivate() {
   if (listFilled_) return;
-  const int count = std::clamp(ComPortCount, 0, kMaxComPorts);
-  for (int i = 0; i < count; ++i) ComboBox11->addItem(ComPortNames[i]);
-  if (count > 0) ComboBox11->setCurrentIndex(0);
+  ComboBox11->addItems(kavex::Link().ComPorts());
+  if (!kavex::Link().ComPorts().isEmpty()) ComboBox11->setCurrentIndex(0);
   listFilled_ = true;
 }
 

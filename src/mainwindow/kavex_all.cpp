@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFont>
 
-#include "common/linkstate.h"
+#include "link/converterlink.h"
 #include "common/programfolders.h"
 #include "mainwindow/editboxcom.h"
 #include "mainwindow/help.h"
@@ -67,9 +67,6 @@ void TForm1::FormCreate() {
   HelpFile = kavex::lang::HelpFile(kavex::ShippedFolder(QStringLiteral("Help")), Language);
   // Qt's own buttons and dialogs speak the language of the program.
   kavex::lang::UseQtTranslations(Language);
-  // The link buffers are fixed arrays that live as long as the program; they
-  // start cleared.
-  std::fill(std::begin(TxBuffer), std::end(TxBuffer), 0);
   SetCaption(QStringLiteral("Kavex Terminal      ") + ProgramTitle);
 }
 

@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "common/linkstate.h"
+#include "link/converterlink.h"
 #include "link/configkeysettings.h"
 #include "platform/msgbox.h"
 
@@ -269,7 +269,7 @@ void TFormstart::FormCreate() {
   Panel9->show();
   Panel10->show();
   link_->EnumerateComPorts();
-  if (ComPortCount == 0)
+  if (kavex::Link().ComPortCount() == 0)
     kavex::MessageBox(QStringLiteral("No free comport found please check system configuration!!"),
                       QStringLiteral("Attention"), kavex::MB_OK);
 }

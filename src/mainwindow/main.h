@@ -154,6 +154,15 @@ class TFormstart : public kavex::KavexForm, public TMessageCatalogue {
   std::uint8_t TestBusy = 0;
   std::uint8_t AutomaticActive = 0;
   QString EditText;
+  // 1 when another converter type was chosen since the last search: the
+  // next read or write searches again.
+  std::uint8_t ModelChanged = 0;
+  // 1 when the curve number changed since the image was read.
+  std::uint8_t CurveNoChanged = 0;
+  // Refresh guards: 1 while ShowData fills the controls, and while option
+  // clicks come from that filling rather than from the user.
+  std::uint8_t ShowDataActive = 0;
+  std::uint8_t IgnoreOptionClicks = 0;
 
   // ---- commands (main_commands.cpp) -----------------------------------------
   // The image was changed and not yet written: Modified := 1 and the notice

@@ -10,7 +10,7 @@
 
 #include "common/curverecord.h"
 #include "common/fixedtext.h"
-#include "common/linkstate.h"
+#include "link/converterlink.h"
 #include "common/paramimage.h"
 #include "curves/sp_1.h"
 #include "curves/spindelform1.h"
@@ -361,7 +361,7 @@ void TFormstart::FixPortByHand() {
   Editboxcomm->ShowModal();
   kavex::MessageBox(QStringLiteral("COM Port Nr. has been changed- automatic comport detection disabled !"),
                     QStringLiteral("Attention !"), kavex::MB_ICONEXCLAMATION);
-  FixedComPort = 1;
+  kavex::Link().SetFixedComPort(1);
 }
 
 void TFormstart::VersionsettingClick() { Versionselect->ShowModal(); }

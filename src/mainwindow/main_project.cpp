@@ -8,7 +8,7 @@
 
 #include "common/filemessage.h"
 #include "common/fixedtext.h"
-#include "common/linkstate.h"
+#include "link/converterlink.h"
 #include "common/paramimage.h"
 #include "curves/spindelform1.h"
 #include "mainwindow/kavex_all.h"

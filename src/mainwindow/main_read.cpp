@@ -6,7 +6,7 @@
 #include <span>
 
 #include "common/fixedtext.h"
-#include "common/linkstate.h"
+#include "link/converterlink.h"
 #include "common/paramimage.h"
 #include "curves/sp_1.h"
 #include "curves/spindelform1.h"
@@ -79,7 +79,7 @@ void HideProgress(TFormstart& f) {
 void FailureEnding(TFormstart& f) {
   HideProgress(f);
   f.DataInvalid = 1;
-  RxCount = 0;
+  kavex::Link().SetRxCount(0);
   f.SetReadWriteButtonsEnabled(true);
 }
 
@@ -96,7 +96,7 @@ void TakeCurve(int slot) {
   std::memcpy(ScratchCurve.Magic, kavex::kCurveMagic, sizeof ScratchCurve.Magic);
   auto bytes = kavex::CurveBytes(ScratchCurve);
   const std::size_t from = static_cast<std::size_t>(slot - 1) * kavex::kBlocksPerSlot * kavex::kBlockSize;
-  std::memcpy(bytes.data() + 4, BlockBuffer + from, bytes.size() - 4);
+  std::memcpy(bytes.data() + 4, kavex::Link().BlockBuffer() + from, bytes.size() - 4);
   ParamImage.Curve(slot) = ScratchCurve;
 }
 
@@ -109,9 +109,9 @@ void TFormstart::Panel1Click() {
 void TFormstart::ReadMemory() {
   kavex::ConverterLink& link = *link_;
   // Offline: find the converter first.
-  if (DataReadOnce == 0 && FixedComPort == 0 && (Form1->Offline == 1 || ModelChanged == 1)) {
+  if (kavex::Link().DataReadOnce() == 0 && kavex::Link().FixedComPort() == 0 && (Form1->Offline == 1 || ModelChanged == 1)) {
     link.EnumerateComPorts();
-    if (ComPortCount == 0) {
+    if (kavex::Link().ComPortCount() == 0) {
       kavex::MessageBox(QStringLiteral("No free comport found please check system configuration!!"),
                         QStringLiteral("Attention"), kavex::MB_OK);
       return;
@@ -122,7 +122,7 @@ void TFormstart::ReadMemory() {
   Form1->Offline = 0;
   ModelChanged = 0;
   // A port fixed by hand is used as it is; make sure it is open.
-  if (FixedComPort == 1 && !link.ComPort->Connected()) link.ComPort->Open();
+  if (kavex::Link().FixedComPort() == 1 && !link.ComPort->Connected()) link.ComPort->Open();
 
   SetReadWriteButtonsEnabled(false);
   DataInvalid = 0;
@@ -146,7 +146,7 @@ void TFormstart::ReadMemory() {
 
   for (int b = 0; b < kavex::kBlockCount; ++b) {
     bytesBefore = link.BytesReceived;
-    if (!link.ReadBlock(b, BlockBuffer + static_cast<std::size_t>(b) * kavex::kBlockSize)) {
+    if (!link.ReadBlock(b, kavex::Link().BlockBuffer() + static_cast<std::size_t>(b) * kavex::kBlockSize)) {
       failed(MsgReadBlockError);
       return;
     }
@@ -154,7 +154,7 @@ void TFormstart::ReadMemory() {
   }
 
   const int badBlock =
-      kavex::FirstBadGeneralBlockInBuffer(std::span<const std::uint8_t>(BlockBuffer, kavex::kTransferBytes));
+      kavex::FirstBadGeneralBlockInBuffer(std::span<const std::uint8_t>(kavex::Link().BlockBuffer(), kavex::kTransferBytes));
   if (badBlock != 0) {
     ShowGeneralSumError(badBlock);
     DataInvalid = 1;
@@ -171,12 +171,12 @@ void TFormstart::ReadMemory() {
       DataInvalid = 1;
     }
   }
-  kavex::CopyBlocksToImage(std::span<const std::uint8_t>(BlockBuffer, kavex::kTransferBytes),
+  kavex::CopyBlocksToImage(std::span<const std::uint8_t>(kavex::Link().BlockBuffer(), kavex::kTransferBytes),
                            kavex::kFirstGeneralBlock, kavex::kLastGeneralBlock, ParamImage);
 
   if (DataInvalid == 0) {
     NoteImageMatchesConverter();
-    DataReadOnce = 1;
+    kavex::Link().SetDataReadOnce(1);
     ShowPasswordState();
     DataPresent = 1;
     if (ShowDataActive == 0) ShowData();

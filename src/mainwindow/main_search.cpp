@@ -5,7 +5,8 @@
 #include <initializer_list>
 
 #include "common/fixedtext.h"
-#include "common/linkstate.h"
+#include "link/configkeysettings.h"
+#include "link/converterlink.h"
 #include "common/localformat.h"
 #include "common/paramimage.h"
 #include "curves/sp_1.h"
@@ -67,7 +68,7 @@ void Search(TFormstart& f, SearchMode mode) {
   ShowCommandControls(f);
 
   kavex::ConverterLink& link = f.Link();
-  const ProbeOutcome outcome = FixedComPort == 1 || ComPortCount <= 0
+  const ProbeOutcome outcome = kavex::Link().FixedComPort() == 1 || kavex::Link().ComPortCount() <= 0
                                    ? ProbeOutcome::NotFound
                                    : link.ProbePorts(mode == SearchMode::Connect);
   link.ChooseConfigKey(outcome, f.KeepConfigKey != 0);
@@ -88,7 +89,7 @@ void Search(TFormstart& f, SearchMode mode) {
         // model named here is the one just found, so the read that follows
         // need not search again for it.
         Formselect->ShowModal();
-        ModelChanged = 0;
+        f.ModelChanged = 0;
       }
       f.SetCaption(f.ConnectedCaption());
       f.CaptionCopy = f.Caption();
@@ -107,7 +108,7 @@ void Search(TFormstart& f, SearchMode mode) {
     case ProbeOutcome::NotFound:
       // A port fixed by hand is not searched, but it is opened, so that the
       // read and the writes reach the converter on it.
-      if (FixedComPort == 1 && !link.ComPort->Connected()) link.ComPort->Open();
+      if (kavex::Link().FixedComPort() == 1 && !link.ComPort->Connected()) link.ComPort->Open();
       f.SetCaption(ProgramTitle + (Form1->Language == 1 ? QStringLiteral("     not connected !")
                                                         : QStringLiteral("    nicht verbunden !")));
       f.CaptionCopy = f.Caption();
@@ -132,7 +133,7 @@ void Search(TFormstart& f, SearchMode mode) {
 }  // namespace
 
 QString TFormstart::ConnectedCaption() const {
-  const QString& converter = OlderGeneration == 1 ? link_->TypeCode : link_->IdentText;
+  const QString& converter = kavex::Link().OlderGeneration() == 1 ? link_->TypeCode : link_->IdentText;
   const QString device = link_->ComPort ? link_->ComPort->DeviceName : QString();
   return kavex::lang::ConnectedCaption(ProgramTitle, device, converter, Form1->Language);
 }

@@ -7,7 +7,7 @@
 
 #include "common/eventpump.h"
 #include "common/fixedtext.h"
-#include "common/linkstate.h"
+#include "link/converterlink.h"
 #include "common/paramimage.h"
 #include "curves/sp_1.h"
 #include "curves/spindelform1.h"
@@ -75,7 +75,7 @@ void TFormstart::ShowData() {
 
   // Profibus address: only for a converter that answered (found by the
   // search or read), at 115,200 baud, and only on the types that have it.
-  const bool converterThere = Form1->Offline == 0 && (link_->Connected == 1 || DataReadOnce == 1);
+  const bool converterThere = Form1->Offline == 0 && (link_->Connected == 1 || kavex::Link().DataReadOnce() == 1);
   if (!converterThere || !link_->ComPort || link_->ComPort->BaudRate != 115200) {
     SetVisible({SpinEdit2, Label10}, false);
   } else {

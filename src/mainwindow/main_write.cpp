@@ -19,7 +19,7 @@
 #include <functional>
 #include <memory>
 
-#include "common/linkstate.h"
+#include "link/converterlink.h"
 #include "common/paramimage.h"
 #include "curves/sp_1.h"
 #include "link/blockwrite.h"
@@ -105,7 +105,7 @@ void RunMainWrite(TFormstart& f, WriteKind kind) {
 
   // Look for the converter first when none has been read and the port is
   // not fixed by hand.
-  if (DataReadOnce == 0 && FixedComPort == 0 && (Form1->Offline || ModelChanged)) {
+  if (kavex::Link().DataReadOnce() == 0 && kavex::Link().FixedComPort() == 0 && (Form1->Offline || f.ModelChanged)) {
     f.ConnectConverterInTurn();
     if (Form1->Offline) {
       showError(f.MsgSystemOffline, f.MsgWriteNotPossible);
@@ -131,7 +131,7 @@ void RunMainWrite(TFormstart& f, WriteKind kind) {
 
   if (f.ShowMsg(f.MsgConfirmWrite, f.MsgCaptionAttention, kavex::MB_OKCANCEL_EXCL) != kavex::IDOK) {
     main.Hide();
-    RxCount = 0;
+    kavex::Link().SetRxCount(0);
     f.SetReadWriteButtonsEnabled(true);
     return;
   }
@@ -167,7 +167,7 @@ void RunMainWrite(TFormstart& f, WriteKind kind) {
     }
     for (const ProgressView& v : tests) v.Hide();
     f.DataInvalid = 1;
-    RxCount = 0;
+    kavex::Link().SetRxCount(0);
     f.SetReadWriteButtonsEnabled(true);
   };
 
@@ -190,7 +190,7 @@ void RunMainWrite(TFormstart& f, WriteKind kind) {
     return;
   }
 
-  RxCount = 0;
+  kavex::Link().SetRxCount(0);
   f.ShowMsg(f.MsgWriteOk, f.MsgCaptionOk, kavex::MB_ICONEXCLAMATION);
   f.Panel8->hide();
   f.Modified = 0;
@@ -241,7 +241,7 @@ bool TFormstart::WriteCurve(int slot) {
   const auto fail = [&](const QString& text) {
     if (!link.PortFailed) ShowMsg(text, MsgCaptionError, kavex::MB_ICONEXCLAMATION);
     view.Hide();
-    RxCount = 0;
+    kavex::Link().SetRxCount(0);
   };
   if (!configOk) {
     fail(MsgConfigModeFailed);
@@ -255,7 +255,7 @@ bool TFormstart::WriteCurve(int slot) {
     fail(MsgWriteBlockError);
     return false;
   }
-  RxCount = 0;
+  kavex::Link().SetRxCount(0);
   ShowMsg(MsgWriteOk, MsgCaptionOk, kavex::MB_ICONEXCLAMATION);
   view.Hide();
   return true;

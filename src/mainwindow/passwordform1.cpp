@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/eventpump.h"
-#include "common/linkstate.h"
+#include "link/converterlink.h"
 #include "common/paramimage.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
@@ -72,18 +72,18 @@ void TPasswordform::Button1Click() {
   bool ok = false;
   if (!kavex::Link().TurnHeld()) kavex::Link().StartCommand([&ok, value = *password] {
     const auto send = [value] {
-      TxBuffer[0] = kCmdSetPassword;
-      TxBuffer[1] = static_cast<std::uint8_t>(value & 0xFF);
-      TxBuffer[2] = static_cast<std::uint8_t>(value >> 8);
+      kavex::Link().TxBuffer()[0] = kCmdSetPassword;
+      kavex::Link().TxBuffer()[1] = static_cast<std::uint8_t>(value & 0xFF);
+      kavex::Link().TxBuffer()[2] = static_cast<std::uint8_t>(value >> 8);
       return kavex::Link().SendWait3();
     };
     send();
     kavex::PauseBetweenRequests(kRepeatGapMs);
     ok = send();
     // The password does not stay behind in the link's buffers or trace.
-    std::fill(std::begin(TxBuffer), std::end(TxBuffer), 0);
+    kavex::Link().SetRequest(0, 0, 0);
     std::fill(std::begin(kavex::Link().ReplyFrame), std::end(kavex::Link().ReplyFrame), 0);
-    HexTrace.clear();
+    kavex::Link().SetHexTrace(QString());
   });
 
   if (!ok) {

@@ -1,6 +1,7 @@
 #include "mainwindow/select.h"
 
-#include "common/linkstate.h"
+#include "link/configkeysettings.h"
+#include "link/converterlink.h"
 #include "link/activekey.h"
 #include "mainwindow/main.h"
 
@@ -47,7 +48,7 @@ void TFormselect::Button1Click() {
   }
   if (kavex::UsesAltKey(kavex::Link().TypeCode)) kavex::SetActiveConfigKey(kavex::KeyRole::Alt);
   Formstart->ShowData();
-  ModelChanged = kavex::Link().TypeCode != before ? 1 : 0;
+  Formstart->ModelChanged = kavex::Link().TypeCode != before ? 1 : 0;
   Close();
 }
 

@@ -9,6 +9,7 @@ namespace mainwin {
 
 int Language() { return Form1 ? Form1->Language : 0; }
 bool Offline() { return Form1 && Form1->Offline != 0; }
+bool ModelChanged() { return Formstart && Formstart->ModelChanged != 0; }
 QString ProgramDir() { return Form1 ? Form1->ProgramDir : QString(); }
 QString ProgramTitle() { return ::ProgramTitle; }
 QString ConnectedCaption(const QString& port, const QString& typeCode) {

@@ -17,6 +17,8 @@ namespace mainwin {
 int Language();
 // True while the main window works without a converter.
 bool Offline();
+// True when another converter type was chosen since the last search.
+bool ModelChanged();
 // The program folder, without a trailing separator.
 QString ProgramDir();
 // "Version: 4.3 ", first piece of several captions.

@@ -1,6 +1,7 @@
 #include "mainwindow/versioselect1.h"
 
-#include "common/linkstate.h"
+#include "link/configkeysettings.h"
+#include "link/converterlink.h"
 #include "link/activekey.h"
 #include "mainwindow/main.h"
 
@@ -23,7 +24,7 @@ TVersionselect::TVersionselect() : KavexForm(QStringLiteral("Versionselect")) {
 
 void TVersionselect::Button1Click() {
   auto choose = [](int older, kavex::KeyRole key) {
-    OlderGeneration = older;
+    kavex::Link().SetOlderGeneration(older);
     kavex::SetActiveConfigKey(key);
     Formstart->KeepConfigKey = 1;
   };

@@ -4,7 +4,7 @@
 #include <QElapsedTimer>
 
 #include "common/eventpump.h"
-#include "common/linkstate.h"
+#include "link/configkeysettings.h"
 #include "link/converterlink.h"
 #include "monitor/terminaltext.h"
 #include "monitor/unit8.h"
@@ -117,7 +117,7 @@ void TFormcontrol::FormActivate() {
     closed_ = false;
   }
   link.TraceMode = 1;
-  CheckBox3->setChecked(BulkReceiveMode);
+  CheckBox3->setChecked(kavex::Link().BulkReceiveMode());
   Preselect();
 }
 
@@ -140,7 +140,7 @@ void TFormcontrol::FormClose() {
   hexTxBuffer_.clear();
   scratch1_.clear();
   scratch2_.clear();
-  BulkReceiveMode = false;
+  kavex::Link().SetBulkReceiveMode(false);
   CheckBox3->setChecked(false);
 }
 
@@ -266,7 +266,7 @@ bool TFormcontrol::Send(const QByteArray& bytes) {
 }
 
 void TFormcontrol::ButtonTransmitClick() {
-  RxCount = 0;
+  kavex::Link().SetRxCount(0);
   const std::optional<QByteArray> bytes = TransmitBytes();
   if (!bytes) return;
   const QByteArray data = *bytes;
@@ -314,7 +314,7 @@ void TFormcontrol::Button2Click() { RepeatAbort = true; }
 
 void TFormcontrol::Edit1Change() { Button1->setText(Edit1->text()); }
 
-void TFormcontrol::CheckBox3Click() { BulkReceiveMode = CheckBox3->isChecked(); }
+void TFormcontrol::CheckBox3Click() { kavex::Link().SetBulkReceiveMode(CheckBox3->isChecked()); }
 
 // ---- boot loader ---------------------------------------------------------------------------
 
@@ -343,9 +343,9 @@ void TFormcontrol::SearchBootLoader() {
     t0.start();
     for (;;) {
       const qint64 t = t0.elapsed();
-      TxBuffer[0] = kCmdEnterBootLoader;
-      TxBuffer[1] = ConfigKey1;
-      TxBuffer[2] = ConfigKey2;
+      kavex::Link().TxBuffer()[0] = kCmdEnterBootLoader;
+      kavex::Link().TxBuffer()[1] = kavex::ActiveConfigKey()[0];
+      kavex::Link().TxBuffer()[2] = kavex::ActiveConfigKey()[1];
       const bool answered = link.SendWaitAck();
       kavex::LetUserAct();
       if (closed_ || !port->Connected()) return;

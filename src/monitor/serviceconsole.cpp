@@ -7,9 +7,8 @@
 #include <algorithm>
 
 #include "common/filemessage.h"
-#include "common/linkstate.h"
-#include "common/localformat.h"
 #include "link/converterlink.h"
+#include "common/localformat.h"
 #include "mainwindow/messages.h"
 #include "mainwindow/services.h"
 #include "monitor/activecurve.h"
@@ -452,7 +451,7 @@ void ServiceConsole::Timer1Timer() {
 }
 
 void ServiceConsole::SendSpindleCommand(std::uint8_t command, bool report) {
-  TxBuffer[0] = command;
+  kavex::Link().TxBuffer()[0] = command;
   bool answered = false;
   const int baud = Link().ComPort ? Link().ComPort->BaudRate : 0;
   if (baud == 115200) {

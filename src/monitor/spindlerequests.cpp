@@ -1,15 +1,14 @@
 #include "monitor/spindlerequests.h"
 
-#include "common/linkstate.h"
 #include "link/converterlink.h"
 
 namespace kavex::spindlereq {
 
 namespace {
 bool Send3(std::uint8_t command, std::uint16_t word) {
-  TxBuffer[0] = command;
-  TxBuffer[1] = static_cast<std::uint8_t>(word & 0xFF);
-  TxBuffer[2] = static_cast<std::uint8_t>(word >> 8);
+  kavex::Link().TxBuffer()[0] = command;
+  kavex::Link().TxBuffer()[1] = static_cast<std::uint8_t>(word & 0xFF);
+  kavex::Link().TxBuffer()[2] = static_cast<std::uint8_t>(word >> 8);
   return Link().SendWait3();
 }
 }  // namespace

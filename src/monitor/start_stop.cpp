@@ -3,9 +3,8 @@
 #include <QApplication>
 #include <algorithm>
 
-#include "common/linkstate.h"
-#include "common/localformat.h"
 #include "link/converterlink.h"
+#include "common/localformat.h"
 #include "mainwindow/messages.h"
 #include "mainwindow/services.h"
 #include "monitor/activecurve.h"
@@ -192,7 +191,7 @@ void TStartStop::Button1Click() {
 bool TStartStop::SendCommand(std::uint8_t command) {
   // START and STOP go out as 3-byte requests; the two bytes behind the
   // command are those the buffer still holds from the previous request.
-  TxBuffer[0] = command;
+  kavex::Link().TxBuffer()[0] = command;
   return kavex::Link().SendWait3();
 }
 

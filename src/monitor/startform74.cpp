@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "common/linkstate.h"
 #include "link/converterlink.h"
 #include "monitor/statuswords.h"
 #include "platform/msgbox.h"
@@ -62,7 +61,7 @@ void Tstartform0743::SpinEdit2Change() {
 void Tstartform0743::TrackBar1Change() { SpinEdit2->setValue(TrackBar1->value()); }
 
 bool Tstartform0743::SendCommand(std::uint8_t command) {
-  TxBuffer[0] = command;
+  kavex::Link().TxBuffer()[0] = command;
   return kavex::Link().SendByteWait3();
 }
 

@@ -9,10 +9,9 @@
 #include "common/curverecord.h"
 #include "common/filemessage.h"
 #include "common/fixedtext.h"
-#include "common/linkstate.h"
+#include "link/converterlink.h"
 #include "common/localformat.h"
 #include "common/paramimage.h"
-#include "link/converterlink.h"
 #include "mainwindow/messages.h"
 #include "mainwindow/services.h"
 #include "monitor/consoleaddress.h"
@@ -397,7 +396,7 @@ void TForm8::SetComPort1Click() {
   const QString text = mainwin::EditText();
   static const QRegularExpression comName(QStringLiteral("^COM[1-8]$"));
   bool valid = comName.match(text.toUpper()).hasMatch();
-  for (int i = 0; i < ComPortCount && i < kMaxComPorts && !valid; ++i) valid = text == ComPortNames[i];
+  if (!valid) valid = kavex::Link().ComPorts().contains(text);
   if (!valid) {
     Ask(mainwin::Msg().MsgBadComName, mainwin::Msg().MsgCaptionAttention, MB_ICONEXCLAMATION);
     return;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/linkstate.h"
+#include "link/configkeysettings.h"
 #include "link/converterlink.h"
 
 namespace kavex::loader {
@@ -10,9 +10,9 @@ namespace kavex::loader {
 namespace {
 
 void SetTx(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2) {
-  TxBuffer[0] = b0;
-  TxBuffer[1] = b1;
-  TxBuffer[2] = b2;
+  kavex::Link().TxBuffer()[0] = b0;
+  kavex::Link().TxBuffer()[1] = b1;
+  kavex::Link().TxBuffer()[2] = b2;
 }
 
 bool BothAcks() {
@@ -24,19 +24,19 @@ bool BothAcks() {
 
 bool BootLoaderAnswers(bool keyed) {
   if (keyed)
-    SetTx(0x11, ConfigKey1, ConfigKey2);
+    SetTx(0x11, kavex::ActiveConfigKey()[0], kavex::ActiveConfigKey()[1]);
   else
     SetTx(0x55, 0x55, 0x55);
   return Link().SendWaitAck() && Link().ReplyFrame[0] == kReplyBootLoader;
 }
 
 bool IdentifyRowDevice() {
-  TxBuffer[0] = 0x15;  // bytes 1 and 2 stay as the last request left them
+  kavex::Link().TxBuffer()[0] = 0x15;  // bytes 1 and 2 stay as the last request left them
   return Link().SendWait3() && Link().ReplyFrame[0] == kBootReplyDsPic;
 }
 
 bool EnterProgramMode() {
-  SetTx(0x12, ConfigKey1, ConfigKey2);
+  SetTx(0x12, kavex::ActiveConfigKey()[0], kavex::ActiveConfigKey()[1]);
   return Link().SendWait3Timeout(100) && BothAcks();
 }
 
@@ -51,38 +51,38 @@ RowResult WriteRow(const TFlashRow& row, std::uint8_t (&block)[kRowBlockSize]) {
 }
 
 bool FinishRows() {
-  TxBuffer[0] = 0x44;  // with the address bytes of the last row
+  kavex::Link().TxBuffer()[0] = 0x44;  // with the address bytes of the last row
   return Link().SendWait3();
 }
 
 bool ResetAndRun() {
-  SetTx(0x14, ConfigKey1, ConfigKey2);
+  SetTx(0x14, kavex::ActiveConfigKey()[0], kavex::ActiveConfigKey()[1]);
   return Link().SendWait3Timeout(100);
 }
 
 bool EraseFlash() {
-  SetTx(0x17, ConfigKey1, ConfigKey2);
+  SetTx(0x17, kavex::ActiveConfigKey()[0], kavex::ActiveConfigKey()[1]);
   return Link().SendWait3Timeout(4000) && BothAcks();
 }
 
 bool EchoLoginTry() {
-  TxBuffer[0] = 0x0D;
+  kavex::Link().TxBuffer()[0] = 0x0D;
   return Link().SendByteMeasureFast() && Link().ReplyFrame[0] == kEchoReplyLogin;
 }
 
 EchoResult SendEchoByte(std::uint8_t b) {
-  TxBuffer[0] = b;
+  kavex::Link().TxBuffer()[0] = b;
   EchoResult r;
   if (!Link().SendByteMeasure()) return r;
   // The receive trace holds two digits for each byte of the exchange.
-  if (HexTrace.size() >= 4) r.early = Link().ReplyFrame[1];
+  if (kavex::Link().HexTrace().size() >= 4) r.early = Link().ReplyFrame[1];
   r.echo = Link().ReplyFrame[0] == b ? Echo::Ok : Echo::Wrong;
   return r;
 }
 
 std::optional<std::uint8_t> PollAck(int ms) {
-  Link().WaitFor([] { return RxCount > 0; }, ms);
-  if (RxCount <= 0) return std::nullopt;
+  Link().WaitFor([] { return kavex::Link().RxCount() > 0; }, ms);
+  if (kavex::Link().RxCount() <= 0) return std::nullopt;
   return Link().ReplyFrame[0];
 }
 

@@ -20,9 +20,9 @@
 
 #include "common/eventpump.h"
 #include "common/filemessage.h"
-#include "common/linkstate.h"
-#include "link/comport.h"
+#include "link/configkeysettings.h"
 #include "link/converterlink.h"
+#include "link/comport.h"
 #include "mainwindow/comselect1.h"
 #include "mainwindow/messages.h"
 #include "mainwindow/services.h"
@@ -64,9 +64,9 @@ bool Ask(const QString& text) { return Box(text, QString(), kavex::MB_YESNO) == 
 QString LoaderFolder() { return mainwin::ProgramDir() + QStringLiteral("/Bootloaderfiles"); }
 
 void SetTx(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2) {
-  TxBuffer[0] = b0;
-  TxBuffer[1] = b1;
-  TxBuffer[2] = b2;
+  kavex::Link().TxBuffer()[0] = b0;
+  kavex::Link().TxBuffer()[1] = b1;
+  kavex::Link().TxBuffer()[2] = b2;
 }
 
 }  // namespace
@@ -82,7 +82,7 @@ class BusyScope {
   }
   ~BusyScope() {
     if (!taken_) return;
-    BulkReceiveMode = false;
+    kavex::Link().SetBulkReceiveMode(false);
     w_.Label7->hide();
     w_.ProgressBar2->hide();
     w_.busy_ = false;
@@ -407,7 +407,7 @@ void Tbootloader::RunSequence() {
   // The live windows stop polling while the loader owns the line.
   if (Form7 && Form7->Timer1) Form7->Timer1->stop();
   if (Formdebug && Formdebug->Timer1) Formdebug->Timer1->stop();
-  if (mainwin::Offline() && FixedComPort == 0 && ComSelect) ComSelect->ShowModal();
+  if (mainwin::Offline() && kavex::Link().FixedComPort() == 0 && ComSelect) ComSelect->ShowModal();
   if (LoaderFilesReadOnce == 0) {
     QDir::setCurrent(LoaderFolder());  // a missing folder is no reason to stop
   }
@@ -436,7 +436,7 @@ void Tbootloader::RunSequence() {
     if (!read_headers(*chosen)) return;
   }
   if (!Ask(msg.MsgBootReady)) return;
-  FixedComPort = 1;
+  kavex::Link().SetFixedComPort(1);
 
   if (row) {
     const bool ok = writeBoot0875();
@@ -608,28 +608,28 @@ void Tbootloader::eraseflash() {
 
 bool Tbootloader::ReceiveDump() {
   AbortRead = 0;
-  BulkBlockComplete = false;
-  BulkReceiveMode = true;
-  RxCount = 0;
+  kavex::Link().SetBulkBlockComplete(false);
+  kavex::Link().SetBulkReceiveMode(true);
+  kavex::Link().SetRxCount(0);
   SetLine(kRowBaud);
-  SetTx(0x10, ConfigKey1, ConfigKey2);
+  SetTx(0x10, kavex::ActiveConfigKey()[0], kavex::ActiveConfigKey()[1]);
   kavex::TComPort* port = kavex::Link().ComPort;
   ProgressBar2->setMaximum(kDumpSize - 1);
   ProgressBar2->setValue(0);
   ProgressBar2->show();
-  if (!port || !port->Write(TxBuffer, 3)) return false;
+  if (!port || !port->Write(kavex::Link().TxBuffer(), 3)) return false;
   QElapsedTimer clock;
   clock.start();
-  const auto over = [this] { return BulkBlockComplete || AbortRead != 0; };
+  const auto over = [this] { return kavex::Link().BulkBlockComplete() || AbortRead != 0; };
   while (!over()) {
     const qint64 left = ReadTimeoutMs - clock.elapsed();
     if (left <= 0) break;
     // Short slices, so the progress moves and Esc is seen.
-    kavex::Link().WaitFor(over, int(std::min<qint64>(left, 100)), std::max(1, kDumpSize - RxCount));
-    ProgressBar2->setValue(std::min(RxCount, kDumpSize - 1));
+    kavex::Link().WaitFor(over, int(std::min<qint64>(left, 100)), std::max(1, kDumpSize - kavex::Link().RxCount()));
+    ProgressBar2->setValue(std::min(kavex::Link().RxCount(), kDumpSize - 1));
     kavex::LetUserAct();
   }
-  return BulkBlockComplete;
+  return kavex::Link().BulkBlockComplete();
 }
 
 void Tbootloader::LMDSpeedButton3Click() {
@@ -646,25 +646,25 @@ void Tbootloader::ReadFlash() {
     if (file.open(QIODevice::WriteOnly)) break;
   }
   const bool complete = ReceiveDump();
-  BulkReceiveMode = false;
+  kavex::Link().SetBulkReceiveMode(false);
   ProgressBar2->hide();
   if (!complete) {
     file.cancelWriting();
-    Box(QString::number(RxCount) + QStringLiteral("  Characters read, flash read not finished!"), QString());
+    Box(QString::number(kavex::Link().RxCount()) + QStringLiteral("  Characters read, flash read not finished!"), QString());
     return;
   }
-  if (!DumpChecksumOk(BlockBuffer)) {
+  if (!DumpChecksumOk(kavex::Link().BlockBuffer())) {
     file.cancelWriting();
     Box(QStringLiteral("  Checksum Error try again!!"), QString());
     return;
   }
-  file.write(ReadBackHexText(BlockBuffer));
+  file.write(ReadBackHexText(kavex::Link().BlockBuffer()));
   if (!file.commit()) {
     Box(QDir::toNativeSeparators(file.fileName()) + QStringLiteral("\n") + file.errorString(),
         QStringLiteral("Error writing file !"));
     return;
   }
-  Box(QString::number(BulkCount) + QStringLiteral("  Characters, flash completely read! Checksum ok!"), QString());
+  Box(QString::number(kavex::Link().BulkCount()) + QStringLiteral("  Characters, flash completely read! Checksum ok!"), QString());
 }
 
 void Tbootloader::LMDSpeedButton6Click() {
@@ -678,7 +678,7 @@ void Tbootloader::RunVerify() {
   Label7->show();
   VerifyOk = 1;
   const auto end = [this] {
-    BulkReceiveMode = false;
+    kavex::Link().SetBulkReceiveMode(false);
     ProgressBar2->hide();
     Label7->hide();
   };
@@ -712,20 +712,20 @@ void Tbootloader::RunVerify() {
     return end();
   }
   const bool complete = ReceiveDump();
-  BulkReceiveMode = false;
+  kavex::Link().SetBulkReceiveMode(false);
   ProgressBar2->hide();
   if (!complete) {
     file.cancelWriting();
     Log(kRed, QStringLiteral("Verify failed"));
-    return fail(QString::number(RxCount) + QStringLiteral("read, Flash read/verify not finished!"), QString());
+    return fail(QString::number(kavex::Link().RxCount()) + QStringLiteral("read, Flash read/verify not finished!"), QString());
   }
-  if (!DumpChecksumOk(BlockBuffer)) {
+  if (!DumpChecksumOk(kavex::Link().BlockBuffer())) {
     // The box is the whole report: the flash was not compared.
     file.cancelWriting();
     SetLogColor(kRed);
     return fail(QStringLiteral("  Checksum Error try again!!"), QString());
   }
-  const QByteArray text = ReadBackHexText(BlockBuffer);
+  const QByteArray text = ReadBackHexText(kavex::Link().BlockBuffer());
   file.write(text);
   if (!file.commit()) {
     Log(kRed, QStringLiteral("Verify failed"));
@@ -922,7 +922,7 @@ bool Tbootloader::writeBoot() {
     Log(kRed, QStringLiteral("Flash device not found !"));
     return false;
   }
-  RxCount = 0;  // the next byte is again reply byte 0
+  kavex::Link().SetRxCount(0);  // the next byte is again reply byte 0
   Log(kGreen, QStringLiteral("Found flash device !"));
   if (!SendAlgorithm(ClearAlgorithm, 0) || !SendAlgorithm(EraseAlgorithm, 1) || !SendAlgorithm(ProgramAlgorithm, 2))
     return false;

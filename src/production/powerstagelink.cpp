@@ -3,7 +3,6 @@
 #include <QElapsedTimer>
 #include <algorithm>
 
-#include "common/linkstate.h"
 #include "link/converterlink.h"
 #include "monitor/spindlerequests.h"
 
@@ -18,30 +17,30 @@ std::uint16_t ReplyWordOf(const ConverterLink& link) {
 bool ReadLiveWord(std::uint16_t address, std::uint16_t& value) { return spindlereq::ReadWord(address, value); }
 
 bool SendCommand(const Command& command) {
-  TxBuffer[0] = command.command;
+  kavex::Link().TxBuffer()[0] = command.command;
   if (command.full) {
-    TxBuffer[1] = static_cast<std::uint8_t>(command.value & 0xFF);
-    TxBuffer[2] = static_cast<std::uint8_t>(command.value >> 8);
+    kavex::Link().TxBuffer()[1] = static_cast<std::uint8_t>(command.value & 0xFF);
+    kavex::Link().TxBuffer()[2] = static_cast<std::uint8_t>(command.value >> 8);
   }
   return Link().SendWait3();
 }
 
 bool RunSelfTest(std::uint16_t& word) {
   ConverterLink& link = Link();
-  TxBuffer[0] = CmdPowerStageTest;
+  kavex::Link().TxBuffer()[0] = CmdPowerStageTest;
   QElapsedTimer clock;
   clock.start();
   if (!link.SendWaitAny10s()) return false;
   // The word counts only when the whole answer came: a lone byte is no
   // result, whatever the reply frame still holds from before.
   const int rest = int(std::min<qint64>(kSelfTestRestMs, std::max<qint64>(0, kSelfTestTimeoutMs - clock.elapsed())));
-  if (RxCount < 3 && !link.WaitFor([] { return RxCount >= 3; }, rest, 3 - RxCount)) return false;
+  if (kavex::Link().RxCount() < 3 && !link.WaitFor([] { return kavex::Link().RxCount() >= 3; }, rest, 3 - kavex::Link().RxCount())) return false;
   word = ReplyWordOf(link);
   return true;
 }
 
 bool QueryCurveValidity(std::uint16_t& word) {
-  TxBuffer[0] = CmdQueryCurveValidity;
+  kavex::Link().TxBuffer()[0] = CmdQueryCurveValidity;
   if (!Link().SendByteWait3()) return false;
   word = ReplyWordOf(Link());
   return true;

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "common/linkstate.h"
 #include "link/converterlink.h"
 
 namespace kavex::testlink {
@@ -13,7 +12,7 @@ namespace kavex::testlink {
 namespace {
 Reply Exchange(const testmode::Frame& frame, int timeoutMs, bool block) {
   ConverterLink& link = Link();
-  std::copy(frame.begin(), frame.end(), TxBuffer);
+  std::copy(frame.begin(), frame.end(), kavex::Link().TxBuffer());
   Reply r;
   r.answered = block ? link.SendWaitFrame24(timeoutMs) : link.SendWaitFrame3(timeoutMs);
   std::copy(link.ReplyFrame, link.ReplyFrame + 24, r.bytes);
@@ -26,9 +25,9 @@ Reply Frame24(const testmode::Frame& frame, int timeoutMs) { return Exchange(fra
 
 void StartClosingWait() {
   ConverterLink& link = Link();
-  const int behind = std::clamp(RxCount - 3, 0, kReplyFrameSize - 3);
+  const int behind = std::clamp(kavex::Link().RxCount() - 3, 0, kavex::kReplyFrameSize - 3);
   std::memmove(link.ReplyFrame, link.ReplyFrame + 3, std::size_t(behind));
-  RxCount = behind;
+  kavex::Link().SetRxCount(behind);
   link.ReplyMin3 = behind >= 3 ? 1 : 0;
 }
 bool ReplyMin3() { return Link().ReplyMin3 == 1; }

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "common/linkstate.h"
 #include "link/converterlink.h"
 #include "mainwindow/messages.h"
 #include "mainwindow/services.h"
@@ -254,7 +253,7 @@ void TUmformertest74::FormActivate() {
   testfile::ShowReadiness(TestFileNotice, WriteButton, ready, file, WriteButton->text());
 
   TMessageCatalogue& msg = mainwin::Msg();
-  if (!DataReadOnce && !FixedComPort && (mainwin::Offline() || ModelChanged)) {
+  if (!kavex::Link().DataReadOnce() && !kavex::Link().FixedComPort() && (mainwin::Offline() || mainwin::ModelChanged())) {
     mainwin::ConnectConverter();
     if (mainwin::Offline()) {
       MessageBox(msg.MsgSystemOffline, msg.MsgWriteNotPossible, MB_ICONEXCLAMATION);

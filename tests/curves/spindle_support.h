@@ -9,9 +9,9 @@
 #include <string>
 
 #include "common/configkeys.h"
-#include "common/linkstate.h"
-#include "curves/spindlecommands.h"
+#include "link/configkeysettings.h"
 #include "link/converterlink.h"
+#include "curves/spindlecommands.h"
 #include "simulated_converter.h"
 
 namespace curvetest {
@@ -23,8 +23,7 @@ inline void StartSpindleConverter(kavex::sim::SimulatedConverter& sim, kavex::si
   kavex::Link().ComPort->BaudRate = 115200;
   ASSERT_TRUE(kavex::Link().ComPort->Open());
   kavex::Link().Connected = 1;
-  ConfigKey1 = kavex::kConfigKeyDefault[0];
-  ConfigKey2 = kavex::kConfigKeyDefault[1];
+  kavex::SetActiveConfigKey({kavex::kConfigKeyDefault[0], kavex::kConfigKeyDefault[1]});
 }
 
 inline void StartSpindleConverter(kavex::sim::SimulatedConverter& sim, double scale) {

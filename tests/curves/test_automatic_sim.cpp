@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "common/configkeys.h"
-#include "common/linkstate.h"
+#include "link/converterlink.h"
 #include "common/paramimage.h"
 #include "curves/howto.h"
 #include "curves/spindleautomatic.h"

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "common/configkeys.h"
-#include "common/linkstate.h"
+#include "link/configkeysettings.h"
+#include "link/converterlink.h"
 #include "editor_support.h"
 #include "simulated_converter.h"
 
@@ -24,8 +25,7 @@ class EditorSimTest : public curvetest::EditorTest {
     kavex::Link().ComPort->DeviceName = QString::fromStdString(path);
     kavex::Link().ComPort->BaudRate = 115200;
     ASSERT_TRUE(kavex::Link().ComPort->Open());
-    ConfigKey1 = kavex::kConfigKeyDefault[0];
-    ConfigKey2 = kavex::kConfigKeyDefault[1];
+    kavex::SetActiveConfigKey({kavex::kConfigKeyDefault[0], kavex::kConfigKeyDefault[1]});
     Form1->Offline = 0;
     kavex::SetImageMagic(ParamImage);
     PutSlot(6, SampleCurve());

@@ -15,7 +15,8 @@
 #include <vector>
 
 #include "common/configkeys.h"
-#include "common/linkstate.h"
+#include "link/configkeysettings.h"
+#include "link/converterlink.h"
 #include "curves/automaticwrite.h"
 #include "curves/registeraddress.h"
 #include "curves/spindleautomatic.h"
@@ -142,7 +143,7 @@ class SpindleSimTest : public curvetest::EditorTest {
 
   std::vector<std::string> Log() { return sim.requestLogHex(); }
   static std::string KeyHex(std::uint8_t command) {
-    return kavex::sim::toHex(Bytes{command, ConfigKey1, ConfigKey2});
+    return kavex::sim::toHex(Bytes{command, kavex::ActiveConfigKey()[0], kavex::ActiveConfigKey()[1]});
   }
 
   void StartRun(const std::function<void()>& beforeClick = {}) {

@@ -31,11 +31,11 @@
 #include "common/configkeys.h"
 #include "common/curverecord.h"
 #include "common/fixedtext.h"
-#include "common/linkstate.h"
+#include "link/configkeysettings.h"
+#include "link/converterlink.h"
 #include "common/paramimage.h"
 #include "curves/automaticwrite.h"
 #include "curves/spindleautomatic.h"
-#include "link/converterlink.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
 #include "mainwindow/services.h"
@@ -158,10 +158,9 @@ class FaultMatrix : public ProgramTest, public ::testing::WithParamInterface<std
     ASSERT_TRUE(com->Open());
     kavex::Link().TypeCode = QStringLiteral("0875");
     kavex::Link().Connected = 1;
-    ConfigKey1 = kavex::kConfigKeyDefault[0];
-    ConfigKey2 = kavex::kConfigKeyDefault[1];
+    kavex::SetActiveConfigKey({kavex::kConfigKeyDefault[0], kavex::kConfigKeyDefault[1]});
     Form1->Offline = 0;
-    DataReadOnce = 1;
+    kavex::Link().SetDataReadOnce(1);
   }
   void TearDown() override {
     for (kavex::ServiceConsole* c : {static_cast<kavex::ServiceConsole*>(Form7)})
@@ -178,7 +177,7 @@ class FaultMatrix : public ProgramTest, public ::testing::WithParamInterface<std
     if (kavex::HasLink() && kavex::Link().ComPort) kavex::Link().ComPort->Close();
     sim.stop();
     ParamImage = TParameterImage{};
-    DataReadOnce = 0;
+    if (kavex::HasLink()) kavex::Link().SetDataReadOnce(0);
     ProgramTest::TearDown();
   }
 
@@ -246,7 +245,7 @@ class FaultMatrix : public ProgramTest, public ::testing::WithParamInterface<std
     Form1->ProgramDir = dir.path();
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Bootloaderfiles")));
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("firmware")));
-    FixedComPort = 1;
+    kavex::Link().SetFixedComPort(1);
     bootloader->AckPollMs = 60;
     bootloader->ReadTimeoutMs = 2000;
   }
@@ -665,7 +664,7 @@ TEST_P(FaultMatrix, EndsSoundly) {
   EXPECT_FALSE(kavex::Link().TurnHeld());
   EXPECT_FALSE(kavex::Link().LinkBusy);
   EXPECT_TRUE(ButtonsEnabled());
-  EXPECT_FALSE(BulkReceiveMode);
+  EXPECT_FALSE(kavex::Link().BulkReceiveMode());
   if (HasFailure()) return;
 
   if (kind == Kind::PortVanishes) return;  // the line is gone: nothing more to run

@@ -21,7 +21,7 @@
 #include "common/configkeys.h"
 #include "common/curverecord.h"
 #include "common/eventpump.h"
-#include "common/linkstate.h"
+#include "link/converterlink.h"
 #include "common/paramimage.h"
 #include "curves/editor_support.h"
 #include "curves/howto.h"
@@ -30,7 +30,6 @@
 #include "curves/testrun1.h"
 #include "curves/unit11.h"
 #include "link/configkeysettings.h"
-#include "link/converterlink.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
 #include "mainwindow/passwordform1.h"
@@ -123,7 +122,7 @@ class LinkSharingTest : public curvetest::EditorTest, public ::testing::WithPara
     kavex::UseDefaultConfigKey();
     spindle::SetTimeScale(kScale);
     Form1->Offline = 0;
-    DataReadOnce = 1;
+    kavex::Link().SetDataReadOnce(1);
     DataPresent = 1;
     TCurveRecord curve = curvetest::SampleCurve();
     curve.Speed[14] = 300;  // a short test run

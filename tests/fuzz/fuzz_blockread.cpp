@@ -40,8 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   c.Begin(data, size);
   const int a = c.Next(), b = c.Next(), n = c.Next();
   if (n < 0) return 0;
-  ConfigKey1 = 0x4B;
-  ConfigKey2 = 0x58;
+  kavex::SetActiveConfigKey({0x4B, 0x58});
 
   // Configuration mode.
   const bool config = link.EnterConfigMode();

@@ -49,10 +49,9 @@ QByteArray RowBlockOf(const ld::TFlashRow& row) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::ScriptedConverter& c = fuzz::ScriptedConverter::Get();
   c.Begin(data, size);
-  ConfigKey1 = 0x4B;
-  ConfigKey2 = 0x58;
+  kavex::SetActiveConfigKey({0x4B, 0x58});
   for (int op; (op = c.Next()) >= 0;) {
-    const std::array<std::uint8_t, 3> before = {TxBuffer[0], TxBuffer[1], TxBuffer[2]};
+    const std::array<std::uint8_t, 3> before = {kavex::Link().TxBuffer()[0], kavex::Link().TxBuffer()[1], kavex::Link().TxBuffer()[2]};
     c.writes.clear();
     c.ends.clear();
     const std::uint8_t* r = nullptr;  // the end state's frame
@@ -93,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const ld::RowResult result = ld::WriteRow(row, block);
         c.Finish();
         const QByteArray request = Bytes({0x33, row.Address >> 8, row.Address & 0xFF});
-        FUZZ_CHECK(QByteArray(reinterpret_cast<const char*>(TxBuffer), 3) == request);
+        FUZZ_CHECK(QByteArray(reinterpret_cast<const char*>(kavex::Link().TxBuffer()), 3) == request);
         if (row.Address >= 128 && row.Address < 896) {
           FUZZ_CHECK(result == ld::RowResult::Protected && c.writes.empty());
           break;

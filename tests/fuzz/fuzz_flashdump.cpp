@@ -81,38 +81,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
            std::uint8_t(1 + (mode >> 4)));
 
   // Reception as the loader starts it, in events of the chosen size.
-  BulkBlockComplete = false;
-  BulkReceiveMode = true;
-  RxCount = 0;
+  kavex::Link().SetBulkBlockComplete(false);
+  kavex::Link().SetBulkReceiveMode(true);
+  kavex::Link().SetRxCount(0);
   // Events of at most 16 KB: what a port delivers at a time, and cheap.
   const int event = 1 + chunk * 64;
   int sent = 0;
-  while (sent < length && !BulkBlockComplete) {
+  while (sent < length && !kavex::Link().BulkBlockComplete()) {
     const int n = std::min(event, length - sent);
     c.Deliver(dump.data() + sent, n);
     sent += n;
   }
-  BulkReceiveMode = false;
-  FUZZ_CHECK(BulkBlockComplete == (sent >= ld::kDumpSize));
-  if (!BulkBlockComplete) {
-    FUZZ_CHECK(RxCount == sent);
+  kavex::Link().SetBulkReceiveMode(false);
+  FUZZ_CHECK(kavex::Link().BulkBlockComplete() == (sent >= ld::kDumpSize));
+  if (!kavex::Link().BulkBlockComplete()) {
+    FUZZ_CHECK(kavex::Link().RxCount() == sent);
     return 0;
   }
-  FUZZ_CHECK(BulkCount == sent && RxCount == 0);
-  FUZZ_CHECK(std::equal(dump.begin(), dump.begin() + ld::kDumpSize, BlockBuffer));
+  FUZZ_CHECK(kavex::Link().BulkCount() == sent && kavex::Link().RxCount() == 0);
+  FUZZ_CHECK(std::equal(dump.begin(), dump.begin() + ld::kDumpSize, kavex::Link().BlockBuffer()));
 
   const bool sumOk = DumpSum(dump) == (dump[std::size_t(ld::kDumpSize - 2)] | dump[std::size_t(ld::kDumpSize - 1)] << 8);
-  FUZZ_CHECK(ld::DumpChecksumOk(BlockBuffer) == sumOk);
+  FUZZ_CHECK(ld::DumpChecksumOk(kavex::Link().BlockBuffer()) == sumOk);
   if (!sumOk) return 0;
 
   // The read-back file's text, and that file read back.
-  const QByteArray text = ld::ReadBackHexText(BlockBuffer);
+  const QByteArray text = ld::ReadBackHexText(kavex::Link().BlockBuffer());
   FUZZ_CHECK(text.count('\n') == 12292 && text.count("\r\n") == 12292);
   FUZZ_CHECK(text.startsWith(":020000040000fa\r\n") && text.endsWith("\r\n:00000001FF\r\n"));
   const ld::HexReadResult back = ld::ReadIntelHex(text);
   FUZZ_CHECK(back.accepted && back.checksumOk && !back.endMissing && back.problems.empty());
   FUZZ_CHECK(ImageIsDump(back.image, dump));
-  FUZZ_CHECK(ld::ImageFromDump(BlockBuffer) == back.image);
+  FUZZ_CHECK(ld::ImageFromDump(kavex::Link().BlockBuffer()) == back.image);
   FUZZ_CHECK(int(back.rows.size()) == ld::kFlashRows);
 
   // Firmware rows compared with the read-back: one changed data word each

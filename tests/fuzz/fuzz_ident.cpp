@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int choice = c.Next();
   if (choice < 0) return 0;
   const int probe = choice & 3;
-  FixedComPort = (choice & 4) ? 1 : 0;
+  kavex::Link().SetFixedComPort((choice & 4) ? 1 : 0);
   const bool identify = probe != 1;
 
   const QString typeBefore = QStringLiteral("none");
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     default: link.initcoma3(device, found, portOk); break;
   }
   c.Finish();
-  FixedComPort = 0;
+  kavex::Link().SetFixedComPort(0);
 
   // The tries the description makes, and what the last of them got.
   const QByteArray request = Request(identify ? 0x06 : 0x01);

@@ -146,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!started) break;
         // What the board sent after the reply's three bytes, when the reply
         // came in a short read of its own.
-        const bool clean = end.count >= 3 && end.count < kReplyFrameSize && !end.complete;
+        const bool clean = end.count >= 3 && end.count < kavex::kReplyFrameSize && !end.complete;
         std::vector<std::uint8_t> behind(end.frame + (clean ? 3 : 0), end.frame + (clean ? end.count : 0));
         tl::StartClosingWait();
         // The closing frame: what is still queued of the answer, then

@@ -21,9 +21,9 @@
 #include <deque>
 #include <vector>
 
-#include "common/linkstate.h"
-#include "fuzz_check.h"
+#include "link/configkeysettings.h"
 #include "link/converterlink.h"
+#include "fuzz_check.h"
 #include "platform/msgbox.h"
 
 namespace fuzz {
@@ -34,7 +34,7 @@ namespace fuzz {
 // count again with `complete`.
 struct PartReceiver {
   int count = 0;
-  std::uint8_t frame[kReplyFrameSize] = {};
+  std::uint8_t frame[kavex::kReplyFrameSize] = {};
   bool byteReceived = false, min3 = false, complete = false;
   int traced = 0;  // bytes the hex trace shows
 
@@ -43,7 +43,7 @@ struct PartReceiver {
     const int kept = n < 127 ? n : 127;
     byteReceived = true;
     for (int i = 0; i < kept; ++i) {
-      if (count < kReplyFrameSize) frame[count] = bytes[i];
+      if (count < kavex::kReplyFrameSize) frame[count] = bytes[i];
       ++count;
     }
     traced += kept;
@@ -87,10 +87,10 @@ class ScriptedConverter {
     boxes = 0;
     clearOnWrite = kClearCount;
     part = PartReceiver{};
-    RxCount = 0;
-    ReplyComplete = 0;
-    BulkReceiveMode = false;
-    HexTrace.clear();
+    kavex::Link().SetRxCount(0);
+    kavex::Link().SetReplyComplete(0);
+    kavex::Link().SetBulkReceiveMode(false);
+    kavex::Link().SetHexTrace(QString());
     link_->ByteReceived = 0;
     link_->ReplyMin3 = 0;
     link_->TraceMode = 0;

@@ -6,7 +6,6 @@
 #include <array>
 #include <string>
 
-#include "common/linkstate.h"
 #include "link/converterlink.h"
 #include "simulated_converter.h"
 #include "support/core/link_fixture.h"
@@ -39,7 +38,7 @@ TEST_F(LinkBlockTest, ProbesFindTheConverterAndLearnItsType) {
   sim.start(options);
   sim.setPortsEnvironment();
   link->EnumerateComPorts();
-  ASSERT_EQ(ComPortCount, 1);
+  ASSERT_EQ(kavex::Link().ComPortCount(), 1);
   EXPECT_EQ(link->ProbePorts(true), kavex::ProbeOutcome::Newer);
   EXPECT_EQ(link->TypeCode, QStringLiteral("0918"));
   EXPECT_EQ(link->Connected, 1);

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 
 #include "common/configkeys.h"
-#include "common/linkstate.h"
+#include "link/converterlink.h"
 #include "link/configkeysettings.h"
 
 namespace {

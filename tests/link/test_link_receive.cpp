@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "common/linkstate.h"
+#include "link/converterlink.h"
 #include "link/comport.h"
 #include "support/core/link_fixture.h"
 
@@ -75,7 +75,7 @@ class NormalModeTest : public FakeLineTest, public ::testing::WithParamInterface
 
 TEST_P(NormalModeTest, StoresCountsAndFlagsWithinTheFrame) {
   const NormalCase& c = GetParam();
-  RxCount = c.rxCountBefore;
+  kavex::Link().SetRxCount(c.rxCountBefore);
   QByteArray all = Pattern(c.rxCountBefore);
   std::memcpy(kavex::Link().ReplyFrame, all.constData(), std::size_t(std::min<qsizetype>(all.size(), 65)));
   int next = c.rxCountBefore + 1;
@@ -85,15 +85,15 @@ TEST_P(NormalModeTest, StoresCountsAndFlagsWithinTheFrame) {
     all += chunk;
     Feed(chunk);
   }
-  EXPECT_EQ(RxCount, c.rxCount);
-  EXPECT_EQ(ReplyComplete, c.replyComplete);
+  EXPECT_EQ(kavex::Link().RxCount(), c.rxCount);
+  EXPECT_EQ(kavex::Link().ReplyComplete(), c.replyComplete);
   EXPECT_EQ(kavex::Link().ReplyMin3, c.replyMin3);
   EXPECT_EQ(kavex::Link().ByteReceived, 1);
   EXPECT_EQ(kavex::Link().RxDropped, c.dropped);
   for (int i = c.storedFrom; i < c.storedTo; ++i)
     ASSERT_EQ(kavex::Link().ReplyFrame[i], std::uint8_t(all[i])) << "frame index " << i;
   if (c.hexTrace) {
-    EXPECT_EQ(HexTrace, QString::fromLatin1(c.hexTrace));
+    EXPECT_EQ(kavex::Link().HexTrace(), QString::fromLatin1(c.hexTrace));
   }
   // Nothing beyond the frame was touched and nothing is left waiting.
   EXPECT_EQ(kavex::Link().TraceMode, 0);
@@ -125,14 +125,14 @@ TEST_F(FakeLineTest, TheDroppedCountStopsAtItsLargestValue) {
   kavex::Link().RxDropped = std::numeric_limits<int>::max() - 10;
   Feed(Pattern(200));
   EXPECT_EQ(kavex::Link().RxDropped, std::numeric_limits<int>::max());
-  EXPECT_EQ(ReplyComplete, 1);  // the 127 kept bytes are taken as always
+  EXPECT_EQ(kavex::Link().ReplyComplete(), 1);  // the 127 kept bytes are taken as always
 }
 
 TEST_F(FakeLineTest, ReceiveEventsComeFromTheEventLoop) {
   port->InjectReceived(Pattern(3));
-  EXPECT_EQ(RxCount, 0);  // not before the event loop runs
+  EXPECT_EQ(kavex::Link().RxCount(), 0);  // not before the event loop runs
   Pump(20);
-  EXPECT_EQ(RxCount, 3);
+  EXPECT_EQ(kavex::Link().RxCount(), 3);
   EXPECT_EQ(kavex::Link().ReplyMin3, 1);
 }
 
@@ -151,11 +151,11 @@ TEST_F(FakeLineTest, TraceModeStartsAFreshTraceAndFrameForEveryEvent) {
   const QByteArray first = Pattern(5, 1);
   const QByteArray second = Pattern(100, 50);
   Feed(first);
-  EXPECT_EQ(HexTrace, Hex(first));
+  EXPECT_EQ(kavex::Link().HexTrace(), Hex(first));
   Feed(second);
-  EXPECT_EQ(HexTrace, Hex(second));
-  EXPECT_EQ(RxCount, 100);
-  EXPECT_EQ(ReplyComplete, 0);
+  EXPECT_EQ(kavex::Link().HexTrace(), Hex(second));
+  EXPECT_EQ(kavex::Link().RxCount(), 100);
+  EXPECT_EQ(kavex::Link().ReplyComplete(), 0);
   EXPECT_EQ(kavex::Link().ByteReceived, 1);
   // The frame restarts at 0 and holds its 65 bytes only.
   EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(kavex::Link().ReplyFrame), 65), second.left(65));
@@ -181,22 +181,22 @@ class BulkModeTest : public FakeLineTest, public ::testing::WithParamInterface<B
 
 TEST_P(BulkModeTest, AppendsToTheBlockBufferWithinItsEnd) {
   const BulkCase& c = GetParam();
-  std::memset(BlockBuffer, 0, sizeof BlockBuffer);
-  BulkReceiveMode = true;
-  RxCount = c.rxCountBefore;
+  std::memset(kavex::Link().BlockBuffer(), 0, std::size_t(kavex::kBlockBufferSize));
+  kavex::Link().SetBulkReceiveMode(true);
+  kavex::Link().SetRxCount(c.rxCountBefore);
   const QByteArray bytes = Pattern(c.bytes);
   Feed(bytes);
-  EXPECT_EQ(BulkBlockComplete, c.complete);
+  EXPECT_EQ(kavex::Link().BulkBlockComplete(), c.complete);
   if (c.complete) {
-    EXPECT_EQ(BulkCount, c.bulkCount);
+    EXPECT_EQ(kavex::Link().BulkCount(), c.bulkCount);
   }
-  EXPECT_EQ(RxCount, c.rxCountAfter);
+  EXPECT_EQ(kavex::Link().RxCount(), c.rxCountAfter);
   EXPECT_EQ(kavex::Link().RxDropped, c.bytes - c.stored);
-  EXPECT_EQ(0, std::memcmp(BlockBuffer + c.rxCountBefore, bytes.constData(), std::size_t(c.stored)));
+  EXPECT_EQ(0, std::memcmp(kavex::Link().BlockBuffer() + c.rxCountBefore, bytes.constData(), std::size_t(c.stored)));
   // No flags, no trace in bulk mode.
   EXPECT_EQ(kavex::Link().ByteReceived, 0);
-  EXPECT_EQ(ReplyComplete, 0);
-  EXPECT_TRUE(HexTrace.isEmpty());
+  EXPECT_EQ(kavex::Link().ReplyComplete(), 0);
+  EXPECT_TRUE(kavex::Link().HexTrace().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -215,14 +215,14 @@ TEST_F(FakeLineTest, SendWait3AssemblesAReplyArrivingInPieces) {
     AnswerLater(QByteArray("\x0C", 1), 5);
     AnswerLater(QByteArray("\x34\x12", 2), 15);
   };
-  TxBuffer[0] = 0x0C;
-  TxBuffer[1] = 0x08;
-  TxBuffer[2] = 0x04;
+  kavex::Link().TxBuffer()[0] = 0x0C;
+  kavex::Link().TxBuffer()[1] = 0x08;
+  kavex::Link().TxBuffer()[2] = 0x04;
   EXPECT_TRUE(kavex::Link().SendWait3());
   ASSERT_EQ(written.size(), 1u);
   EXPECT_EQ(written[0], QByteArray("\x0C\x08\x04", 3));
   EXPECT_EQ(kavex::Link().ReplyFrame[1] + 256 * kavex::Link().ReplyFrame[2], 0x1234);
-  EXPECT_EQ(RxCount, 0);
+  EXPECT_EQ(kavex::Link().RxCount(), 0);
   EXPECT_EQ(kavex::Link().ByteReceived, 0);
   EXPECT_FALSE(kavex::Link().LinkBusy);
 }
@@ -232,13 +232,13 @@ TEST_F(FakeLineTest, SendWaitAckLeavesTheRestOfTheReplyArriving) {
     AnswerLater(QByteArray("J"), 2);
     AnswerLater(Pattern(32), 20);
   };
-  TxBuffer[0] = 0x23;
-  TxBuffer[1] = 5;
-  TxBuffer[2] = 0;
-  ReplyComplete = 0;
+  kavex::Link().TxBuffer()[0] = 0x23;
+  kavex::Link().TxBuffer()[1] = 5;
+  kavex::Link().TxBuffer()[2] = 0;
+  kavex::Link().SetReplyComplete(0);
   ASSERT_TRUE(kavex::Link().SendWaitAck());
   EXPECT_EQ(kavex::Link().ByteReceived, 0);
-  EXPECT_TRUE(kavex::Link().WaitFor([] { return ReplyComplete == 1; }, 1000));
+  EXPECT_TRUE(kavex::Link().WaitFor([] { return kavex::Link().ReplyComplete() == 1; }, 1000));
   EXPECT_EQ(kavex::Link().ReplyFrame[0], 'J');
   EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(kavex::Link().ReplyFrame + 1), 32), Pattern(32));
 }
@@ -266,16 +266,16 @@ TEST_F(FakeLineTest, ARequestDuringAWaitIsRefusedAndDisturbsNothing) {
   QTimer::singleShot(10, link, [&] {
     timerRan = true;
     EXPECT_TRUE(kavex::Link().LinkBusy);
-    const std::uint8_t saved[3] = {TxBuffer[0], TxBuffer[1], TxBuffer[2]};
-    TxBuffer[0] = 0x24;
+    const std::uint8_t saved[3] = {kavex::Link().TxBuffer()[0], kavex::Link().TxBuffer()[1], kavex::Link().TxBuffer()[2]};
+    kavex::Link().TxBuffer()[0] = 0x24;
     inner = kavex::Link().SendByteWait3();
     innerWait = kavex::Link().WaitFor([] { return true; }, 100);
-    std::memcpy(TxBuffer, saved, 3);
+    std::memcpy(kavex::Link().TxBuffer(), saved, 3);
   });
-  TxBuffer[0] = 0x0C;
-  TxBuffer[1] = 1;
-  TxBuffer[2] = 2;
-  RxCount = 0;
+  kavex::Link().TxBuffer()[0] = 0x0C;
+  kavex::Link().TxBuffer()[1] = 1;
+  kavex::Link().TxBuffer()[2] = 2;
+  kavex::Link().SetRxCount(0);
   EXPECT_TRUE(kavex::Link().SendWait3Timeout(1000));
   EXPECT_TRUE(timerRan);
   EXPECT_FALSE(inner);
@@ -288,7 +288,7 @@ TEST_F(FakeLineTest, ARequestDuringAWaitIsRefusedAndDisturbsNothing) {
   EXPECT_FALSE(kavex::Link().LinkBusy);
   // Afterwards the link is free again.
   converter = [this](const QByteArray&) { AnswerLater(QByteArray("$\x01\x00", 3), 1); };
-  TxBuffer[0] = 0x24;
+  kavex::Link().TxBuffer()[0] = 0x24;
   EXPECT_TRUE(kavex::Link().SendByteWait3());
   EXPECT_EQ(written.back(), QByteArray("$"));
 }
@@ -297,14 +297,14 @@ TEST_F(FakeLineTest, SendByteMeasureFastTimesTheFirstByte) {
   // 30 ms is too short for another thread's converter on a busy machine;
   // this one answers from the event loop at once.
   converter = [this](const QByteArray&) { port->InjectReceived(QByteArray("%\x01\x02", 3)); };
-  TxBuffer[0] = '%';
+  kavex::Link().TxBuffer()[0] = '%';
   kavex::Link().ResponseTime = -1;
   ASSERT_TRUE(kavex::Link().SendByteMeasureFast());
   // The time itself depends on the machine's load; that it was measured is
   // what the primitive promises.
   EXPECT_GE(kavex::Link().ResponseTime, 0);
   EXPECT_EQ(kavex::Link().ByteReceived, 0);
-  EXPECT_EQ(RxCount, 3);  // not cleared by this one
+  EXPECT_EQ(kavex::Link().RxCount(), 3);  // not cleared by this one
   ASSERT_EQ(written.size(), 1u);
   EXPECT_EQ(written[0], QByteArray("%"));
 
@@ -325,11 +325,11 @@ class PortErrorTest : public FakeLineTest, public ::testing::WithParamInterface<
 
 TEST_P(PortErrorTest, APortErrorDuringAWaitEndsTheRequest) {
   const PortErrorCase& c = GetParam();
-  DataReadOnce = c.dataReadOnce;
+  kavex::Link().SetDataReadOnce(c.dataReadOnce);
   QTimer::singleShot(10, port, [this, &c] { port->InjectError(c.code, QStringLiteral("device gone"), true); });
   QElapsedTimer clock;
   clock.start();
-  TxBuffer[0] = 0x0C;
+  kavex::Link().TxBuffer()[0] = 0x0C;
   EXPECT_FALSE(kavex::Link().SendWait3Timeout(10000));
   EXPECT_LT(clock.elapsed(), 5000);  // ended by the failure, not by the time-out
   EXPECT_TRUE(kavex::Link().PortFailed);
@@ -357,7 +357,7 @@ TEST_F(FakeLineTest, AMissingPortFailsSilently) {
 }
 
 TEST_F(FakeLineTest, PrimitivesSendOneOrThreeBytesOrTheBootPage) {
-  std::memcpy(TxBuffer, "\x06\x07\x08", 3);
+  std::memcpy(kavex::Link().TxBuffer(), "\x06\x07\x08", 3);
   std::uint8_t page[130];
   for (int i = 0; i < 130; ++i) page[i] = std::uint8_t(i + 1);
   kavex::Link().SendByteMeasureFast();

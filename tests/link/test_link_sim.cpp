@@ -6,7 +6,8 @@
 #include <string>
 
 #include "common/configkeys.h"
-#include "common/linkstate.h"
+#include "link/configkeysettings.h"
+#include "link/converterlink.h"
 #include "simulated_converter.h"
 #include "support/core/link_fixture.h"
 
@@ -60,7 +61,7 @@ TEST_P(PrimitiveTest, SucceedsOnTheReplyAndFailsWithoutIt) {
   StartAndOpen(options);
 
   c.fill();
-  HexTrace = QStringLiteral("old");
+  kavex::Link().SetHexTrace(QStringLiteral("old"));
   ASSERT_TRUE(c.call(*link));
   ASSERT_TRUE(sim.waitForRequests(1, 1000));
   EXPECT_EQ(sim.requestLogHex().front(), c.sent);
@@ -95,20 +96,20 @@ INSTANTIATE_TEST_SUITE_P(
                       [](kavex::ConverterLink& f) { return f.SendIdentRequest(); }, "06 00 00", kNoReply,
                       [](kavex::ConverterLink& f) {
                         EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(f.ReplyFrame), 4), "0875");
-                        EXPECT_EQ(RxCount, 0);
+                        EXPECT_EQ(kavex::Link().RxCount(), 0);
                         EXPECT_EQ(f.ByteReceived, 0);
                       }},
         PrimitiveCase{"SendWaitOldIdent", kavex::sim::Generation::Older, [] { SetTx(0x01); },
                       [](kavex::ConverterLink& f) { return f.SendWaitOldIdent(); }, "01 00 00", kNoReply,
                       [](kavex::ConverterLink& f) {
                         EXPECT_EQ(f.ReplyFrame[0], 0xC1);
-                        EXPECT_EQ(RxCount, 0);
+                        EXPECT_EQ(kavex::Link().RxCount(), 0);
                       }},
         PrimitiveCase{"SendWait3", kavex::sim::Generation::Newer, [] { SetTx(0x0C, 0x08, 0x02); },
                       [](kavex::ConverterLink& f) { return f.SendWait3(); }, "0C 08 02", kNoReply,
                       [](kavex::ConverterLink& f) {
                         EXPECT_EQ(f.ReplyFrame[0], 0x0C);
-                        EXPECT_EQ(RxCount, 0);
+                        EXPECT_EQ(kavex::Link().RxCount(), 0);
                         EXPECT_EQ(f.ByteReceived, 0);
                       }},
         PrimitiveCase{"SendWait3Timeout", kavex::sim::Generation::Newer, [] { SetTx(0x01, 0x10, 0x00); },
@@ -124,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                       [](kavex::ConverterLink& f) {
                         EXPECT_EQ(f.ReplyFrame[0], 0xD0);
                         EXPECT_EQ(f.ByteReceived, 0);
-                        EXPECT_EQ(RxCount, 1);  // keeps counting
+                        EXPECT_EQ(kavex::Link().RxCount(), 1);  // keeps counting
                       }},
         PrimitiveCase{"SendByteMeasure", kavex::sim::Generation::Newer, [] { SetTx('%'); },
                       [](kavex::ConverterLink& f) { return f.SendByteMeasure(); }, "25",
@@ -132,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                       [](kavex::ConverterLink& f) {
                         EXPECT_GE(f.ResponseTime, 0);
                         EXPECT_LT(f.ResponseTime, 4000);
-                        EXPECT_EQ(RxCount, 0);
+                        EXPECT_EQ(kavex::Link().RxCount(), 0);
                       }},
         PrimitiveCase{"SendWaitFrame3", kavex::sim::Generation::Newer, [] { SetTx(0x0C, 0x06, 0x02); },
                       [](kavex::ConverterLink& f) { return f.SendWaitFrame3(300); }, "0C 06 02", kNoReply,
@@ -150,21 +151,21 @@ TEST_F(SimLinkTest, SendWaitFrame24WaitsForTwentyFourBytes) {
   sim.addFault(Fault{.when = Fault::When::Command, .match = 0x06, .what = Fault::What::Append,
                      .bytes = kavex::sim::Bytes(8, 0xA5)});
   std::memset(kavex::Link().ReplyFrame, 0x77, sizeof kavex::Link().ReplyFrame);
-  HexTrace = QStringLiteral("old");
+  kavex::Link().SetHexTrace(QStringLiteral("old"));
   SetTx(0x06);
   ASSERT_TRUE(kavex::Link().SendWaitFrame24(500));
-  EXPECT_EQ(RxCount, 24);
+  EXPECT_EQ(kavex::Link().RxCount(), 24);
   EXPECT_EQ(kavex::Link().ByteReceived, 0);
   EXPECT_EQ(kavex::Link().ReplyFrame[16], 0xA5);
   EXPECT_EQ(kavex::Link().ReplyFrame[23], 0xA5);
   EXPECT_EQ(kavex::Link().ReplyFrame[24], 0);  // the frame was cleared first
-  EXPECT_TRUE(HexTrace.startsWith(QStringLiteral("old")));  // the trace was not
+  EXPECT_TRUE(kavex::Link().HexTrace().startsWith(QStringLiteral("old")));  // the trace was not
 
   // 16 bytes are not enough.
   sim.clearFaults();
   SetTx(0x06);
   EXPECT_FALSE(kavex::Link().SendWaitFrame24(200));
-  EXPECT_EQ(RxCount, 16);
+  EXPECT_EQ(kavex::Link().RxCount(), 16);
 }
 
 TEST_F(SimLinkTest, SendBootPageSendsTheLoadersPage) {
@@ -197,27 +198,27 @@ TEST_F(SimLinkTest, BlockRepliesAreCompleteAfterTheAckAndTheWait) {
   // The read's exchange for each block: the acknowledgement through
   // SendWaitAck, then a wait for ReplyComplete that expects the rest.
   StartAndOpen();
-  SetTx(0x10, ConfigKey1, ConfigKey2);
+  SetTx(0x10, kavex::ActiveConfigKey()[0], kavex::ActiveConfigKey()[1]);
   ASSERT_TRUE(kavex::Link().SendWaitAck());
   ASSERT_EQ(kavex::Link().ReplyFrame[0], 0xD0);
   for (int b : {0, 255, 256, 306}) {
-    ReplyComplete = 0;
+    kavex::Link().SetReplyComplete(0);
     SetTx(0x23, std::uint8_t(b & 0xFF), std::uint8_t(b >> 8));
     ASSERT_TRUE(kavex::Link().SendWaitAck()) << b;
-    ASSERT_TRUE(kavex::Link().WaitFor([] { return ReplyComplete == 1; }, 1000, 33 - RxCount)) << b;
+    ASSERT_TRUE(kavex::Link().WaitFor([] { return kavex::Link().ReplyComplete() == 1; }, 1000, 33 - kavex::Link().RxCount())) << b;
     EXPECT_EQ(kavex::Link().ReplyFrame[0], 'J');
     const auto block = sim.block(b);
     EXPECT_EQ(0, std::memcmp(kavex::Link().ReplyFrame + 1, block.data(), 32)) << b;
-    EXPECT_EQ(RxCount, 0);
+    EXPECT_EQ(kavex::Link().RxCount(), 0);
   }
   // A reply one byte short: the wait ends at its time-out and the 32 bytes
   // that came are counted, none left behind for the next request.
   sim.addFault(Fault{.when = Fault::When::Command, .match = 0x23, .what = Fault::What::SilenceAfter, .value = 32});
-  ReplyComplete = 0;
+  kavex::Link().SetReplyComplete(0);
   SetTx(0x23, 7, 0);
   ASSERT_TRUE(kavex::Link().SendWaitAck());
-  EXPECT_FALSE(kavex::Link().WaitFor([] { return ReplyComplete == 1; }, 300, 33 - RxCount));
-  EXPECT_EQ(RxCount, 32);
+  EXPECT_FALSE(kavex::Link().WaitFor([] { return kavex::Link().ReplyComplete() == 1; }, 300, 33 - kavex::Link().RxCount()));
+  EXPECT_EQ(kavex::Link().RxCount(), 32);
   EXPECT_EQ(kavex::Link().ComPort->InputCount(), 0);
 }
 
@@ -235,8 +236,8 @@ TEST_F(SimLinkTest, PortListKeepsThePortsThatOpen) {
   const QString simPath = QString::fromStdString(sim.path());
   qputenv("KAVEX_PORTS", (QStringLiteral("/dev/kavex-no-such-port:") + busyPath + QLatin1Char(':') + simPath).toLocal8Bit());
   kavex::Link().EnumerateComPorts();
-  EXPECT_EQ(ComPortCount, 1);
-  EXPECT_EQ(ComPortNames[0], simPath);
+  EXPECT_EQ(kavex::Link().ComPortCount(), 1);
+  EXPECT_EQ(kavex::Link().ComPortName(0), simPath);
   EXPECT_FALSE(kavex::Link().ComPort->Connected());
   // The busy port said so; the missing one did not.
   ASSERT_EQ(portErrors.size(), 1u);

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/linkstate.h"
+#include "link/converterlink.h"
 #include "simulated_converter.h"
 #include "support/core/link_fixture.h"
 

@@ -14,7 +14,7 @@
 
 #include "common/curverecord.h"
 #include "common/fixedtext.h"
-#include "common/linkstate.h"
+#include "link/converterlink.h"
 #include "common/paramimage.h"
 #include "curves/sp_1.h"
 #include "curves/spindelform1.h"
@@ -154,12 +154,12 @@ TEST_F(MainCommandsTest, OnlyTheSpindleTestBoxesSkipOneStoreWhileTheRefreshSetsT
     c.box->setChecked(false);
     *c.word = 7;
     ClearNotice();
-    IgnoreOptionClicks = 1;
+    Formstart->IgnoreOptionClicks = 1;
     c.box->setChecked(true);
     EXPECT_EQ(*c.word == 7, c.skips);
     EXPECT_TRUE(NoticeShown());
-    EXPECT_EQ(IgnoreOptionClicks, c.skips ? 0 : 1);
-    IgnoreOptionClicks = 0;
+    EXPECT_EQ(Formstart->IgnoreOptionClicks, c.skips ? 0 : 1);
+    Formstart->IgnoreOptionClicks = 0;
   }
 }
 
@@ -264,7 +264,7 @@ TEST_F(MainCommandsTest, EnterInASpeedPresetTakesTheTypedValue) {
 TEST_F(MainCommandsTest, FunctionKeysRunTheirCommandOnlyWhileTheirPanelIsEnabled) {
   // No converter: each command ends with a message of its own.
   Form1->Offline = 1;
-  FixedComPort = 1;
+  kavex::Link().SetFixedComPort(1);
   struct Case {
     Qt::Key key;
     kavex::TPanel* panel;
@@ -290,10 +290,10 @@ TEST_F(MainCommandsTest, FunctionKeysRunTheirCommandOnlyWhileTheirPanelIsEnabled
 TEST_F(MainCommandsTest, EnterRefreshesUnlessARefreshIsRunning) {
   ParamImage.SerialNo() = 4711;
   ShowMainWindow();
-  ShowDataActive = 1;
+  Formstart->ShowDataActive = 1;
   QTest::keyClick(Formstart, Qt::Key_Return);
   EXPECT_NE(Formstart->Panel6->text(), QStringLiteral("4711"));
-  ShowDataActive = 0;
+  Formstart->ShowDataActive = 0;
   QTest::keyClick(Formstart, Qt::Key_Return);
   EXPECT_EQ(Formstart->Panel6->text(), QStringLiteral("4711"));
 }
@@ -349,7 +349,7 @@ TEST_F(MainCommandsTest, ClosingWithUnwrittenChangesAsksToWriteThenToSaveWhateve
     AnswerClosingQuestions(c.write, c.save);
     Formstart->Show();
     Form1->Offline = 1;
-    FixedComPort = 1;  // the write refuses at once: no converter, no curve
+    kavex::Link().SetFixedComPort(1);  // the write refuses at once: no converter, no curve
     messages.clear();
     fileDialogs.clear();
     Formstart->MarkModified();
@@ -401,7 +401,7 @@ TEST_F(MainCommandsTest, ButtonsAndMenuItemsOpenTheirWindowModally) {
       // The loader's sequence starts at once; No to its first question ends it.
       {"Bootloader1",
        [f, this] {
-         FixedComPort = 1;
+         kavex::Link().SetFixedComPort(1);
          messageAnswers = {kavex::IDNO};
          user::Choose(f->Bootloader1);
        },

@@ -4,7 +4,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "common/linkstate.h"
+#include "link/converterlink.h"
 #include "mainwindow/main.h"
 #include "monitor/comm_control.h"
 #include "production/bootloader1.h"
@@ -108,9 +108,9 @@ TEST_F(LineAroundToolsTest, AfterTheSerialTerminalThePortIsOpenAgainAsTheTermina
   kavex::Link().ComPort->BaudRate = 115200;
   kavex::Link().ComPort->StopBits = 1;
   kavex::Link().ComPort->ApplySettings();
-  TxBuffer[0] = 0x06;
-  TxBuffer[1] = 0;
-  TxBuffer[2] = 0;
+  kavex::Link().TxBuffer()[0] = 0x06;
+  kavex::Link().TxBuffer()[1] = 0;
+  kavex::Link().TxBuffer()[2] = 0;
   kavex::Link().InTurn([] { EXPECT_TRUE(kavex::Link().SendIdentRequest()); });
 }
 

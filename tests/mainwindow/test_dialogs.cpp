@@ -8,7 +8,8 @@
 #include <QTest>
 
 #include "common/configkeys.h"
-#include "common/linkstate.h"
+#include "link/configkeysettings.h"
+#include "link/converterlink.h"
 #include "link/activekey.h"
 #include "mainwindow/comselect1.h"
 #include "mainwindow/kavex_all.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-kavex::ConfigKey ActiveKey() { return {ConfigKey1, ConfigKey2}; }
+kavex::ConfigKey ActiveKey() { return {kavex::ActiveConfigKey()[0], kavex::ActiveConfigKey()[1]}; }
 
 class DialogTest : public ProgramTest {
  protected:
@@ -54,7 +55,7 @@ TEST_P(ModelDialog, OkSetsTheModelOfTheChosenButton) {
   EXPECT_TRUE(Formselect->isHidden());
   EXPECT_EQ(kavex::Link().TypeCode, c.typeCode);
   EXPECT_EQ(ActiveKey(), c.altKey ? kavex::kConfigKeyAlt : kavex::kConfigKeyGen2003);
-  EXPECT_EQ(ModelChanged, QLatin1String(c.typeCode) != QLatin1String("0875") ? 1 : 0);
+  EXPECT_EQ(Formstart->ModelChanged, QLatin1String(c.typeCode) != QLatin1String("0875") ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -91,7 +92,7 @@ TEST_F(DialogTest, ModelDialogEscChangesNothing) {
   EXPECT_TRUE(Formselect->isHidden());
   EXPECT_EQ(kavex::Link().TypeCode, "0918");
   EXPECT_EQ(ActiveKey(), kavex::kConfigKeyDefault);
-  EXPECT_EQ(ModelChanged, 0);
+  EXPECT_EQ(Formstart->ModelChanged, 0);
 }
 
 // ---- generation dialog ---------------------------------------------------------
@@ -110,7 +111,7 @@ class VersionDialog : public DialogTest, public ::testing::WithParamInterface<Ve
 TEST_P(VersionDialog, OkSetsGenerationAndKey) {
   const VersionCase& c = GetParam();
   kavex::Link().TypeCode = QString::fromLatin1(c.typeCode);
-  OlderGeneration = 5;  // a value no choice sets, to see whether it changed
+  kavex::Link().SetOlderGeneration(5);  // a value no choice sets, to see whether it changed
   Formstart->KeepConfigKey = 0;
   kavex::SetActiveConfigKey(kavex::KeyRole::Default);
   EXPECT_EQ(Versionselect->Caption(), "Versionselect");
@@ -118,7 +119,7 @@ TEST_P(VersionDialog, OkSetsGenerationAndKey) {
   Versionselect->Show();
   user::Click(Versionselect->Button1);
   EXPECT_TRUE(Versionselect->isHidden());
-  EXPECT_EQ(OlderGeneration, c.olderGeneration);
+  EXPECT_EQ(kavex::Link().OlderGeneration(), c.olderGeneration);
   EXPECT_EQ(ActiveKey(), c.key);
   EXPECT_EQ(Formstart->KeepConfigKey, c.keep);
 }
@@ -142,7 +143,7 @@ TEST_F(DialogTest, VersionDialogStartsWithNothingChosenAndEscChangesNothing) {
   Versionselect->Show();
   QTest::keyClick(Versionselect, Qt::Key_Escape);
   EXPECT_TRUE(Versionselect->isHidden());
-  EXPECT_EQ(OlderGeneration, 0);
+  EXPECT_EQ(kavex::Link().OlderGeneration(), 0);
   EXPECT_EQ(Formstart->KeepConfigKey, 0);
   EXPECT_EQ(ActiveKey(), kavex::kConfigKeyDefault);
 }
@@ -169,8 +170,7 @@ class SilentPty {
 class PortDialogTest : public DialogTest {
  protected:
   void ListPorts(const QStringList& names) {
-    for (int i = 0; i < names.size(); ++i) ComPortNames[i] = names[i];
-    ComPortCount = int(names.size());
+    kavex::Link().SetComPorts(names);
   }
   SilentPty pty;
   const QString missing = QStringLiteral("/dev/kavex-no-such-port");

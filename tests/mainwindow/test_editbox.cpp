@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "common/linkstate.h"
+#include "link/converterlink.h"
 #include "mainwindow/editbox1.h"
 #include "mainwindow/editboxcom.h"
 #include "mainwindow/kavex_all.h"
@@ -26,9 +26,7 @@ class EditboxTest : public ProgramTest {
     qunsetenv("KAVEX_PORTS");
   }
   void SetPorts(const QStringList& names) {
-    for (auto& n : ComPortNames) n.clear();
-    for (int i = 0; i < names.size(); ++i) ComPortNames[i] = names[i];
-    ComPortCount = int(names.size());
+    kavex::Link().SetComPorts(names);
   }
   QStringList ListedPorts() const {
     QStringList out;
@@ -146,7 +144,7 @@ TEST_F(EditboxTest, SetComFixesThePortHoweverTheDialogIsLeft) {
   for (const Entry& entry : entries) {
     for (const Leave& leave : leaves) {
       SCOPED_TRACE(std::string(entry.name) + ", " + leave.name);
-      FixedComPort = 0;
+      kavex::Link().SetFixedComPort(0);
       messages.clear();
       modals.clear();
       kavex::Link().ComPort->Close();
@@ -161,7 +159,7 @@ TEST_F(EditboxTest, SetComFixesThePortHoweverTheDialogIsLeft) {
       EXPECT_TRUE(closed);
       ASSERT_EQ(modals.size(), 1u);
       EXPECT_EQ(modals[0].form, Editboxcomm->objectName());
-      EXPECT_EQ(FixedComPort, 1);
+      EXPECT_EQ(kavex::Link().FixedComPort(), 1);
       ASSERT_EQ(messages.size(), 1u);
       EXPECT_EQ(messages[0].text, QStringLiteral("COM Port Nr. has been changed- automatic comport detection disabled !"));
       EXPECT_EQ(messages[0].caption, QStringLiteral("Attention !"));
@@ -186,12 +184,12 @@ TEST_F(EditboxTest, APortThatWillNotOpenKeepsTheDialogOpenAndTheLinkOnItsPort) {
     stillOpen = Editboxcomm->isVisible();
     user::Click(Editboxcomm->Passoverbtn2);
   };
-  FixedComPort = 0;
+  kavex::Link().SetFixedComPort(0);
   ShowMainWindow();
   user::Choose(Formstart->SetComnrxx1);
   EXPECT_TRUE(stillOpen);
   // Left with ESC: the port it was on is the fixed one.
-  EXPECT_EQ(FixedComPort, 1);
+  EXPECT_EQ(kavex::Link().FixedComPort(), 1);
   EXPECT_EQ(kavex::Link().ComPort->DeviceName, path);
   EXPECT_TRUE(kavex::Link().ComPort->Connected());
   kavex::Link().ComPort->Close();

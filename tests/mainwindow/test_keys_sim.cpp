@@ -23,7 +23,7 @@ class MainKeysTest : public road::RoadTest {
     Formstart->LoadMessages(0);
     UsePorts({StartSim(sim)});
     PressStart();
-    ASSERT_EQ(DataReadOnce, 1) << MessageTexts().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(kavex::Link().DataReadOnce(), 1) << MessageTexts().join(QLatin1Char('|')).toStdString();
     QApplication::setActiveWindow(Formstart);
     control = Formstart->SpinEdit1;
     control->setFocus();
@@ -110,7 +110,7 @@ class MainKeysDuringTransfer : public MainKeysTest, public ::testing::WithParamI
 TEST_P(MainKeysDuringTransfer, StartNothing) {
   const DuringCase& c = GetParam();
   if (c.searchFirst) {
-    DataReadOnce = 0;
+    kavex::Link().SetDataReadOnce(0);
     Form1->Offline = 1;
   }
   bool commandRunning = false;

@@ -488,7 +488,7 @@ TEST_F(LanguageTest, QtButtonsFollowTheLanguageAndEscOnAYesNoBoxIsNo) {
     kavex::SetFixedText(ParamImage.Curve(1).SpindleName, QStringLiteral("Spindel"));
     Formstart->SpinEdit1->setValue(1);
     Form1->Offline = 0;
-    DataReadOnce = 1;
+    kavex::Link().SetDataReadOnce(1);
     {
       EscOnEveryBox person;
       user::Click(Formstart->Panel9);

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "common/configkeys.h"
-#include "common/linkstate.h"
+#include "link/converterlink.h"
 #include "common/paramimage.h"
 #include "link/configkeysettings.h"
 #include "mainwindow/kavex_all.h"
@@ -46,7 +46,7 @@ class TurnTest : public ProgramTest {
     ASSERT_TRUE(kavex::Link().ComPort->Open());
     kavex::UseDefaultConfigKey();
     Form1->Offline = 0;
-    DataReadOnce = 1;
+    kavex::Link().SetDataReadOnce(1);
     // The window is on screen without searching again.
     Formstart->ActivatedOnce = 1;
     messages.clear();
@@ -74,9 +74,9 @@ class TurnTest : public ProgramTest {
   bool PollOnce() {
     kavex::LinkTurn turn = kavex::Link().TryTurn();
     if (!turn) return false;
-    TxBuffer[0] = 0x0C;
-    TxBuffer[1] = 0x70;
-    TxBuffer[2] = 0x02;
+    kavex::Link().TxBuffer()[0] = 0x0C;
+    kavex::Link().TxBuffer()[1] = 0x70;
+    kavex::Link().TxBuffer()[2] = 0x02;
     return kavex::Link().SendWait3();
   }
 

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "common/linkstate.h"
+#include "link/converterlink.h"
 #include "common/paramimage.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
@@ -158,8 +158,8 @@ TEST_F(PasswordTest, TwoIdenticalRequestsLowByteFirstAtLeast100MsApartThenImageA
       EXPECT_EQ(Formstart->Panel12->FontColor(), QColor(255, 0, 0));
     }
     // The password does not stay behind in the link's buffers and trace.
-    EXPECT_TRUE(HexTrace.isEmpty());
-    EXPECT_EQ(TxBuffer[1] | TxBuffer[2], 0);
+    EXPECT_TRUE(kavex::Link().HexTrace().isEmpty());
+    EXPECT_EQ(kavex::Link().TxBuffer()[1] | kavex::Link().TxBuffer()[2], 0);
   }
 }
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common/fixedtext.h"
-#include "common/linkstate.h"
+#include "link/converterlink.h"
 #include "common/paramimage.h"
 #include "curves/spindelform1.h"
 #include "mainwindow/kavex_all.h"
@@ -182,9 +182,9 @@ TEST_F(ProjectTest, SaveThenOpenGivesTheImageBackWithThePathInItsTexts) {
 
   ParamImage = TParameterImage{};
   Formstart->Panel8->show();
-  ShowDataActive = 1;  // the main window is refreshing: the open leaves it alone
+  Formstart->ShowDataActive = 1;  // the main window is refreshing: the open leaves it alone
   Open(path);
-  ShowDataActive = 0;
+  Formstart->ShowDataActive = 0;
   EXPECT_TRUE(messages.empty()) << MessageTexts().join("|").toStdString();
   // The current curve moved from 1 to 5: its handler shows the notice again.
   EXPECT_FALSE(Formstart->Panel8->isHidden());

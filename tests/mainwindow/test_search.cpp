@@ -8,6 +8,7 @@
 #include "common/fixedtext.h"
 
 #include "link/activekey.h"
+#include "link/configkeysettings.h"
 #include "mainwindow/select.h"
 #include "support/road_support.h"
 
@@ -18,7 +19,7 @@ using kavex::sim::Generation;
 using kavex::sim::SimOptions;
 using kavex::sim::SimulatedConverter;
 
-kavex::ConfigKey ActiveKey() { return {ConfigKey1, ConfigKey2}; }
+kavex::ConfigKey ActiveKey() { return {kavex::ActiveConfigKey()[0], kavex::ActiveConfigKey()[1]}; }
 
 class SearchTest : public road::RoadTest {};
 
@@ -71,7 +72,7 @@ TEST_P(SearchFinds, ConverterOnTheSecondOfThreePortsAndReadsIt) {
   // The model is asked once, for the older generation only.
   EXPECT_EQ(std::count_if(modals.begin(), modals.end(), [](const ModalCall& m) { return m.form == "Formselect"; }),
             c.generation == Generation::Older ? 1 : 0);
-  EXPECT_EQ(OlderGeneration, c.generation == Generation::Older ? 1 : 0);
+  EXPECT_EQ(kavex::Link().OlderGeneration(), c.generation == Generation::Older ? 1 : 0);
   const QString converter =
       c.generation == Generation::Older ? QString::fromLatin1(c.shownType)
                                         : QString::fromStdString(sim.withModel([](auto& m) { return m.identText(); }));
@@ -194,7 +195,7 @@ TEST_F(SearchTest, NoProfibusAddressWithoutAConverter) {
     kavex::Link().TypeCode = QString::fromLatin1(c.type);
     kavex::SetFixedText(ParamImage.Curve(1).SpindleName, QStringLiteral("Spindel"));
     Form1->Offline = 1;
-    DataReadOnce = 0;
+    kavex::Link().SetDataReadOnce(0);
     messages.clear();
     QApplication::setActiveWindow(Formstart);
     Formstart->SpinEdit1->setFocus();
@@ -297,7 +298,7 @@ TEST_F(SearchTest, FixedPortIsNotSearchedButOpenedForTheRead) {
   const QString port = StartSim(sim, o);
   UsePorts({port});
   kavex::Link().ComPort->DeviceName = port;  // as the port entry dialog leaves it
-  FixedComPort = 1;
+  kavex::Link().SetFixedComPort(1);
   PressStart();
   EXPECT_TRUE(Requests(sim).empty());
   EXPECT_EQ(Formstart->Caption(), ProgramTitle + "    nicht verbunden !");

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 
 #include "common/configkeys.h"
-#include "common/linkstate.h"
+#include "link/converterlink.h"
 #include "link/configkeysettings.h"
 #include "support/program_fixture.h"
 
@@ -23,8 +23,7 @@ class SettingsStartTest : public ProgramTest {
     f.write(ini_);
     f.close();
     kavex::SetSettingsFile(f.fileName());
-    ConfigKey1 = 0;
-    ConfigKey2 = 0;
+    kavex::SetActiveConfigKey({0, 0});
     ProgramTest::SetUp();
   }
   void TearDown() override {
@@ -43,8 +42,8 @@ class StartKeyTest : public SettingsStartTest {
 };
 
 TEST_F(StartKeyTest, TheProgramStartsWithTheDefaultKeyOfTheSettings) {
-  EXPECT_EQ(ConfigKey1, 0x61);
-  EXPECT_EQ(ConfigKey2, 0x62);
+  EXPECT_EQ(kavex::ActiveConfigKey()[0], 0x61);
+  EXPECT_EQ(kavex::ActiveConfigKey()[1], 0x62);
   EXPECT_EQ(kavex::ActiveConfigKey(), (kavex::ConfigKey{0x61, 0x62}));
   for (const kavex::MessageBoxCall& m : startupMessages)
     EXPECT_FALSE(m.text.startsWith(QStringLiteral("Settings file"))) << m.text.toStdString();

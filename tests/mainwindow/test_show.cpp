@@ -8,7 +8,7 @@
 
 #include "common/curverecord.h"
 #include "common/fixedtext.h"
-#include "common/linkstate.h"
+#include "link/converterlink.h"
 #include "common/paramimage.h"
 #include "curves/sp_1.h"
 #include "curves/spindelform1.h"
@@ -56,8 +56,8 @@ TEST_F(ShowDataTest, AllZeroImageShowsEmptySlotsAndZeros) {
   EXPECT_EQ(Formstart->Panel12->FontColor(), QColor(0, 255, 0));
   for (QLineEdit* e : {Formstart->Edit20, Formstart->Edit21, Formstart->Edit22, Formstart->Edit23})
     EXPECT_EQ(e->text(), "0");
-  EXPECT_EQ(ShowDataActive, 0);
-  EXPECT_EQ(IgnoreOptionClicks, 0);
+  EXPECT_EQ(Formstart->ShowDataActive, 0);
+  EXPECT_EQ(Formstart->IgnoreOptionClicks, 0);
 }
 
 TEST_F(ShowDataTest, ImageFieldsReachTheirControls) {
@@ -153,7 +153,7 @@ TEST_P(ShowDataByType, ShowsTheOptionControlsOfTheType) {
   if (c.box4) {
     EXPECT_TRUE(Formstart->CheckBox4->isChecked());
   }
-  EXPECT_EQ(IgnoreOptionClicks, 0);
+  EXPECT_EQ(Formstart->IgnoreOptionClicks, 0);
   EXPECT_EQ(Formkennlinien->CheckBox4->isChecked(), QLatin1String(c.type) == QLatin1String("0767"));
 }
 
@@ -188,7 +188,7 @@ TEST_F(ShowDataTest, ProfibusControlsByConverterBaudAndType) {
     SCOPED_TRACE(std::string(c.converter) + " " + c.type + " " + std::to_string(c.baud));
     const std::string converter = c.converter;
     kavex::Link().Connected = converter == "found" || converter == "lost" ? 1 : 0;
-    DataReadOnce = converter == "read" ? 1 : 0;
+    kavex::Link().SetDataReadOnce(converter == "read" ? 1 : 0);
     Form1->Offline = converter == "none" || converter == "lost" ? 1 : 0;
     kavex::Link().ComPort->BaudRate = c.baud;
     kavex::Link().TypeCode = QString::fromLatin1(c.type);

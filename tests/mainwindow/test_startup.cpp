@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "common/linkstate.h"
+#include "link/converterlink.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
 #include "support/program_fixture.h"
@@ -90,7 +90,7 @@ TEST_F(StartScreenTest, StartPresetsTheDefaultModel) {
   // With the port fixed by hand there is no search: the main window reports
   // the converter as not found and the model stays the default one unless the
   // model dialog chooses another.
-  FixedComPort = 1;
+  kavex::Link().SetFixedComPort(1);
   kavex::Link().TypeCode = QStringLiteral("0714");
   user::Click(Form1->Panel1);
   EXPECT_EQ(kavex::Link().TypeCode, QStringLiteral("0875"));

@@ -9,7 +9,8 @@
 
 #include "common/configkeys.h"
 #include "common/fixedtext.h"
-#include "common/linkstate.h"
+#include "link/configkeysettings.h"
+#include "link/converterlink.h"
 #include "common/paramimage.h"
 #include "curves/sp_1.h"
 #include "mainwindow/kavex_all.h"
@@ -42,10 +43,9 @@ class WriteTest : public ProgramTest {
     kavex::Link().ComPort->DeviceName = QString::fromStdString(path);
     kavex::Link().ComPort->BaudRate = 115200;
     ASSERT_TRUE(kavex::Link().ComPort->Open());
-    ConfigKey1 = kavex::kConfigKeyDefault[0];
-    ConfigKey2 = kavex::kConfigKeyDefault[1];
+    kavex::SetActiveConfigKey({kavex::kConfigKeyDefault[0], kavex::kConfigKeyDefault[1]});
     Form1->Offline = 0;
-    DataReadOnce = 1;
+    kavex::Link().SetDataReadOnce(1);
     ParamImage = ImageWithContent();
     Formstart->SpinEdit1->setValue(3);
     Formstart->Panel8->show();
@@ -57,7 +57,7 @@ class WriteTest : public ProgramTest {
     kavex::Link().ComPort->Close();
     sim.stop();
     ParamImage = TParameterImage{};
-    DataReadOnce = 0;
+    kavex::Link().SetDataReadOnce(0);
     ProgramTest::TearDown();
   }
 
@@ -137,7 +137,7 @@ TEST_F(WriteTest, WriteAllLeavesTheConverterEqualToTheImage) {
   EXPECT_TRUE(Formstart->Panel8->isHidden());
   EXPECT_EQ(Formstart->Modified, 0);
   EXPECT_EQ(Formstart->DataInvalid, 0);
-  EXPECT_EQ(RxCount, 0);
+  EXPECT_EQ(kavex::Link().RxCount(), 0);
   EXPECT_TRUE(ButtonsEnabled());
   EXPECT_TRUE(Formstart->ProgressBar1->isHidden());
   EXPECT_EQ(Formstart->Label7->text(), QStringLiteral("Writing......."));
@@ -348,7 +348,7 @@ TEST_F(WriteTest, EveryFaultEndsTheWriteAndKeepsTheNotice) {
     if (!kavex::Link().ComPort->Connected()) {
       ASSERT_TRUE(kavex::Link().ComPort->Open());
     }
-    DataReadOnce = 1;
+    kavex::Link().SetDataReadOnce(1);
     Form1->Offline = 0;
     sim.setMemory(kavex::sim::Bytes(kavex::sim::kMemorySize, 0));
     sim.clearFaults();
@@ -366,7 +366,7 @@ TEST_F(WriteTest, EveryFaultEndsTheWriteAndKeepsTheNotice) {
     EXPECT_EQ(Formstart->DataInvalid, 1);
     EXPECT_FALSE(Formstart->Panel8->isHidden());
     EXPECT_EQ(Formstart->Modified, 1);
-    EXPECT_EQ(RxCount, 0);
+    EXPECT_EQ(kavex::Link().RxCount(), 0);
     EXPECT_TRUE(ButtonsEnabled());
     // Where the write stopped stays in sight; a refused configuration
     // mode wrote nothing.
@@ -374,7 +374,7 @@ TEST_F(WriteTest, EveryFaultEndsTheWriteAndKeepsTheNotice) {
     // Not a byte in answer: the converter is gone from the line, and the
     // next read or write looks for it again.
     EXPECT_EQ(Form1->Offline, c.silent ? 1 : 0);
-    EXPECT_EQ(DataReadOnce, c.silent ? 0 : 1);
+    EXPECT_EQ(kavex::Link().DataReadOnce(), c.silent ? 0 : 1);
     EXPECT_EQ(kavex::Link().ComPort->Connected(), !c.silent);
 
     // The blocks before the failing one are in the converter; the write

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/linkstate.h"
+#include "link/configkeysettings.h"
 #include "link/converterlink.h"
 #include "monitor/startstoppanel.h"
 #include "simulated_converter.h"

@@ -225,17 +225,17 @@ TEST_F(TerminalTest, LineSettingsAtOnceAndOnOpen) {
 
 TEST_F(TerminalTest, BulkModeFollowsTheBoxAndEndsWithTheWindow) {
   QTest::mouseClick(Formcontrol->CheckBox3, Qt::LeftButton);
-  EXPECT_TRUE(BulkReceiveMode);
-  RxCount = 0;
+  EXPECT_TRUE(kavex::Link().BulkReceiveMode());
+  kavex::Link().SetRxCount(0);
   Type(QStringLiteral("0C6008"));
   QTest::mouseClick(Formcontrol->ButtonTransmit, Qt::LeftButton);
-  for (int i = 0; i < 200 && RxCount < 3; ++i) Pump(5);
+  for (int i = 0; i < 200 && kavex::Link().RxCount() < 3; ++i) Pump(5);
   // The reply went into the block buffer, not into the trace.
-  EXPECT_EQ(RxCount, 3);
-  EXPECT_EQ(BlockBuffer[0], 0x0C);
+  EXPECT_EQ(kavex::Link().RxCount(), 3);
+  EXPECT_EQ(kavex::Link().BlockBuffer()[0], 0x0C);
   EXPECT_TRUE(Formcontrol->Memo2->toPlainText().isEmpty());
   Formcontrol->Close();
-  EXPECT_FALSE(BulkReceiveMode);
+  EXPECT_FALSE(kavex::Link().BulkReceiveMode());
   EXPECT_EQ(kavex::Link().TraceMode, 0);
   // Shown again, the box shows the mode as it really is.
   Formcontrol->Show();
@@ -246,9 +246,9 @@ TEST_F(TerminalTest, HiddenTerminalShowsNoBytes) {
   Formcontrol->Close();
   kavex::Link().TraceMode = 1;  // as while the terminal is open, but it is hidden
   Formcontrol->Memo1->clear();
-  TxBuffer[0] = 0x0C;
-  TxBuffer[1] = 0x60;
-  TxBuffer[2] = 0x08;
+  kavex::Link().TxBuffer()[0] = 0x0C;
+  kavex::Link().TxBuffer()[1] = 0x60;
+  kavex::Link().TxBuffer()[2] = 0x08;
   kavex::Link().InTurn([] { EXPECT_TRUE(kavex::Link().SendWait3()); });
   EXPECT_TRUE(Formcontrol->Memo2->toPlainText().isEmpty());
   EXPECT_FALSE(Formcontrol->Memo1->toPlainText().contains(QStringLiteral("characters read")));
@@ -257,8 +257,7 @@ TEST_F(TerminalTest, HiddenTerminalShowsNoBytes) {
 
 TEST_F(TerminalTest, BootLoaderFoundAtTheHighSpeed) {
   const kavex::ConfigKey key = sim.withModel([](kavex::sim::ConverterModel& m) { return m.configKey(); });
-  ConfigKey1 = key[0];
-  ConfigKey2 = key[1];
+  kavex::SetActiveConfigKey({key[0], key[1]});
   QTest::mouseClick(Formcontrol->Button3, Qt::LeftButton);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].text, QStringLiteral("Bootloader found!! "));

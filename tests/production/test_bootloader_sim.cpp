@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "common/linkstate.h"
-#include "mainwindow/kavex_all.h"
+#include "link/configkeysettings.h"
 #include "link/converterlink.h"
+#include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
 #include "production/bootloader1.h"
 #include "production/firmwarefiles.h"
@@ -49,9 +49,8 @@ class LoaderTest : public ProgramTest {
     Form1->ProgramDir = dir.path();
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Bootloaderfiles")));
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("firmware")));
-    ConfigKey1 = 0x4B;
-    ConfigKey2 = 0x58;
-    FixedComPort = 1;
+    kavex::SetActiveConfigKey({0x4B, 0x58});
+    kavex::Link().SetFixedComPort(1);
     // A poll ends as soon as the acknowledgement comes; only a missing one
     // costs all ten polls. Generous, for a busy machine.
     bootloader->AckPollMs = 400;
@@ -145,7 +144,7 @@ TEST_F(LoaderTest, RowDownloadFlashesTheFileAndProvesItByTheReadBack) {
   EXPECT_EQ(messages[0].text, Formstart->MsgBootConfirm);
   EXPECT_EQ(messages[1].text, Formstart->MsgBootModeActive);
   EXPECT_EQ(messages[2].text, Formstart->MsgBootReady);
-  EXPECT_EQ(FixedComPort, 1);
+  EXPECT_EQ(kavex::Link().FixedComPort(), 1);
 
   // The flash holds the file; the boot loader's rows are untouched.
   const std::vector<std::uint32_t> flash = Flash();
@@ -265,7 +264,7 @@ TEST_F(LoaderTest, VerifyAndReadFlashShowWhatTheFlashHolds) {
     Click(bootloader->LMDSpeedButton6);
     EXPECT_EQ(MessageTexts(), QStringList{"147458read, Flash read/verify not finished!"});
     EXPECT_EQ(bootloader->VerifyOk, 0);
-    EXPECT_FALSE(BulkReceiveMode);
+    EXPECT_FALSE(kavex::Link().BulkReceiveMode());
     EXPECT_FALSE(bootloader->ProgressBar2->isVisible());
   });
   EXPECT_FALSE(QFile::exists(Firmware("bad.hex")));
@@ -298,8 +297,7 @@ TEST_F(LoaderTest, ABootLoaderThatDoesNotAnswerFailsInRedWithABox) {
 
 TEST_F(LoaderTest, AWrongKeyTakesTheUnansweredBranch) {
   Start("0875", 115200);
-  ConfigKey1 = 0x12;
-  ConfigKey2 = 0x34;
+  kavex::SetActiveConfigKey({0x12, 0x34});
   WriteFile(Firmware("app.hex"), HexOf(SampleWords()));
   fileAnswers.push_back(Firmware("app.hex"));
   OpenLoader();
@@ -625,7 +623,7 @@ TEST_F(LoaderTest, EscEndsTheReadBackAndTheWindowStaysShutWhileItRuns) {
   EXPECT_TRUE(buttonsOff);
   EXPECT_TRUE(stillShown);
   EXPECT_FALSE(QFile::exists(Firmware("flash.hex")));
-  EXPECT_FALSE(BulkReceiveMode);
+  EXPECT_FALSE(kavex::Link().BulkReceiveMode());
 }
 
 TEST_F(LoaderTest, StopErrorMessagesEndsTheCompareAndAFolderThatCannotTakeTheReadBackEndsTheVerify) {

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "common/linkstate.h"
-#include "common/paramimage.h"
+#include "link/configkeysettings.h"
 #include "link/converterlink.h"
+#include "common/paramimage.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
 #include "mainwindow/projectfile.h"
@@ -421,8 +421,7 @@ TEST_F(LogicBoardTest, TheShippedTestFilesLoadAndGoThroughTheWriteReadTest) {
   ASSERT_TRUE(kavex::ReadProjectFile(QStringLiteral(KAVEX_SOURCE_DIR "/Projectfiles/Test0873.ps5"), shipped).ok());
   StartBoard("0873");
   const auto key = sim.withModel([](kavex::sim::ConverterModel& m) { return m.configKey(); });
-  ConfigKey1 = key[0];
-  ConfigKey2 = key[1];
+  kavex::SetActiveConfigKey({key[0], key[1]});
   onModal = [&](kavex::KavexForm*) {
     TTestform0873& f = *Testform0873;
     for (const auto& m : messages) EXPECT_NE(m.caption, QStringLiteral("fehler")) << m.text.toStdString();

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "common/linkstate.h"
-#include "common/paramimage.h"
+#include "link/configkeysettings.h"
 #include "link/converterlink.h"
+#include "common/paramimage.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
 #include "mainwindow/projectfile.h"
@@ -73,8 +73,7 @@ class PowerStageTest : public road::RoadTest {
     Knob("selftest 003F 20");
     kavex::Link().TypeCode = QString::fromLatin1(type);
     const auto key = sim.withModel([](kavex::sim::ConverterModel& m) { return m.configKey(); });
-    ConfigKey1 = key[0];
-    ConfigKey2 = key[1];
+    kavex::SetActiveConfigKey({key[0], key[1]});
     OpenLinkPort(path, 9600);
   }
   void Knob(const std::string& line) {

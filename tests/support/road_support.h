@@ -14,9 +14,8 @@
 #include <memory>
 #include <vector>
 
-#include "common/linkstate.h"
-#include "common/paramimage.h"
 #include "link/converterlink.h"
+#include "common/paramimage.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
 #include "production/test0873.h"
@@ -72,7 +71,7 @@ class RoadTest : public ProgramTest {
   void UsePorts(const QStringList& ports) {
     qputenv("KAVEX_PORTS", ports.join(QLatin1Char(':')).toLocal8Bit());
     kavex::Link().EnumerateComPorts();
-    ASSERT_EQ(ComPortCount, ports.size());
+    ASSERT_EQ(kavex::Link().ComPortCount(), ports.size());
   }
   // "Start" on the start screen: the main window searches and reads.
   void PressStart() { user::Click(Form1->Panel1); }

@@ -14,21 +14,6 @@ void Pump(int ms) {
 }
 
 void ResetProgramState() {
-  RxCount = 0;
-  ReplyComplete = 0;
-  HexTrace.clear();
-  BulkReceiveMode = false;
-  BulkBlockComplete = false;
-  BulkCount = 0;
-  for (auto& n : ComPortNames) n.clear();
-  ComPortCount = 0;
-  FixedComPort = 0;
-  OlderGeneration = 0;
-  DataReadOnce = 0;
-  ModelChanged = 0;
-  CurveNoChanged = 0;
-  ShowDataActive = 0;
-  IgnoreOptionClicks = 0;
   ParamImage = TParameterImage{};
   ParamImageBackup = TParameterImage{};
   WorkCurve = TCurveRecord{};

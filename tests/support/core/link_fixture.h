@@ -8,7 +8,6 @@
 #include <memory>
 #include <vector>
 
-#include "common/linkstate.h"
 #include "link/converterlink.h"
 
 class LinkTest : public ::testing::Test {
@@ -22,14 +21,11 @@ class LinkTest : public ::testing::Test {
   std::vector<QString> portErrors;
 };
 
-// TxBuffer := [a, b, c], the request the next primitive sends.
-inline void SetTx(std::uint8_t a, std::uint8_t b = 0, std::uint8_t c = 0) {
-  TxBuffer[0] = a;
-  TxBuffer[1] = b;
-  TxBuffer[2] = c;
-}
+// The request the next primitive sends := [a, b, c].
+inline void SetTx(std::uint8_t a, std::uint8_t b = 0, std::uint8_t c = 0) { kavex::Link().SetRequest(a, b, c); }
 
-// Resets the program-wide state (image, flags, link state) to its start values.
+// Resets the program-wide state (the image and the curve) to its start
+// values; the link's state starts afresh with each link.
 void ResetProgramState();
 
 // Runs the event loop for the given time (lets timers and port events run).
