@@ -14,16 +14,12 @@ KAVEX_BENCH(read_traffic) {
   const auto counter = QObject::connect(kavex::Link().ComPort, &kavex::TComPort::RxChar, [&] { ++receiveEvents; });
   bool configOk = false;
   const auto m = bench.Measure([&] {
-    kavex::Link().TxBuffer()[0] = 0x10;
-    kavex::Link().TxBuffer()[1] = kavex::ActiveConfigKey()[0];
-    kavex::Link().TxBuffer()[2] = kavex::ActiveConfigKey()[1];
+    kavex::Link().SetRequest(0x10, kavex::ActiveConfigKey()[0], kavex::ActiveConfigKey()[1]);
     configOk = kavex::Link().SendWaitAck() && kavex::Link().ReplyFrame[0] == 0xD0;
     if (!configOk) return;
     for (int b = 0; b < kBlocks; ++b) {
       kavex::Link().SetReplyComplete(0);
-      kavex::Link().TxBuffer()[0] = 0x23;
-      kavex::Link().TxBuffer()[1] = static_cast<std::uint8_t>(b & 0xFF);
-      kavex::Link().TxBuffer()[2] = static_cast<std::uint8_t>(b >> 8);
+      kavex::Link().SetRequest(0x23, static_cast<std::uint8_t>(b & 0xFF), static_cast<std::uint8_t>(b >> 8));
       kavex::Link().SendWaitAck();
       const bool complete = kavex::Link().WaitFor([] { return kavex::Link().ReplyComplete() == 1; }, 1000, 33 - kavex::Link().RxCount());
       if (!complete || kavex::Link().ReplyFrame[0] != 'J')

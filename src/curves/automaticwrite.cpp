@@ -10,10 +10,11 @@
 namespace spindle {
 
 namespace {
+using kavex::kReplyAck;
+using kavex::kReplyConfigOk;
+
 constexpr std::uint16_t kFirstRowAddress = 2336;
 constexpr std::uint16_t kRowStride = 30;
-constexpr std::uint8_t kReplyConfigOk = 0xD0;
-constexpr std::uint8_t kReplyAck = 0x4A;  // 'J'
 constexpr int kAckWaitMs = 500;
 
 void PutWord(std::uint8_t* out, int at, std::uint16_t w) {
@@ -27,11 +28,7 @@ std::uint16_t RecordWord(const TCurveRecord& c, int index) {
   return w;
 }
 
-void SetTx(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
-  kavex::Link().TxBuffer()[0] = a;
-  kavex::Link().TxBuffer()[1] = b;
-  kavex::Link().TxBuffer()[2] = c;
-}
+void SetTx(std::uint8_t a, std::uint8_t b, std::uint8_t c) { kavex::Link().SetRequest(a, b, c); }
 
 void WriteError() {
   mainwin::Msg().ShowMsg(mainwin::Msg().MsgWriteBlockError, mainwin::Msg().MsgCaptionError, 0x30);
@@ -100,7 +97,7 @@ void AutomaticTransaction(std::uint8_t openCommand, std::uint16_t address, int s
       // header's answer.
       const int mark = kavex::Link().RxCount();
       link.ByteReceived = 0;
-      if (link.ComPort && link.ComPort->Write(kavex::Link().BlockBuffer(), size) && !link.PortFailed) {
+      if (link.SendBlockBuffer(size)) {
         link.WaitFor([mark] { return kavex::Link().RxCount() > mark; }, kAckWaitMs);
         dataOk = kavex::Link().RxCount() > mark && mark < kavex::kReplyFrameSize && link.ReplyFrame[mark] == kReplyAck;
       }

@@ -6,15 +6,16 @@
 #include <cstdint>
 
 #include "common/curverecord.h"
+#include "link/requests.h"
 
 namespace spindle {
 
-inline constexpr std::uint8_t CmdAutomaticMode = 0x12;
-inline constexpr std::uint8_t CmdOpenRowWrite = 0x15;
-inline constexpr std::uint8_t CmdOpenOptionsWrite = 0x16;
-inline constexpr std::uint8_t CmdOpenPointWrite = 0x17;
-inline constexpr std::uint8_t CmdWriteBlock = 0x22;
-inline constexpr std::uint8_t CmdCloseWrite = 0x19;
+inline constexpr std::uint8_t CmdAutomaticMode = kavex::kCmdAutomaticMode;
+inline constexpr std::uint8_t CmdOpenRowWrite = kavex::kCmdOpenRowWrite;
+inline constexpr std::uint8_t CmdOpenOptionsWrite = kavex::kCmdOpenOptionsWrite;
+inline constexpr std::uint8_t CmdOpenPointWrite = kavex::kCmdOpenPointWrite;
+inline constexpr std::uint8_t CmdWriteBlock = kavex::kCmdWriteBlock;
+inline constexpr std::uint8_t CmdCloseWrite = kavex::kCmdCloseWrite;
 inline constexpr std::uint16_t kOptionsAddress = 0xFFFF;
 inline constexpr int kRowBlockSize = 32;
 inline constexpr int kPointBlockSize = 6;

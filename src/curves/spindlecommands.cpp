@@ -109,9 +109,7 @@ void SpindleCommands::NoResponse() const {
 bool SpindleCommands::Exchange3(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
   // Between two requests of a running sequence the user's Stop is taken.
   kavex::LetUserAct();
-  kavex::Link().TxBuffer()[0] = a;
-  kavex::Link().TxBuffer()[1] = b;
-  kavex::Link().TxBuffer()[2] = c;
+  kavex::Link().SetRequest(a, b, c);
   const bool ok = kavex::Link().SendWait3();
   SendQueuedStops();
   return ok;
@@ -119,7 +117,7 @@ bool SpindleCommands::Exchange3(std::uint8_t a, std::uint8_t b, std::uint8_t c) 
 
 bool SpindleCommands::SendOneByte(std::uint8_t command) {
   kavex::LetUserAct();
-  kavex::Link().TxBuffer()[0] = command;
+  kavex::Link().SetRequestCommand(command);
   const bool ok = kavex::Link().SendByteWait3();
   kavex::Link().SetRxCount(0);
   return ok;

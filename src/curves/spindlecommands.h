@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "link/requests.h"
+
 namespace spindle {
 
 // ---- clock ------------------------------------------------------------------
@@ -44,10 +46,10 @@ inline constexpr std::uint16_t RegDeltaPhi = 0xC90;
 inline constexpr std::uint16_t RegMotorCurrent0875 = 0xBB6;
 
 // ---- requests ----------------------------------------------------------------------
-inline constexpr std::uint8_t CmdReadWord = 0x0C;
-inline constexpr std::uint8_t CmdSetSpeed = 0x01;
-inline constexpr std::uint8_t CmdStartSpindle = 0x24;  // "$"
-inline constexpr std::uint8_t CmdStopSpindle = 0x25;   // "%"
+inline constexpr std::uint8_t CmdReadWord = kavex::kCmdReadWord;
+inline constexpr std::uint8_t CmdSetSpeed = kavex::kCmdSetSpeed;
+inline constexpr std::uint8_t CmdStartSpindle = kavex::kCmdStartSpindle;
+inline constexpr std::uint8_t CmdStopSpindle = kavex::kCmdStopSpindle;
 
 // Status word bits the windows act on.
 inline constexpr std::uint16_t kBitSpeedReached = 1u << 5;

@@ -6,12 +6,10 @@
 #include <span>
 #include <vector>
 
+#include "link/requests.h"
+
 namespace kavex {
 
-inline constexpr std::uint8_t kCmdEnterConfig = 0x10;
-inline constexpr std::uint8_t kCmdWriteBlock = 0x22;
-inline constexpr std::uint8_t kReplyAck = 0x4A;       // 'J'
-inline constexpr std::uint8_t kReplyConfigOk = 0xD0;
 // How long the converter may take to answer the 32 data bytes of a block.
 inline constexpr int kDataAnswerMs = 500;
 

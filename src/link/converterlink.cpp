@@ -24,9 +24,9 @@ constexpr int kMaxReadPerEvent = kRxBufferSize - 1;  // 262,143
 constexpr int kMaxKeptPerEvent = 127;
 // A block reply: "J" and 32 data bytes.
 constexpr int kCompleteReply = 33;
-// The count of dropped bytes stops at the largest int in a very long session
+// The counts of dropped and received bytes stop at the largest int in a very long session
 // instead of overflowing.
-int AddDropped(int total, int more) {
+int AddCapped(int total, int more) {
   constexpr int kMax = std::numeric_limits<int>::max();
   return more > kMax - total ? kMax : total + more;
 }
@@ -135,12 +135,14 @@ void RunWait(ConverterLink& f, const std::function<bool()>& done, int timeoutMs,
 // The receive state every primitive clears before it sends.
 void ClearReceiveState(ConverterLink& f) {
   f.SetHexTrace(QString());
+  f.ClearExchangeBytes();
   f.ByteReceived = 0;
   f.SetRxCount(0);
 }
 
 void ClearFrameState(ConverterLink& f) {
   std::memset(f.ReplyFrame, 0, sizeof f.ReplyFrame);
+  f.ClearExchangeBytes();
   f.ByteReceived = 0;
   f.SetRxCount(0);
 }
@@ -214,6 +216,19 @@ void ConverterLink::EnumerateComPorts() {
   }
 }
 
+bool ConverterLink::SendBlockBuffer(int size) {
+  if (size <= 0 || size > kBlockBufferSize) return false;
+  return ComPort && ComPort->Write(blockBuffer_.get(), size) && !PortFailed;
+}
+
+bool ConverterLink::StartBulkReceive(const Request& r) {
+  bulkBlockComplete_ = false;
+  bulkReceiveMode_ = true;
+  rxCount_ = 0;
+  SetRequest(r);
+  return ComPort && ComPort->Write(txBuffer_, kTxBufferSize);
+}
+
 void ConverterLink::SetComPorts(const QStringList& names) { comPorts_ = names.mid(0, kMaxComPorts); }
 
 void ConverterLink::SetRequest(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2) {
@@ -257,7 +272,7 @@ int ConverterLink::ReceiveBytes(const std::uint8_t* bytes, int n) {
     const int stored = std::min(n, kBlockBufferSize - start);
     if (stored > 0) std::memcpy(blockBuffer_.get() + start, bytes, std::size_t(stored));
     rxCount_ = start + stored;
-    RxDropped = AddDropped(RxDropped, n - stored);
+    RxDropped = AddCapped(RxDropped, n - stored);
     if (rxCount_ >= kBulkBlockSize) {
       bulkBlockComplete_ = true;
       bulkCount_ = rxCount_;
@@ -270,6 +285,7 @@ int ConverterLink::ReceiveBytes(const std::uint8_t* bytes, int n) {
     emit traceEvent(QStringLiteral("RxChar signal detected..."));
     if (n > 0) {
       ByteReceived = 1;
+      exchangeBytes_ = AddCapped(exchangeBytes_, n);
       AppendHex(hexTrace_, bytes, n);
       std::memcpy(ReplyFrame, bytes, std::size_t(std::min(n, kReplyFrameSize)));
       rxCount_ = n;  // n is at most kMaxReadPerEvent
@@ -277,10 +293,11 @@ int ConverterLink::ReceiveBytes(const std::uint8_t* bytes, int n) {
     }
   } else if (n > 0) {
     const int kept = std::min(n, kMaxKeptPerEvent);
-    RxDropped = AddDropped(RxDropped, n - kept);
+    RxDropped = AddCapped(RxDropped, n - kept);
     received = kept;
     ByteReceived = 1;
     if (rxCount_ < 0) rxCount_ = 0;
+    exchangeBytes_ = AddCapped(exchangeBytes_, kept);
     AppendHex(hexTrace_, bytes, kept);
     // Bytes beyond the frame are counted, not stored.
     if (rxCount_ < kReplyFrameSize)
@@ -537,10 +554,6 @@ ConverterLink::Start ConverterLink::StartCommand(std::function<void()> command) 
 
 namespace {
 
-constexpr std::uint8_t kCmdIdentify = 0x06;
-constexpr std::uint8_t kCmdSetSpeed = 0x01;
-constexpr std::uint8_t kIdentFirstByte = '0';
-constexpr std::uint8_t kReplyOldGeneration = 0xC1;
 constexpr int kProbeTries = 5;
 constexpr int kIdentLength = 16;
 constexpr int kTypeCodeLength = 4;
@@ -582,10 +595,10 @@ void ConverterLink::Probe(const QString& device, int baud, TParity parity, bool 
 
   bool answered = false;
   for (int i = 0; i < kProbeTries && !answered; ++i) {
-    SetRequest(identify ? kCmdIdentify : kCmdSetSpeed);
+    SetRequest(identify ? req::Identify() : req::SetSpeed(0));
     answered = identify ? SendIdentRequest() : SendWaitOldIdent();
   }
-  if (!answered || ReplyFrame[0] != (identify ? kIdentFirstByte : kReplyOldGeneration)) {
+  if (!answered || ReplyFrame[0] != (identify ? kReplyIdentFirst : kReplyOldGeneration)) {
     notFound(true);
     return;
   }
@@ -605,7 +618,7 @@ void ConverterLink::Probe(const QString& device, int baud, TParity parity, bool 
   }
 
   // Speed set-point 0; the answer does not matter.
-  SetRequest(kCmdSetSpeed);
+  SetRequest(req::SetSpeed(0));
   SendWait3();
 
   PortOk = true;
@@ -670,29 +683,23 @@ void ConverterLink::ChooseConfigKey(ProbeOutcome outcome, bool keepKey) {
 
 namespace {
 
-constexpr std::uint8_t kCmdReadBlock = 0x23;
 constexpr int kBlockReplyMs = 1000;
 constexpr int kBlockDataSize = 32;
 // How long the first curve header of a write is given to be answered, and
 // how long a second answer byte is looked for after the data of that block.
 constexpr int kHeaderProbeMs = 30;
 
-// [command, low byte, high byte] of `argument`.
-void SetWordRequest(ConverterLink& f, std::uint8_t command, int argument) {
-  f.SetRequest(command, static_cast<std::uint8_t>(argument & 0xFF), static_cast<std::uint8_t>((argument >> 8) & 0xFF));
-}
 
 }  // namespace
 
 bool ConverterLink::EnterConfigMode() {
-  const ConfigKey key = ActiveConfigKey();
-  SetRequest(kCmdEnterConfig, key[0], key[1]);
+  SetRequest(req::EnterConfig(ActiveConfigKey()));
   return SendWaitAck() && ReplyFrame[0] == kReplyConfigOk;
 }
 
 bool ConverterLink::ReadBlock(int block, std::uint8_t* out) {
   replyComplete_ = 0;
-  SetWordRequest(*this, kCmdReadBlock, block);
+  SetRequest(req::ReadBlock(block));
   // The answer to the request is not judged: only the complete reply counts.
   if (!SendWaitAck() && PortFailed) return false;
   if (replyComplete_ == 0 &&
@@ -708,7 +715,7 @@ bool ConverterLink::WriteBlock(int block, const std::uint8_t* data, const std::f
                                CurveHeaderMode& mode) {
   const bool curve = IsCurveBlock(block);
   const bool learning = curve && mode == CurveHeaderMode::Unknown;
-  SetWordRequest(*this, kCmdWriteBlock, block);
+  SetRequest(req::WriteBlock(block));
   bool headerAnswered = false;
   if (curve && mode == CurveHeaderMode::Silent) {
     // This converter answers a curve block only after its data: the header

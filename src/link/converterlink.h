@@ -26,6 +26,7 @@
 #include <memory>
 
 #include "link/comport.h"
+#include "link/requests.h"
 
 namespace kavex {
 
@@ -106,14 +107,23 @@ class ConverterLink : public QObject {
   // The three request bytes the next primitive sends. They stay as they are
   // from one request to the next.
   const std::uint8_t* TxBuffer() const { return txBuffer_; }
-  std::uint8_t* TxBuffer() { return txBuffer_; }
   void SetRequest(std::uint8_t b0, std::uint8_t b1 = 0, std::uint8_t b2 = 0);
+  void SetRequest(const Request& r) { SetRequest(r[0], r[1], r[2]); }
+  // Byte 0 only: bytes 1 and 2 stay as the previous request left them (for
+  // one-byte requests, and requests the converter takes with whatever
+  // follows the command).
+  void SetRequestCommand(std::uint8_t command) { txBuffer_[0] = command; }
   // The bulk receive buffer, also the buffer of block exchanges
   // (kBlockBufferSize bytes).
   const std::uint8_t* BlockBuffer() const { return blockBuffer_.get(); }
   std::uint8_t* BlockBuffer() { return blockBuffer_.get(); }
   // Reply bytes counted since the receive state was last cleared.
   int RxCount() const { return rxCount_; }
+  // Bytes the receive handler took in since the last request went out
+  // (cleared by every primitive as it sends; a complete block reply does
+  // not clear it, as it does RxCount).
+  int ExchangeBytes() const { return exchangeBytes_; }
+  void ClearExchangeBytes() { exchangeBytes_ = 0; }
   void SetRxCount(int count) { rxCount_ = count; }
   // 1 when a block reply ("J" and 32 bytes) is complete.
   std::uint8_t ReplyComplete() const { return replyComplete_; }
@@ -201,6 +211,14 @@ class ConverterLink : public QObject {
   // runs. expectBytes: how many bytes must still arrive before done() can
   // hold; the port then wakes the program once for them. 1 when unknown.
   bool WaitFor(const std::function<bool()>& done, int timeoutMs, int expectBytes = 1);
+  // Sends the first `size` bytes of BlockBuffer and returns without a wait
+  // (the data of a block whose header was answered). False when they could
+  // not be sent or the port failed.
+  bool SendBlockBuffer(int size);
+  // Bulk receive: BlockBuffer fills from its start (BulkReceiveMode on,
+  // BulkBlockComplete cleared) and `r` goes out without a wait; the caller
+  // waits for BulkBlockComplete. False when the request could not be sent.
+  bool StartBulkReceive(const Request& r);
 
   // ---- ports and probes ---------------------------------------------------------------
   // Lists the candidate ports that open (ComPorts).
@@ -290,6 +308,7 @@ class ConverterLink : public QObject {
   std::unique_ptr<std::uint8_t[]> blockBuffer_;
   std::unique_ptr<std::uint8_t[]> rxBuffer_;
   int rxCount_ = 0;
+  int exchangeBytes_ = 0;
   std::uint8_t replyComplete_ = 0;
   QString hexTrace_;
   bool bulkReceiveMode_ = false;

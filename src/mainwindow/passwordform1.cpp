@@ -12,7 +12,6 @@
 TPasswordform* Passwordform = nullptr;
 
 namespace {
-constexpr std::uint8_t kCmdSetPassword = 0x08;
 // The converter takes the password from the second of two identical requests
 // sent at least this far apart.
 constexpr int kRepeatGapMs = 100;
@@ -72,9 +71,7 @@ void TPasswordform::Button1Click() {
   bool ok = false;
   if (!kavex::Link().TurnHeld()) kavex::Link().StartCommand([&ok, value = *password] {
     const auto send = [value] {
-      kavex::Link().TxBuffer()[0] = kCmdSetPassword;
-      kavex::Link().TxBuffer()[1] = static_cast<std::uint8_t>(value & 0xFF);
-      kavex::Link().TxBuffer()[2] = static_cast<std::uint8_t>(value >> 8);
+      kavex::Link().SetRequest(kavex::req::SetPassword(value));
       return kavex::Link().SendWait3();
     };
     send();

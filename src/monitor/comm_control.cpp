@@ -17,8 +17,6 @@ int TFormcontrol::BootPhase2Ms = 5000;
 
 namespace {
 const QString kHexError = QStringLiteral("Ungültige Hex Zeichen- bitte neu eingeben !");
-constexpr std::uint8_t kCmdEnterBootLoader = 0x11;
-constexpr std::uint8_t kReplyBootLoader = '<';
 constexpr int kScratch1Size = 10000;
 constexpr int kScratch2Size = 20000;
 
@@ -343,13 +341,11 @@ void TFormcontrol::SearchBootLoader() {
     t0.start();
     for (;;) {
       const qint64 t = t0.elapsed();
-      kavex::Link().TxBuffer()[0] = kCmdEnterBootLoader;
-      kavex::Link().TxBuffer()[1] = kavex::ActiveConfigKey()[0];
-      kavex::Link().TxBuffer()[2] = kavex::ActiveConfigKey()[1];
+      link.SetRequest(kavex::req::EnterBootLoader(kavex::ActiveConfigKey()));
       const bool answered = link.SendWaitAck();
       kavex::LetUserAct();
       if (closed_ || !port->Connected()) return;
-      if (answered && link.ReplyFrame[0] == kReplyBootLoader) {
+      if (answered && link.ReplyFrame[0] == kavex::kReplyBootLoader) {
         kavex::MessageBox(QStringLiteral("Bootloader found!! "), QStringLiteral("Success !"),
                           kavex::MB_ICONEXCLAMATION);
         return;

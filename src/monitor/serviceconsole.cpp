@@ -451,7 +451,7 @@ void ServiceConsole::Timer1Timer() {
 }
 
 void ServiceConsole::SendSpindleCommand(std::uint8_t command, bool report) {
-  kavex::Link().TxBuffer()[0] = command;
+  kavex::Link().SetRequestCommand(command);
   bool answered = false;
   const int baud = Link().ComPort ? Link().ComPort->BaudRate : 0;
   if (baud == 115200) {

@@ -6,9 +6,7 @@ namespace kavex::spindlereq {
 
 namespace {
 bool Send3(std::uint8_t command, std::uint16_t word) {
-  kavex::Link().TxBuffer()[0] = command;
-  kavex::Link().TxBuffer()[1] = static_cast<std::uint8_t>(word & 0xFF);
-  kavex::Link().TxBuffer()[2] = static_cast<std::uint8_t>(word >> 8);
+  Link().SetRequest(req::Word(command, word));
   return Link().SendWait3();
 }
 }  // namespace

@@ -4,12 +4,14 @@
 // turn of the link (see link/converterlink.h).
 #include <cstdint>
 
+#include "link/requests.h"
+
 namespace kavex::spindlereq {
 
-inline constexpr std::uint8_t kCmdReadWord = 0x0C;
-inline constexpr std::uint8_t kCmdSetSpeed = 0x01;
-inline constexpr std::uint8_t kCmdStartSpindle = '$';
-inline constexpr std::uint8_t kCmdStopSpindle = '%';
+using kavex::kCmdReadWord;
+using kavex::kCmdSetSpeed;
+using kavex::kCmdStartSpindle;
+using kavex::kCmdStopSpindle;
 
 // One read-word exchange; false when not answered (value unchanged).
 bool ReadWord(std::uint16_t address, std::uint16_t& value);

@@ -191,7 +191,7 @@ void TStartStop::Button1Click() {
 bool TStartStop::SendCommand(std::uint8_t command) {
   // START and STOP go out as 3-byte requests; the two bytes behind the
   // command are those the buffer still holds from the previous request.
-  kavex::Link().TxBuffer()[0] = command;
+  kavex::Link().SetRequestCommand(command);
   return kavex::Link().SendWait3();
 }
 

@@ -61,7 +61,7 @@ void Tstartform0743::SpinEdit2Change() {
 void Tstartform0743::TrackBar1Change() { SpinEdit2->setValue(TrackBar1->value()); }
 
 bool Tstartform0743::SendCommand(std::uint8_t command) {
-  kavex::Link().TxBuffer()[0] = command;
+  kavex::Link().SetRequestCommand(command);
   return kavex::Link().SendByteWait3();
 }
 

@@ -9,12 +9,6 @@ namespace kavex::loader {
 
 namespace {
 
-void SetTx(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2) {
-  kavex::Link().TxBuffer()[0] = b0;
-  kavex::Link().TxBuffer()[1] = b1;
-  kavex::Link().TxBuffer()[2] = b2;
-}
-
 bool BothAcks() {
   const std::uint8_t* r = Link().ReplyFrame;
   return r[1] == kBootAck && r[2] == kBootAck;
@@ -24,24 +18,24 @@ bool BothAcks() {
 
 bool BootLoaderAnswers(bool keyed) {
   if (keyed)
-    SetTx(0x11, kavex::ActiveConfigKey()[0], kavex::ActiveConfigKey()[1]);
+    Link().SetRequest(req::Keyed(kBootCmdEnter, ActiveConfigKey()));
   else
-    SetTx(0x55, 0x55, 0x55);
+    Link().SetRequest(kBootUnkeyed, kBootUnkeyed, kBootUnkeyed);
   return Link().SendWaitAck() && Link().ReplyFrame[0] == kReplyBootLoader;
 }
 
 bool IdentifyRowDevice() {
-  kavex::Link().TxBuffer()[0] = 0x15;  // bytes 1 and 2 stay as the last request left them
+  Link().SetRequestCommand(kBootCmdIdentifyDevice);  // bytes 1 and 2 stay as the last request left them
   return Link().SendWait3() && Link().ReplyFrame[0] == kBootReplyDsPic;
 }
 
 bool EnterProgramMode() {
-  SetTx(0x12, kavex::ActiveConfigKey()[0], kavex::ActiveConfigKey()[1]);
+  Link().SetRequest(req::Keyed(kBootCmdProgramMode, ActiveConfigKey()));
   return Link().SendWait3Timeout(100) && BothAcks();
 }
 
 RowResult WriteRow(const TFlashRow& row, std::uint8_t (&block)[kRowBlockSize]) {
-  SetTx(0x33, std::uint8_t(row.Address >> 8), std::uint8_t(row.Address & 0xFF));
+  Link().SetRequest(req::BootWriteRow(row.Address));
   if (IsProtectedRow(row.Address)) return RowResult::Protected;  // the boot loader's own rows
   if (!Link().SendWait3Timeout(100) || Link().ReplyFrame[1] != kBootAck) return RowResult::RowRefused;
   const TRowBlock made = MakeRowBlock(row);
@@ -51,31 +45,46 @@ RowResult WriteRow(const TFlashRow& row, std::uint8_t (&block)[kRowBlockSize]) {
 }
 
 bool FinishRows() {
-  kavex::Link().TxBuffer()[0] = 0x44;  // with the address bytes of the last row
+  Link().SetRequestCommand(kBootCmdFinishRows);  // with the address bytes of the last row
   return Link().SendWait3();
 }
 
 bool ResetAndRun() {
-  SetTx(0x14, kavex::ActiveConfigKey()[0], kavex::ActiveConfigKey()[1]);
+  Link().SetRequest(req::Keyed(kBootCmdResetAndRun, ActiveConfigKey()));
   return Link().SendWait3Timeout(100);
 }
 
 bool EraseFlash() {
-  SetTx(0x17, kavex::ActiveConfigKey()[0], kavex::ActiveConfigKey()[1]);
+  Link().SetRequest(req::Keyed(kBootCmdErase, ActiveConfigKey()));
   return Link().SendWait3Timeout(4000) && BothAcks();
 }
 
+void SetLine(int baud) {
+  TComPort* port = Link().ComPort;
+  if (!port) return;
+  port->BaudRate = baud;
+  port->DataBits = 8;
+  port->Parity = TParity::None;
+  port->StopBits = 1;
+  port->ApplySettings();
+}
+
+bool StartFlashDump() { return Link().StartBulkReceive(req::Keyed(kBootCmdReadFlash, ActiveConfigKey())); }
+
+bool FlashDumpComplete() { return Link().BulkBlockComplete(); }
+
+int FlashDumpReceived() { return Link().RxCount(); }
+
 bool EchoLoginTry() {
-  kavex::Link().TxBuffer()[0] = 0x0D;
+  Link().SetRequestCommand(kEchoCmdLogin);
   return Link().SendByteMeasureFast() && Link().ReplyFrame[0] == kEchoReplyLogin;
 }
 
 EchoResult SendEchoByte(std::uint8_t b) {
-  kavex::Link().TxBuffer()[0] = b;
+  Link().SetRequestCommand(b);
   EchoResult r;
   if (!Link().SendByteMeasure()) return r;
-  // The receive trace holds two digits for each byte of the exchange.
-  if (kavex::Link().HexTrace().size() >= 4) r.early = Link().ReplyFrame[1];
+  if (Link().ExchangeBytes() >= 2) r.early = Link().ReplyFrame[1];
   r.echo = Link().ReplyFrame[0] == b ? Echo::Ok : Echo::Wrong;
   return r;
 }

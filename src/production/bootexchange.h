@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <optional>
 
+#include "link/requests.h"
 #include "production/firmwarefiles.h"
 
 namespace kavex::loader {
 
-inline constexpr std::uint8_t kReplyBootLoader = 0x3C;  // '<'
 inline constexpr std::uint8_t kBootAck = 0x55;          // 'U'
 inline constexpr std::uint8_t kBootReplyDsPic = 0xD5;
 inline constexpr std::uint8_t kEchoReplyLogin = 0xAA;
@@ -35,6 +35,18 @@ bool FinishRows();
 bool ResetAndRun();
 // [17 k1 k2]: three bytes within 4 s, bytes 1 and 2 both 0x55.
 bool EraseFlash();
+
+// ---- the line and the read-back ---------------------------------------------------
+// The loaders' line: `baud`, 8 data bits, no parity, one stop bit.
+void SetLine(int baud);
+// Starts reading the flash back: [10 k1 k2], its answer received in bulk
+// into the link's BlockBuffer. False when the request could not be sent.
+// The caller waits for FlashDumpComplete and ends bulk reception.
+bool StartFlashDump();
+// True when the whole dump (kDumpSize bytes) is in BlockBuffer.
+bool FlashDumpComplete();
+// Bytes of the dump received so far.
+int FlashDumpReceived();
 
 // ---- echo loader (the other types) ------------------------------------------------
 // One login try [0D]: 0xAA within 30 ms.

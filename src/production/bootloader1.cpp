@@ -63,12 +63,6 @@ bool Ask(const QString& text) { return Box(text, QString(), kavex::MB_YESNO) == 
 
 QString LoaderFolder() { return mainwin::ProgramDir() + QStringLiteral("/Bootloaderfiles"); }
 
-void SetTx(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2) {
-  kavex::Link().TxBuffer()[0] = b0;
-  kavex::Link().TxBuffer()[1] = b1;
-  kavex::Link().TxBuffer()[2] = b2;
-}
-
 }  // namespace
 
 // While an operation runs: buttons off, closing refused; at every end the
@@ -233,15 +227,7 @@ void Tbootloader::SetButtonsEnabled(bool on) {
   LMDSpeedButton8->setEnabled(true);
 }
 
-void Tbootloader::SetLine(int baud) {
-  kavex::TComPort* port = kavex::Link().ComPort;
-  if (!port) return;
-  port->BaudRate = baud;
-  port->DataBits = 8;
-  port->Parity = kavex::TParity::None;
-  port->StopBits = 1;
-  port->ApplySettings();
-}
+void Tbootloader::SetLine(int baud) { kavex::loader::SetLine(baud); }
 
 bool Tbootloader::RowPath() const {
   const QString t = kavex::Link().TypeCode;
@@ -608,28 +594,24 @@ void Tbootloader::eraseflash() {
 
 bool Tbootloader::ReceiveDump() {
   AbortRead = 0;
-  kavex::Link().SetBulkBlockComplete(false);
-  kavex::Link().SetBulkReceiveMode(true);
-  kavex::Link().SetRxCount(0);
   SetLine(kRowBaud);
-  SetTx(0x10, kavex::ActiveConfigKey()[0], kavex::ActiveConfigKey()[1]);
-  kavex::TComPort* port = kavex::Link().ComPort;
   ProgressBar2->setMaximum(kDumpSize - 1);
   ProgressBar2->setValue(0);
   ProgressBar2->show();
-  if (!port || !port->Write(kavex::Link().TxBuffer(), 3)) return false;
+  if (!kavex::loader::StartFlashDump()) return false;
   QElapsedTimer clock;
   clock.start();
-  const auto over = [this] { return kavex::Link().BulkBlockComplete() || AbortRead != 0; };
+  const auto over = [this] { return kavex::loader::FlashDumpComplete() || AbortRead != 0; };
   while (!over()) {
     const qint64 left = ReadTimeoutMs - clock.elapsed();
     if (left <= 0) break;
     // Short slices, so the progress moves and Esc is seen.
-    kavex::Link().WaitFor(over, int(std::min<qint64>(left, 100)), std::max(1, kDumpSize - kavex::Link().RxCount()));
-    ProgressBar2->setValue(std::min(kavex::Link().RxCount(), kDumpSize - 1));
+    kavex::Link().WaitFor(over, int(std::min<qint64>(left, 100)),
+                          std::max(1, kDumpSize - kavex::loader::FlashDumpReceived()));
+    ProgressBar2->setValue(std::min(kavex::loader::FlashDumpReceived(), kDumpSize - 1));
     kavex::LetUserAct();
   }
-  return kavex::Link().BulkBlockComplete();
+  return kavex::loader::FlashDumpComplete();
 }
 
 void Tbootloader::LMDSpeedButton3Click() {

@@ -9,21 +9,23 @@
 #include <cstdint>
 #include <vector>
 
+#include "link/requests.h"
+
 namespace kavex::powerstage {
 
 // Requests. The pair requests, "all off" and the self-test carry two more
 // bytes that the test does not set (what the request buffer still holds).
-inline constexpr std::uint8_t CmdReadWord = 0x0C;
-inline constexpr std::uint8_t CmdSetDcLinkVoltage = 0x05;
-inline constexpr std::uint8_t CmdPairT2T4 = 0x26;  // '&'
-inline constexpr std::uint8_t CmdPairT3T4 = 0x27;  // '''
-inline constexpr std::uint8_t CmdPairT3T5 = 0x28;  // '('
-inline constexpr std::uint8_t CmdPairT1T5 = 0x29;  // ')'
-inline constexpr std::uint8_t CmdPairT1T6 = 0x2A;  // '*'
-inline constexpr std::uint8_t CmdPairT2T6 = 0x2B;  // '+'
-inline constexpr std::uint8_t CmdPairsOff = 0x2C;  // ','
-inline constexpr std::uint8_t CmdPowerStageTest = 0x2D;     // '-'
-inline constexpr std::uint8_t CmdQueryCurveValidity = 0x2E;  // '.', one byte
+inline constexpr std::uint8_t CmdReadWord = kCmdReadWord;
+inline constexpr std::uint8_t CmdSetDcLinkVoltage = kCmdSetDcLinkVoltage;
+inline constexpr std::uint8_t CmdPairT2T4 = kCmdPairT2T4;
+inline constexpr std::uint8_t CmdPairT3T4 = kCmdPairT3T4;
+inline constexpr std::uint8_t CmdPairT3T5 = kCmdPairT3T5;
+inline constexpr std::uint8_t CmdPairT1T5 = kCmdPairT1T5;
+inline constexpr std::uint8_t CmdPairT1T6 = kCmdPairT1T6;
+inline constexpr std::uint8_t CmdPairT2T6 = kCmdPairT2T6;
+inline constexpr std::uint8_t CmdPairsOff = kCmdPairsOff;
+inline constexpr std::uint8_t CmdPowerStageTest = kCmdPowerStageTest;
+inline constexpr std::uint8_t CmdQueryCurveValidity = kCmdQueryCurveValidity;
 
 // The self-test may take this long.
 inline constexpr int kSelfTestTimeoutMs = 10000;

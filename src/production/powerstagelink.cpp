@@ -17,17 +17,16 @@ std::uint16_t ReplyWordOf(const ConverterLink& link) {
 bool ReadLiveWord(std::uint16_t address, std::uint16_t& value) { return spindlereq::ReadWord(address, value); }
 
 bool SendCommand(const Command& command) {
-  kavex::Link().TxBuffer()[0] = command.command;
-  if (command.full) {
-    kavex::Link().TxBuffer()[1] = static_cast<std::uint8_t>(command.value & 0xFF);
-    kavex::Link().TxBuffer()[2] = static_cast<std::uint8_t>(command.value >> 8);
-  }
+  if (command.full)
+    Link().SetRequest(req::Word(command.command, command.value));
+  else
+    Link().SetRequestCommand(command.command);
   return Link().SendWait3();
 }
 
 bool RunSelfTest(std::uint16_t& word) {
   ConverterLink& link = Link();
-  kavex::Link().TxBuffer()[0] = CmdPowerStageTest;
+  link.SetRequestCommand(CmdPowerStageTest);
   QElapsedTimer clock;
   clock.start();
   if (!link.SendWaitAny10s()) return false;
@@ -40,7 +39,7 @@ bool RunSelfTest(std::uint16_t& word) {
 }
 
 bool QueryCurveValidity(std::uint16_t& word) {
-  kavex::Link().TxBuffer()[0] = CmdQueryCurveValidity;
+  Link().SetRequestCommand(CmdQueryCurveValidity);
   if (!Link().SendByteWait3()) return false;
   word = ReplyWordOf(Link());
   return true;

@@ -12,7 +12,7 @@ namespace kavex::testlink {
 namespace {
 Reply Exchange(const testmode::Frame& frame, int timeoutMs, bool block) {
   ConverterLink& link = Link();
-  std::copy(frame.begin(), frame.end(), kavex::Link().TxBuffer());
+  link.SetRequest(frame);
   Reply r;
   r.answered = block ? link.SendWaitFrame24(timeoutMs) : link.SendWaitFrame3(timeoutMs);
   std::copy(link.ReplyFrame, link.ReplyFrame + 24, r.bytes);

@@ -215,9 +215,7 @@ TEST_F(FakeLineTest, SendWait3AssemblesAReplyArrivingInPieces) {
     AnswerLater(QByteArray("\x0C", 1), 5);
     AnswerLater(QByteArray("\x34\x12", 2), 15);
   };
-  kavex::Link().TxBuffer()[0] = 0x0C;
-  kavex::Link().TxBuffer()[1] = 0x08;
-  kavex::Link().TxBuffer()[2] = 0x04;
+  kavex::Link().SetRequest(0x0C, 0x08, 0x04);
   EXPECT_TRUE(kavex::Link().SendWait3());
   ASSERT_EQ(written.size(), 1u);
   EXPECT_EQ(written[0], QByteArray("\x0C\x08\x04", 3));
@@ -232,9 +230,7 @@ TEST_F(FakeLineTest, SendWaitAckLeavesTheRestOfTheReplyArriving) {
     AnswerLater(QByteArray("J"), 2);
     AnswerLater(Pattern(32), 20);
   };
-  kavex::Link().TxBuffer()[0] = 0x23;
-  kavex::Link().TxBuffer()[1] = 5;
-  kavex::Link().TxBuffer()[2] = 0;
+  kavex::Link().SetRequest(0x23, 5, 0);
   kavex::Link().SetReplyComplete(0);
   ASSERT_TRUE(kavex::Link().SendWaitAck());
   EXPECT_EQ(kavex::Link().ByteReceived, 0);
@@ -267,14 +263,12 @@ TEST_F(FakeLineTest, ARequestDuringAWaitIsRefusedAndDisturbsNothing) {
     timerRan = true;
     EXPECT_TRUE(kavex::Link().LinkBusy);
     const std::uint8_t saved[3] = {kavex::Link().TxBuffer()[0], kavex::Link().TxBuffer()[1], kavex::Link().TxBuffer()[2]};
-    kavex::Link().TxBuffer()[0] = 0x24;
+    kavex::Link().SetRequestCommand(0x24);
     inner = kavex::Link().SendByteWait3();
     innerWait = kavex::Link().WaitFor([] { return true; }, 100);
-    std::memcpy(kavex::Link().TxBuffer(), saved, 3);
+    kavex::Link().SetRequest(saved[0], saved[1], saved[2]);
   });
-  kavex::Link().TxBuffer()[0] = 0x0C;
-  kavex::Link().TxBuffer()[1] = 1;
-  kavex::Link().TxBuffer()[2] = 2;
+  kavex::Link().SetRequest(0x0C, 1, 2);
   kavex::Link().SetRxCount(0);
   EXPECT_TRUE(kavex::Link().SendWait3Timeout(1000));
   EXPECT_TRUE(timerRan);
@@ -288,7 +282,7 @@ TEST_F(FakeLineTest, ARequestDuringAWaitIsRefusedAndDisturbsNothing) {
   EXPECT_FALSE(kavex::Link().LinkBusy);
   // Afterwards the link is free again.
   converter = [this](const QByteArray&) { AnswerLater(QByteArray("$\x01\x00", 3), 1); };
-  kavex::Link().TxBuffer()[0] = 0x24;
+  kavex::Link().SetRequestCommand(0x24);
   EXPECT_TRUE(kavex::Link().SendByteWait3());
   EXPECT_EQ(written.back(), QByteArray("$"));
 }
@@ -297,7 +291,7 @@ TEST_F(FakeLineTest, SendByteMeasureFastTimesTheFirstByte) {
   // 30 ms is too short for another thread's converter on a busy machine;
   // this one answers from the event loop at once.
   converter = [this](const QByteArray&) { port->InjectReceived(QByteArray("%\x01\x02", 3)); };
-  kavex::Link().TxBuffer()[0] = '%';
+  kavex::Link().SetRequestCommand('%');
   kavex::Link().ResponseTime = -1;
   ASSERT_TRUE(kavex::Link().SendByteMeasureFast());
   // The time itself depends on the machine's load; that it was measured is
@@ -329,7 +323,7 @@ TEST_P(PortErrorTest, APortErrorDuringAWaitEndsTheRequest) {
   QTimer::singleShot(10, port, [this, &c] { port->InjectError(c.code, QStringLiteral("device gone"), true); });
   QElapsedTimer clock;
   clock.start();
-  kavex::Link().TxBuffer()[0] = 0x0C;
+  kavex::Link().SetRequestCommand(0x0C);
   EXPECT_FALSE(kavex::Link().SendWait3Timeout(10000));
   EXPECT_LT(clock.elapsed(), 5000);  // ended by the failure, not by the time-out
   EXPECT_TRUE(kavex::Link().PortFailed);
@@ -357,7 +351,7 @@ TEST_F(FakeLineTest, AMissingPortFailsSilently) {
 }
 
 TEST_F(FakeLineTest, PrimitivesSendOneOrThreeBytesOrTheBootPage) {
-  std::memcpy(kavex::Link().TxBuffer(), "\x06\x07\x08", 3);
+  kavex::Link().SetRequest(0x06, 0x07, 0x08);
   std::uint8_t page[130];
   for (int i = 0; i < 130; ++i) page[i] = std::uint8_t(i + 1);
   kavex::Link().SendByteMeasureFast();

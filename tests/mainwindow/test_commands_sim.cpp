@@ -108,9 +108,7 @@ TEST_F(LineAroundToolsTest, AfterTheSerialTerminalThePortIsOpenAgainAsTheTermina
   kavex::Link().ComPort->BaudRate = 115200;
   kavex::Link().ComPort->StopBits = 1;
   kavex::Link().ComPort->ApplySettings();
-  kavex::Link().TxBuffer()[0] = 0x06;
-  kavex::Link().TxBuffer()[1] = 0;
-  kavex::Link().TxBuffer()[2] = 0;
+  kavex::Link().SetRequest(0x06, 0, 0);
   kavex::Link().InTurn([] { EXPECT_TRUE(kavex::Link().SendIdentRequest()); });
 }
 

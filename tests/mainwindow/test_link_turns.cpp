@@ -74,9 +74,7 @@ class TurnTest : public ProgramTest {
   bool PollOnce() {
     kavex::LinkTurn turn = kavex::Link().TryTurn();
     if (!turn) return false;
-    kavex::Link().TxBuffer()[0] = 0x0C;
-    kavex::Link().TxBuffer()[1] = 0x70;
-    kavex::Link().TxBuffer()[2] = 0x02;
+    kavex::Link().SetRequest(0x0C, 0x70, 0x02);
     return kavex::Link().SendWait3();
   }
 

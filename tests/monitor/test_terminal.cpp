@@ -246,9 +246,7 @@ TEST_F(TerminalTest, HiddenTerminalShowsNoBytes) {
   Formcontrol->Close();
   kavex::Link().TraceMode = 1;  // as while the terminal is open, but it is hidden
   Formcontrol->Memo1->clear();
-  kavex::Link().TxBuffer()[0] = 0x0C;
-  kavex::Link().TxBuffer()[1] = 0x60;
-  kavex::Link().TxBuffer()[2] = 0x08;
+  kavex::Link().SetRequest(0x0C, 0x60, 0x08);
   kavex::Link().InTurn([] { EXPECT_TRUE(kavex::Link().SendWait3()); });
   EXPECT_TRUE(Formcontrol->Memo2->toPlainText().isEmpty());
   EXPECT_FALSE(Formcontrol->Memo1->toPlainText().contains(QStringLiteral("characters read")));
