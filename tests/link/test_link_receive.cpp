@@ -4,13 +4,16 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <functional>
 #include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
 
-#include "link/converterlink.h"
+#include "common/eventpump.h"
 #include "link/comport.h"
+#include "link/converterlink.h"
+#include "link/requests.h"
 #include "support/core/link_fixture.h"
 
 namespace {
@@ -320,6 +323,11 @@ class PortErrorTest : public FakeLineTest, public ::testing::WithParamInterface<
 TEST_P(PortErrorTest, APortErrorDuringAWaitEndsTheRequest) {
   const PortErrorCase& c = GetParam();
   kavex::Link().SetDataReadOnce(c.dataReadOnce);
+  // Told once the wait has returned: a message box opened from here would
+  // run with the user's input free again.
+  std::vector<bool> heldWhenTold;
+  QObject::connect(&kavex::Link(), &kavex::ConverterLink::portError,
+                   [&heldWhenTold](const QString&) { heldWhenTold.push_back(kavex::UserInputHeld()); });
   QTimer::singleShot(10, port, [this, &c] { port->InjectError(c.code, QStringLiteral("device gone"), true); });
   QElapsedTimer clock;
   clock.start();
@@ -330,6 +338,7 @@ TEST_P(PortErrorTest, APortErrorDuringAWaitEndsTheRequest) {
   EXPECT_FALSE(kavex::Link().LinkBusy);
   ASSERT_EQ(portErrors.size(), 1u);
   EXPECT_EQ(portErrors[0], QString::fromLatin1(c.message));
+  EXPECT_EQ(heldWhenTold, std::vector<bool>{false});
   // The port is closed: the next request fails at once, without a message.
   EXPECT_FALSE(port->Connected());
   EXPECT_FALSE(kavex::Link().SendWait3());
@@ -361,6 +370,83 @@ TEST_F(FakeLineTest, PrimitivesSendOneOrThreeBytesOrTheBootPage) {
   EXPECT_EQ(written[0], QByteArray("\x06", 1));
   EXPECT_EQ(written[1], QByteArray("\x06\x07\x08", 3));
   EXPECT_EQ(written[2], Pattern(130));
+}
+
+// What goes on the wire for a request the link is given: typed requests
+// whole, a command byte alone with bytes 1 and 2 of the request before.
+struct RequestCase {
+  const char* name;
+  std::function<void()> set;
+  QByteArray wire;
+};
+
+class RequestWireTest : public FakeLineTest, public ::testing::WithParamInterface<RequestCase> {};
+
+TEST_P(RequestWireTest, TheRequestGoesOutAsGiven) {
+  kavex::Link().SetRequest(0x0C, 0x70, 0x08);  // the request before
+  GetParam().set();
+  kavex::Link().SendWait3Timeout(1);
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(Hex(written[0]), Hex(GetParam().wire));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, RequestWireTest,
+    ::testing::Values(
+        RequestCase{"ReadWord", [] { kavex::Link().SetRequest(kavex::req::ReadWord(0x0BB6)); },
+                    QByteArray("\x0C\xB6\x0B", 3)},
+        RequestCase{"SetSpeed", [] { kavex::Link().SetRequest(kavex::req::SetSpeed(0x1234)); },
+                    QByteArray("\x01\x34\x12", 3)},
+        RequestCase{"EnterConfigWithTheKey",
+                    [] { kavex::Link().SetRequest(kavex::req::EnterConfig({0x4B, 0x58})); },
+                    QByteArray("\x10\x4B\x58", 3)},
+        RequestCase{"EnterBootLoaderWithTheKey",
+                    [] { kavex::Link().SetRequest(kavex::req::EnterBootLoader({0x12, 0x34})); },
+                    QByteArray("\x11\x12\x34", 3)},
+        RequestCase{"BootRowHighByteFirst", [] { kavex::Link().SetRequest(kavex::req::BootWriteRow(0x0140)); },
+                    QByteArray("\x33\x01\x40", 3)},
+        RequestCase{"ReadBlock", [] { kavex::Link().SetRequest(kavex::req::ReadBlock(306)); },
+                    QByteArray("\x23\x32\x01", 3)},
+        RequestCase{"CommandKeepsTheBytesBehind", [] { kavex::Link().SetRequestCommand(kavex::kCmdStartSpindle); },
+                    QByteArray("\x24\x70\x08", 3)}),
+    [](const ::testing::TestParamInfo<RequestCase>& info) { return std::string(info.param.name); });
+
+// The echo loader learns from the link whether a second byte came in the
+// same read as the echo, also when an earlier exchange left more behind.
+TEST_F(FakeLineTest, ExchangeBytesCountsWhatCameSinceTheRequest) {
+  QByteArray reply;
+  converter = [this, &reply](const QByteArray&) { port->InjectReceived(reply); };
+  for (const QByteArray& r : {QByteArray("\x41\x00", 2), QByteArray("\x42", 1), QByteArray("\x43\x01", 2)}) {
+    reply = r;
+    kavex::Link().SetRequestCommand(std::uint8_t(r[0]));
+    ASSERT_TRUE(kavex::Link().SendByteMeasure()) << Hex(r).toStdString();
+    EXPECT_EQ(kavex::Link().ExchangeBytes(), int(r.size())) << Hex(r).toStdString();
+  }
+}
+
+TEST_F(FakeLineTest, SendBlockBufferSendsTheStartOfTheBufferOnly) {
+  const QByteArray data = Pattern(40);
+  std::memcpy(kavex::Link().BlockBuffer(), data.constData(), std::size_t(data.size()));
+  EXPECT_TRUE(kavex::Link().SendBlockBuffer(32));
+  EXPECT_FALSE(kavex::Link().SendBlockBuffer(0));
+  EXPECT_FALSE(kavex::Link().SendBlockBuffer(kavex::kBlockBufferSize + 1));
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(written[0], data.left(32));
+  port->Close();
+  EXPECT_FALSE(kavex::Link().SendBlockBuffer(32));
+}
+
+TEST_F(FakeLineTest, StartBulkReceiveSendsTheRequestAndFillsTheBlockBufferFromItsStart) {
+  kavex::Link().SetRxCount(7);
+  kavex::Link().SetBulkBlockComplete(true);
+  ASSERT_TRUE(kavex::Link().StartBulkReceive(kavex::req::Keyed(kavex::kBootCmdReadFlash, {0x4B, 0x58})));
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(written[0], QByteArray("\x10\x4B\x58", 3));
+  EXPECT_TRUE(kavex::Link().BulkReceiveMode());
+  EXPECT_FALSE(kavex::Link().BulkBlockComplete());
+  Feed(Pattern(5));
+  EXPECT_EQ(kavex::Link().RxCount(), 5);
+  EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(kavex::Link().BlockBuffer()), 5), Pattern(5));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "support/core/test_environment.h"
+
 namespace {
 QtMessageHandler previousHandler = nullptr;
 // The offscreen platform reports window-manager requests it cannot serve; they
@@ -29,15 +31,7 @@ int main(int argc, char** argv) {
     file.close();
     qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
   }
-  // Never the machine's own serial ports.
-  qputenv("KAVEX_PORTS", "/nonexistent/kavex-port");
-  // Tests never read the user's settings file: without a file of their own
-  // the built-in configuration keys hold.
-  QTemporaryDir settingsDir;
-  qputenv("KAVEX_SETTINGS", settingsDir.filePath(QStringLiteral("kavex.ini")).toLocal8Bit());
-  // Nor do they write into the user's data folder.
-  QTemporaryDir dataDir;
-  qputenv("KAVEX_DATA_DIR", dataDir.path().toLocal8Bit());
+  const TestEnvironment environment;
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
   ::testing::InitGoogleTest(&argc, argv);

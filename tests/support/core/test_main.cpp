@@ -1,8 +1,9 @@
 // The main of the test programs that need no window (common, link): a
 // QCoreApplication, so they link Qt Core and no window library.
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include "support/core/test_environment.h"
 
 namespace {
 QtMessageHandler previousHandler = nullptr;
@@ -14,15 +15,7 @@ void Quiet(QtMsgType type, const QMessageLogContext& ctx, const QString& msg) {
 
 int main(int argc, char** argv) {
   previousHandler = qInstallMessageHandler(Quiet);
-  // Never the machine's own serial ports.
-  qputenv("KAVEX_PORTS", "/nonexistent/kavex-port");
-  // Tests never read the user's settings file: without a file of their own
-  // the built-in configuration keys hold.
-  QTemporaryDir settingsDir;
-  qputenv("KAVEX_SETTINGS", settingsDir.filePath(QStringLiteral("kavex.ini")).toLocal8Bit());
-  // Nor do they write into the user's data folder.
-  QTemporaryDir dataDir;
-  qputenv("KAVEX_DATA_DIR", dataDir.path().toLocal8Bit());
+  const TestEnvironment environment;
   QCoreApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
