@@ -5,9 +5,9 @@
 
 #include "bench.h"
 #include "common/curverecord.h"
-#include "link/converterlink.h"
 #include "common/paramimage.h"
 #include "curves/sp_1.h"
+#include "link/converterlink.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
 

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "bench.h"
-#include "link/converterlink.h"
 #include "common/paramimage.h"
+#include "link/converterlink.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
 

@@ -21,7 +21,8 @@ KAVEX_BENCH(read_traffic) {
       kavex::Link().SetReplyComplete(0);
       kavex::Link().SetRequest(0x23, static_cast<std::uint8_t>(b & 0xFF), static_cast<std::uint8_t>(b >> 8));
       kavex::Link().SendWaitAck();
-      const bool complete = kavex::Link().WaitFor([] { return kavex::Link().ReplyComplete() == 1; }, 1000, 33 - kavex::Link().RxCount());
+      const bool complete =
+          kavex::Link().WaitFor([] { return kavex::Link().ReplyComplete() == 1; }, 1000, 33 - kavex::Link().RxCount());
       if (!complete || kavex::Link().ReplyFrame[0] != 'J')
         ++failedBlocks;
     }

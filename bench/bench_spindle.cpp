@@ -7,11 +7,11 @@
 #include "bench.h"
 #include "common/configkeys.h"
 #include "common/curverecord.h"
-#include "link/configkeysettings.h"
-#include "link/converterlink.h"
 #include "curves/spindleautomatic.h"
 #include "curves/testrun1.h"
 #include "curves/testrunplot.h"
+#include "link/configkeysettings.h"
+#include "link/converterlink.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/services.h"
 

@@ -112,7 +112,8 @@ void AutomaticTransaction(std::uint8_t openCommand, std::uint16_t address, int s
   // Close; its echo must be exact.
   kavex::Link().SetRxCount(0);
   SetTx(CmdCloseWrite, kavex::ActiveConfigKey()[0], kavex::ActiveConfigKey()[1]);
-  const bool closed = link.SendWait3() && link.ReplyFrame[0] == CmdCloseWrite && link.ReplyFrame[1] == kavex::ActiveConfigKey()[0] &&
+  const bool closed = link.SendWait3() && link.ReplyFrame[0] == CmdCloseWrite &&
+                      link.ReplyFrame[1] == kavex::ActiveConfigKey()[0] &&
                       link.ReplyFrame[2] == kavex::ActiveConfigKey()[1];
   kavex::Link().SetRxCount(0);
   if (!closed) {

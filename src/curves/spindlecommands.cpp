@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "common/eventpump.h"
-#include "link/converterlink.h"
 #include "curves/registeraddress.h"
+#include "link/converterlink.h"
 #include "mainwindow/messages.h"
 #include "mainwindow/services.h"
 #include "monitor/statuswords.h"

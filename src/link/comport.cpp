@@ -39,9 +39,7 @@ bool LacksPermission(const QString& device) {
 }
 
 // Orders tty names naturally: ttyS2 before ttyS10.
-bool NaturalLess(const QString& a, const QString& b) {
-  return a.size() != b.size() ? a.size() < b.size() : a < b;
-}
+bool NaturalLess(const QString& a, const QString& b) { return a.size() != b.size() ? a.size() < b.size() : a < b; }
 
 TComPort::SerialFlagsAccess& FlagsAccess() {
   static TComPort::SerialFlagsAccess access;
@@ -104,8 +102,7 @@ void TComPort::ReleaseLowLatency() {
   // The port is left as it was found. A device that went away takes its
   // flags with it.
   const int fd = int(port_->handle());
-  if (const std::optional<int> flags = ReadSerialFlags(fd))
-    WriteSerialFlags(fd, *flags & ~LowLatencyFlag());
+  if (const std::optional<int> flags = ReadSerialFlags(fd)) WriteSerialFlags(fd, *flags & ~LowLatencyFlag());
 }
 
 TComPort::TComPort(QObject* parent) : QObject(parent), port_(new QSerialPort(this)) {
@@ -138,7 +135,8 @@ QStringList TComPort::CandidatePorts() {
   for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) real.insert(info.systemLocation());
   const QDir dev(QStringLiteral("/dev"));
   for (const char* pattern : {"ttyS*", "ttyUSB*", "ttyACM*"}) {
-    QStringList names = dev.entryList({QString::fromLatin1(pattern)}, QDir::System | QDir::Files | QDir::NoDotAndDotDot);
+    QStringList names =
+        dev.entryList({QString::fromLatin1(pattern)}, QDir::System | QDir::Files | QDir::NoDotAndDotDot);
     std::sort(names.begin(), names.end(), NaturalLess);
     for (const QString& n : names) {
       const QString path = dev.filePath(n);
@@ -368,9 +366,7 @@ void TComPort::OnError(int qtError) {
   int code = kErrorGeneralFailure;
   QString text = port_->errorString();
   switch (e) {
-    case QSerialPort::DeviceNotFoundError:
-      code = kErrorNotFound;
-      break;
+    case QSerialPort::DeviceNotFoundError: code = kErrorNotFound; break;
     case QSerialPort::PermissionError:
     case QSerialPort::OpenError:
       // Busy (locked by another program, or opened twice), or not ours to open.
@@ -379,7 +375,8 @@ void TComPort::OnError(int qtError) {
 #ifdef Q_OS_WIN
         text += QStringLiteral(" (no permission to open the port)");
 #else
-        text += QStringLiteral(" (no permission to open the port: add the user to the group 'dialout' and log in again)");
+        text +=
+            QStringLiteral(" (no permission to open the port: add the user to the group 'dialout' and log in again)");
 #endif
       }
       break;
@@ -402,14 +399,9 @@ void TComPort::OnError(int qtError) {
       RaiseError(code, text);
       lineDropped_ = false;
       return;
-    case QSerialPort::NotOpenError:
-      code = kErrorInvalidHandle;
-      break;
-    case QSerialPort::TimeoutError:
-      code = kErrorTimeout;
-      break;
-    default:
-      break;
+    case QSerialPort::NotOpenError: code = kErrorInvalidHandle; break;
+    case QSerialPort::TimeoutError: code = kErrorTimeout; break;
+    default: break;
   }
   port_->clearError();
   RaiseError(code, text);

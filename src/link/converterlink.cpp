@@ -361,8 +361,7 @@ void ConverterLink::Report(const QString& text) {
 }
 
 void ConverterLink::ShowPendingReports() {
-  while (!pendingReports_.isEmpty() && !currentWait)
-    emit portError(pendingReports_.takeFirst());
+  while (!pendingReports_.isEmpty() && !currentWait) emit portError(pendingReports_.takeFirst());
 }
 
 // ---- request primitives ------------------------------------------------------
@@ -374,7 +373,10 @@ bool ConverterLink::SendWaitOldIdent() {
   if (!claim) return false;
   ClearReceiveState(*this);
   // The older generation is given the full time, whatever arrives.
-  if (!SendAndWait(*this, txBuffer_, 3, [] { return false; }, 100, 2) || rxCount_ < 2) return false;
+  if (!SendAndWait(
+          *this, txBuffer_, 3, [] { return false; }, 100, 2) ||
+      rxCount_ < 2)
+    return false;
   ByteReceived = 0;
   rxCount_ = 0;
   return true;
@@ -428,7 +430,9 @@ bool ConverterLink::SendWaitFrame24(int timeoutMs) {
   LinkClaim claim(*this);
   if (!claim) return false;
   ClearFrameState(*this);
-  if (!SendAndWait(*this, txBuffer_, 3, [this] { return rxCount_ >= 24; }, timeoutMs, 24)) return false;
+  if (!SendAndWait(
+          *this, txBuffer_, 3, [this] { return rxCount_ >= 24; }, timeoutMs, 24))
+    return false;
   if (ByteReceived != 1 || rxCount_ < 24) return false;
   ByteReceived = 0;
   return true;
@@ -440,7 +444,8 @@ bool ConverterLink::SendWaitFrame3(int timeoutMs) {
   ClearFrameState(*this);
   ReplyMin3 = 0;
   // ReplyMin3 also holds the three bytes when a longer burst restarted rxCount_.
-  if (!SendAndWait(*this, txBuffer_, 3, [this] { return rxCount_ >= 3 || ReplyMin3 == 1; }, timeoutMs, 3))
+  if (!SendAndWait(
+          *this, txBuffer_, 3, [this] { return rxCount_ >= 3 || ReplyMin3 == 1; }, timeoutMs, 3))
     return false;
   if (ReplyMin3 != 1) return false;
   ReplyMin3 = 0;
@@ -689,7 +694,6 @@ constexpr int kBlockDataSize = 32;
 // how long a second answer byte is looked for after the data of that block.
 constexpr int kHeaderProbeMs = 30;
 
-
 }  // namespace
 
 bool ConverterLink::EnterConfigMode() {
@@ -703,7 +707,8 @@ bool ConverterLink::ReadBlock(int block, std::uint8_t* out) {
   // The answer to the request is not judged: only the complete reply counts.
   if (!SendWaitAck() && PortFailed) return false;
   if (replyComplete_ == 0 &&
-      !WaitFor([this] { return replyComplete_ == 1; }, kBlockReplyMs, std::max(1, kCompleteReply - rxCount_)) && PortFailed)
+      !WaitFor([this] { return replyComplete_ == 1; }, kBlockReplyMs, std::max(1, kCompleteReply - rxCount_)) &&
+      PortFailed)
     return false;
   if (replyComplete_ == 0 || ReplyFrame[0] != kReplyAck) return false;
   replyComplete_ = 0;

@@ -35,14 +35,14 @@ inline constexpr std::uint8_t kCmdStartSpindle = 0x24;  // '$'
 inline constexpr std::uint8_t kCmdStopSpindle = 0x25;   // '%'
 // The power stage's transistor pairs, "all off", its self-test and the
 // curve validity query (one byte).
-inline constexpr std::uint8_t kCmdPairT2T4 = 0x26;  // '&'
-inline constexpr std::uint8_t kCmdPairT3T4 = 0x27;  // '''
-inline constexpr std::uint8_t kCmdPairT3T5 = 0x28;  // '('
-inline constexpr std::uint8_t kCmdPairT1T5 = 0x29;  // ')'
-inline constexpr std::uint8_t kCmdPairT1T6 = 0x2A;  // '*'
-inline constexpr std::uint8_t kCmdPairT2T6 = 0x2B;  // '+'
-inline constexpr std::uint8_t kCmdPairsOff = 0x2C;  // ','
-inline constexpr std::uint8_t kCmdPowerStageTest = 0x2D;     // '-'
+inline constexpr std::uint8_t kCmdPairT2T4 = 0x26;            // '&'
+inline constexpr std::uint8_t kCmdPairT3T4 = 0x27;            // '''
+inline constexpr std::uint8_t kCmdPairT3T5 = 0x28;            // '('
+inline constexpr std::uint8_t kCmdPairT1T5 = 0x29;            // ')'
+inline constexpr std::uint8_t kCmdPairT1T6 = 0x2A;            // '*'
+inline constexpr std::uint8_t kCmdPairT2T6 = 0x2B;            // '+'
+inline constexpr std::uint8_t kCmdPairsOff = 0x2C;            // ','
+inline constexpr std::uint8_t kCmdPowerStageTest = 0x2D;      // '-'
 inline constexpr std::uint8_t kCmdQueryCurveValidity = 0x2E;  // '.'
 
 // ---- the boot loaders ------------------------------------------------------------------

@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "common/eventpump.h"
-#include "link/converterlink.h"
 #include "link/comport.h"
+#include "link/converterlink.h"
 #include "mainwindow/main.h"
 #include "platform/msgbox.h"
 

@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFont>
 
-#include "link/converterlink.h"
 #include "common/programfolders.h"
+#include "link/converterlink.h"
 #include "mainwindow/editboxcom.h"
 #include "mainwindow/help.h"
 #include "mainwindow/language1.h"

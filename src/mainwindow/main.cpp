@@ -7,8 +7,8 @@
 #include <initializer_list>
 #include <utility>
 
-#include "link/converterlink.h"
 #include "link/configkeysettings.h"
+#include "link/converterlink.h"
 #include "platform/msgbox.h"
 
 TFormstart* Formstart = nullptr;

@@ -8,9 +8,9 @@
 
 #include "common/filemessage.h"
 #include "common/fixedtext.h"
-#include "link/converterlink.h"
 #include "common/paramimage.h"
 #include "curves/spindelform1.h"
+#include "link/converterlink.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
 #include "mainwindow/projectfile.h"

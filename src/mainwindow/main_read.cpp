@@ -6,10 +6,10 @@
 #include <span>
 
 #include "common/fixedtext.h"
-#include "link/converterlink.h"
 #include "common/paramimage.h"
 #include "curves/sp_1.h"
 #include "curves/spindelform1.h"
+#include "link/converterlink.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
 #include "platform/msgbox.h"
@@ -109,7 +109,8 @@ void TFormstart::Panel1Click() {
 void TFormstart::ReadMemory() {
   kavex::ConverterLink& link = *link_;
   // Offline: find the converter first.
-  if (kavex::Link().DataReadOnce() == 0 && kavex::Link().FixedComPort() == 0 && (Form1->Offline == 1 || ModelChanged == 1)) {
+  if (kavex::Link().DataReadOnce() == 0 && kavex::Link().FixedComPort() == 0 &&
+      (Form1->Offline == 1 || ModelChanged == 1)) {
     link.EnumerateComPorts();
     if (kavex::Link().ComPortCount() == 0) {
       kavex::MessageBox(QStringLiteral("No free comport found please check system configuration!!"),
@@ -153,8 +154,8 @@ void TFormstart::ReadMemory() {
     ShowBlockProgress(*this, b);
   }
 
-  const int badBlock =
-      kavex::FirstBadGeneralBlockInBuffer(std::span<const std::uint8_t>(kavex::Link().BlockBuffer(), kavex::kTransferBytes));
+  const int badBlock = kavex::FirstBadGeneralBlockInBuffer(
+      std::span<const std::uint8_t>(kavex::Link().BlockBuffer(), kavex::kTransferBytes));
   if (badBlock != 0) {
     ShowGeneralSumError(badBlock);
     DataInvalid = 1;

@@ -5,13 +5,13 @@
 #include <initializer_list>
 
 #include "common/fixedtext.h"
-#include "link/configkeysettings.h"
-#include "link/converterlink.h"
 #include "common/localformat.h"
 #include "common/paramimage.h"
 #include "curves/sp_1.h"
 #include "link/activekey.h"
 #include "link/comport.h"
+#include "link/configkeysettings.h"
+#include "link/converterlink.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/language_texts.h"
 #include "mainwindow/main.h"

@@ -7,10 +7,10 @@
 
 #include "common/eventpump.h"
 #include "common/fixedtext.h"
-#include "link/converterlink.h"
 #include "common/paramimage.h"
 #include "curves/sp_1.h"
 #include "curves/spindelform1.h"
+#include "link/converterlink.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/language_texts.h"
 #include "mainwindow/main.h"

@@ -19,10 +19,10 @@
 #include <functional>
 #include <memory>
 
-#include "link/converterlink.h"
 #include "common/paramimage.h"
 #include "curves/sp_1.h"
 #include "link/blockwrite.h"
+#include "link/converterlink.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/language_texts.h"
 #include "mainwindow/main.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "common/eventpump.h"
-#include "link/converterlink.h"
 #include "common/paramimage.h"
+#include "link/converterlink.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
 #include "platform/msgbox.h"
@@ -69,19 +69,20 @@ void TPasswordform::Button1Click() {
   // While another transfer holds the link nothing is sent, and the user is
   // told that setting the password failed.
   bool ok = false;
-  if (!kavex::Link().TurnHeld()) kavex::Link().StartCommand([&ok, value = *password] {
-    const auto send = [value] {
-      kavex::Link().SetRequest(kavex::req::SetPassword(value));
-      return kavex::Link().SendWait3();
-    };
-    send();
-    kavex::PauseBetweenRequests(kRepeatGapMs);
-    ok = send();
-    // The password does not stay behind in the link's buffers or trace.
-    kavex::Link().SetRequest(0, 0, 0);
-    std::fill(std::begin(kavex::Link().ReplyFrame), std::end(kavex::Link().ReplyFrame), 0);
-    kavex::Link().SetHexTrace(QString());
-  });
+  if (!kavex::Link().TurnHeld())
+    kavex::Link().StartCommand([&ok, value = *password] {
+      const auto send = [value] {
+        kavex::Link().SetRequest(kavex::req::SetPassword(value));
+        return kavex::Link().SendWait3();
+      };
+      send();
+      kavex::PauseBetweenRequests(kRepeatGapMs);
+      ok = send();
+      // The password does not stay behind in the link's buffers or trace.
+      kavex::Link().SetRequest(0, 0, 0);
+      std::fill(std::begin(kavex::Link().ReplyFrame), std::end(kavex::Link().ReplyFrame), 0);
+      kavex::Link().SetHexTrace(QString());
+    });
 
   if (!ok) {
     kavex::MessageBox(QStringLiteral("Setzen des Passwortes fehlgeschlagen evtl. nochmal probieren!!"),

@@ -1,8 +1,8 @@
 #include "mainwindow/select.h"
 
+#include "link/activekey.h"
 #include "link/configkeysettings.h"
 #include "link/converterlink.h"
-#include "link/activekey.h"
 #include "mainwindow/main.h"
 
 TFormselect* Formselect = nullptr;

@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "common/filemessage.h"
-#include "link/converterlink.h"
 #include "common/localformat.h"
+#include "link/converterlink.h"
 #include "mainwindow/messages.h"
 #include "mainwindow/services.h"
 #include "monitor/activecurve.h"

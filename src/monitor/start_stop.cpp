@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <algorithm>
 
-#include "link/converterlink.h"
 #include "common/localformat.h"
+#include "link/converterlink.h"
 #include "mainwindow/messages.h"
 #include "mainwindow/services.h"
 #include "monitor/activecurve.h"

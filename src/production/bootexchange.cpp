@@ -17,10 +17,8 @@ bool BothAcks() {
 }  // namespace
 
 bool BootLoaderAnswers(bool keyed) {
-  if (keyed)
-    Link().SetRequest(req::Keyed(kBootCmdEnter, ActiveConfigKey()));
-  else
-    Link().SetRequest(kBootUnkeyed, kBootUnkeyed, kBootUnkeyed);
+  if (keyed) Link().SetRequest(req::Keyed(kBootCmdEnter, ActiveConfigKey()));
+  else Link().SetRequest(kBootUnkeyed, kBootUnkeyed, kBootUnkeyed);
   return Link().SendWaitAck() && Link().ReplyFrame[0] == kReplyBootLoader;
 }
 

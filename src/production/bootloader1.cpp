@@ -20,9 +20,9 @@
 
 #include "common/eventpump.h"
 #include "common/filemessage.h"
+#include "link/comport.h"
 #include "link/configkeysettings.h"
 #include "link/converterlink.h"
-#include "link/comport.h"
 #include "mainwindow/comselect1.h"
 #include "mainwindow/messages.h"
 #include "mainwindow/services.h"
@@ -632,7 +632,8 @@ void Tbootloader::ReadFlash() {
   ProgressBar2->hide();
   if (!complete) {
     file.cancelWriting();
-    Box(QString::number(kavex::Link().RxCount()) + QStringLiteral("  Characters read, flash read not finished!"), QString());
+    Box(QString::number(kavex::Link().RxCount()) + QStringLiteral("  Characters read, flash read not finished!"),
+        QString());
     return;
   }
   if (!DumpChecksumOk(kavex::Link().BlockBuffer())) {
@@ -646,7 +647,8 @@ void Tbootloader::ReadFlash() {
         QStringLiteral("Error writing file !"));
     return;
   }
-  Box(QString::number(kavex::Link().BulkCount()) + QStringLiteral("  Characters, flash completely read! Checksum ok!"), QString());
+  Box(QString::number(kavex::Link().BulkCount()) + QStringLiteral("  Characters, flash completely read! Checksum ok!"),
+      QString());
 }
 
 void Tbootloader::LMDSpeedButton6Click() {
@@ -699,7 +701,8 @@ void Tbootloader::RunVerify() {
   if (!complete) {
     file.cancelWriting();
     Log(kRed, QStringLiteral("Verify failed"));
-    return fail(QString::number(kavex::Link().RxCount()) + QStringLiteral("read, Flash read/verify not finished!"), QString());
+    return fail(QString::number(kavex::Link().RxCount()) + QStringLiteral("read, Flash read/verify not finished!"),
+                QString());
   }
   if (!DumpChecksumOk(kavex::Link().BlockBuffer())) {
     // The box is the whole report: the flash was not compared.

@@ -17,10 +17,8 @@ std::uint16_t ReplyWordOf(const ConverterLink& link) {
 bool ReadLiveWord(std::uint16_t address, std::uint16_t& value) { return spindlereq::ReadWord(address, value); }
 
 bool SendCommand(const Command& command) {
-  if (command.full)
-    Link().SetRequest(req::Word(command.command, command.value));
-  else
-    Link().SetRequestCommand(command.command);
+  if (command.full) Link().SetRequest(req::Word(command.command, command.value));
+  else Link().SetRequestCommand(command.command);
   return Link().SendWait3();
 }
 
@@ -33,7 +31,9 @@ bool RunSelfTest(std::uint16_t& word) {
   // The word counts only when the whole answer came: a lone byte is no
   // result, whatever the reply frame still holds from before.
   const int rest = int(std::min<qint64>(kSelfTestRestMs, std::max<qint64>(0, kSelfTestTimeoutMs - clock.elapsed())));
-  if (kavex::Link().RxCount() < 3 && !link.WaitFor([] { return kavex::Link().RxCount() >= 3; }, rest, 3 - kavex::Link().RxCount())) return false;
+  if (kavex::Link().RxCount() < 3 &&
+      !link.WaitFor([] { return kavex::Link().RxCount() >= 3; }, rest, 3 - kavex::Link().RxCount()))
+    return false;
   word = ReplyWordOf(link);
   return true;
 }

@@ -253,7 +253,8 @@ void TUmformertest74::FormActivate() {
   testfile::ShowReadiness(TestFileNotice, WriteButton, ready, file, WriteButton->text());
 
   TMessageCatalogue& msg = mainwin::Msg();
-  if (!kavex::Link().DataReadOnce() && !kavex::Link().FixedComPort() && (mainwin::Offline() || mainwin::ModelChanged())) {
+  if (!kavex::Link().DataReadOnce() && !kavex::Link().FixedComPort() &&
+      (mainwin::Offline() || mainwin::ModelChanged())) {
     mainwin::ConnectConverter();
     if (mainwin::Offline()) {
       MessageBox(msg.MsgSystemOffline, msg.MsgWriteNotPossible, MB_ICONEXCLAMATION);

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "common/configkeys.h"
+#include "curves/spindlecommands.h"
 #include "link/configkeysettings.h"
 #include "link/converterlink.h"
-#include "curves/spindlecommands.h"
 #include "simulated_converter.h"
 
 namespace curvetest {

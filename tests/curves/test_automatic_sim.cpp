@@ -15,19 +15,19 @@
 #include <string>
 #include <vector>
 
+#include "chart_support.h"
 #include "common/configkeys.h"
-#include "link/converterlink.h"
 #include "common/paramimage.h"
 #include "curves/howto.h"
 #include "curves/spindleautomatic.h"
 #include "curves/spindlecommands.h"
 #include "curves/testrunplot.h"
 #include "curves/unit11.h"
-#include "chart_support.h"
 #include "editor_support.h"
-#include "spindle_support.h"
+#include "link/converterlink.h"
 #include "mainwindow/services.h"
 #include "simulated_converter.h"
+#include "spindle_support.h"
 #include "support/file_messages.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "common/configkeys.h"
+#include "editor_support.h"
 #include "link/configkeysettings.h"
 #include "link/converterlink.h"
-#include "editor_support.h"
 #include "simulated_converter.h"
 
 namespace {

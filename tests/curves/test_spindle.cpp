@@ -14,21 +14,21 @@
 #include <string>
 #include <vector>
 
+#include "chart_support.h"
 #include "common/configkeys.h"
-#include "link/configkeysettings.h"
-#include "link/converterlink.h"
 #include "curves/automaticwrite.h"
 #include "curves/registeraddress.h"
 #include "curves/spindleautomatic.h"
 #include "curves/spindlecommands.h"
 #include "curves/testrun1.h"
 #include "curves/testrunplot.h"
-#include "chart_support.h"
 #include "editor_support.h"
-#include "spindle_support.h"
+#include "link/configkeysettings.h"
+#include "link/converterlink.h"
 #include "mainwindow/messages.h"
 #include "mainwindow/services.h"
 #include "simulated_converter.h"
+#include "spindle_support.h"
 
 namespace {
 

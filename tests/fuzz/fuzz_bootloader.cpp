@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   c.Begin(data, size);
   kavex::SetActiveConfigKey({0x4B, 0x58});
   for (int op; (op = c.Next()) >= 0;) {
-    const std::array<std::uint8_t, 3> before = {kavex::Link().TxBuffer()[0], kavex::Link().TxBuffer()[1], kavex::Link().TxBuffer()[2]};
+    const std::array<std::uint8_t, 3> before = {kavex::Link().TxBuffer()[0], kavex::Link().TxBuffer()[1],
+                                                kavex::Link().TxBuffer()[2]};
     c.writes.clear();
     c.ends.clear();
     const std::uint8_t* r = nullptr;  // the end state's frame

@@ -22,8 +22,8 @@
 #include <limits>
 #include <vector>
 
-#include "link/converterlink.h"
 #include "fuzz_check.h"
+#include "link/converterlink.h"
 
 namespace {
 
@@ -177,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int taken = link->ReceiveBytes(event, n);
     // Dropped bytes are counted (normal mode beyond 127 an event, bulk mode
     // beyond the buffer's end); the count never overflows.
-    const long long dropped = mode == 0 ? n - std::min(n, 127)
+    const long long dropped = mode == 0   ? n - std::min(n, 127)
                               : mode == 2 ? n - std::min(n, kavex::kBlockBufferSize - bulkBefore)
                                           : 0;
     FUZZ_CHECK(link->RxDropped == std::min<long long>(std::numeric_limits<int>::max(), droppedBefore + dropped));

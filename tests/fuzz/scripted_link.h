@@ -21,9 +21,9 @@
 #include <deque>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "link/configkeysettings.h"
 #include "link/converterlink.h"
-#include "fuzz_check.h"
 #include "platform/msgbox.h"
 
 namespace fuzz {

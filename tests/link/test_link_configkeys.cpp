@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 
 #include "common/configkeys.h"
-#include "link/converterlink.h"
 #include "link/configkeysettings.h"
+#include "link/converterlink.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QTimer>
-#include <functional>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -265,7 +265,8 @@ TEST_F(FakeLineTest, ARequestDuringAWaitIsRefusedAndDisturbsNothing) {
   QTimer::singleShot(10, link, [&] {
     timerRan = true;
     EXPECT_TRUE(kavex::Link().LinkBusy);
-    const std::uint8_t saved[3] = {kavex::Link().TxBuffer()[0], kavex::Link().TxBuffer()[1], kavex::Link().TxBuffer()[2]};
+    const std::uint8_t saved[3] = {kavex::Link().TxBuffer()[0], kavex::Link().TxBuffer()[1],
+                                   kavex::Link().TxBuffer()[2]};
     kavex::Link().SetRequestCommand(0x24);
     inner = kavex::Link().SendByteWait3();
     innerWait = kavex::Link().WaitFor([] { return true; }, 100);
@@ -392,23 +393,28 @@ TEST_P(RequestWireTest, TheRequestGoesOutAsGiven) {
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, RequestWireTest,
-    ::testing::Values(
-        RequestCase{"ReadWord", [] { kavex::Link().SetRequest(kavex::req::ReadWord(0x0BB6)); },
-                    QByteArray("\x0C\xB6\x0B", 3)},
-        RequestCase{"SetSpeed", [] { kavex::Link().SetRequest(kavex::req::SetSpeed(0x1234)); },
-                    QByteArray("\x01\x34\x12", 3)},
-        RequestCase{"EnterConfigWithTheKey",
-                    [] { kavex::Link().SetRequest(kavex::req::EnterConfig({0x4B, 0x58})); },
-                    QByteArray("\x10\x4B\x58", 3)},
-        RequestCase{"EnterBootLoaderWithTheKey",
-                    [] { kavex::Link().SetRequest(kavex::req::EnterBootLoader({0x12, 0x34})); },
-                    QByteArray("\x11\x12\x34", 3)},
-        RequestCase{"BootRowHighByteFirst", [] { kavex::Link().SetRequest(kavex::req::BootWriteRow(0x0140)); },
-                    QByteArray("\x33\x01\x40", 3)},
-        RequestCase{"ReadBlock", [] { kavex::Link().SetRequest(kavex::req::ReadBlock(306)); },
-                    QByteArray("\x23\x32\x01", 3)},
-        RequestCase{"CommandKeepsTheBytesBehind", [] { kavex::Link().SetRequestCommand(kavex::kCmdStartSpindle); },
-                    QByteArray("\x24\x70\x08", 3)}),
+    ::testing::Values(RequestCase{"ReadWord", [] { kavex::Link().SetRequest(kavex::req::ReadWord(0x0BB6)); },
+                                  QByteArray("\x0C\xB6\x0B", 3)},
+                      RequestCase{"SetSpeed", [] { kavex::Link().SetRequest(kavex::req::SetSpeed(0x1234)); },
+                                  QByteArray("\x01\x34\x12", 3)},
+                      RequestCase{"EnterConfigWithTheKey",
+                                  [] {
+                                    kavex::Link().SetRequest(kavex::req::EnterConfig({0x4B, 0x58}));
+                                  },
+                                  QByteArray("\x10\x4B\x58", 3)},
+                      RequestCase{"EnterBootLoaderWithTheKey",
+                                  [] {
+                                    kavex::Link().SetRequest(kavex::req::EnterBootLoader({0x12, 0x34}));
+                                  },
+                                  QByteArray("\x11\x12\x34", 3)},
+                      RequestCase{"BootRowHighByteFirst",
+                                  [] { kavex::Link().SetRequest(kavex::req::BootWriteRow(0x0140)); },
+                                  QByteArray("\x33\x01\x40", 3)},
+                      RequestCase{"ReadBlock", [] { kavex::Link().SetRequest(kavex::req::ReadBlock(306)); },
+                                  QByteArray("\x23\x32\x01", 3)},
+                      RequestCase{"CommandKeepsTheBytesBehind",
+                                  [] { kavex::Link().SetRequestCommand(kavex::kCmdStartSpindle); },
+                                  QByteArray("\x24\x70\x08", 3)}),
     [](const ::testing::TestParamInfo<RequestCase>& info) { return std::string(info.param.name); });
 
 // The echo loader learns from the link whether a second byte came in the

@@ -91,57 +91,57 @@ const std::string kConfigRequest =
 
 INSTANTIATE_TEST_SUITE_P(
     Primitives, PrimitiveTest,
-    ::testing::Values(
-        PrimitiveCase{"SendIdentRequest", kavex::sim::Generation::Newer, [] { SetTx(0x06); },
-                      [](kavex::ConverterLink& f) { return f.SendIdentRequest(); }, "06 00 00", kNoReply,
-                      [](kavex::ConverterLink& f) {
-                        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(f.ReplyFrame), 4), "0875");
-                        EXPECT_EQ(kavex::Link().RxCount(), 0);
-                        EXPECT_EQ(f.ByteReceived, 0);
-                      }},
-        PrimitiveCase{"SendWaitOldIdent", kavex::sim::Generation::Older, [] { SetTx(0x01); },
-                      [](kavex::ConverterLink& f) { return f.SendWaitOldIdent(); }, "01 00 00", kNoReply,
-                      [](kavex::ConverterLink& f) {
-                        EXPECT_EQ(f.ReplyFrame[0], 0xC1);
-                        EXPECT_EQ(kavex::Link().RxCount(), 0);
-                      }},
-        PrimitiveCase{"SendWait3", kavex::sim::Generation::Newer, [] { SetTx(0x0C, 0x08, 0x02); },
-                      [](kavex::ConverterLink& f) { return f.SendWait3(); }, "0C 08 02", kNoReply,
-                      [](kavex::ConverterLink& f) {
-                        EXPECT_EQ(f.ReplyFrame[0], 0x0C);
-                        EXPECT_EQ(kavex::Link().RxCount(), 0);
-                        EXPECT_EQ(f.ByteReceived, 0);
-                      }},
-        PrimitiveCase{"SendWait3Timeout", kavex::sim::Generation::Newer, [] { SetTx(0x01, 0x10, 0x00); },
-                      [](kavex::ConverterLink& f) { return f.SendWait3Timeout(300); }, "01 10 00",
-                      Fault{.when = Fault::When::Always, .what = Fault::What::Delay, .value = 600},
-                      [](kavex::ConverterLink& f) { EXPECT_EQ(f.ReplyFrame[0], 0x01); }},
-        PrimitiveCase{"SendByteWait3", kavex::sim::Generation::Newer, [] { SetTx('$', 0x55, 0x55); },
-                      [](kavex::ConverterLink& f) { return f.SendByteWait3(); }, "24", kNoReply,
-                      [](kavex::ConverterLink& f) { EXPECT_EQ(f.ReplyFrame[0], '$'); }},
-        PrimitiveCase{"SendWaitAck", kavex::sim::Generation::Newer,
-                      [] { SetTx(0x10, kavex::kConfigKeyDefault[0], kavex::kConfigKeyDefault[1]); },
-                      [](kavex::ConverterLink& f) { return f.SendWaitAck(); }, kConfigRequest.c_str(), kNoReply,
-                      [](kavex::ConverterLink& f) {
-                        EXPECT_EQ(f.ReplyFrame[0], 0xD0);
-                        EXPECT_EQ(f.ByteReceived, 0);
-                        EXPECT_EQ(kavex::Link().RxCount(), 1);  // keeps counting
-                      }},
-        PrimitiveCase{"SendByteMeasure", kavex::sim::Generation::Newer, [] { SetTx('%'); },
-                      [](kavex::ConverterLink& f) { return f.SendByteMeasure(); }, "25",
-                      Fault{.when = Fault::When::Always, .what = Fault::What::Delay, .value = 4500},
-                      [](kavex::ConverterLink& f) {
-                        EXPECT_GE(f.ResponseTime, 0);
-                        EXPECT_LT(f.ResponseTime, 4000);
-                        EXPECT_EQ(kavex::Link().RxCount(), 0);
-                      }},
-        PrimitiveCase{"SendWaitFrame3", kavex::sim::Generation::Newer, [] { SetTx(0x0C, 0x06, 0x02); },
-                      [](kavex::ConverterLink& f) { return f.SendWaitFrame3(300); }, "0C 06 02", kNoReply,
-                      [](kavex::ConverterLink& f) {
-                        EXPECT_EQ(f.ReplyFrame[0], 0x0C);
-                        EXPECT_EQ(f.ReplyMin3, 0);
-                        EXPECT_EQ(f.ByteReceived, 0);
-                      }}),
+    ::testing::Values(PrimitiveCase{"SendIdentRequest", kavex::sim::Generation::Newer, [] { SetTx(0x06); },
+                                    [](kavex::ConverterLink& f) { return f.SendIdentRequest(); }, "06 00 00", kNoReply,
+                                    [](kavex::ConverterLink& f) {
+                                      EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(f.ReplyFrame), 4), "0875");
+                                      EXPECT_EQ(kavex::Link().RxCount(), 0);
+                                      EXPECT_EQ(f.ByteReceived, 0);
+                                    }},
+                      PrimitiveCase{"SendWaitOldIdent", kavex::sim::Generation::Older, [] { SetTx(0x01); },
+                                    [](kavex::ConverterLink& f) { return f.SendWaitOldIdent(); }, "01 00 00", kNoReply,
+                                    [](kavex::ConverterLink& f) {
+                                      EXPECT_EQ(f.ReplyFrame[0], 0xC1);
+                                      EXPECT_EQ(kavex::Link().RxCount(), 0);
+                                    }},
+                      PrimitiveCase{"SendWait3", kavex::sim::Generation::Newer, [] { SetTx(0x0C, 0x08, 0x02); },
+                                    [](kavex::ConverterLink& f) { return f.SendWait3(); }, "0C 08 02", kNoReply,
+                                    [](kavex::ConverterLink& f) {
+                                      EXPECT_EQ(f.ReplyFrame[0], 0x0C);
+                                      EXPECT_EQ(kavex::Link().RxCount(), 0);
+                                      EXPECT_EQ(f.ByteReceived, 0);
+                                    }},
+                      PrimitiveCase{"SendWait3Timeout", kavex::sim::Generation::Newer, [] { SetTx(0x01, 0x10, 0x00); },
+                                    [](kavex::ConverterLink& f) { return f.SendWait3Timeout(300); }, "01 10 00",
+                                    Fault{.when = Fault::When::Always, .what = Fault::What::Delay, .value = 600},
+                                    [](kavex::ConverterLink& f) { EXPECT_EQ(f.ReplyFrame[0], 0x01); }},
+                      PrimitiveCase{"SendByteWait3", kavex::sim::Generation::Newer, [] { SetTx('$', 0x55, 0x55); },
+                                    [](kavex::ConverterLink& f) { return f.SendByteWait3(); }, "24", kNoReply,
+                                    [](kavex::ConverterLink& f) { EXPECT_EQ(f.ReplyFrame[0], '$'); }},
+                      PrimitiveCase{"SendWaitAck", kavex::sim::Generation::Newer,
+                                    [] { SetTx(0x10, kavex::kConfigKeyDefault[0], kavex::kConfigKeyDefault[1]); },
+                                    [](kavex::ConverterLink& f) { return f.SendWaitAck(); }, kConfigRequest.c_str(),
+                                    kNoReply,
+                                    [](kavex::ConverterLink& f) {
+                                      EXPECT_EQ(f.ReplyFrame[0], 0xD0);
+                                      EXPECT_EQ(f.ByteReceived, 0);
+                                      EXPECT_EQ(kavex::Link().RxCount(), 1);  // keeps counting
+                                    }},
+                      PrimitiveCase{"SendByteMeasure", kavex::sim::Generation::Newer, [] { SetTx('%'); },
+                                    [](kavex::ConverterLink& f) { return f.SendByteMeasure(); }, "25",
+                                    Fault{.when = Fault::When::Always, .what = Fault::What::Delay, .value = 4500},
+                                    [](kavex::ConverterLink& f) {
+                                      EXPECT_GE(f.ResponseTime, 0);
+                                      EXPECT_LT(f.ResponseTime, 4000);
+                                      EXPECT_EQ(kavex::Link().RxCount(), 0);
+                                    }},
+                      PrimitiveCase{"SendWaitFrame3", kavex::sim::Generation::Newer, [] { SetTx(0x0C, 0x06, 0x02); },
+                                    [](kavex::ConverterLink& f) { return f.SendWaitFrame3(300); }, "0C 06 02", kNoReply,
+                                    [](kavex::ConverterLink& f) {
+                                      EXPECT_EQ(f.ReplyFrame[0], 0x0C);
+                                      EXPECT_EQ(f.ReplyMin3, 0);
+                                      EXPECT_EQ(f.ByteReceived, 0);
+                                    }}),
     [](const ::testing::TestParamInfo<PrimitiveCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SimLinkTest, SendWaitFrame24WaitsForTwentyFourBytes) {
@@ -205,7 +205,9 @@ TEST_F(SimLinkTest, BlockRepliesAreCompleteAfterTheAckAndTheWait) {
     kavex::Link().SetReplyComplete(0);
     SetTx(0x23, std::uint8_t(b & 0xFF), std::uint8_t(b >> 8));
     ASSERT_TRUE(kavex::Link().SendWaitAck()) << b;
-    ASSERT_TRUE(kavex::Link().WaitFor([] { return kavex::Link().ReplyComplete() == 1; }, 1000, 33 - kavex::Link().RxCount())) << b;
+    ASSERT_TRUE(
+        kavex::Link().WaitFor([] { return kavex::Link().ReplyComplete() == 1; }, 1000, 33 - kavex::Link().RxCount()))
+        << b;
     EXPECT_EQ(kavex::Link().ReplyFrame[0], 'J');
     const auto block = sim.block(b);
     EXPECT_EQ(0, std::memcmp(kavex::Link().ReplyFrame + 1, block.data(), 32)) << b;
@@ -217,7 +219,8 @@ TEST_F(SimLinkTest, BlockRepliesAreCompleteAfterTheAckAndTheWait) {
   kavex::Link().SetReplyComplete(0);
   SetTx(0x23, 7, 0);
   ASSERT_TRUE(kavex::Link().SendWaitAck());
-  EXPECT_FALSE(kavex::Link().WaitFor([] { return kavex::Link().ReplyComplete() == 1; }, 300, 33 - kavex::Link().RxCount()));
+  EXPECT_FALSE(
+      kavex::Link().WaitFor([] { return kavex::Link().ReplyComplete() == 1; }, 300, 33 - kavex::Link().RxCount()));
   EXPECT_EQ(kavex::Link().RxCount(), 32);
   EXPECT_EQ(kavex::Link().ComPort->InputCount(), 0);
 }

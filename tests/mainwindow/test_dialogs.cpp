@@ -8,9 +8,9 @@
 #include <QTest>
 
 #include "common/configkeys.h"
+#include "link/activekey.h"
 #include "link/configkeysettings.h"
 #include "link/converterlink.h"
-#include "link/activekey.h"
 #include "mainwindow/comselect1.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/language1.h"
@@ -169,9 +169,7 @@ class SilentPty {
 
 class PortDialogTest : public DialogTest {
  protected:
-  void ListPorts(const QStringList& names) {
-    kavex::Link().SetComPorts(names);
-  }
+  void ListPorts(const QStringList& names) { kavex::Link().SetComPorts(names); }
   SilentPty pty;
   const QString missing = QStringLiteral("/dev/kavex-no-such-port");
 };

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "common/configkeys.h"
-#include "link/converterlink.h"
 #include "common/paramimage.h"
 #include "link/configkeysettings.h"
+#include "link/converterlink.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
 #include "simulated_converter.h"

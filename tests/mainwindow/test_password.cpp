@@ -4,8 +4,8 @@
 #include <chrono>
 #include <thread>
 
-#include "link/converterlink.h"
 #include "common/paramimage.h"
+#include "link/converterlink.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
 #include "mainwindow/passwordform1.h"

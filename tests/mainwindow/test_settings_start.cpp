@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 
 #include "common/configkeys.h"
-#include "link/converterlink.h"
 #include "link/configkeysettings.h"
+#include "link/converterlink.h"
 #include "support/program_fixture.h"
 
 namespace {

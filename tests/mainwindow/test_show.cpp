@@ -8,10 +8,10 @@
 
 #include "common/curverecord.h"
 #include "common/fixedtext.h"
-#include "link/converterlink.h"
 #include "common/paramimage.h"
 #include "curves/sp_1.h"
 #include "curves/spindelform1.h"
+#include "link/converterlink.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
 #include "production/umformertest0743.h"

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "common/paramimage.h"
 #include "link/configkeysettings.h"
 #include "link/converterlink.h"
-#include "common/paramimage.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
 #include "mainwindow/projectfile.h"

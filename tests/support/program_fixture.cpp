@@ -7,8 +7,8 @@
 
 #include "common/curverecord.h"
 #include "common/eventpump.h"
-#include "link/converterlink.h"
 #include "common/paramimage.h"
+#include "link/converterlink.h"
 #include "mainwindow/forms.h"
 #include "mainwindow/help.h"
 #include "mainwindow/kavex_all.h"

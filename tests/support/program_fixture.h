@@ -59,4 +59,3 @@ class ProgramTest : public ::testing::Test {
   // The texts of all message boxes so far.
   QStringList MessageTexts() const;
 };
-

@@ -14,8 +14,8 @@
 #include <memory>
 #include <vector>
 
-#include "link/converterlink.h"
 #include "common/paramimage.h"
+#include "link/converterlink.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
 #include "production/test0873.h"

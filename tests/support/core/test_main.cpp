@@ -1,7 +1,7 @@
 // The main of the test programs that need no window (common, link): a
 // QCoreApplication, so they link Qt Core and no window library.
-#include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 
 #include "support/core/test_environment.h"
 
