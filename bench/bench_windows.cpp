@@ -9,7 +9,7 @@
 #include "curves/spindleautomatic.h"
 #include "curves/spindlecommands.h"
 #include "link/converterlink.h"
-#include "mainwindow/services.h"
+#include "services/services.h"
 #include "monitor/unit8.h"
 #include "platform/filedialog.h"
 
@@ -23,7 +23,7 @@ TFormSpindleAutomatic* PrepareMeasurement(Bench& bench, double scale) {
   ConfigKey1 = kavex::kConfigKeyDefault[0];
   ConfigKey2 = kavex::kConfigKeyDefault[1];
   kavex::Link().TypeCode = QStringLiteral("0875");
-  mainwin::AutomaticActive() = 1;
+  services::AutomaticActive() = 1;
   CurrentCurveNo = 1;
   WorkCurve = TCurveRecord{};
   TFormSpindleAutomatic* w = FormSpindleAutomatic;
@@ -41,7 +41,7 @@ TFormSpindleAutomatic* PrepareMeasurement(Bench& bench, double scale) {
 }
 
 void EndMeasurement() {
-  mainwin::AutomaticActive() = 0;
+  services::AutomaticActive() = 0;
   spindle::SetTimeScale(1);
 }
 

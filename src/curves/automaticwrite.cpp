@@ -4,8 +4,8 @@
 
 #include "common/linkstate.h"
 #include "link/converterlink.h"
-#include "mainwindow/messages.h"
-#include "mainwindow/services.h"
+#include "services/messages.h"
+#include "services/services.h"
 
 namespace spindle {
 
@@ -34,7 +34,7 @@ void SetTx(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
 }
 
 void WriteError() {
-  mainwin::Msg().ShowMsg(mainwin::Msg().MsgWriteBlockError, mainwin::Msg().MsgCaptionError, 0x30);
+  services::Msg().ShowMsg(services::Msg().MsgWriteBlockError, services::Msg().MsgCaptionError, 0x30);
 }
 }  // namespace
 

@@ -10,8 +10,8 @@
 #include "common/linkstate.h"
 #include "curves/registeraddress.h"
 #include "link/converterlink.h"
-#include "mainwindow/messages.h"
-#include "mainwindow/services.h"
+#include "services/messages.h"
+#include "services/services.h"
 #include "monitor/statuswords.h"
 #include "platform/eventpump.h"
 
@@ -104,7 +104,7 @@ void SetSpeedRequest(int rpm, std::uint8_t out[3]) {
 
 void SpindleCommands::NoResponse() const {
   if (kavex::Link().PortFailed) return;  // the port error was shown already
-  mainwin::Msg().ShowMsg(mainwin::Msg().MsgNoResponse, mainwin::Msg().MsgCaptionError, 0);
+  services::Msg().ShowMsg(services::Msg().MsgNoResponse, services::Msg().MsgCaptionError, 0);
 }
 
 bool SpindleCommands::Exchange3(std::uint8_t a, std::uint8_t b, std::uint8_t c) {

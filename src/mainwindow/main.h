@@ -25,7 +25,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "mainwindow/messages.h"
+#include "services/messages.h"
 #include "link/converterlink.h"
 #include "platform/comport.h"
 #include "platform/controls.h"

@@ -15,7 +15,7 @@
 #include "mainwindow/main.h"
 #include "platform/controls.h"
 #include "platform/eventpump.h"
-#include "production/umformertest0743.h"
+#include "services/progress.h"
 
 namespace {
 
@@ -157,11 +157,10 @@ void TFormstart::ShowData() {
   if (kavex::CurveSlotUsed(current)) {
     const QString name = kavex::FixedText(ParamImage.Curve(current).SpindleName, kShown);
     Panel7->setText(name);
-    Umformertest74->Panel1->setText(name);
-    Umformertest74->Label36->setText(QString::number(current));
+    services::NotifyCurveShown(name, current, true);
   } else {
     Panel7->setText(MsgNotUsed);
-    Umformertest74->Panel1->setText(MsgNotUsed);
+    services::NotifyCurveShown(MsgNotUsed, current, false);
   }
 
   Panel6->setText(QString::number(ParamImage.SerialNo()));

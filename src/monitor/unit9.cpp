@@ -9,8 +9,8 @@
 #include "common/filemessage.h"
 #include "common/fixedtext.h"
 #include "common/localformat.h"
-#include "mainwindow/messages.h"
-#include "mainwindow/services.h"
+#include "services/messages.h"
+#include "services/services.h"
 #include "monitor/consoleaddress.h"
 #include "monitor/statuswords.h"
 #include "platform/filedialog.h"
@@ -23,7 +23,7 @@ TForm9* Form9 = nullptr;
 int TForm9::PlotRefreshMs = 50;
 
 namespace {
-int Ask(const QString& text, const QString& caption, int flags) { return mainwin::Msg().ShowMsg(text, caption, flags); }
+int Ask(const QString& text, const QString& caption, int flags) { return services::Msg().ShowMsg(text, caption, flags); }
 
 // printf's "%6.2f" with the locale's decimal separator.
 QString Fixed62(const char* format, double v) {

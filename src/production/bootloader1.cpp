@@ -21,12 +21,9 @@
 #include "common/filemessage.h"
 #include "common/linkstate.h"
 #include "link/converterlink.h"
-#include "mainwindow/comselect1.h"
-#include "mainwindow/messages.h"
-#include "mainwindow/services.h"
-#include "monitor/debug_0875.h"
-#include "monitor/debugtool.h"
-#include "monitor/unit8.h"
+#include "services/messages.h"
+#include "services/pollers.h"
+#include "services/services.h"
 #include "platform/comport.h"
 #include "platform/eventpump.h"
 #include "platform/msgbox.h"
@@ -55,13 +52,13 @@ const char* const kProgramFile = "prg24_x1.hex";
 const char* const kBootSectionFile = "kx_usr.hex";
 
 int Box(const QString& text, const QString& caption, int flags = kavex::MB_ICONEXCLAMATION) {
-  return mainwin::Msg().ShowMsg(text, caption, flags);
+  return services::Msg().ShowMsg(text, caption, flags);
 }
 
 // A catalogue question with an empty caption; true for Yes.
 bool Ask(const QString& text) { return Box(text, QString(), kavex::MB_YESNO) == kavex::IDYES; }
 
-QString LoaderFolder() { return mainwin::ProgramDir() + QStringLiteral("/Bootloaderfiles"); }
+QString LoaderFolder() { return services::ProgramDir() + QStringLiteral("/Bootloaderfiles"); }
 
 void SetTx(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2) {
   TxBuffer[0] = b0;
@@ -251,7 +248,7 @@ bool Tbootloader::RowPath() const {
 bool Tbootloader::EnterFolderOf(const QString& path) {
   const QString folder = QFileInfo(path).absolutePath();
   if (QDir::setCurrent(folder)) return true;
-  Box(kavex::FileMessage(mainwin::Msg().MsgBootFileError, folder), QString(), kavex::MB_OK);
+  Box(kavex::FileMessage(services::Msg().MsgBootFileError, folder), QString(), kavex::MB_OK);
   return false;
 }
 
@@ -401,24 +398,23 @@ void Tbootloader::RunOperation(const std::function<void()>& body) {
 }
 
 void Tbootloader::RunSequence() {
-  TMessageCatalogue& msg = mainwin::Msg();
+  TMessageCatalogue& msg = services::Msg();
   const bool row = RowPath();
   if (row) SetLine(kRowBaud);
   // The live windows stop polling while the loader owns the line.
-  if (Form7 && Form7->Timer1) Form7->Timer1->stop();
-  if (Formdebug && Formdebug->Timer1) Formdebug->Timer1->stop();
-  if (mainwin::Offline() && FixedComPort == 0 && ComSelect) ComSelect->ShowModal();
+  services::StopPollers(services::PollerKind::ServiceConsole);
+  if (services::Offline() && FixedComPort == 0) services::ChoosePort();
   if (LoaderFilesReadOnce == 0) {
     QDir::setCurrent(LoaderFolder());  // a missing folder is no reason to stop
   }
   if (!Ask(msg.MsgBootConfirm)) return;
-  if (Form8) Form8->Stopdatalog();
+  services::StopPollers(services::PollerKind::DataLogger);
   const bool answered = BootLoaderAnswers(true);
   if (answered) {
     if (!Ask(msg.MsgBootModeActive)) return;
   } else {
     if (!Ask(msg.MsgBootModeFailed)) return;
-    if (ComSelect) ComSelect->ShowModal();
+    services::ChoosePort();
   }
   OpenDialog2.folder = QDir::currentPath();
   const std::optional<QString> chosen = kavex::FileDialog(OpenDialog2);
@@ -560,7 +556,7 @@ void Tbootloader::LMDSpeedButton2Click() {
 
 void Tbootloader::SearchBootLoader() {
   SetLine(kRowBaud);
-  if (Form8) Form8->Stopdatalog();
+  services::StopPollers(services::PollerKind::DataLogger);
   QElapsedTimer t;
   t.start();
   do {

@@ -10,7 +10,7 @@
 
 #include "common/localformat.h"
 #include "link/converterlink.h"
-#include "mainwindow/services.h"
+#include "services/services.h"
 #include "platform/eventpump.h"
 #include "platform/msgbox.h"
 #include "production/testfile.h"

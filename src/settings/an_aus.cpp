@@ -2,7 +2,7 @@
 
 #include "common/paramimage.h"
 #include "link/converterlink.h"
-#include "mainwindow/services.h"
+#include "services/services.h"
 #include "settings/io_fields.h"
 
 TAn_ausg* An_ausg = nullptr;
@@ -81,7 +81,7 @@ void TAn_ausg::SetOutputVisible(int output, bool visible) {
 }
 
 void TAn_ausg::FormActivate() {
-  ApplyLanguage(mainwin::Language());
+  ApplyLanguage(services::Language());
   for (int o = 1; o < kavex::io::kAnOutCount; ++o) SetOutputVisible(o, true);
   Label11->show();
   const QString type = kavex::Link().TypeCode;

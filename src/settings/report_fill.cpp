@@ -7,8 +7,8 @@
 #include "common/fixedtext.h"
 #include "common/localformat.h"
 #include "link/converterlink.h"
-#include "mainwindow/messages.h"
-#include "mainwindow/services.h"
+#include "services/messages.h"
+#include "services/services.h"
 #include "settings/an_aus.h"
 #include "settings/an_eing_0743.h"
 #include "settings/an_eing_0918.h"
@@ -59,16 +59,16 @@ void FillGeneral(TQuickRep& rep, int language) {
   // The option rows only print for the small converters; they start empty.
   for (int n : {17, 18, 19, 21, 22, 23}) rep[Name("QRLabel", n)].Text.clear();
 
-  const mainwin::ShownData shown = mainwin::MainWindowData();
+  const services::ShownData shown = services::MainWindowData();
   rep[QStringLiteral("QRLabel4")].Text = shown.CurveName;
-  rep[QStringLiteral("QRLabel7")].Text = QString::number(mainwin::CurrentCurveSpin());
+  rep[QStringLiteral("QRLabel7")].Text = QString::number(services::CurrentCurve());
   rep[QStringLiteral("QRLabel9")].Text = shown.Device;
   rep[QStringLiteral("QRLabel11")].Text = shown.Serial;
   rep[QStringLiteral("QRLabel13")].Text = shown.Project;
 
-  FillCurves(rep, ParamImage, mainwin::Msg().MsgNotUsed);
+  FillCurves(rep, ParamImage, services::Msg().MsgNotUsed);
 
-  rep[QStringLiteral("QRLabel15")].Text = mainwin::CurveByInputs() ? QStringLiteral("On") : QStringLiteral("Off");
+  rep[QStringLiteral("QRLabel15")].Text = services::CurveByInputs() ? QStringLiteral("On") : QStringLiteral("Off");
   rep[QStringLiteral("QRLabel20")].Text = shown.StartKeyLock ? kDisabled : kEnabled;
   if (io::TypeIn(Link().TypeCode, {"0714", "0743"})) {
     rep[QStringLiteral("QRLabel17")].Text = QStringLiteral("Pin11-12:");

@@ -25,8 +25,8 @@
 #include "chart_support.h"
 #include "editor_support.h"
 #include "spindle_support.h"
-#include "mainwindow/messages.h"
-#include "mainwindow/services.h"
+#include "services/messages.h"
+#include "services/services.h"
 #include "simulated_converter.h"
 
 namespace {
@@ -126,14 +126,14 @@ class SpindleSimTest : public curvetest::EditorTest {
   void SetUp() override {
     EditorTest::SetUp();
     curvetest::StartSteppedSpindleConverter(sim, kStepMs);
-    mainwin::AutomaticActive() = 1;  // the run keeps WorkCurve as set here
+    services::AutomaticActive() = 1;  // the run keeps WorkCurve as set here
     Testrun->Spindle.StatusWord = Testrun->Spindle.ErrorWord = 0;
     Testrun->Spindle.ReplyOk = 0;
     messages.clear();
   }
   void TearDown() override {
     if (Testrun->isVisible()) Testrun->Hide();
-    mainwin::AutomaticActive() = 0;
+    services::AutomaticActive() = 0;
     kavex::Link().ComPort->Close();
     sim.stop();
     spindle::SetSteppedClock(0);
