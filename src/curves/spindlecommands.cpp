@@ -8,11 +8,11 @@
 #include <thread>
 
 #include "common/linkstate.h"
-#include "curves/registeraddress.h"
+#include "common/registeraddress.h"
 #include "link/converterlink.h"
 #include "services/messages.h"
 #include "services/services.h"
-#include "monitor/statuswords.h"
+#include "common/statuswords.h"
 #include "platform/eventpump.h"
 
 namespace spindle {

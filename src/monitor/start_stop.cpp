@@ -10,7 +10,7 @@
 #include "services/services.h"
 #include "monitor/activecurve.h"
 #include "monitor/spindlerequests.h"
-#include "monitor/statuswords.h"
+#include "common/statuswords.h"
 #include "platform/msgbox.h"
 
 TStartStop* StartStop = nullptr;

@@ -4,7 +4,7 @@
 
 #include "common/curverecord.h"
 #include "common/localformat.h"
-#include "curves/registeraddress.h"
+#include "common/registeraddress.h"
 
 namespace kavex::startstop {
 

@@ -17,7 +17,7 @@
 #include "common/configkeys.h"
 #include "common/linkstate.h"
 #include "curves/automaticwrite.h"
-#include "curves/registeraddress.h"
+#include "common/registeraddress.h"
 #include "curves/spindleautomatic.h"
 #include "curves/spindlecommands.h"
 #include "curves/testrun1.h"

@@ -1,4 +1,4 @@
-#include "curves/registeraddress.h"
+#include "common/registeraddress.h"
 
 std::uint16_t RegisterAddress(const QString& typeCode, int page, int address) {
   const bool widePages = typeCode == QLatin1String("0875") || typeCode == QLatin1String("0736");

@@ -1,4 +1,4 @@
-#include "mainwindow/forms.h"
+#include "app/forms.h"
 
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
