@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "common/typecodes.h"
+
 namespace kavex::status {
 
 namespace {
@@ -78,7 +80,7 @@ bool ValidBit(int bit) { return bit >= 0 && bit < kBits; }
 }  // namespace
 
 WordRegisters RegistersFor(const QString& typeCode) {
-  if (typeCode == QLatin1String("0875") || typeCode == QLatin1String("0736")) return {0x0860, 0x085C};
+  if (kavex::types::NewerRegisterMap(typeCode)) return {0x0860, 0x085C};
   return {0x0208, 0x0206};
 }
 
@@ -90,11 +92,7 @@ QString StatusCaption(CaptionSet set, int language, int bit) {
 }
 
 bool DcMotorBit12(const QString& typeCode, std::uint16_t spindleTestOff) {
-  static const char* const kDcTypes[] = {"0873", "0884", "0875", "0871"};
-  if (spindleTestOff == 0) return false;
-  for (const char* t : kDcTypes)
-    if (typeCode == QLatin1String(t)) return true;
-  return false;
+  return spindleTestOff != 0 && kavex::types::DcMotorTypes(typeCode);
 }
 
 QString ErrorCaption(CaptionSet set, int language, int bit, bool dcMotor) {

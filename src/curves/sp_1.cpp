@@ -24,6 +24,7 @@
 #include "common/fixedtext.h"
 #include "common/localformat.h"
 #include "common/paramimage.h"
+#include "common/typecodes.h"
 #include "curves/curvefile.h"
 #include "curves/curvevalues.h"
 #include "link/converterlink.h"
@@ -39,7 +40,6 @@ TFormkennlinien* Formkennlinien = nullptr;
 
 namespace {
 
-using kavex::IsTypeIn;
 
 constexpr int kRows = 13;
 constexpr int kFirstPointColumn = 2;
@@ -663,7 +663,7 @@ void TFormkennlinien::FormActivate() {
   StartStopPlatform1->setVisible(linked);
   Debugtool1->setVisible(linked);
   // 3.
-  const bool basicEdits = IsTypeIn(type, {"0884", "0875", "0736"});
+  const bool basicEdits = kavex::types::IsOneOf(type, {"0884", "0875", "0736"});
   for (QWidget* w : std::initializer_list<QWidget*>{Edit20, Edit21, Edit22, Edit23, Edit24, Edit25, Label20, Label21,
                                                     Label22, Label23, Label24, Label25})
     w->setVisible(basicEdits);
@@ -713,9 +713,9 @@ void TFormkennlinien::FormActivate() {
   if (loaded) {
     // 11.
     if (const auto c = kavex::LoadedCeiling(type)) Edit2->setText(kavex::FormatCeiling(*c, 0, LocalFormat));
-    if (IsTypeIn(type, {"0884", "0918", "0948", "0926", "0956", "0871", "0741"})) CheckBox4->hide();
-    if (IsTypeIn(type, {"0918", "0948", "0871", "0741"})) CheckBox4->setChecked(false);
-    if (IsTypeIn(type, {"0743", "0714"})) CheckBox4->setChecked(WorkCurve.VectorNoLoad[14] == kavex::kDcMotorMarker);
+    if (kavex::types::IsOneOf(type, {"0884", "0918", "0948", "0926", "0956", "0871", "0741"})) CheckBox4->hide();
+    if (kavex::types::IsOneOf(type, {"0918", "0948", "0871", "0741"})) CheckBox4->setChecked(false);
+    if (kavex::types::Family0743(type)) CheckBox4->setChecked(WorkCurve.VectorNoLoad[14] == kavex::kDcMotorMarker);
     // 12. (the display puts up the titles of the curve it shows)
     fillform();
   }
@@ -1202,7 +1202,7 @@ void TFormkennlinien::StartStopPlatform1Click() {
 
 void TFormkennlinien::DebugtoolClick() {
   EnterDebugFolder();
-  services::ShowServiceConsole(IsTypeIn(Type(), {"0875", "0736"}));
+  services::ShowServiceConsole(kavex::types::NewerRegisterMap(Type()));
 }
 
 void TFormkennlinien::CheckBox3Click() {
@@ -1227,7 +1227,7 @@ void TFormkennlinien::CheckBox4Click() {
       break;
     }
     case kavex::DcMarkerPlace::OptionsWord:
-      if (IsTypeIn(type, {"0873", "0884"})) {
+      if (kavex::types::Family0873(type)) {
         ParamImage.General.Options.SpindleTestOff = dc ? 1 : 0;
         BerechnePrfSum();
         FormCreate();

@@ -9,6 +9,7 @@
 #include "common/filemessage.h"
 #include "common/linkstate.h"
 #include "common/localformat.h"
+#include "common/typecodes.h"
 #include "link/converterlink.h"
 #include "services/messages.h"
 #include "services/services.h"
@@ -375,14 +376,11 @@ void ServiceConsole::FormActivate() {
                        static_cast<QWidget*>(Label22)})
       w->show();
     const QString t = Link().TypeCode;
-    auto is = [&](std::initializer_list<const char*> codes) {
-      return std::any_of(codes.begin(), codes.end(), [&](const char* c) { return t == QLatin1String(c); });
-    };
     if (newerMap_) {
-      if (is({"0875", "0736"})) An_eing_0873_s_activate();
-    } else if (is({"0714", "0743", "0741", "0871", "0767"})) {
+      if (kavex::types::NewerRegisterMap(t)) An_eing_0873_s_activate();
+    } else if (kavex::types::IsOneOf(t, {"0714", "0743", "0741", "0871", "0767"})) {
       An_eing_0743_s_activate();
-    } else if (is({"0918", "0948", "0926", "0956", "0873", "0884", "0875", "0736"})) {
+    } else if (kavex::types::IsOneOf(t, {"0918", "0948", "0926", "0956", "0873", "0884", "0875", "0736"})) {
       An_eing_0873_s_activate();
     }
     An_ausg_s_activate();

@@ -20,6 +20,7 @@
 
 #include "common/filemessage.h"
 #include "common/linkstate.h"
+#include "common/typecodes.h"
 #include "link/converterlink.h"
 #include "services/messages.h"
 #include "services/pollers.h"
@@ -241,8 +242,7 @@ void Tbootloader::SetLine(int baud) {
 }
 
 bool Tbootloader::RowPath() const {
-  const QString t = kavex::Link().TypeCode;
-  return t == QLatin1String("0875") || t == QLatin1String("0736");
+  return kavex::types::NewerRegisterMap(kavex::Link().TypeCode);
 }
 
 bool Tbootloader::EnterFolderOf(const QString& path) {

@@ -1,6 +1,7 @@
 #include "settings/an_aus.h"
 
 #include "common/paramimage.h"
+#include "common/typecodes.h"
 #include "link/converterlink.h"
 #include "services/services.h"
 #include "settings/io_fields.h"
@@ -86,9 +87,9 @@ void TAn_ausg::FormActivate() {
   Label11->show();
   const QString type = kavex::Link().TypeCode;
   int outputs = kavex::io::kAnOutCount;
-  if (kavex::io::TypeIn(type, {"0873", "0884", "0875"})) outputs = 2;
-  else if (kavex::io::TypeIn(type, {"0918", "0948", "0926", "0956"})) outputs = 3;
-  else if (kavex::io::TypeIn(type, {"0743", "0714", "0741", "0871"})) outputs = 1;
+  if (kavex::types::IsOneOf(type, {"0873", "0884", "0875"})) outputs = 2;
+  else if (kavex::types::Family0918(type)) outputs = 3;
+  else if (kavex::types::IsOneOf(type, {"0743", "0714", "0741", "0871"})) outputs = 1;
   for (int o = outputs; o < kavex::io::kAnOutCount; ++o) SetOutputVisible(o, false);
 
   const auto& block = ParamImage.General.AnalogOutputs;

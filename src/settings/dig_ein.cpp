@@ -1,6 +1,7 @@
 #include "settings/dig_ein.h"
 
 #include "common/paramimage.h"
+#include "common/typecodes.h"
 #include "services/messages.h"
 #include "link/converterlink.h"
 #include "services/services.h"
@@ -150,7 +151,7 @@ void TDig_eing::FormActivate() {
   ComboBox16->setCurrentIndex(-1);
 
   const QString type = kavex::Link().TypeCode;
-  if (kavex::io::TypeIn(type, {"0714", "0743", "0741", "0871"})) {
+  if (kavex::types::IsOneOf(type, {"0714", "0743", "0741", "0871"})) {
     resize(width(), kHeightSmall);
     Button1->move(256, kButtonTopSmall);
     Passoverbtn2->move(352, kButtonTopSmall);
@@ -190,7 +191,7 @@ void TDig_eing::FormActivate() {
     Label7->hide();
     Label2->setText(QString::number(services::CurrentCurve()));
   }
-  if (kavex::io::TypeIn(type, {"0741", "0871"})) {
+  if (kavex::types::Family0741(type)) {
     Label1->hide();
     Label7->hide();
     Label8->hide();
