@@ -9,6 +9,7 @@
 #include "common/filemessage.h"
 #include "common/fixedtext.h"
 #include "common/localformat.h"
+#include "common/typecodes.h"
 #include "services/messages.h"
 #include "services/services.h"
 #include "monitor/consoleaddress.h"
@@ -159,7 +160,7 @@ void TForm9::KonfigLaden1Click() {
   Edit1->setCursorPosition(0);
   const QString ident = FixedText(ViewerInfo.ConverterIdent, TextTrim::Trailing);
   LMDSpeedButton3->setText(ident);
-  newerMap_ = ident.startsWith(QLatin1String("0875")) || ident.startsWith(QLatin1String("0736"));
+  newerMap_ = kavex::types::NewerRegisterMap(ident.left(4));
   LMD3DEffectButton2->setText(QStringLiteral("Loading data..please wait"));
   LMDProgressFill1->setValue(0);
   LMDProgressFill1->show();
