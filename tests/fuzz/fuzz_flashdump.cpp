@@ -16,7 +16,8 @@
 //   is accepted with right sums and gives word w as bits 16-23 from byte 3w,
 //   bits 0-7 from 3w+1, bits 8-15 from 3w+2 (pad byte 0), for every word;
 // - the compare names exactly the data words in which a firmware row
-//   differs from the read-back.
+//   differs from the read-back, except in the boot loader's own rows (words
+//   0x80 to 0x37F), which are never written and so never compared.
 #include <vector>
 
 #include "production/firmwarefiles.h"
@@ -124,11 +125,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (pick < 0) break;
     const int rowIndex = (pick * 7) % ld::kFlashRows;
     ld::TFlashRow row = back.rows[std::size_t(rowIndex)];
+    const bool bootLoaderRow = row.Address >= 0x80 && row.Address < 0x380;
     if (pick & 1) {
       const int j = pick % 64;
       const std::uint16_t was = row.Data[std::size_t(j)];
       row.Data[std::size_t(j)] = std::uint16_t(was ^ (pick | 1));
-      expected.push_back({row.Address + j / 2, was, row.Data[std::size_t(j)], false});
+      if (!bootLoaderRow) expected.push_back({row.Address + j / 2, was, row.Data[std::size_t(j)], false});
     }
     firmware.push_back(row);
   }
