@@ -67,10 +67,8 @@ class MainServices final : public services::MainWindowServices {
   void SetMainCaption(const QString& caption) override { Formstart->SetCaption(caption); }
   bool MainWindowVisible() override { return Formstart->isVisible(); }
   void SetMainWindowVisible(bool visible) override {
-    if (visible)
-      Formstart->Show();
-    else
-      Formstart->Hide();
+    if (visible) Formstart->Show();
+    else Formstart->Hide();
   }
 
   void OpenStartStopPanel() override {

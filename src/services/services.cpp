@@ -12,7 +12,9 @@ int Language() { return installed ? installed->Language() : 0; }
 bool Offline() { return installed ? installed->Offline() : false; }
 QString ProgramDir() { return installed ? installed->ProgramDir() : QString(); }
 QString ProgramTitle() { return installed->ProgramTitle(); }
-QString ConnectedCaption(const QString& port, const QString& typeCode) { return installed->ConnectedCaption(port, typeCode); }
+QString ConnectedCaption(const QString& port, const QString& typeCode) {
+  return installed->ConnectedCaption(port, typeCode);
+}
 QString NotConnectedCaption(const QString& port) { return installed->NotConnectedCaption(port); }
 TMessageCatalogue& Msg() { return installed->Msg(); }
 void MakeChecksums() { installed->MakeChecksums(); }

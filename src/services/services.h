@@ -17,14 +17,14 @@ namespace services {
 
 // What the main window shows of the image, as the settings report prints it.
 struct ShownData {
-  QString CurveName;   // Panel7: name of the current curve, or "not used"
-  QString Device;      // Panel3
-  QString Serial;      // Panel6
-  QString Project;     // Panel5
-  bool StartKeyLock;   // CheckBox1 "Sperre Starttaste"
-  bool SpindleTest;    // CheckBox2 "Spindeltest"
-  bool SelfTest;       // CheckBox3 "Selbsttest"
-  bool Pin1112Start;   // CheckBox4 "Pin11-12 Start"
+  QString CurveName;  // Panel7: name of the current curve, or "not used"
+  QString Device;     // Panel3
+  QString Serial;     // Panel6
+  QString Project;    // Panel5
+  bool StartKeyLock;  // CheckBox1 "Sperre Starttaste"
+  bool SpindleTest;   // CheckBox2 "Spindeltest"
+  bool SelfTest;      // CheckBox3 "Selbsttest"
+  bool Pin1112Start;  // CheckBox4 "Pin11-12 Start"
 };
 
 class MainWindowServices {
