@@ -15,7 +15,7 @@
 #include <set>
 
 #include "bench.h"
-#include "mainwindow/forms.h"
+#include "app/forms.h"
 #include "mainwindow/help.h"
 #include "mainwindow/main.h"
 #include "platform/filedialog.h"

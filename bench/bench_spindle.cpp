@@ -13,12 +13,12 @@
 #include "link/configkeysettings.h"
 #include "link/converterlink.h"
 #include "mainwindow/kavex_all.h"
-#include "mainwindow/services.h"
+#include "services/services.h"
 
 KAVEX_BENCH(spindle) {
   auto& sim = bench.StartConverter();
   kavex::SetActiveConfigKey({kavex::kConfigKeyDefault[0], kavex::kConfigKeyDefault[1]});
-  mainwin::AutomaticActive() = 1;  // the run keeps the curve set here
+  services::AutomaticActive() = 1;  // the run keeps the curve set here
   WorkCurve = TCurveRecord{};
   for (int p = 0; p < 15; ++p) {
     WorkCurve.Speed[p] = static_cast<std::uint16_t>(200 * (p + 1));
@@ -49,5 +49,5 @@ KAVEX_BENCH(spindle) {
     bench.Fail("auto_row_write", "the row did not reach the converter");
   // Open 3 + 1, header 3 + 1, data 32 + 1, close 3 + 3.
   bench.Report("auto_row_write_wire_ratio", row.elapsedS / kavex::bench::WireSeconds(47));
-  mainwin::AutomaticActive() = 0;
+  services::AutomaticActive() = 0;
 }

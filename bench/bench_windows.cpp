@@ -9,7 +9,7 @@
 #include "curves/spindlecommands.h"
 #include "link/configkeysettings.h"
 #include "link/converterlink.h"
-#include "mainwindow/services.h"
+#include "services/services.h"
 #include "monitor/unit8.h"
 #include "platform/filedialog.h"
 
@@ -22,7 +22,7 @@ TFormSpindleAutomatic* PrepareMeasurement(Bench& bench, double scale) {
   spindle::SetTimeScale(scale);
   kavex::SetActiveConfigKey({kavex::kConfigKeyDefault[0], kavex::kConfigKeyDefault[1]});
   kavex::Link().TypeCode = QStringLiteral("0875");
-  mainwin::AutomaticActive() = 1;
+  services::AutomaticActive() = 1;
   CurrentCurveNo = 1;
   WorkCurve = TCurveRecord{};
   TFormSpindleAutomatic* w = FormSpindleAutomatic;
@@ -40,7 +40,7 @@ TFormSpindleAutomatic* PrepareMeasurement(Bench& bench, double scale) {
 }
 
 void EndMeasurement() {
-  mainwin::AutomaticActive() = 0;
+  services::AutomaticActive() = 0;
   spindle::SetTimeScale(1);
 }
 

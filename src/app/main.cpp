@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "mainwindow/forms.h"
+#include "app/forms.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

@@ -4,8 +4,8 @@
 
 #include "link/configkeysettings.h"
 #include "link/converterlink.h"
-#include "mainwindow/messages.h"
-#include "mainwindow/services.h"
+#include "services/messages.h"
+#include "services/services.h"
 
 namespace spindle {
 
@@ -31,7 +31,7 @@ std::uint16_t RecordWord(const TCurveRecord& c, int index) {
 void SetTx(std::uint8_t a, std::uint8_t b, std::uint8_t c) { kavex::Link().SetRequest(a, b, c); }
 
 void WriteError() {
-  mainwin::Msg().ShowMsg(mainwin::Msg().MsgWriteBlockError, mainwin::Msg().MsgCaptionError, 0x30);
+  services::Msg().ShowMsg(services::Msg().MsgWriteBlockError, services::Msg().MsgCaptionError, 0x30);
 }
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "curves/curvevalues.h"
 
+#include "common/typecodes.h"
+
 #include <cmath>
 
 namespace kavex {
@@ -18,7 +20,7 @@ QLocale WithGrouping(const QLocale& locale, bool grouping) {
 double Signed(std::uint16_t w) { return w >= 32768 ? static_cast<double>(w) - 65536.0 : static_cast<double>(w); }
 
 // Row 7 holds a raw vector value on these types, a current on all others.
-bool VectorFullRaw(const QString& t) { return IsTypeIn(t, {"0871", "0741", "0884", "0745", "0926", "0956"}); }
+bool VectorFullRaw(const QString& t) { return kavex::types::IsOneOf(t, {"0871", "0741", "0884", "0745", "0926", "0956"}); }
 
 struct RowFormat {
   int precision;
@@ -69,11 +71,6 @@ const char* const kDcUnits[13] = {"RPM", "RPM", "RPM", "", "", "", "A", "A", "A"
 
 }  // namespace
 
-bool IsTypeIn(const QString& typeCode, std::initializer_list<const char*> codes) {
-  for (const char* c : codes)
-    if (typeCode == QLatin1String(c)) return true;
-  return false;
-}
 
 std::optional<double> ParseCurveNumber(const QString& text, const QLocale& locale, Grouping grouping) {
   QLocale l = locale;
@@ -120,7 +117,7 @@ double RowDisplayValue(int row, std::uint16_t w, const QString& t, bool dc) {
     case 8:
     case 9:
     case 10: return v / 100.0;
-    case 11: return (!dc && IsTypeIn(t, {"0884", "0873"})) ? v / 100.0 : v;
+    case 11: return (!dc && kavex::types::Family0873(t)) ? v / 100.0 : v;
     default: return v;
   }
 }
@@ -150,14 +147,14 @@ RowEntry RowEntryWord(int row, double v, const QString& t, bool dc, std::optiona
       // A negative current is no current: it must not wrap to a huge one.
       return stored(std::min(std::max(v, 0.0), *ceiling) * 100.0);
     case 11:
-      if (IsTypeIn(t, {"0884", "0873"})) return stored(dc ? v : v * 100.0);
+      if (kavex::types::Family0873(t)) return stored(dc ? v : v * 100.0);
       if (t == QLatin1String("0875")) return stored(v);
       return {RowEntryStatus::NotStored, 0};
     default: return stored(v);
   }
 }
 
-bool SlipRowSetsSpindleTest(const QString& t) { return IsTypeIn(t, {"0873", "0884", "0745", "0926", "0956"}); }
+bool SlipRowSetsSpindleTest(const QString& t) { return kavex::types::IsOneOf(t, {"0873", "0884", "0745", "0926", "0956"}); }
 
 QString FormatBasicWord(int row, std::uint16_t word, const QLocale& locale) {
   if (row == 4) return FormatCurveFloat(word / 100.0, 3, 2, false, locale);
@@ -177,7 +174,7 @@ QString FormatPwmPeriod(std::uint16_t word, const QLocale& locale) {
 }
 
 void ApplyTitleSet(CurveTitles& titles, TitleSet set, const QString& typeCode, const QString& germanRow11) {
-  const bool currentLimit = IsTypeIn(typeCode, {"0884", "0875"});
+  const bool currentLimit = kavex::types::IsOneOf(typeCode, {"0884", "0875"});
   switch (set) {
     case TitleSet::GermanStandard:
       for (int r = 0; r < 13; ++r) {
@@ -234,7 +231,7 @@ CurveTitles ActivationTitles(const QString& t, int language, bool dc) {
     return titles;
   }
   ApplyTitleSet(titles, TitleSet::GermanStandard, t, QStringLiteral("reserviert"));
-  if (IsTypeIn(t, {"0871", "0741", "0745", "0884", "0926", "0956", "0875", "0736"}))
+  if (kavex::types::IsOneOf(t, {"0871", "0741", "0745", "0884", "0926", "0956", "0875", "0736"}))
     ApplyTitleSet(titles, TitleSet::GermanVector, t, QString());
   if (language == 1) {
     ApplyTitleSet(titles, TitleSet::EnglishStandard, t, QString());
@@ -270,18 +267,18 @@ QString FormatFillValue(double v, const QLocale& locale) {
 }
 
 std::optional<double> PresetCeiling(const QString& t) {
-  if (IsTypeIn(t, {"0884", "0875"})) return 13.0;
+  if (kavex::types::IsOneOf(t, {"0884", "0875"})) return 13.0;
   if (t == QLatin1String("0926")) return 14.0;
   if (t == QLatin1String("0956")) return 20.0;
-  if (IsTypeIn(t, {"0871", "0741", "0745", "0736"})) return 10.0;
+  if (kavex::types::IsOneOf(t, {"0871", "0741", "0745", "0736"})) return 10.0;
   return std::nullopt;
 }
 
 std::optional<double> LoadedCeiling(const QString& t) {
-  if (IsTypeIn(t, {"0873", "0875", "0884"})) return 13.0;
-  if (IsTypeIn(t, {"0918", "0926"})) return 14.0;
-  if (IsTypeIn(t, {"0948", "0956"})) return 20.0;
-  if (IsTypeIn(t, {"0871", "0741", "0743", "0714"})) return 10.0;
+  if (kavex::types::IsOneOf(t, {"0873", "0875", "0884"})) return 13.0;
+  if (kavex::types::IsOneOf(t, {"0918", "0926"})) return 14.0;
+  if (kavex::types::IsOneOf(t, {"0948", "0956"})) return 20.0;
+  if (kavex::types::IsOneOf(t, {"0871", "0741", "0743", "0714"})) return 10.0;
   return std::nullopt;
 }
 

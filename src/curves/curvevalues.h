@@ -119,6 +119,4 @@ std::optional<double> LoadedCeiling(const QString& typeCode);
 // A ceiling as the editor shows it.
 QString FormatCeiling(double amps, int decimals, const QLocale& locale);
 
-bool IsTypeIn(const QString& typeCode, std::initializer_list<const char*> codes);
-
 }  // namespace kavex

@@ -25,14 +25,14 @@
 #include "common/fixedtext.h"
 #include "common/localformat.h"
 #include "common/paramimage.h"
+#include "common/typecodes.h"
 #include "curves/curvefile.h"
 #include "curves/curvevalues.h"
 #include "link/converterlink.h"
-#include "mainwindow/messages.h"
-#include "mainwindow/services.h"
-#include "monitor/debug_0875.h"
-#include "monitor/debugtool.h"
-#include "monitor/start_stop.h"
+#include "services/messages.h"
+#include "services/pollers.h"
+#include "services/services.h"
+#include "common/eventpump.h"
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
 #include "platform/texttable.h"
@@ -41,7 +41,6 @@ TFormkennlinien* Formkennlinien = nullptr;
 
 namespace {
 
-using kavex::IsTypeIn;
 
 constexpr int kRows = 13;
 constexpr int kFirstPointColumn = 2;
@@ -53,7 +52,7 @@ constexpr int kPointColumnWidth = 58;
 constexpr int kBasicValueColumnWidth = 80;
 
 QString Type() { return kavex::Link().TypeCode; }
-TMessageCatalogue& Msg() { return mainwin::Msg(); }
+TMessageCatalogue& Msg() { return services::Msg(); }
 
 // Texts of the editor that follow the language (the row titles have their
 // own sets).
@@ -358,6 +357,8 @@ void TFormkennlinien::BuildControls() {
   Label7->hide();
   ProgressBar1->hide();
   Label8->hide();
+  writeProgress_ = std::make_unique<services::ProgressMirror>(
+      services::ProgressControls{ProgressBar1, Label8, Label7}, unsigned(services::Transfer::Curve), 0u);
   button(Button2, "Button2", "OK");
   Button3 = Named<QPushButton>(this, "Button3", QStringLiteral("Schreibe Daten (F5)"));
   Button3->setAutoDefault(false);
@@ -485,8 +486,8 @@ bool TFormkennlinien::CheckPrfSum() { return kavex::CheckPrfSum(WorkCurve); }
 // ---- titles ---------------------------------------------------------------------
 
 void TFormkennlinien::ApplyTitles(bool activation, bool dc) {
-  const kavex::CurveTitles t = activation ? kavex::ActivationTitles(Type(), mainwin::Language(), dc)
-                                          : kavex::CreationTitles(Type(), mainwin::Language(), dc);
+  const kavex::CurveTitles t = activation ? kavex::ActivationTitles(Type(), services::Language(), dc)
+                                          : kavex::CreationTitles(Type(), services::Language(), dc);
   for (int r = 0; r < kRows; ++r) {
     SetCellText(StringGrid1, r, 0, t.rows[static_cast<std::size_t>(r)]);
     SetCellText(StringGrid1, r, 1, t.units[static_cast<std::size_t>(r)]);
@@ -533,7 +534,7 @@ void TFormkennlinien::ApplyLanguage(int language) {
 }
 
 QString TFormkennlinien::SlotCaption(int slot) {
-  return (mainwin::Language() == 1 ? QStringLiteral("Spindle nr.:") : QStringLiteral("Spindel Nr.:")) +
+  return (services::Language() == 1 ? QStringLiteral("Spindle nr.:") : QStringLiteral("Spindel Nr.:")) +
          QString::number(slot);
 }
 
@@ -651,20 +652,19 @@ void TFormkennlinien::ReloadQuietly() {
 void TFormkennlinien::FormActivate() {
   // While the automatic measurement holds the curve the activation only
   // reloads it: a question here could start a write in the middle of a run.
-  const bool quiet = quiet_ || mainwin::AutomaticActive() != 0;
+  const bool quiet = quiet_ || services::AutomaticActive() != 0;
   const QString type = Type();
   const bool dcAtStart = DcFlag();
   // 1.
   TakeUserLocale();
   Edit2->setEnabled(true);
-  if (Formdebug) Formdebug->Timer1->stop();
-  if (Form7) Form7->Timer1->stop();
+  services::StopPollers(services::PollerKind::ServiceConsole);
   // 2.
-  const bool linked = kavex::Link().Connected != 0 || mainwin::AutomaticActive() != 0;
+  const bool linked = kavex::Link().Connected != 0 || services::AutomaticActive() != 0;
   StartStopPlatform1->setVisible(linked);
   Debugtool1->setVisible(linked);
   // 3.
-  const bool basicEdits = IsTypeIn(type, {"0884", "0875", "0736"});
+  const bool basicEdits = kavex::types::IsOneOf(type, {"0884", "0875", "0736"});
   for (QWidget* w : std::initializer_list<QWidget*>{Edit20, Edit21, Edit22, Edit23, Edit24, Edit25, Label20, Label21,
                                                     Label22, Label23, Label24, Label25})
     w->setVisible(basicEdits);
@@ -678,11 +678,11 @@ void TFormkennlinien::FormActivate() {
     if (const auto c = kavex::PresetCeiling(type)) Edit2->setText(kavex::FormatCeiling(*c, 1, LocalFormat));
   }
   // 5.
-  ApplyLanguage(mainwin::Language());
+  ApplyLanguage(services::Language());
   const QString slotCaption = SlotCaption(CurrentCurveNo);
   SetCaption(slotCaption);
   // 6.
-  if (!quiet && !QDir::setCurrent(kavex::CurveFolder(mainwin::ProgramDir())))
+  if (!quiet && !QDir::setCurrent(kavex::CurveFolder(services::ProgramDir())))
     Msg().ShowMsg(Msg().MsgDirectoryNotFound, Msg().MsgCaptionAttention, kavex::MB_ICONEXCLAMATION);
   kavex::SetDefaultDialogFolder(QString());
   // 7.
@@ -714,9 +714,9 @@ void TFormkennlinien::FormActivate() {
   if (loaded) {
     // 11.
     if (const auto c = kavex::LoadedCeiling(type)) Edit2->setText(kavex::FormatCeiling(*c, 0, LocalFormat));
-    if (IsTypeIn(type, {"0884", "0918", "0948", "0926", "0956", "0871", "0741"})) CheckBox4->hide();
-    if (IsTypeIn(type, {"0918", "0948", "0871", "0741"})) CheckBox4->setChecked(false);
-    if (IsTypeIn(type, {"0743", "0714"})) CheckBox4->setChecked(WorkCurve.VectorNoLoad[14] == kavex::kDcMotorMarker);
+    if (kavex::types::IsOneOf(type, {"0884", "0918", "0948", "0926", "0956", "0871", "0741"})) CheckBox4->hide();
+    if (kavex::types::IsOneOf(type, {"0918", "0948", "0871", "0741"})) CheckBox4->setChecked(false);
+    if (kavex::types::Family0743(type)) CheckBox4->setChecked(WorkCurve.VectorNoLoad[14] == kavex::kDcMotorMarker);
     // 12. (the display puts up the titles of the curve it shows)
     fillform();
   }
@@ -730,7 +730,7 @@ void TFormkennlinien::FormActivate() {
 void TFormkennlinien::CurrentCurveQuestion() {
   if (!kavex::CurveSlotUsed(CurrentCurveNo)) return;
   if (ParamImage.General.Options.CurrentCurveIndex == CurrentCurveNo - 1) return;
-  if (Msg().ShowMsg(Msg().MsgMakeCurrentCurve, QString(), kavex::MB_YESNO) == kavex::IDYES) mainwin::Panel10Click();
+  if (Msg().ShowMsg(Msg().MsgMakeCurrentCurve, QString(), kavex::MB_YESNO) == kavex::IDYES) services::WriteIoToConverter();
 }
 
 // ---- entry ----------------------------------------------------------------------
@@ -1029,7 +1029,7 @@ void TFormkennlinien::StoreIntoSlot() {
 }
 
 void TFormkennlinien::NoteSlotChanged() {
-  if (!mainwin::CurveSlotMatchesConverter(CurrentCurveNo)) mainwin::ShowNotSavedNotice();
+  if (!services::CurveSlotMatchesConverter(CurrentCurveNo)) services::ShowNotSavedNotice();
 }
 
 TFormkennlinien::SaveResult TFormkennlinien::SaveCurveFile(SaveFrom from) {
@@ -1054,7 +1054,7 @@ TFormkennlinien::SaveResult TFormkennlinien::SaveCurveFile(SaveFrom from) {
     // Quitting: a file that could not be written ends the quit with a
     // report; the editor stays open so the curve can still be saved.
     if (from == SaveFrom::Quit && status == kavex::RecordWriteStatus::WriteFailed) {
-      ShowError(kavex::CurveFileWriteErrorText(*chosen, mainwin::Language(), error));
+      ShowError(kavex::CurveFileWriteErrorText(*chosen, services::Language(), error));
       return SaveResult::WriteFailed;
     }
     const int answer =
@@ -1086,7 +1086,7 @@ bool TFormkennlinien::openkennlinie(const QString& path, int slot) {
   Series1->clear();
   WorkCurve = read;
   CurveFileName = kavex::CutCurveFileName(path);
-  const bool en = mainwin::Language() == 1;
+  const bool en = services::Language() == 1;
   SetCaption((en ? QStringLiteral("Spindle type: ") : QStringLiteral("Spindeltyp: ")) +
              kavex::FixedText(WorkCurve.SpindleName) + QStringLiteral("Filename:") + path + SlotCaption(slot));
   kavex::SetCurveFileNameSlot(slot, path);
@@ -1095,7 +1095,7 @@ bool TFormkennlinien::openkennlinie(const QString& path, int slot) {
 }
 
 void TFormkennlinien::ffnen1Click() {
-  QDir::setCurrent(kavex::CurveFolder(mainwin::ProgramDir()));
+  QDir::setCurrent(kavex::CurveFolder(services::ProgramDir()));
   kavex::FileDialogRequest r;
   r.folder = QDir::currentPath();
   r.presetName = QString::fromLatin1(kavex::kCurvePresetName);
@@ -1124,12 +1124,12 @@ void TFormkennlinien::Lschen1Click() {
 }
 
 void TFormkennlinien::Button2lick() {
-  mainwin::ShowNotSavedNotice();
+  services::ShowNotSavedNotice();
   StoreIntoSlot();
   if (CurveModified &&
       Msg().ShowMsg(Msg().MsgSaveChanges, Msg().MsgCaptionAttention, kavex::MB_YESNO) == kavex::IDYES)
     SaveCurveFile(SaveFrom::Ok);
-  mainwin::MarkModified();
+  services::MarkModified();
   Close();
 }
 
@@ -1151,7 +1151,7 @@ void TFormkennlinien::Passoverbtn2Click() {
 void TFormkennlinien::FormKeyDown(int& key, Qt::KeyboardModifiers) {
   if (key == kavex::VK_F5) {
     key = 0;
-    if (!mainwin::Offline() && Button3->isEnabled()) Button3Click();
+    if (!services::Offline() && Button3->isEnabled()) Button3Click();
   } else if (key == kavex::VK_ESCAPE) {
     key = 0;
     Close();
@@ -1166,52 +1166,44 @@ void TFormkennlinien::FormKeyDown(int& key, Qt::KeyboardModifiers) {
 
 void TFormkennlinien::Button3Click() {
   if (!Button3->isEnabled()) return;
-  const bool consoleShown = Formdebug && Formdebug->isVisible();
-  if (consoleShown) {
-    Formdebug->Timer1->stop();
-    if (Form7) Form7->Timer1->stop();
-    Wait(100);
-  }
+  // A shown console stops polling while the slot goes out.
+  const bool consoleShown = services::StopPollers(services::PollerKind::ServiceConsole);
+  if (consoleShown) Wait(100);
   Button3->setEnabled(false);
   StoreIntoSlot();
-  const bool written = mainwin::SchreibeKennlinie(CurrentCurveNo);
+  const bool written = services::WriteCurveToConverter(CurrentCurveNo);
   Button3->setEnabled(true);
   // The notice goes only when the converter now holds the whole image.
-  if (written && mainwin::ImageMatchesConverter()) mainwin::HideNotSavedNotice();
+  if (written && services::ImageMatchesConverter()) services::HideNotSavedNotice();
   else NoteSlotChanged();
-  if (consoleShown && Formdebug->isVisible()) Formdebug->Timer1->start();
+  if (consoleShown) services::ResumePollers(services::PollerKind::ServiceConsole);
   CurrentCurveQuestion();
 }
 
 void TFormkennlinien::FormClose() {
   // Hidden without their close handlers: no stop request for a console
   // that this window opened.
-  if (Formdebug) Formdebug->hide();
-  if (Form7) Form7->hide();
+  services::HideServiceConsoles();
   CurrentCurveQuestion();
 }
 
 void TFormkennlinien::EnterDebugFolder() {
-  QDir::setCurrent(QDir(mainwin::ProgramDir()).filePath(QStringLiteral("Debug")));
+  QDir::setCurrent(QDir(services::ProgramDir()).filePath(QStringLiteral("Debug")));
   kavex::SetDefaultDialogFolder(QString());
 }
 
 void TFormkennlinien::StartStopPlatform1Click() {
-  if (!QDir::setCurrent(QDir(mainwin::ProgramDir()).filePath(QStringLiteral("Debug")))) {
+  if (!QDir::setCurrent(QDir(services::ProgramDir()).filePath(QStringLiteral("Debug")))) {
     ShowError(Msg().MsgDirNotFound);
     return;
   }
   kavex::SetDefaultDialogFolder(QString());
-  if (StartStop) StartStop->ShowModal();
+  services::OpenStartStopPanel();
 }
 
 void TFormkennlinien::DebugtoolClick() {
   EnterDebugFolder();
-  if (IsTypeIn(Type(), {"0875", "0736"})) {
-    if (Form7) Form7->Show();
-  } else if (Formdebug) {
-    Formdebug->Show();
-  }
+  services::ShowServiceConsole(kavex::types::NewerRegisterMap(Type()));
 }
 
 void TFormkennlinien::CheckBox3Click() {
@@ -1236,7 +1228,7 @@ void TFormkennlinien::CheckBox4Click() {
       break;
     }
     case kavex::DcMarkerPlace::OptionsWord:
-      if (IsTypeIn(type, {"0873", "0884"})) {
+      if (kavex::types::Family0873(type)) {
         ParamImage.General.Options.SpindleTestOff = dc ? 1 : 0;
         BerechnePrfSum();
         FormCreate();

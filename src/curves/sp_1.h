@@ -7,9 +7,11 @@
 #include <QButtonGroup>
 #include <QTableWidget>
 #include <cstdint>
+#include <memory>
 
 #include "platform/controls.h"
 #include "platform/form.h"
+#include "services/progress.h"
 
 class QChart;
 class QChartView;
@@ -235,6 +237,8 @@ class TFormkennlinien : public kavex::KavexForm {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The main window's write of a curve slot.
+  std::unique_ptr<services::ProgressMirror> writeProgress_;
   void BuildControls();
   void ConnectHandlers();
   void ApplyTitles(bool activation, bool dc);

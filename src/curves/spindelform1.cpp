@@ -4,7 +4,7 @@
 
 #include "common/curverecord.h"
 #include "curves/sp_1.h"
-#include "mainwindow/services.h"
+#include "services/services.h"
 
 TSpindelform* Spindelform = nullptr;
 
@@ -69,9 +69,9 @@ void TSpindelform::Label1Click(QObject* sender) {
   const int slot = sender ? sender->property(kTag).toInt() : 0;
   if (slot < 1 || slot > 16) return;
   CurrentCurveNo = slot;
-  mainwin::SetCurrentCurveSpin(slot);
+  services::SetCurrentCurve(slot);
   Formkennlinien->ShowModal();
-  mainwin::ShowData();
+  services::ShowImage();
 }
 
 void TSpindelform::Passoverbtn17Click() { Hide(); }

@@ -24,8 +24,8 @@
 #include "curves/testrunplot.h"
 #include "curves/unit11.h"
 #include "link/converterlink.h"
-#include "mainwindow/messages.h"
-#include "mainwindow/services.h"
+#include "services/messages.h"
+#include "services/services.h"
 #include "platform/msgbox.h"
 
 TFormSpindleAutomatic* FormSpindleAutomatic = nullptr;
@@ -42,8 +42,8 @@ constexpr int kPoints = 15;
 const QColor kLime(0, 255, 0);
 const QColor kRed(255, 0, 0);
 
-TMessageCatalogue& Msg() { return mainwin::Msg(); }
-int Lang() { return mainwin::Language() == 1 ? 1 : 0; }
+TMessageCatalogue& Msg() { return services::Msg(); }
+int Lang() { return services::Language() == 1 ? 1 : 0; }
 
 void ShowAuto(AutoText t) {
   kavex::MessageBox(spindle::AutomaticText(t, Lang()), spindle::AutomaticCaption(t, Lang()),
@@ -81,7 +81,7 @@ class TFormSpindleAutomatic::Io : public spindle::AutomaticIo {
     ParamImage.Curve(CurrentCurveNo) = WorkCurve;
     if (Formkennlinien) Formkennlinien->ReloadQuietly();
   }
-  void MakeChecksums() override { mainwin::MakeChecksums(); }
+  void MakeChecksums() override { services::MakeChecksums(); }
 
  private:
   TFormSpindleAutomatic& w_;
@@ -276,8 +276,8 @@ void TFormSpindleAutomatic::Prepare() {
     howto->ShowModal();
     howto->Hide();
   }
-  if (mainwin::MainWindowVisible()) {
-    mainwin::SetMainWindowVisible(false);
+  if (services::MainWindowVisible()) {
+    services::SetMainWindowVisible(false);
     hidMainWindow_ = true;
   }
   // 3.
@@ -288,13 +288,13 @@ void TFormSpindleAutomatic::Prepare() {
     return;
   }
   // 4., 5.
-  CurrentCurveNo = mainwin::CurrentCurveSpin();
-  if (mainwin::AutomaticActive() != 0) return;
+  CurrentCurveNo = services::CurrentCurve();
+  if (services::AutomaticActive() != 0) return;
   prepared_ = true;
   // 6.
   if (Formkennlinien) Formkennlinien->ReloadQuietly();
   // 7.
-  if (!QDir::setCurrent(kavex::CurveFolder(mainwin::ProgramDir())))
+  if (!QDir::setCurrent(kavex::CurveFolder(services::ProgramDir())))
     Msg().ShowMsg(Msg().MsgDirectoryNotFound, Msg().MsgCaptionAttention, kavex::MB_ICONEXCLAMATION);
   OpenDialog1.folder = SaveDialog1.folder = QDir::currentPath();
   // 8.
@@ -314,7 +314,7 @@ void TFormSpindleAutomatic::Prepare() {
   // Without the backup a measurement could not be undone.
   Panel1->setEnabled(backupWritten_);
   // 11.
-  mainwin::AutomaticActive() = 1;
+  services::AutomaticActive() = 1;
   // 12.
   const bool useCurrent =
       kavex::MessageBox(Lang() == 1 ? QStringLiteral("Use the current diagram as template ?")
@@ -339,7 +339,7 @@ void TFormSpindleAutomatic::Prepare() {
     PathBuffer = kavex::CutCurveFileName(*path);
     ParamImage.Curve(CurrentCurveNo) = WorkCurve;
     if (Formkennlinien) Formkennlinien->ReloadQuietly();
-    mainwin::SchreibeKennlinie(CurrentCurveNo);
+    services::WriteCurveToConverter(CurrentCurveNo);
   }
   // 13.
   if (Formkennlinien) Formkennlinien->ReloadQuietly();
@@ -478,9 +478,9 @@ bool TFormSpindleAutomatic::Restore() {
   kavex::SetCurveFileNameSlot(CurrentCurveNo, PathBuffer);
   kavex::BerechnePrfSum(WorkCurve);
   ParamImage.Curve(CurrentCurveNo) = WorkCurve;
-  mainwin::MakeChecksums();
+  services::MakeChecksums();
   if (Formkennlinien) Formkennlinien->ReloadQuietly();
-  mainwin::SchreibeKennlinie(CurrentCurveNo);
+  services::WriteCurveToConverter(CurrentCurveNo);
   return true;
 }
 
@@ -507,14 +507,14 @@ bool TFormSpindleAutomatic::Leave() {
                         QString(), kavex::MB_YESNO) == kavex::IDYES;
   if (!keep) return Restore();
   kavex::BerechnePrfSum(WorkCurve);
-  mainwin::MakeChecksums();
+  services::MakeChecksums();
   ParamImage.Curve(CurrentCurveNo) = WorkCurve;
   if (const std::optional<QString> path = kavex::FileDialog(SaveDialog1)) {
     if (WriteWithRetry(*path, WorkCurve)) kavex::SetCurveFileNameSlot(CurrentCurveNo, *path);
   }
   kavex::BerechnePrfSum(WorkCurve);
-  mainwin::MakeChecksums();
-  mainwin::SchreibeKennlinie(CurrentCurveNo);
+  services::MakeChecksums();
+  services::WriteCurveToConverter(CurrentCurveNo);
   return true;
 }
 
@@ -527,7 +527,7 @@ void TFormSpindleAutomatic::Quit1Click() {
   if (measuring_) return;
   if (!Leave()) return;  // the backup could not be read: the window stays open
   HideInstructions();
-  mainwin::AutomaticActive() = 0;
+  services::AutomaticActive() = 0;
   QuitDone = 1;
   Close();
 }
@@ -535,10 +535,10 @@ void TFormSpindleAutomatic::Quit1Click() {
 void TFormSpindleAutomatic::FormClose() {
   if (CloseHandled == 0 && QuitDone == 0) Leave();
   CloseHandled = 1;
-  if (hidMainWindow_) mainwin::SetMainWindowVisible(true);
+  if (hidMainWindow_) services::SetMainWindowVisible(true);
   hidMainWindow_ = false;
   HideInstructions();
-  mainwin::AutomaticActive() = 0;
+  services::AutomaticActive() = 0;
   open_ = false;
 }
 

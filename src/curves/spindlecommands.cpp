@@ -7,12 +7,15 @@
 #include <chrono>
 #include <thread>
 
-#include "common/eventpump.h"
-#include "curves/registeraddress.h"
 #include "link/converterlink.h"
-#include "mainwindow/messages.h"
-#include "mainwindow/services.h"
-#include "monitor/statuswords.h"
+#include "common/registeraddress.h"
+#include "common/typecodes.h"
+#include "link/converterlink.h"
+#include "services/messages.h"
+#include "services/services.h"
+#include "common/statuswords.h"
+#include "common/eventpump.h"
+#include "common/eventpump.h"
 
 namespace spindle {
 
@@ -28,12 +31,6 @@ QElapsedTimer& Clock() {
     return t;
   }();
   return clock;
-}
-bool IsWideType(const QString& t) { return t == QLatin1String("0875") || t == QLatin1String("0736"); }
-bool OneOf(const QString& t, std::initializer_list<const char*> codes) {
-  for (const char* c : codes)
-    if (t == QLatin1String(c)) return true;
-  return false;
 }
 constexpr int kStopSpacingMs = 10;
 }  // namespace
@@ -75,20 +72,20 @@ std::uint16_t RegStatusWord(const QString& t) { return kavex::status::RegistersF
 std::uint16_t RegErrorWord(const QString& t) { return kavex::status::RegistersFor(t).error; }
 
 std::uint16_t RegSetSpeed(const QString& t) {
-  if (IsWideType(t)) return RegisterAddress(t, 8, 0x90);
-  if (OneOf(t, {"0714", "0743"})) return 0x26D;
-  if (OneOf(t, {"0741", "0871"})) return 0x26C;
-  if (OneOf(t, {"0918", "0926", "0948", "0956"})) return 0x275;
+  if (kavex::types::NewerRegisterMap(t)) return RegisterAddress(t, 8, 0x90);
+  if (kavex::types::Family0743(t)) return 0x26D;
+  if (kavex::types::Family0741(t)) return 0x26C;
+  if (kavex::types::Family0918(t)) return 0x275;
   return 0x270;
 }
 
 std::uint16_t RegMotorCurrent(const QString& t) {
   int page = 5, address = 16;
-  if (IsWideType(t)) page = 11, address = 182;
+  if (kavex::types::NewerRegisterMap(t)) page = 11, address = 182;
   else if (t == QLatin1String("0873")) page = 4, address = 41;
-  else if (OneOf(t, {"0714", "0743"})) page = 5, address = 9;
-  else if (OneOf(t, {"0741", "0871"})) page = 5, address = 8;
-  else if (OneOf(t, {"0918", "0926", "0948", "0956"})) page = 5, address = 17;
+  else if (kavex::types::Family0743(t)) page = 5, address = 9;
+  else if (kavex::types::Family0741(t)) page = 5, address = 8;
+  else if (kavex::types::Family0918(t)) page = 5, address = 17;
   return RegisterAddress(t, page, address);
 }
 
@@ -103,7 +100,7 @@ void SetSpeedRequest(int rpm, std::uint8_t out[3]) {
 
 void SpindleCommands::NoResponse() const {
   if (kavex::Link().PortFailed) return;  // the port error was shown already
-  mainwin::Msg().ShowMsg(mainwin::Msg().MsgNoResponse, mainwin::Msg().MsgCaptionError, 0);
+  services::Msg().ShowMsg(services::Msg().MsgNoResponse, services::Msg().MsgCaptionError, 0);
 }
 
 bool SpindleCommands::Exchange3(std::uint8_t a, std::uint8_t b, std::uint8_t c) {

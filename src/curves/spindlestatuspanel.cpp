@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QWidget>
 
-#include "monitor/statuswords.h"
+#include "platform/controls.h"
 
 namespace spindle {
 
@@ -57,7 +57,7 @@ StatusPanel BuildStatusPanel(QWidget* parent, bool swap7and8) {
   return p;
 }
 
-void StatusPanel::Fillstatus(std::uint16_t word) const { kavex::status::Fillstatus(Status, word); }
-void StatusPanel::Fillfehler(std::uint16_t word) const { kavex::status::Fillfehler(Error, word); }
+void StatusPanel::Fillstatus(std::uint16_t word) const { kavex::SetCheckedByBits(Status, word); }
+void StatusPanel::Fillfehler(std::uint16_t word) const { kavex::SetCheckedByBits(Error, word); }
 
 }  // namespace spindle

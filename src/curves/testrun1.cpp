@@ -10,7 +10,7 @@
 #include "curves/sp_1.h"
 #include "curves/testrunplot.h"
 #include "link/converterlink.h"
-#include "mainwindow/services.h"
+#include "services/services.h"
 #include "platform/msgbox.h"
 
 TTestrun* Testrun = nullptr;
@@ -83,12 +83,12 @@ void TTestrun::FormActivate() {
   } else {
     Panel2->SetColor(QColor(255, 0, 0));
     Panel2->setText(QStringLiteral("Not Ready!"));
-    const int lang = mainwin::Language() == 1 ? 1 : 0;
+    const int lang = services::Language() == 1 ? 1 : 0;
     kavex::MessageBox(NotReadyText[lang], NotReadyCaption[lang], 0x30);
   }
   // 4., 5.
-  CurrentCurveNo = mainwin::CurrentCurveSpin();
-  if (mainwin::AutomaticActive() == 0 && Formkennlinien) Formkennlinien->FormActivate();
+  CurrentCurveNo = services::CurrentCurve();
+  if (services::AutomaticActive() == 0 && Formkennlinien) Formkennlinien->FormActivate();
 }
 
 void TTestrun::LMDSpeedButton2Click() {

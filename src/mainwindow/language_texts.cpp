@@ -5,6 +5,8 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include "common/typecodes.h"
+
 namespace kavex::lang {
 namespace {
 
@@ -69,8 +71,7 @@ constexpr TextRow kPasswordform[] = {
 std::span<const TextRow> MainWindowTexts() { return kMainWindow; }
 
 QString SpindleTestBoxText(const QString& typeCode, int language) {
-  for (const char* dc : {"0871", "0873", "0875", "0884"})
-    if (typeCode == QLatin1String(dc)) return QStringLiteral("DC Version");
+  if (kavex::types::DcMotorTypes(typeCode)) return QStringLiteral("DC Version");
   return language == 1 ? QStringLiteral("spindle test") : QStringLiteral("Spindeltest");
 }
 std::span<const TextRow> ComSelectTexts() { return kComSelect; }

@@ -1,12 +1,15 @@
 #pragma once
-// The main window: the hub of the program. It owns the serial port and the
-// request primitives, finds and reads the converter, shows the parameter
-// image, writes it back, opens and saves projects, and opens every other window.
+// The main window: the hub of the program. It finds and reads the converter,
+// shows the parameter image, writes it back, opens and saves projects, and
+// opens every other window. The converter link (link/converterlink.h) owns
+// the serial port, the receive state and the request primitives; the main
+// window creates the link and every window reaches it through Link().
 //
 // The window's code is spread over several files by concern:
 //   main.cpp           controls, creation
 //   main_image.cpp     block sums of the image (make, check, messages)
-//   main_link.cpp      receive handler, port errors, request primitives
+//   main_link.cpp      what the window does with the link: a vanished port,
+//                      a silent converter, whether a transfer runs
 //   main_search.cpp    port search, probes, activation
 //   main_read.cpp      reading the converter memory
 //   main_show.cpp      showing the image
@@ -14,6 +17,7 @@
 //   main_project.cpp   project files
 //   main_commands.cpp  keys, buttons, option controls, menus, closing
 //   main_language.cpp  the language switch
+// src/README.md maps every window of the program to its file.
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -21,9 +25,9 @@
 #include <cstdint>
 #include <functional>
 
+#include "services/messages.h"
 #include "link/comport.h"
 #include "link/converterlink.h"
-#include "mainwindow/messages.h"
 #include "platform/controls.h"
 #include "platform/form.h"
 

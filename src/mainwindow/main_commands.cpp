@@ -12,6 +12,7 @@
 #include "common/fixedtext.h"
 #include "common/localformat.h"
 #include "common/paramimage.h"
+#include "common/typecodes.h"
 #include "curves/sp_1.h"
 #include "curves/spindelform1.h"
 #include "curves/spindleautomatic.h"
@@ -57,11 +58,6 @@
 
 namespace {
 
-bool IsOneOf(const QString& code, std::initializer_list<const char*> codes) {
-  for (const char* c : codes)
-    if (code == QLatin1String(c)) return true;
-  return false;
-}
 
 // A speed preset as typed (rpm, in the user's number format) to the word the
 // converter keeps (rpm / 10, truncated toward zero). Nothing for a text that
@@ -298,9 +294,9 @@ void TFormstart::Passoverbtn1Click() { Dig_eing->ShowModal(); }
 void TFormstart::Passoverbtn2Click() { Dig_aus->ShowModal(); }
 
 void TFormstart::Passoverbtn3Click() {
-  if (IsOneOf(link_->TypeCode, {"0714", "0743", "0741", "0745", "0871"})) An_eing_0743->ShowModal();
-  else if (IsOneOf(link_->TypeCode, {"0918", "0948", "0926", "0956"})) An_eing_0918->ShowModal();
-  else if (IsOneOf(link_->TypeCode, {"0873", "0884", "0875", "0736"})) An_eing_0873->ShowModal();
+  if (kavex::types::IsOneOf(link_->TypeCode, {"0714", "0743", "0741", "0745", "0871"})) An_eing_0743->ShowModal();
+  else if (kavex::types::Family0918(link_->TypeCode)) An_eing_0918->ShowModal();
+  else if (kavex::types::IsOneOf(link_->TypeCode, {"0873", "0884", "0875", "0736"})) An_eing_0873->ShowModal();
 }
 
 void TFormstart::Passoverbtn4Click() { An_ausg->ShowModal(); }
@@ -317,7 +313,7 @@ void TFormstart::Language1Click() { ::Language->ShowModal(); }
 
 void TFormstart::DebugToolClick() {
   if (!EnterDebugFolder(*this)) return;
-  if (IsOneOf(link_->TypeCode, {"0736", "0875"})) Form7->ShowModal();
+  if (kavex::types::NewerRegisterMap(link_->TypeCode)) Form7->ShowModal();
   else Formdebug->ShowModal();
 }
 
@@ -377,18 +373,18 @@ void TFormstart::Ident1Click() {
 void TFormstart::Help1Click() { kavex::OpenHelp(Form1->HelpFile, 1, Form1->Language); }
 
 void TFormstart::Umformertest_0743Click() {
-  if (IsOneOf(link_->TypeCode, {"0714", "0743", "0767"})) ShowTestWindow(*this, Umformertest74);
-  else if (IsOneOf(link_->TypeCode, {"0741", "0745", "0871"})) Umformertest0741->ShowModal();
-  else if (IsOneOf(link_->TypeCode, {"0873", "0884"})) Umformertest87->ShowModal();
-  else if (IsOneOf(link_->TypeCode, {"0918", "0948", "0926", "0956"})) umformertest91->ShowModal();
+  if (kavex::types::Windows0743(link_->TypeCode)) ShowTestWindow(*this, Umformertest74);
+  else if (kavex::types::Windows0741(link_->TypeCode)) Umformertest0741->ShowModal();
+  else if (kavex::types::Family0873(link_->TypeCode)) Umformertest87->ShowModal();
+  else if (kavex::types::Family0918(link_->TypeCode)) umformertest91->ShowModal();
 }
 
 void TFormstart::Test08731Click() {
-  if (IsOneOf(link_->TypeCode, {"0873", "087t", "0884", "0871"})) ShowTestWindow(*this, Testform0873);
+  if (kavex::types::IsOneOf(link_->TypeCode, {"0873", "087t", "0884", "0871"})) ShowTestWindow(*this, Testform0873);
 }
 
 void TFormstart::Test09181Click() {
-  if (IsOneOf(link_->TypeCode, {"0918", "0948", "0926", "0956"})) ShowTestWindow(*this, Testform0918);
+  if (kavex::types::Family0918(link_->TypeCode)) ShowTestWindow(*this, Testform0918);
 }
 
 void TFormstart::CollectData1Click() {

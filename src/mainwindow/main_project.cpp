@@ -13,7 +13,7 @@
 #include "link/converterlink.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
-#include "mainwindow/projectfile.h"
+#include "common/projectfile.h"
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
 

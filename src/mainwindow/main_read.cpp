@@ -1,7 +1,6 @@
 // Reading the whole converter memory (307 blocks of 32 bytes) into the
 // parameter image, with progress on the main window and the test windows.
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <span>
 
@@ -13,9 +12,7 @@
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
 #include "platform/msgbox.h"
-#include "production/test0873.h"
-#include "production/test0918.h"
-#include "production/umformertest0743.h"
+#include "services/progress.h"
 
 namespace {
 
@@ -24,33 +21,15 @@ const QString kReading = QStringLiteral("Reading.......");
 // One curve is assembled here before it goes into the image.
 TCurveRecord ScratchCurve;
 
-// The progress controls of the two logic-board test windows.
-struct TestProgress {
-  QProgressBar* bar;
-  QLabel* activity;
-  QLabel* percent;
-};
-std::array<TestProgress, 2> LogicBoardProgress() {
-  return {TestProgress{Testform0873->ProgressBar01, Testform0873->Label07, Testform0873->Label01},
-          TestProgress{Testform0918->ProgressBar01, Testform0918->Label07, Testform0918->Label01}};
-}
-
 void StartProgress(TFormstart& f) {
   f.Label7->setText(kReading);
-  Umformertest74->Label07->setText(kReading);
-  for (const TestProgress& t : LogicBoardProgress()) t.activity->setText(kReading);
+  services::NotifyActivityText(services::Transfer::Read, kReading);
   f.ProgressBar1->setMaximum(kavex::kBlockCount);
   f.ProgressBar1->setValue(0);
   f.ProgressBar1->show();
   f.Label7->show();
   f.Label1->show();
-  for (const TestProgress& t : LogicBoardProgress()) {
-    t.bar->setMaximum(kavex::kBlockCount);
-    t.bar->setValue(0);
-    t.bar->show();
-    t.activity->show();
-    t.percent->show();
-  }
+  services::NotifyStarted(services::Transfer::Read, kavex::kBlockCount);
 }
 
 void ShowBlockProgress(TFormstart& f, int block) {
@@ -58,21 +37,14 @@ void ShowBlockProgress(TFormstart& f, int block) {
   const QString percent = QString::number(position * 100 / kavex::kBlockCount) + QLatin1Char('%');
   f.ProgressBar1->setValue(position);
   f.Label1->setText(percent);
-  for (const TestProgress& t : LogicBoardProgress()) {
-    t.bar->setValue(position);
-    t.percent->setText(percent);
-  }
+  services::NotifyAdvanced(services::Transfer::Read, position, percent);
 }
 
 void HideProgress(TFormstart& f) {
   f.ProgressBar1->hide();
   f.Label7->hide();
   f.Label1->hide();
-  for (const TestProgress& t : LogicBoardProgress()) {
-    t.bar->hide();
-    t.activity->hide();
-    t.percent->hide();
-  }
+  services::NotifyEnded(services::Transfer::Read);
 }
 
 // A read that stopped: the image stays as it was.

@@ -7,6 +7,7 @@
 #include "common/fixedtext.h"
 #include "common/localformat.h"
 #include "common/paramimage.h"
+#include "common/typecodes.h"
 #include "curves/sp_1.h"
 #include "link/activekey.h"
 #include "link/comport.h"
@@ -24,10 +25,6 @@ using kavex::ProbeOutcome;
 using kavex::TParity;
 
 constexpr int kOlderGenerationPauseMs = 200;
-
-bool TypeIn(const QString& code, std::initializer_list<const char*> codes) {
-  return std::any_of(codes.begin(), codes.end(), [&](const char* c) { return code == QLatin1String(c); });
-}
 
 enum class SearchMode { Activation, Connect };
 
@@ -51,15 +48,15 @@ void SetMenusByType(TFormstart& f) {
   for (QAction* a : {f.Umformertest_0743, f.Test08731, f.Test07411, f.Test09181}) a->setVisible(false);
   f.Datalogger1->menuAction()->setVisible(true);
   const QString& t = f.Link().TypeCode;
-  if (TypeIn(t, {"0714", "0743", "0767"})) {
+  if (kavex::types::Windows0743(t)) {
     f.Umformertest_0743->setVisible(true);
     if (t == QLatin1String("0767")) Formkennlinien->CheckBox4->setChecked(true);
-  } else if (TypeIn(t, {"0873", "0884", "0875"})) {
+  } else if (kavex::types::IsOneOf(t, {"0873", "0884", "0875"})) {
     f.Test08731->setVisible(true);
   } else if (kavex::UsesAltKey(t)) {
     kavex::SetActiveConfigKey(kavex::KeyRole::Alt);
     f.Test07411->setVisible(true);
-  } else if (TypeIn(t, {"0918", "0948", "0926", "0956"})) {
+  } else if (kavex::types::Family0918(t)) {
     f.Test09181->setVisible(true);
   }
 }
@@ -93,7 +90,7 @@ void Search(TFormstart& f, SearchMode mode) {
       }
       f.SetCaption(f.ConnectedCaption());
       f.CaptionCopy = f.Caption();
-      if (TypeIn(link.TypeCode, {"0714", "0743", "0767"})) {
+      if (kavex::types::Windows0743(link.TypeCode)) {
         if (link.TypeCode == QLatin1String("0767")) Formkennlinien->CheckBox4->setChecked(true);
         HideCurveByInputsControls(f);
       }
@@ -124,7 +121,7 @@ void Search(TFormstart& f, SearchMode mode) {
   // The Profibus address of a converter that answered at even parity; with
   // no converter found, the parity is only what the last probe tried.
   if (mode == SearchMode::Connect && outcome != ProbeOutcome::NotFound &&
-      TypeIn(link.TypeCode, {"0873", "0884", "0875"}) && link.ComPort->Parity == TParity::Even) {
+      kavex::types::IsOneOf(link.TypeCode, {"0873", "0884", "0875"}) && link.ComPort->Parity == TParity::Even) {
     f.SpinEdit2->show();
     f.Label10->show();
   }

@@ -8,6 +8,7 @@
 #include "common/eventpump.h"
 #include "common/fixedtext.h"
 #include "common/paramimage.h"
+#include "common/typecodes.h"
 #include "curves/sp_1.h"
 #include "curves/spindelform1.h"
 #include "link/converterlink.h"
@@ -15,7 +16,7 @@
 #include "mainwindow/language_texts.h"
 #include "mainwindow/main.h"
 #include "platform/controls.h"
-#include "production/umformertest0743.h"
+#include "services/progress.h"
 
 namespace {
 
@@ -26,10 +27,6 @@ const QColor kNoPassword(0, 255, 0);
 const QColor kPasswordSet(255, 0, 0);
 // Shown in place of a password: the digits never reach the screen.
 const QString kPasswordMask = QStringLiteral("****");
-
-bool TypeIn(const QString& code, std::initializer_list<const char*> codes) {
-  return std::any_of(codes.begin(), codes.end(), [&](const char* c) { return code == QLatin1String(c); });
-}
 
 // Ticks an option box and colours it as ticked or not.
 void SetOption(kavex::TCheckBox* box, bool ticked) {
@@ -79,7 +76,7 @@ void TFormstart::ShowData() {
   if (!converterThere || !link_->ComPort || link_->ComPort->BaudRate != 115200) {
     SetVisible({SpinEdit2, Label10}, false);
   } else {
-    SetVisible({SpinEdit2, Label10}, TypeIn(link_->TypeCode, {"0873", "0884"}));
+    SetVisible({SpinEdit2, Label10}, kavex::types::Family0873(link_->TypeCode));
     SpinEdit2->setValue(o.ProfibusAddress);
   }
 
@@ -94,7 +91,7 @@ void TFormstart::ShowData() {
   SetOption(CheckBox5, o.SpindleTestOff2 == 0);
   SetVisible({Label13, Label14, Label15, RadioButton11, RadioButton12}, true);
 
-  if (TypeIn(link_->TypeCode, {"0714", "0743", "0767"})) {
+  if (kavex::types::Windows0743(link_->TypeCode)) {
     SetVisible({CheckBox2, CheckBox3, CheckBox4}, true);
     CheckBox5->hide();
     CheckBox2->setText(kavex::lang::SpindleTestBoxText(link_->TypeCode, Form1->Language));
@@ -102,14 +99,14 @@ void TFormstart::ShowData() {
     SetOption(CheckBox3, o.SelfTestOff == 0);
     SetOption(CheckBox4, o.Pin1112Start != 0);
     if (link_->TypeCode == QLatin1String("0767")) Formkennlinien->CheckBox4->setChecked(true);
-  } else if (TypeIn(link_->TypeCode, {"0918", "0948", "0926", "0956"})) {
+  } else if (kavex::types::Family0918(link_->TypeCode)) {
     CheckBox5->show();
     SetVisible({CheckBox2, CheckBox3, CheckBox4}, false);
-  } else if (TypeIn(link_->TypeCode, {"0741", "0745"})) {
+  } else if (kavex::types::IsOneOf(link_->TypeCode, {"0741", "0745"})) {
     IgnoreOptionClicks = 1;
     CheckBox5->show();
     SetVisible({CheckBox3, CheckBox4, Label13, Label14, Label15, RadioButton11, RadioButton12}, false);
-  } else if (TypeIn(link_->TypeCode, {"0873", "0884", "0875"})) {
+  } else if (kavex::types::IsOneOf(link_->TypeCode, {"0873", "0884", "0875"})) {
     IgnoreOptionClicks = 1;
     SetVisible({CheckBox6, CheckBox5}, true);
     SetVisible({CheckBox3, CheckBox4}, false);
@@ -157,11 +154,10 @@ void TFormstart::ShowData() {
   if (kavex::CurveSlotUsed(current)) {
     const QString name = kavex::FixedText(ParamImage.Curve(current).SpindleName, kShown);
     Panel7->setText(name);
-    Umformertest74->Panel1->setText(name);
-    Umformertest74->Label36->setText(QString::number(current));
+    services::NotifyCurveShown(name, current, true);
   } else {
     Panel7->setText(MsgNotUsed);
-    Umformertest74->Panel1->setText(MsgNotUsed);
+    services::NotifyCurveShown(MsgNotUsed, current, false);
   }
 
   Panel6->setText(QString::number(ParamImage.SerialNo()));

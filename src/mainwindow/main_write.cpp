@@ -27,9 +27,7 @@
 #include "mainwindow/language_texts.h"
 #include "mainwindow/main.h"
 #include "platform/msgbox.h"
-#include "production/test0873.h"
-#include "production/test0918.h"
-#include "production/umformertest0743.h"
+#include "services/progress.h"
 
 namespace {
 
@@ -37,39 +35,11 @@ using kavex::WriteKind;
 
 const QString kWritingText = QStringLiteral("Writing.......");
 
-// One set of progress controls: the bar, its percentage and its activity text.
-struct ProgressView {
-  QProgressBar* bar = nullptr;
-  QLabel* percent = nullptr;
-  QLabel* activity = nullptr;
+using services::ProgressControls;
+using services::Transfer;
 
-  void Start(int maximum) const {
-    if (!bar) return;
-    bar->setMaximum(maximum);
-    bar->setValue(0);
-    bar->show();
-    if (percent) percent->show();
-    if (activity) activity->show();
-  }
-  void Set(int position) const {
-    if (!bar) return;
-    // Past the maximum the bar is simply full.
-    bar->setValue(std::clamp(position, bar->minimum(), bar->maximum()));
-    if (percent) percent->setText(QString::number(kavex::WritePercent(position, bar->maximum())) + QLatin1Char('%'));
-  }
-  void Hide() const {
-    if (bar) bar->hide();
-    if (percent) percent->hide();
-    if (activity) activity->hide();
-  }
-};
-
-std::vector<ProgressView> TestWindowViews() {
-  std::vector<ProgressView> out;
-  if (Umformertest74) out.push_back({Umformertest74->ProgressBar01, Umformertest74->Label01, Umformertest74->Label07});
-  if (Testform0873) out.push_back({Testform0873->ProgressBar01, Testform0873->Label01, Testform0873->Label07});
-  if (Testform0918) out.push_back({Testform0918->ProgressBar01, Testform0918->Label01, Testform0918->Label07});
-  return out;
+QString PercentText(int position, int maximum) {
+  return QString::number(kavex::WritePercent(position, maximum)) + QLatin1Char('%');
 }
 
 // Sends `blocks` of `image`; after each acknowledged block its content is
@@ -122,11 +92,11 @@ void RunMainWrite(TFormstart& f, WriteKind kind) {
     return;
   }
 
+  // Only the write of everything shows in the test windows.
   const bool testWindows = kind == WriteKind::All;
-  const ProgressView main{f.ProgressBar1, f.Label1, f.Label7};
-  const std::vector<ProgressView> tests = testWindows ? TestWindowViews() : std::vector<ProgressView>{};
+  const ProgressControls main{f.ProgressBar1, f.Label1, f.Label7};
   f.Label7->setText(kWritingText);
-  for (const ProgressView& v : tests) v.activity->setText(kWritingText);
+  if (testWindows) services::NotifyActivityText(Transfer::WriteAll, kWritingText);
   f.SetReadWriteButtonsEnabled(false);
 
   if (f.ShowMsg(f.MsgConfirmWrite, f.MsgCaptionAttention, kavex::MB_OKCANCEL_EXCL) != kavex::IDOK) {
@@ -142,7 +112,7 @@ void RunMainWrite(TFormstart& f, WriteKind kind) {
   f.DataInvalid = 0;
   const int maximum = kavex::WriteProgressMaximum(kind);
   main.Start(maximum);
-  for (const ProgressView& v : tests) v.Start(maximum);
+  if (testWindows) services::NotifyStarted(Transfer::WriteAll, maximum);
 
   // The image as it stands now is what goes out, whatever happens to the
   // live image while the write waits for the converter.
@@ -165,7 +135,7 @@ void RunMainWrite(TFormstart& f, WriteKind kind) {
     } else {
       main.Hide();
     }
-    for (const ProgressView& v : tests) v.Hide();
+    if (testWindows) services::NotifyEnded(Transfer::WriteAll);
     f.DataInvalid = 1;
     kavex::Link().SetRxCount(0);
     f.SetReadWriteButtonsEnabled(true);
@@ -181,8 +151,9 @@ void RunMainWrite(TFormstart& f, WriteKind kind) {
       f, sent, blocks,
       [&](int block) {
         const int position = kavex::WriteProgressPosition(kind, block);
-        main.Set(position);
-        for (const ProgressView& v : tests) v.Set(position);
+        const QString percent = PercentText(position, maximum);
+        main.Set(position, percent);
+        if (testWindows) services::NotifyAdvanced(Transfer::WriteAll, position, percent);
       },
       silent);
   if (failed >= 0) {
@@ -195,7 +166,7 @@ void RunMainWrite(TFormstart& f, WriteKind kind) {
   f.Panel8->hide();
   f.Modified = 0;
   main.Hide();
-  for (const ProgressView& v : tests) v.Hide();
+  if (testWindows) services::NotifyEnded(Transfer::WriteAll);
   f.SetReadWriteButtonsEnabled(true);
 }
 
@@ -234,13 +205,11 @@ bool TFormstart::WriteCurve(int slot) {
   MakeChecksums();
   const TParameterImage sent = ParamImage;
   const bool configOk = link.EnterConfigMode();
-  const ProgressView view = Formkennlinien ? ProgressView{Formkennlinien->ProgressBar1, Formkennlinien->Label8,
-                                                          Formkennlinien->Label7}
-                                           : ProgressView{};
-  view.Start(kavex::WriteProgressMaximum(WriteKind::Curve));
+  const int maximum = kavex::WriteProgressMaximum(WriteKind::Curve);
+  services::NotifyStarted(Transfer::Curve, maximum);
   const auto fail = [&](const QString& text) {
     if (!link.PortFailed) ShowMsg(text, MsgCaptionError, kavex::MB_ICONEXCLAMATION);
-    view.Hide();
+    services::NotifyEnded(Transfer::Curve);
     kavex::Link().SetRxCount(0);
   };
   if (!configOk) {
@@ -250,14 +219,18 @@ bool TFormstart::WriteCurve(int slot) {
   bool silent = false;
   const int failed = WriteBlockList(
       *this, sent, kavex::WriteBlocks(WriteKind::Curve, slot),
-      [&](int block) { view.Set(kavex::WriteProgressPosition(WriteKind::Curve, block)); }, silent);
+      [&](int block) {
+        const int position = kavex::WriteProgressPosition(WriteKind::Curve, block);
+        services::NotifyAdvanced(Transfer::Curve, position, PercentText(position, maximum));
+      },
+      silent);
   if (failed >= 0) {
     fail(MsgWriteBlockError);
     return false;
   }
   kavex::Link().SetRxCount(0);
   ShowMsg(MsgWriteOk, MsgCaptionOk, kavex::MB_ICONEXCLAMATION);
-  view.Hide();
+  services::NotifyEnded(Transfer::Curve);
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/paramimage.h"
+#include "common/statuswords.h"
 #include "link/converterlink.h"
 #include "monitor/debugtool.h"
 #include "monitor/start_stop.h"
@@ -90,12 +91,6 @@ std::span<const TextRow> FormdebugTexts() {
   return rows;
 }
 
-bool DcMotorBit12(const QString& typeCode, std::uint16_t spindleTestOff) {
-  static const QString kTypes[] = {QStringLiteral("0871"), QStringLiteral("0873"), QStringLiteral("0875"),
-                                   QStringLiteral("0884")};
-  return spindleTestOff != 0 && std::find(std::begin(kTypes), std::end(kTypes), typeCode) != std::end(kTypes);
-}
-
 QString ErrorBit12Text(bool dcMotor, int language) {
   if (dcMotor) return language == 1 ? QStringLiteral("DC motor start error") : QStringLiteral("DC Motor Anlauferror");
   return language == 1 ? QStringLiteral("backenergy too high") : QStringLiteral("Rückenergie zu hoch");
@@ -111,7 +106,7 @@ void ApplyConsoleTexts(int language) {
     kavex::ApplyTextTable(Formdebug, FormdebugTexts(), language);
     const QString type = kavex::HasLink() ? kavex::Link().TypeCode : QString();
     Formdebug->ErrorLabels[12]->setText(
-        ErrorBit12Text(DcMotorBit12(type, ParamImage.General.Options.SpindleTestOff), language));
+        ErrorBit12Text(kavex::status::DcMotorBit12(type, ParamImage.General.Options.SpindleTestOff), language));
   }
   if (StartStop) kavex::ApplyTextTable(StartStop, StartStopTexts(), language);
 }

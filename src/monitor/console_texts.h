@@ -15,10 +15,8 @@ namespace kavex::console {
 std::span<const TextRow> FormdebugTexts();
 
 // Error bit 12 (LabelE13) of TFormdebug: the DC-motor start error on the
-// types that report it there when their option word SpindleTestOff is set,
-// regenerative energy too high otherwise. Bit 13 (LabelE14) is reserved and
-// keeps "reserviert".
-bool DcMotorBit12(const QString& typeCode, std::uint16_t spindleTestOff);
+// types that report it there (status::DcMotorBit12), regenerative energy too
+// high otherwise. Bit 13 (LabelE14) is reserved and keeps "reserviert".
 QString ErrorBit12Text(bool dcMotor, int language);
 
 // TStartStop: the word headings, the error panel and the speed labels. The

@@ -3,18 +3,14 @@
 #include <cmath>
 
 #include "common/localformat.h"
+#include "common/typecodes.h"
 
 namespace kavex::console {
 
 ConsoleAddressSet ConsoleAddressSetFor(const QString& t, bool newerMap) {
   ConsoleAddressSet s;
-  auto is = [&](std::initializer_list<const char*> codes) {
-    for (const char* c : codes)
-      if (t == QLatin1String(c)) return true;
-    return false;
-  };
   if (newerMap) {
-    if (!is({"0875", "0736"})) return s;
+    if (!kavex::types::NewerRegisterMap(t)) return s;
     s.actualSpeed = 0x0B78;
     s.analogIn[0] = 0x090A;
     s.analogIn[1] = 0x090C;
@@ -24,7 +20,7 @@ ConsoleAddressSet ConsoleAddressSetFor(const QString& t, bool newerMap) {
     s.digitalOut = 0x0908;
     return s;
   }
-  if (is({"0714", "0743", "0767"})) {
+  if (kavex::types::Windows0743(t)) {
     s.actualSpeed = t == QLatin1String("0767") ? 0x0267 : 0x026D;
     s.analogIn[0] = 0x02F6;
     s.analogIn[1] = 0x02F7;
@@ -33,7 +29,7 @@ ConsoleAddressSet ConsoleAddressSetFor(const QString& t, bool newerMap) {
     s.out1Doubled = true;
     s.digitalIn = 0x03BF;
     s.digitalOut = 0x025C;
-  } else if (is({"0741", "0871"})) {
+  } else if (kavex::types::Family0741(t)) {
     s.actualSpeed = 0x026C;
     s.analogIn[0] = 0x02DC;
     s.analogIn[1] = 0x02DD;
@@ -41,7 +37,7 @@ ConsoleAddressSet ConsoleAddressSetFor(const QString& t, bool newerMap) {
     s.analogOut[0] = 0x02DA;
     s.digitalIn = 0x03BF;
     s.digitalOut = 0x025A;
-  } else if (is({"0873", "0884"})) {
+  } else if (kavex::types::Family0873(t)) {
     s.actualSpeed = 0x0270;
     s.analogIn[0] = 0x025D;
     s.analogIn[1] = 0x025E;
@@ -49,7 +45,7 @@ ConsoleAddressSet ConsoleAddressSetFor(const QString& t, bool newerMap) {
     s.analogOut[1] = 0x02F0;
     s.digitalIn = 0x03BF;
     s.digitalOut = 0x025C;
-  } else if (is({"0918", "0948", "0926", "0956"})) {
+  } else if (kavex::types::Family0918(t)) {
     s.actualSpeed = 0x0275;
     s.analogIn[0] = 0x0262;
     s.analogIn[1] = 0x0263;

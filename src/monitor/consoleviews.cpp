@@ -1,5 +1,6 @@
 #include "monitor/consoleviews.h"
 
+#include "common/typecodes.h"
 #include "settings/io_fields.h"
 #include "settings/io_texts.h"
 
@@ -9,14 +10,14 @@ namespace kavex::ioview {
 
 std::vector<Contact> RelayGroup(const QString& t, bool newerMap) {
   using C = Contact;
-  if (io::TypeIn(t, {"0714", "0743", "0767"})) return {C::No, C::Nc, C::No, C::Nc, C::No};
+  if (kavex::types::Windows0743(t)) return {C::No, C::Nc, C::No, C::Nc, C::No};
   // The six-relay group: on the newer-map console relay 6 is reserved for the
   // pulse blocking system.
-  if (newerMap && io::TypeIn(t, {"0875", "0736"})) return {C::NcNo, C::NcNo, C::Nc, C::Nc, C::Nc, C::Reserved};
-  if (!newerMap && io::TypeIn(t, {"0873", "0884"})) return {C::NcNo, C::NcNo, C::Nc, C::Nc, C::Nc, C::Nc};
-  if (io::TypeIn(t, {"0918", "0948", "0926", "0956"}))
+  if (newerMap && kavex::types::NewerRegisterMap(t)) return {C::NcNo, C::NcNo, C::Nc, C::Nc, C::Nc, C::Reserved};
+  if (!newerMap && kavex::types::Family0873(t)) return {C::NcNo, C::NcNo, C::Nc, C::Nc, C::Nc, C::Nc};
+  if (kavex::types::Family0918(t))
     return {C::Nc, C::Nc, C::NcNo, C::NcNo, C::NcNo, C::No, C::No, C::No};
-  if (io::TypeIn(t, {"0741", "0871"})) return {C::NcNo, C::NcNo};
+  if (kavex::types::Family0741(t)) return {C::NcNo, C::NcNo};
   return {};
 }
 
@@ -72,13 +73,13 @@ QStringList RelayFunctionNames(int language) {
 // ---- digital inputs -----------------------------------------------------------
 
 InputGroup InputGroupOf(const QString& t, bool newerMap) {
-  if (!newerMap && io::TypeIn(t, {"0714", "0743", "0741", "0871", "0767"})) return InputGroup::WithoutCurveAddress;
-  if (io::TypeIn(t, {"0875", "0736"})) return InputGroup::WithCurveAddress;
-  if (!newerMap && io::TypeIn(t, {"0873", "0884", "087t", "0918", "0948"})) return InputGroup::WithCurveAddress;
+  if (!newerMap && kavex::types::IsOneOf(t, {"0714", "0743", "0741", "0871", "0767"})) return InputGroup::WithoutCurveAddress;
+  if (kavex::types::NewerRegisterMap(t)) return InputGroup::WithCurveAddress;
+  if (!newerMap && kavex::types::IsOneOf(t, {"0873", "0884", "087t", "0918", "0948"})) return InputGroup::WithCurveAddress;
   return InputGroup::Other;
 }
 
-bool HidesCurveSelection(const QString& t) { return io::TypeIn(t, {"0741", "0871"}); }
+bool HidesCurveSelection(const QString& t) { return kavex::types::Family0741(t); }
 
 InputChoice DecodeInput(std::uint16_t word, std::uint16_t lowActiveMask, int row) {
   InputChoice c;
@@ -98,9 +99,9 @@ QStringList InputNames(int language) {
 
 // ---- analog inputs and outputs --------------------------------------------------
 
-bool SmallAnalogType(const QString& t) { return io::TypeIn(t, {"0714", "0743", "0741", "0871", "0767"}); }
+bool SmallAnalogType(const QString& t) { return kavex::types::IsOneOf(t, {"0714", "0743", "0741", "0871", "0767"}); }
 
-bool ThreeInputType(const QString& t) { return io::TypeIn(t, {"0918", "0948", "0926", "0956"}); }
+bool ThreeInputType(const QString& t) { return kavex::types::Family0918(t); }
 
 QString SmallSpeedCaption(std::uint16_t source, std::uint16_t scale) {
   if (source == 2) return QStringLiteral("Poti 0-5V min/max");
@@ -128,10 +129,10 @@ std::array<QString, 3> InputScaleCaptions(std::uint16_t speedSource, std::uint16
 }
 
 int AnalogOutputCount(const QString& t, bool newerMap) {
-  if (io::TypeIn(t, {"0875", "0736"})) return 2;
-  if (!newerMap && io::TypeIn(t, {"0873", "0884"})) return 2;
-  if (io::TypeIn(t, {"0918", "0948"})) return 3;
-  if (io::TypeIn(t, {"0743", "0714", "0741", "0871", "0767"})) return 1;
+  if (kavex::types::NewerRegisterMap(t)) return 2;
+  if (!newerMap && kavex::types::Family0873(t)) return 2;
+  if (kavex::types::IsOneOf(t, {"0918", "0948"})) return 3;
+  if (kavex::types::IsOneOf(t, {"0743", "0714", "0741", "0871", "0767"})) return 1;
   return 0;
 }
 

@@ -10,7 +10,7 @@
 #include "common/fixedtext.h"
 #include "common/paramimage.h"
 #include "common/recordfile.h"
-#include "monitor/statuswords.h"
+#include "common/statuswords.h"
 
 namespace kavex::dtl {
 

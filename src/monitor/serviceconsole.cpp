@@ -8,9 +8,10 @@
 
 #include "common/filemessage.h"
 #include "common/localformat.h"
+#include "common/typecodes.h"
 #include "link/converterlink.h"
-#include "mainwindow/messages.h"
-#include "mainwindow/services.h"
+#include "services/messages.h"
+#include "services/services.h"
 #include "monitor/activecurve.h"
 #include "monitor/spindlerequests.h"
 #include "monitor/statuswords.h"
@@ -46,12 +47,21 @@ void MarkFactor(QLineEdit* e, bool bad) {
 }
 
 void ShowError(const QString& text) {
-  mainwin::Msg().ShowMsg(text, mainwin::Msg().MsgCaptionError, MB_OK);
+  services::Msg().ShowMsg(text, services::Msg().MsgCaptionError, MB_OK);
 }
 
 }  // namespace
 
-ServiceConsole::ServiceConsole(const QString& name, bool newerMap) : KavexForm(name), newerMap_(newerMap) {
+void ServiceConsole::StopPolling() {
+  if (Timer1) Timer1->stop();
+}
+
+void ServiceConsole::ResumePolling() {
+  if (Timer1) Timer1->start();
+}
+
+ServiceConsole::ServiceConsole(const QString& name, bool newerMap)
+    : KavexForm(name), services::Poller(services::PollerKind::ServiceConsole), newerMap_(newerMap) {
   SetCaption(QStringLiteral("Debugtool"));
   KeyPreview = !newerMap;
   Timer1 = new QTimer(this);
@@ -224,7 +234,7 @@ void ServiceConsole::KonfigLaden1Click() {
       Fillvariablen();
       Getvariablen();
     } else {
-      ShowError(FileMessage(mainwin::Msg().MsgFileReadError, *path, ReadReason(*path)));
+      ShowError(FileMessage(services::Msg().MsgFileReadError, *path, ReadReason(*path)));
     }
   }
   ConsoleBusy = false;
@@ -232,7 +242,7 @@ void ServiceConsole::KonfigLaden1Click() {
 
 void ServiceConsole::KonfigSpeichern1Click() {
   Getvariablen();
-  varset::SaveSetWithDialog(VariableSet, mainwin::Msg().MsgFileCreateRetry, mainwin::Msg().MsgCaptionError);
+  varset::SaveSetWithDialog(VariableSet, services::Msg().MsgFileCreateRetry, services::Msg().MsgCaptionError);
 }
 
 // ---- lamps ------------------------------------------------------------------------
@@ -304,7 +314,7 @@ void ServiceConsole::Panel4Click() { StopPending = true; }
 // ---- activation and close -------------------------------------------------------------
 
 void ServiceConsole::SetLanguageCaptions() {
-  const int language = mainwin::Language();
+  const int language = services::Language();
   if (newerMap_) {
     for (int bit = 0; bit < 16; ++bit) {
       StatusLabels[std::size_t(bit)]->setText(status::StatusCaption(status::CaptionSet::A7, language, bit));
@@ -335,7 +345,7 @@ void ServiceConsole::LoadDefaultSet() {
   if (!name.isEmpty()) DefaultVariableFile = name;
   // The default sets live in the Debug folder of the program, whatever
   // folder is current.
-  const QString path = QDir(QDir(mainwin::ProgramDir()).filePath(QStringLiteral("Debug"))).filePath(DefaultVariableFile);
+  const QString path = QDir(QDir(services::ProgramDir()).filePath(QStringLiteral("Debug"))).filePath(DefaultVariableFile);
   varset::TVariableSetRecord loaded{};
   if (varset::Load(path, loaded) == varset::LoadError::None) {
     VariableSet = loaded;
@@ -343,7 +353,7 @@ void ServiceConsole::LoadDefaultSet() {
     Getvariablen();
     defaultLoaded_ = true;
   } else {
-    ShowError(FileMessage(mainwin::Msg().MsgFileReadError, path, ReadReason(path)));
+    ShowError(FileMessage(services::Msg().MsgFileReadError, path, ReadReason(path)));
   }
   ConsoleBusy = false;
 }
@@ -365,14 +375,11 @@ void ServiceConsole::FormActivate() {
                        static_cast<QWidget*>(Label22)})
       w->show();
     const QString t = Link().TypeCode;
-    auto is = [&](std::initializer_list<const char*> codes) {
-      return std::any_of(codes.begin(), codes.end(), [&](const char* c) { return t == QLatin1String(c); });
-    };
     if (newerMap_) {
-      if (is({"0875", "0736"})) An_eing_0873_s_activate();
-    } else if (is({"0714", "0743", "0741", "0871", "0767"})) {
+      if (kavex::types::NewerRegisterMap(t)) An_eing_0873_s_activate();
+    } else if (kavex::types::IsOneOf(t, {"0714", "0743", "0741", "0871", "0767"})) {
       An_eing_0743_s_activate();
-    } else if (is({"0918", "0948", "0926", "0956", "0873", "0884", "0875", "0736"})) {
+    } else if (kavex::types::IsOneOf(t, {"0918", "0948", "0926", "0956", "0873", "0884", "0875", "0736"})) {
       An_eing_0873_s_activate();
     }
     An_ausg_s_activate();
@@ -463,7 +470,7 @@ void ServiceConsole::SendSpindleCommand(std::uint8_t command, bool report) {
     if (baud != 9600) report = false;
   }
   if (!answered && report && !Link().PortFailed)
-    mainwin::Msg().ShowMsg(mainwin::Msg().MsgNoResponse, mainwin::Msg().MsgCaptionError, MB_OK);
+    services::Msg().ShowMsg(services::Msg().MsgNoResponse, services::Msg().MsgCaptionError, MB_OK);
 }
 
 void ServiceConsole::showstatus(bool answered, std::uint16_t w) {
@@ -472,7 +479,7 @@ void ServiceConsole::showstatus(bool answered, std::uint16_t w) {
     Panel6->setText(QStringLiteral("RS232 Fehler !"));
     return;
   }
-  const int language = mainwin::Language();
+  const int language = services::Language();
   const bool running = status::Running(w);
   Panel5->SetColor(running ? status::Green() : status::Grey());
   Panel4->SetColor(running ? status::Grey() : status::Red());

@@ -19,13 +19,19 @@
 #include "platform/controls.h"
 #include "platform/form.h"
 #include "platform/lmdlight.h"
+#include "services/pollers.h"
 
 namespace kavex {
 
-class ServiceConsole : public KavexForm {
+class ServiceConsole : public KavexForm, public services::Poller {
   Q_OBJECT
  public:
   ServiceConsole(const QString& name, bool newerMap);
+
+  // The poll tick, stopped and resumed by windows that need the line.
+  bool PollerShown() const override { return isVisible(); }
+  void StopPolling() override;
+  void ResumePolling() override;
 
   // The interval of the poll tick (100 ms; tests shorten it).
   static int TickIntervalMs;

@@ -5,11 +5,11 @@
 
 #include "common/localformat.h"
 #include "link/converterlink.h"
-#include "mainwindow/messages.h"
-#include "mainwindow/services.h"
+#include "services/messages.h"
+#include "services/services.h"
 #include "monitor/activecurve.h"
 #include "monitor/spindlerequests.h"
-#include "monitor/statuswords.h"
+#include "common/statuswords.h"
 #include "platform/msgbox.h"
 
 TStartStop* StartStop = nullptr;
@@ -196,18 +196,18 @@ bool TStartStop::SendCommand(std::uint8_t command) {
 }
 
 void TStartStop::ShowNoResponse() {
-  mainwin::Msg().ShowMsg(mainwin::Msg().MsgNoResponse, mainwin::Msg().MsgCaptionError, kavex::MB_ICONEXCLAMATION);
+  services::Msg().ShowMsg(services::Msg().MsgNoResponse, services::Msg().MsgCaptionError, kavex::MB_ICONEXCLAMATION);
 }
 
 kavex::startstop::PollRegisters TStartStop::Registers() const {
   return kavex::startstop::RegistersFor(kavex::Link().TypeCode);
 }
 
-QString TStartStop::ReadyText() const { return mainwin::Msg().MsgReady; }
-QString TStartStop::NotReadyText() const { return mainwin::Msg().MsgNotReady; }
-QString TStartStop::LinkErrorText() const { return mainwin::Msg().MsgRs232Error; }
-QString TStartStop::StatusOkText() const { return mainwin::Msg().MsgStatusOk; }
-QString TStartStop::FaultText() const { return mainwin::Msg().MsgFault; }
+QString TStartStop::ReadyText() const { return services::Msg().MsgReady; }
+QString TStartStop::NotReadyText() const { return services::Msg().MsgNotReady; }
+QString TStartStop::LinkErrorText() const { return services::Msg().MsgRs232Error; }
+QString TStartStop::StatusOkText() const { return services::Msg().MsgStatusOk; }
+QString TStartStop::FaultText() const { return services::Msg().MsgFault; }
 
 void TStartStop::TickTail() {
   std::uint16_t raw = 0;

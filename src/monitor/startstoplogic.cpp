@@ -4,35 +4,26 @@
 
 #include "common/curverecord.h"
 #include "common/localformat.h"
-#include "curves/registeraddress.h"
+#include "common/registeraddress.h"
+#include "common/typecodes.h"
 
 namespace kavex::startstop {
 
-namespace {
-
-bool OneOf(const QString& code, std::initializer_list<const char*> codes) {
-  for (const char* c : codes)
-    if (code == QLatin1String(c)) return true;
-  return false;
-}
-
-}  // namespace
-
 PollRegisters RegistersFor(const QString& t) {
   auto at = [&t](int page, int index) { return RegisterAddress(t, page, index); };
-  if (OneOf(t, {"0875", "0736"}))
+  if (kavex::types::NewerRegisterMap(t))
     return {at(8, 96), at(8, 92), at(11, 212), at(8, 160), at(11, 182), at(11, 120), at(11, 230)};
   PollRegisters r{at(4, 8), at(4, 6), at(5, 40), at(4, 40), at(5, 16), at(4, 112), at(5, 48)};
-  if (OneOf(t, {"0714", "0743"})) {
+  if (kavex::types::Family0743(t)) {
     r.voltage = at(5, 30), r.current = at(5, 9), r.actualSpeed = at(4, 109), r.slip = at(5, 37);
-  } else if (OneOf(t, {"0741", "0871"})) {
+  } else if (kavex::types::Family0741(t)) {
     r.voltage = at(5, 14), r.referenceCurrent = at(4, 42), r.current = at(5, 8), r.actualSpeed = at(4, 108);
     r.slip = at(5, 22);
   } else if (t == QLatin1String("0873")) {
     r.current = at(4, 41);
   } else if (t == QLatin1String("0884")) {
     r.voltage = at(5, 31), r.slip = at(5, 39);
-  } else if (OneOf(t, {"0918", "0926", "0948", "0956"})) {
+  } else if (kavex::types::Family0918(t)) {
     r.voltage = at(5, 41), r.current = at(5, 17), r.actualSpeed = at(4, 117), r.slip = at(5, 49);
   }
   return r;

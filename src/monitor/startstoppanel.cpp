@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "link/converterlink.h"
-#include "mainwindow/services.h"
+#include "services/services.h"
 #include "monitor/spindlerequests.h"
 #include "monitor/statuswords.h"
 
@@ -123,7 +123,7 @@ QWidget* StartStopPanel::BuildBits() {
 }
 
 void StartStopPanel::SetBitCaptions() {
-  const int language = mainwin::Language();
+  const int language = services::Language();
   status::SetStatusCaptions(StatusBoxes, status::CaptionSet::A, language);
   status::SetErrorCaptions(ErrorBoxes, status::CaptionSet::A, language);
 }

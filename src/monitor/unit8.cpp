@@ -12,8 +12,8 @@
 #include "common/localformat.h"
 #include "common/paramimage.h"
 #include "link/converterlink.h"
-#include "mainwindow/messages.h"
-#include "mainwindow/services.h"
+#include "services/messages.h"
+#include "services/services.h"
 #include "monitor/consoleaddress.h"
 #include "monitor/spindlerequests.h"
 #include "monitor/statuswords.h"
@@ -39,7 +39,7 @@ const QString kCreateRetry =
 
 bool NewerMap(const QString& typeCode) { return typeCode == QLatin1String("0875") || typeCode == QLatin1String("0736"); }
 
-int Ask(const QString& text, const QString& caption, int flags) { return mainwin::Msg().ShowMsg(text, caption, flags); }
+int Ask(const QString& text, const QString& caption, int flags) { return services::Msg().ShowMsg(text, caption, flags); }
 
 QDateTime CurrentTime() { return TForm8::Now ? TForm8::Now() : QDateTime::currentDateTime(); }
 
@@ -49,7 +49,7 @@ QString IdentText(const std::uint8_t (&ident)[16]) {
 }
 }  // namespace
 
-TForm8::TForm8() : DataLogForm(QStringLiteral("Form8")) {
+TForm8::TForm8() : DataLogForm(QStringLiteral("Form8")), services::Poller(services::PollerKind::DataLogger) {
   SetCaption(QStringLiteral("Data"));
   resize(1232, 874);
   Timer1 = new QTimer(this);
@@ -243,7 +243,7 @@ void TForm8::NewDatafile() {
   fileSet_ = VariableSet;
   SLScope1->SetTitle(text);
   TitleText = text.left(60);
-  if (!SnapshotDone && mainwin::DataReadOk() == 1) dtl::WriteSnapshot(names.ps5, ParamImage);
+  if (!SnapshotDone && services::DataReadOk() == 1) dtl::WriteSnapshot(names.ps5, ParamImage);
   SnapshotDone = true;
   LMDSpeedButton2->setText(IdentText(Link().IdentBytes));
   OpenErrorLog(names.txt);
@@ -351,9 +351,9 @@ void TForm8::Button1Click() {
 
 void TForm8::FormActivate() {
   TakeUserLocale();
-  const QString debug = QDir(mainwin::ProgramDir()).filePath(QStringLiteral("Debug"));
+  const QString debug = QDir(services::ProgramDir()).filePath(QStringLiteral("Debug"));
   if (!QDir::setCurrent(debug)) {
-    Ask(QStringLiteral("E/A-Fehler: ") + QDir::toNativeSeparators(debug), mainwin::Msg().MsgCaptionError, MB_OK);
+    Ask(QStringLiteral("E/A-Fehler: ") + QDir::toNativeSeparators(debug), services::Msg().MsgCaptionError, MB_OK);
     return;
   }
   SetDefaultDialogFolder(QString());
@@ -391,14 +391,14 @@ void TForm8::SetComPort1Click() {
   if (!port) return;
   // The port is not changed under a running sample.
   Stopdatalog();
-  mainwin::EditText() = port->DeviceName;
-  mainwin::ShowEditbox();
-  const QString text = mainwin::EditText();
+  services::EditText() = port->DeviceName;
+  services::EnterText();
+  const QString text = services::EditText();
   static const QRegularExpression comName(QStringLiteral("^COM[1-8]$"));
   bool valid = comName.match(text.toUpper()).hasMatch();
   if (!valid) valid = kavex::Link().ComPorts().contains(text);
   if (!valid) {
-    Ask(mainwin::Msg().MsgBadComName, mainwin::Msg().MsgCaptionAttention, MB_ICONEXCLAMATION);
+    Ask(services::Msg().MsgBadComName, services::Msg().MsgCaptionAttention, MB_ICONEXCLAMATION);
     return;
   }
   if (text == port->DeviceName) return;
@@ -434,7 +434,7 @@ void TForm8::Timer1Timer() {
   if (LoggerStopped || busy_) return;
   if (!Link().ComPort || !Link().ComPort->Connected()) {
     Stopdatalog();
-    Ask(mainwin::Msg().MsgSystemOffline, mainwin::Msg().MsgCaptionError, MB_OK);
+    Ask(services::Msg().MsgSystemOffline, services::Msg().MsgCaptionError, MB_OK);
     return;
   }
   LinkTurn turn = Link().TryTurn();

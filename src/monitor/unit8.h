@@ -14,12 +14,17 @@
 
 #include "monitor/datalogfile.h"
 #include "monitor/datalogform.h"
+#include "services/pollers.h"
 
-class TForm8 : public kavex::DataLogForm {
+class TForm8 : public kavex::DataLogForm, public services::Poller {
   Q_OBJECT
  public:
   TForm8();
   ~TForm8() override;
+
+  // Sampling, stopped by windows that need the line (as the user's "STOP").
+  bool PollerShown() const override { return isVisible(); }
+  void StopPolling() override { Stopdatalog(); }
 
   // The interval Timer1 is re-armed with (0: at once; tests stop it).
   static int TickIntervalMs;

@@ -9,8 +9,9 @@
 #include "common/filemessage.h"
 #include "common/fixedtext.h"
 #include "common/localformat.h"
-#include "mainwindow/messages.h"
-#include "mainwindow/services.h"
+#include "common/typecodes.h"
+#include "services/messages.h"
+#include "services/services.h"
 #include "monitor/consoleaddress.h"
 #include "monitor/statuswords.h"
 #include "platform/filedialog.h"
@@ -23,7 +24,7 @@ TForm9* Form9 = nullptr;
 int TForm9::PlotRefreshMs = 50;
 
 namespace {
-int Ask(const QString& text, const QString& caption, int flags) { return mainwin::Msg().ShowMsg(text, caption, flags); }
+int Ask(const QString& text, const QString& caption, int flags) { return services::Msg().ShowMsg(text, caption, flags); }
 
 // printf's "%6.2f" with the locale's decimal separator.
 QString Fixed62(const char* format, double v) {
@@ -159,7 +160,7 @@ void TForm9::KonfigLaden1Click() {
   Edit1->setCursorPosition(0);
   const QString ident = FixedText(ViewerInfo.ConverterIdent, TextTrim::Trailing);
   LMDSpeedButton3->setText(ident);
-  newerMap_ = ident.startsWith(QLatin1String("0875")) || ident.startsWith(QLatin1String("0736"));
+  newerMap_ = kavex::types::NewerRegisterMap(ident.left(4));
   LMD3DEffectButton2->setText(QStringLiteral("Loading data..please wait"));
   LMDProgressFill1->setValue(0);
   LMDProgressFill1->show();

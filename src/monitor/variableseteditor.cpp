@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "common/filemessage.h"
-#include "mainwindow/messages.h"
-#include "mainwindow/services.h"
+#include "services/messages.h"
+#include "services/services.h"
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
 
@@ -80,7 +80,7 @@ void SaveSetWithDialog(const TVariableSetRecord& record, const QString& retryTex
     if (QFileInfo(*path).suffix().isEmpty()) *path += QStringLiteral(".van");
     QString error;
     if (Save(*path, record, &error)) return;
-    if (mainwin::Msg().ShowMsg(FileMessage(retryText, *path, error), retryCaption, MB_YESNO) != IDNO) return;
+    if (services::Msg().ShowMsg(FileMessage(retryText, *path, error), retryCaption, MB_YESNO) != IDNO) return;
   }
 }
 

@@ -110,4 +110,9 @@ QMenu* AddMenu(QMenuBar* bar, const char* name, const QString& text) {
 QColor InfoBackgroundColor() { return QApplication::palette().color(QPalette::ToolTipBase); }
 QColor ButtonFaceColor() { return QApplication::palette().color(QPalette::Button); }
 
+void SetCheckedByBits(std::span<QCheckBox* const, 16> boxes, std::uint16_t word) {
+  for (std::size_t n = 0; n < boxes.size(); ++n)
+    if (QCheckBox* box = boxes[n]) box->setChecked(((word >> n) & 1U) != 0);
+}
+
 }  // namespace kavex

@@ -16,6 +16,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QWidget>
+#include <cstdint>
+#include <span>
 
 namespace kavex {
 
@@ -118,6 +120,10 @@ QAction* AddAction(QMenuBar* bar, const char* name, const QString& text);
 QMenu* AddMenu(QMenuBar* bar, const char* name, const QString& text);
 
 // The platform's colours for ticked / unticked option boxes.
+// Ticks box n when bit n of `word` is set, clears it otherwise (absent boxes
+// are skipped). Nothing else.
+void SetCheckedByBits(std::span<QCheckBox* const, 16> boxes, std::uint16_t word);
+
 QColor InfoBackgroundColor();
 QColor ButtonFaceColor();
 

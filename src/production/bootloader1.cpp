@@ -20,15 +20,13 @@
 
 #include "common/eventpump.h"
 #include "common/filemessage.h"
+#include "link/converterlink.h"
+#include "common/typecodes.h"
+#include "services/messages.h"
+#include "services/pollers.h"
+#include "services/services.h"
 #include "link/comport.h"
 #include "link/configkeysettings.h"
-#include "link/converterlink.h"
-#include "mainwindow/comselect1.h"
-#include "mainwindow/messages.h"
-#include "mainwindow/services.h"
-#include "monitor/debug_0875.h"
-#include "monitor/debugtool.h"
-#include "monitor/unit8.h"
 #include "platform/msgbox.h"
 #include "production/bootexchange.h"
 
@@ -55,13 +53,13 @@ const char* const kProgramFile = "prg24_x1.hex";
 const char* const kBootSectionFile = "kx_usr.hex";
 
 int Box(const QString& text, const QString& caption, int flags = kavex::MB_ICONEXCLAMATION) {
-  return mainwin::Msg().ShowMsg(text, caption, flags);
+  return services::Msg().ShowMsg(text, caption, flags);
 }
 
 // A catalogue question with an empty caption; true for Yes.
 bool Ask(const QString& text) { return Box(text, QString(), kavex::MB_YESNO) == kavex::IDYES; }
 
-QString LoaderFolder() { return mainwin::ProgramDir() + QStringLiteral("/Bootloaderfiles"); }
+QString LoaderFolder() { return services::ProgramDir() + QStringLiteral("/Bootloaderfiles"); }
 
 }  // namespace
 
@@ -230,14 +228,13 @@ void Tbootloader::SetButtonsEnabled(bool on) {
 void Tbootloader::SetLine(int baud) { kavex::loader::SetLine(baud); }
 
 bool Tbootloader::RowPath() const {
-  const QString t = kavex::Link().TypeCode;
-  return t == QLatin1String("0875") || t == QLatin1String("0736");
+  return kavex::types::NewerRegisterMap(kavex::Link().TypeCode);
 }
 
 bool Tbootloader::EnterFolderOf(const QString& path) {
   const QString folder = QFileInfo(path).absolutePath();
   if (QDir::setCurrent(folder)) return true;
-  Box(kavex::FileMessage(mainwin::Msg().MsgBootFileError, folder), QString(), kavex::MB_OK);
+  Box(kavex::FileMessage(services::Msg().MsgBootFileError, folder), QString(), kavex::MB_OK);
   return false;
 }
 
@@ -387,24 +384,23 @@ void Tbootloader::RunOperation(const std::function<void()>& body) {
 }
 
 void Tbootloader::RunSequence() {
-  TMessageCatalogue& msg = mainwin::Msg();
+  TMessageCatalogue& msg = services::Msg();
   const bool row = RowPath();
   if (row) SetLine(kRowBaud);
   // The live windows stop polling while the loader owns the line.
-  if (Form7 && Form7->Timer1) Form7->Timer1->stop();
-  if (Formdebug && Formdebug->Timer1) Formdebug->Timer1->stop();
-  if (mainwin::Offline() && kavex::Link().FixedComPort() == 0 && ComSelect) ComSelect->ShowModal();
+  services::StopPollers(services::PollerKind::ServiceConsole);
+  if (services::Offline() && kavex::Link().FixedComPort() == 0) services::ChoosePort();
   if (LoaderFilesReadOnce == 0) {
     QDir::setCurrent(LoaderFolder());  // a missing folder is no reason to stop
   }
   if (!Ask(msg.MsgBootConfirm)) return;
-  if (Form8) Form8->Stopdatalog();
+  services::StopPollers(services::PollerKind::DataLogger);
   const bool answered = BootLoaderAnswers(true);
   if (answered) {
     if (!Ask(msg.MsgBootModeActive)) return;
   } else {
     if (!Ask(msg.MsgBootModeFailed)) return;
-    if (ComSelect) ComSelect->ShowModal();
+    services::ChoosePort();
   }
   OpenDialog2.folder = QDir::currentPath();
   const std::optional<QString> chosen = kavex::FileDialog(OpenDialog2);
@@ -546,7 +542,7 @@ void Tbootloader::LMDSpeedButton2Click() {
 
 void Tbootloader::SearchBootLoader() {
   SetLine(kRowBaud);
-  if (Form8) Form8->Stopdatalog();
+  services::StopPollers(services::PollerKind::DataLogger);
   QElapsedTimer t;
   t.start();
   do {

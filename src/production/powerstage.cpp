@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "curves/registeraddress.h"
+#include "common/registeraddress.h"
 #include "monitor/startstoplogic.h"
 
 namespace kavex::powerstage {

@@ -2,7 +2,7 @@
 
 #include <QThread>
 
-#include "mainwindow/services.h"
+#include "services/services.h"
 
 TTestform0873* Testform0873 = nullptr;
 
@@ -83,7 +83,7 @@ void TTestform0873::FormActivate() {
   // The outputs as released; the answer is not judged.
   Send(TestCmdSetOutputs, OutputByte, kTimeoutShort);
   Pause(199);
-  if (mainwin::TestMenuFlag() == 1) LoadTestFile(QStringLiteral("Test0873.ps5"));
+  if (services::TestMenuFlag() == 1) LoadTestFile(QStringLiteral("Test0873.ps5"));
 }
 
 // ---- ADC tests ---------------------------------------------------------------------

@@ -2,9 +2,10 @@
 
 #include <QKeyEvent>
 
+#include "services/messages.h"
+#include "services/services.h"
 #include "link/comport.h"
-#include "mainwindow/messages.h"
-#include "mainwindow/services.h"
+#include "link/comport.h"
 #include "platform/msgbox.h"
 
 TTestform0918* Testform0918 = nullptr;
@@ -137,7 +138,7 @@ void TTestform0918::FormActivate() {
   if (testlink::PortName().toUpper() != QLatin1String("COM8") &&
       !Good(Send(TestCmdSetOutputs, OutputByte, kTimeoutShort), TestCmdSetOutputs))
     rs232error();
-  if (mainwin::TestMenuFlag() == 1) LoadTestFile(QStringLiteral("Test0918.ps5"));
+  if (services::TestMenuFlag() == 1) LoadTestFile(QStringLiteral("Test0918.ps5"));
 
   testlink::ClosePort();
   QString found;
@@ -145,7 +146,7 @@ void TTestform0918::FormActivate() {
     const QString device = testlink::ResolvePortName(QStringLiteral("COM%1").arg(n));
     if (!device.isEmpty() && testlink::ProbeOlderGeneration(device)) found = device;
   }
-  TMessageCatalogue& msg = mainwin::Msg();
+  TMessageCatalogue& msg = services::Msg();
   if (found.isEmpty()) {
     Edit17->setText(testlink::PortName());
     MessageBox(msg.MsgNoConverterFound, msg.MsgCaptionError, MB_ICONEXCLAMATION);
@@ -153,9 +154,9 @@ void TTestform0918::FormActivate() {
     return;
   }
   Edit17->setText(found);
-  const QString caption = mainwin::ConnectedCaption(found, testlink::TypeCode());
+  const QString caption = services::ConnectedCaption(found, testlink::TypeCode());
   SetCaption(caption);
-  mainwin::SetMainCaption(caption);
+  services::SetMainCaption(caption);
   MessageBox(msg.MsgConverterFound, msg.MsgCaptionOk, MB_ICONEXCLAMATION);
 }
 

@@ -11,7 +11,8 @@
 #include "common/eventpump.h"
 #include "common/localformat.h"
 #include "link/converterlink.h"
-#include "mainwindow/services.h"
+#include "services/services.h"
+#include "common/eventpump.h"
 #include "platform/msgbox.h"
 #include "production/testfile.h"
 

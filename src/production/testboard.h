@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/controls.h"
@@ -19,6 +20,7 @@
 #include "platform/lmdlight.h"
 #include "production/testlink.h"
 #include "production/testmode.h"
+#include "services/progress.h"
 
 namespace kavex {
 
@@ -296,6 +298,8 @@ class TestBoardForm : public KavexForm {
   void SpindleIoRun(bool single);
   bool inRequest_ = false;
   DeferredWork deferred_;
+  // The main window's read and its write of everything.
+  std::unique_ptr<services::ProgressMirror> mainWindowProgress_;
 };
 
 }  // namespace kavex

@@ -3,7 +3,7 @@
 // bridge, write/read, and the controls they use.
 #include <QLabel>
 
-#include "mainwindow/services.h"
+#include "services/services.h"
 #include "platform/msgbox.h"
 #include "production/testboard.h"
 
@@ -116,6 +116,9 @@ void TestBoardForm::BuildCommon(FormLayout& f, int relays) {
   ProgressBar01->hide();
   Label07->hide();
   Label01->hide();
+  mainWindowProgress_ = std::make_unique<services::ProgressMirror>(
+      services::ProgressControls{ProgressBar01, Label01, Label07},
+      unsigned(services::Transfer::Read) | unsigned(services::Transfer::WriteAll), 0u);
 
   for (TPanel* p : {Panel17, Panel2, Panel5, Panel3, Panel7, Panel9, Panel11, Panel14, Panel19, Panel21, Panel26})
     SetColor(p, kSilver);
@@ -701,11 +704,11 @@ void TestBoardForm::Timer12Timer() { Blink(Panel26); }
 
 void TestBoardForm::SpeedButton1Click() {
   // The main window's write and read run as part of a test.
-  mainwin::TestBusy() = 1;
+  services::TestBusy() = 1;
   StopAllTimers();
-  mainwin::Panel9Click();
-  mainwin::Panel1Click();
-  mainwin::TestBusy() = 0;
+  services::WriteAllToConverter();
+  services::ReadConverter();
+  services::TestBusy() = 0;
 }
 
 void TestBoardForm::Passoverbtn2Click() {

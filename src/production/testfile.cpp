@@ -6,17 +6,17 @@
 
 #include "common/filemessage.h"
 #include "common/paramimage.h"
-#include "mainwindow/projectfile.h"
-#include "mainwindow/services.h"
+#include "common/projectfile.h"
+#include "services/services.h"
 #include "platform/msgbox.h"
 
 namespace kavex::testfile {
 
 namespace {
-bool English() { return mainwin::Language() == 1; }
+bool English() { return services::Language() == 1; }
 }  // namespace
 
-QString ProjectFolder() { return mainwin::ProgramDir() + QStringLiteral("/Projectfiles"); }
+QString ProjectFolder() { return services::ProgramDir() + QStringLiteral("/Projectfiles"); }
 
 QString FilePath(const QString& fileName) { return ProjectFolder() + QLatin1Char('/') + fileName; }
 
@@ -77,7 +77,7 @@ Loaded Load(const QString& fileName, const Texts& texts, bool namePath) {
   }
   ParamImageBackup = ParamImage;
   ParamImage = read;
-  mainwin::ShowData();
+  services::ShowImage();
   return Loaded::Ok;
 }
 

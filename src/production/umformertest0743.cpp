@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "link/converterlink.h"
-#include "mainwindow/messages.h"
-#include "mainwindow/services.h"
+#include "services/messages.h"
+#include "services/services.h"
 #include "monitor/startform74.h"
 #include "monitor/startstoplogic.h"
 #include "platform/msgbox.h"
@@ -27,6 +27,23 @@ int TUmformertest74::CycleIntervalMs = 200;
 namespace {
 const QColor kLinkGreen{0, 255, 0};
 const QColor kLinkRed{255, 0, 0};
+// The read shows here only as its activity text; the write of everything
+// with its bar. The current curve shows beside the main window's.
+class MainWindowView final : public services::ProgressMirror {
+ public:
+  explicit MainWindowView(TUmformertest74& w)
+      : ProgressMirror({w.ProgressBar01, w.Label01, w.Label07}, unsigned(services::Transfer::WriteAll),
+                       unsigned(services::Transfer::Read)),
+        w_(w) {}
+  void CurveShown(const QString& name, int number, bool used) override {
+    w_.Panel1->setText(name);
+    if (used) w_.Label36->setText(QString::number(number));
+  }
+
+ private:
+  TUmformertest74& w_;
+};
+
 }  // namespace
 
 TUmformertest74::TUmformertest74()
@@ -171,6 +188,7 @@ TUmformertest74::TUmformertest74()
   Label01 = f.Add<QLabel>("Label01", QStringLiteral("%"));
   for (QWidget* w : {static_cast<QWidget*>(Label07), static_cast<QWidget*>(ProgressBar01), static_cast<QWidget*>(Label01)})
     w->hide();
+  mainWindowView_ = std::make_unique<MainWindowView>(*this);
   f.NewRow();
 
   // Port entry, commands.
@@ -237,7 +255,7 @@ bool TUmformertest74::eventFilter(QObject* watched, QEvent* event) {
 // ---- activation -----------------------------------------------------------------------------
 
 void TUmformertest74::FormActivate() {
-  if (mainwin::TestMenuFlag() != 1) return;
+  if (services::TestMenuFlag() != 1) return;
   const QString type = Link().TypeCode;
   const QString file = ps::TestFileOf(type);
   // Without its test parameters the test runs all the same; only writing
@@ -252,24 +270,23 @@ void TUmformertest74::FormActivate() {
                            true) == testfile::Loaded::Ok;
   testfile::ShowReadiness(TestFileNotice, WriteButton, ready, file, WriteButton->text());
 
-  TMessageCatalogue& msg = mainwin::Msg();
-  if (!kavex::Link().DataReadOnce() && !kavex::Link().FixedComPort() &&
-      (mainwin::Offline() || mainwin::ModelChanged())) {
-    mainwin::ConnectConverter();
-    if (mainwin::Offline()) {
+  TMessageCatalogue& msg = services::Msg();
+  if (!kavex::Link().DataReadOnce() && !kavex::Link().FixedComPort() && (services::Offline() || services::ModelChanged())) {
+    services::SearchConverter();
+    if (services::Offline()) {
       MessageBox(msg.MsgSystemOffline, msg.MsgWriteNotPossible, MB_ICONEXCLAMATION);
       return;
     }
   }
   const QString device = testlink::PortName();
   Edit1->setText(device);
-  if (mainwin::Offline()) {
-    SetCaption(mainwin::NotConnectedCaption(device));
+  if (services::Offline()) {
+    SetCaption(services::NotConnectedCaption(device));
     return;
   }
-  const QString caption = mainwin::ConnectedCaption(device, type);
+  const QString caption = services::ConnectedCaption(device, type);
   SetCaption(caption);
-  mainwin::SetMainCaption(caption);
+  services::SetMainCaption(caption);
   MessageBox(msg.MsgConverterFound, msg.MsgCaptionOk, MB_ICONEXCLAMATION);
 
   // The question offers to write the test data: not without them.
@@ -287,13 +304,13 @@ void TUmformertest74::QueryCurveValidity() {
     if (!turn || !ps::QueryCurveValidity(word)) return;
   }
   if (word == 0) return;
-  TMessageCatalogue& msg = mainwin::Msg();
+  TMessageCatalogue& msg = services::Msg();
   if (MessageBox(msg.MsgNoValidDataInConverter + ps::InvalidCurveText(word), msg.MsgCaptionAttention,
                  MB_OKCANCEL_EXCL) != IDOK)
     return;
   SetTimer1(false);
   Timer11->stop();
-  mainwin::Panel9Click();
+  services::WriteAllToConverter();
   SetTimer1(true);
   Timer11->start();
 }
@@ -413,7 +430,7 @@ void TUmformertest74::panel6Click() {
 
 void TUmformertest74::CurveClick() {
   SetTimer1(false);
-  mainwin::Panel7Click();
+  services::EditCurrentCurve();
   SetTimer1(true);
 }
 
@@ -422,25 +439,25 @@ void TUmformertest74::LMDSpeedButton1Click() { FormActivate(); }
 void TUmformertest74::WriteButtonClick() { WriteTestData(); }
 
 void TUmformertest74::WriteTestData() {
-  mainwin::TestBusy() = 1;
+  services::TestBusy() = 1;
   SetTimer1(false);
   Timer11->stop();
-  mainwin::Panel9Click();
+  services::WriteAllToConverter();
   SetTimer1(true);
   Timer11->start();
-  mainwin::TestBusy() = 0;
+  services::TestBusy() = 0;
 }
 
 void TUmformertest74::Passoverbtn2Click() {
   State.SwitchOff();
   FinalCycle();
   Close();
-  mainwin::TestBusy() = 0;
+  services::TestBusy() = 0;
 }
 
 void TUmformertest74::FormKeyDown(int& key, Qt::KeyboardModifiers) {
   if (key == VK_ESCAPE) Close();
-  mainwin::TestBusy() = 0;
+  services::TestBusy() = 0;
 }
 
 void TUmformertest74::FormClose() {

@@ -14,11 +14,13 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "platform/controls.h"
 #include "platform/deferredwork.h"
 #include "platform/form.h"
 #include "production/powerstage.h"
+#include "services/progress.h"
 
 class TUmformertest74 : public kavex::KavexForm {
   Q_OBJECT
@@ -107,6 +109,8 @@ class TUmformertest74 : public kavex::KavexForm {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The main window's reads and writes of everything, and its current curve.
+  std::unique_ptr<services::ProgressListener> mainWindowView_;
   void RunCycle();
   // One cycle at once, for closing: after a cycle or command that holds the
   // link, never lost.

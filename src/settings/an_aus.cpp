@@ -1,8 +1,9 @@
 #include "settings/an_aus.h"
 
 #include "common/paramimage.h"
+#include "common/typecodes.h"
 #include "link/converterlink.h"
-#include "mainwindow/services.h"
+#include "services/services.h"
 #include "settings/io_fields.h"
 
 TAn_ausg* An_ausg = nullptr;
@@ -81,14 +82,14 @@ void TAn_ausg::SetOutputVisible(int output, bool visible) {
 }
 
 void TAn_ausg::FormActivate() {
-  ApplyLanguage(mainwin::Language());
+  ApplyLanguage(services::Language());
   for (int o = 1; o < kavex::io::kAnOutCount; ++o) SetOutputVisible(o, true);
   Label11->show();
   const QString type = kavex::Link().TypeCode;
   int outputs = kavex::io::kAnOutCount;
-  if (kavex::io::TypeIn(type, {"0873", "0884", "0875"})) outputs = 2;
-  else if (kavex::io::TypeIn(type, {"0918", "0948", "0926", "0956"})) outputs = 3;
-  else if (kavex::io::TypeIn(type, {"0743", "0714", "0741", "0871"})) outputs = 1;
+  if (kavex::types::IsOneOf(type, {"0873", "0884", "0875"})) outputs = 2;
+  else if (kavex::types::Family0918(type)) outputs = 3;
+  else if (kavex::types::IsOneOf(type, {"0743", "0714", "0741", "0871"})) outputs = 1;
   for (int o = outputs; o < kavex::io::kAnOutCount; ++o) SetOutputVisible(o, false);
 
   const auto& block = ParamImage.General.AnalogOutputs;

@@ -1,7 +1,7 @@
 #include "settings/an_eing_0743.h"
 
 #include "common/paramimage.h"
-#include "mainwindow/services.h"
+#include "services/services.h"
 #include "settings/io_fields.h"
 
 TAn_eing_0743* An_eing_0743 = nullptr;
@@ -56,7 +56,7 @@ void TAn_eing_0743::ApplyLanguage(int language) {
 }
 
 void TAn_eing_0743::FormActivate() {
-  ApplyLanguage(mainwin::Language());
+  ApplyLanguage(services::Language());
   const auto& block = ParamImage.General.AnalogInputs;
   // A source the dialog cannot name shows "none" and is stored back unchanged.
   speedSource_.Show(kavex::io::IsAnInSource(block.AnInSource[0]) ? block.AnInSource[0] : 0);

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "common/paramimage.h"
-#include "mainwindow/services.h"
+#include "services/services.h"
 #include "settings/io_fields.h"
 
 TAn_eing_0873* An_eing_0873 = nullptr;
@@ -118,7 +118,7 @@ void TAn_eing_0873::FormActivate() {
   for (int q = 0; q < kavex::io::kAnInSources; ++q) sources_[static_cast<std::size_t>(q)].Show(block.AnInSource[q]);
   ShowScale(ComboBox1, block.AnInSpeedScale);
   ShowScale(ComboBox2, block.AnInLoadScale);
-  ApplyLanguage(mainwin::Language());
+  ApplyLanguage(services::Language());
 }
 
 void TAn_eing_0873::Button1Click() {

@@ -2,7 +2,7 @@
 
 #include "common/paramimage.h"
 #include "link/converterlink.h"
-#include "mainwindow/services.h"
+#include "services/services.h"
 #include "settings/io_fields.h"
 
 TAn_eing_0918* An_eing_0918 = nullptr;
@@ -53,11 +53,11 @@ void TAn_eing_0918::ApplyLanguage(int language) {
 }
 
 void TAn_eing_0918::FormActivate() {
-  ApplyLanguage(mainwin::Language());
+  ApplyLanguage(services::Language());
   const auto& block = ParamImage.General.AnalogInputs;
   // The 0873 has no third analog input.
   const QString third = kavex::Link().TypeCode == QLatin1String("0873") ? QStringLiteral("-")
-                                                                      : kavex::io::AnInSourceItems(mainwin::Language())[kThirdInput];
+                                                                      : kavex::io::AnInSourceItems(services::Language())[kThirdInput];
   for (int q = 0; q < kavex::io::kAnInSources; ++q) {
     kavex::TDropDownList* list = sources_[static_cast<std::size_t>(q)];
     list->setItemText(kThirdInput, third);

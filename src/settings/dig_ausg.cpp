@@ -2,7 +2,7 @@
 
 #include "common/paramimage.h"
 #include "link/converterlink.h"
-#include "mainwindow/services.h"
+#include "services/services.h"
 #include "settings/io_fields.h"
 
 TDig_aus* Dig_aus = nullptr;
@@ -62,7 +62,7 @@ void TDig_aus::ApplyLanguage(int language) {
 }
 
 void TDig_aus::FormActivate() {
-  const int language = mainwin::Language();
+  const int language = services::Language();
   ApplyLanguage(language);
   const QStringList labels = kavex::io::RelayLabels(kavex::Link().TypeCode, language);
   const auto& block = ParamImage.General.DigitalOutputs;
@@ -112,7 +112,7 @@ void TDig_aus::Button1Click() {
 }
 
 void TDig_aus::SaveDigform() {
-  mainwin::MarkModified();
+  services::MarkModified();
   auto& block = ParamImage.General.DigitalOutputs;
   for (auto& w : block.RelayFunction) w = kavex::io::kRelayDisabled;
   block.RelayReleaseMask[0] = 0;

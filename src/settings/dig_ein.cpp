@@ -1,9 +1,10 @@
 #include "settings/dig_ein.h"
 
 #include "common/paramimage.h"
-#include "mainwindow/messages.h"
+#include "common/typecodes.h"
+#include "services/messages.h"
 #include "link/converterlink.h"
-#include "mainwindow/services.h"
+#include "services/services.h"
 #include "platform/msgbox.h"
 #include "settings/io_fields.h"
 
@@ -135,7 +136,7 @@ void TDig_eing::SetCurveRowsVisible(bool visible) {
 void TDig_eing::FormActivate() {
   // Every activation starts from the creation layout in the current language,
   // so nothing of an earlier type carries over.
-  ApplyLanguage(mainwin::Language());
+  ApplyLanguage(services::Language());
   resize(width(), kHeightFull);
   Button1->move(256, kButtonTopFull);
   Passoverbtn2->move(352, kButtonTopFull);
@@ -150,7 +151,7 @@ void TDig_eing::FormActivate() {
   ComboBox16->setCurrentIndex(-1);
 
   const QString type = kavex::Link().TypeCode;
-  if (kavex::io::TypeIn(type, {"0714", "0743", "0741", "0871"})) {
+  if (kavex::types::IsOneOf(type, {"0714", "0743", "0741", "0871"})) {
     resize(width(), kHeightSmall);
     Button1->move(256, kButtonTopSmall);
     Passoverbtn2->move(352, kButtonTopSmall);
@@ -182,15 +183,15 @@ void TDig_eing::FormActivate() {
     filled_[static_cast<std::size_t>(r)] = Filled{index, low ? 1 : 0, word, low};
   }
 
-  if (mainwin::CurveByInputs()) {
+  if (services::CurveByInputs()) {
     Label7->show();
     Label8->hide();
   } else {
     Label8->show();
     Label7->hide();
-    Label2->setText(QString::number(mainwin::CurrentCurveSpin()));
+    Label2->setText(QString::number(services::CurrentCurve()));
   }
-  if (kavex::io::TypeIn(type, {"0741", "0871"})) {
+  if (kavex::types::Family0741(type)) {
     Label1->hide();
     Label7->hide();
     Label8->hide();
@@ -221,7 +222,7 @@ void TDig_eing::InputChange(int r) {
 
 void TDig_eing::Button1Click() {
   if (!StartOk()) return;
-  TMessageCatalogue& m = mainwin::Msg();
+  TMessageCatalogue& m = services::Msg();
   if (m.ShowMsg(m.MsgStartSignalCaution, m.MsgCaptionAttention, kavex::MB_OKCANCEL_EXCL) != kavex::IDOK) return;
 
   auto& block = ParamImage.General.DigitalInputs;
@@ -244,6 +245,6 @@ void TDig_eing::Button1Click() {
     kavex::io::DigInWord(block, row.Word) = kavex::io::DigInputWord(index, low[w]);
   }
   block.DigInLowActive = kavex::io::DigInLowActiveMask(block.DigInLowActive, low);
-  mainwin::MarkModified();
+  services::MarkModified();
   Close();
 }

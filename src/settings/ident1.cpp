@@ -6,8 +6,8 @@
 
 #include "common/fixedtext.h"
 #include "common/paramimage.h"
-#include "mainwindow/messages.h"
-#include "mainwindow/services.h"
+#include "services/messages.h"
+#include "services/services.h"
 #include "platform/msgbox.h"
 #include "settings/hourstext.h"
 #include "settings/valueentry.h"
@@ -60,7 +60,7 @@ QStringList TIdentifikation::NotesLines(const char (&notes)[1024]) {
 }
 
 void TIdentifikation::FormActivate() {
-  ApplyTexts(kavex::io::IdentTexts(), mainwin::Language());
+  ApplyTexts(kavex::io::IdentTexts(), services::Language());
   Image1->setGeometry(rect());
   Image1->lower();
   Button1->setVisible(true);
@@ -90,7 +90,7 @@ void TIdentifikation::Button1Click() {
   };
   NumberField fields[4] = {{Edit2, Label2, 65535, {}}, {Edit3, Label5, 31, {}}, {Edit4, Label6, 12, {}},
                            {Edit5, Label7, 65535, {}}};
-  const int language = mainwin::Language();
+  const int language = services::Language();
   for (NumberField& field : fields) {
     const QString text = field.edit->text();
     const std::optional<std::int64_t> number = kavex::ParseSignedWholeNumber(text);
@@ -105,7 +105,7 @@ void TIdentifikation::Button1Click() {
     field.value = static_cast<std::uint32_t>(*number);
   }
 
-  TMessageCatalogue& msg = mainwin::Msg();
+  TMessageCatalogue& msg = services::Msg();
   if (msg.ShowMsg(msg.MsgReallyTakeValues, msg.MsgCaptionSafety, kavex::MB_OKCANCEL_EXCL) != kavex::IDOK) {
     Close();
     return;
@@ -121,8 +121,8 @@ void TIdentifikation::Button1Click() {
   ParamImage.ProdDay() = static_cast<std::uint8_t>(*fields[1].value);
   ParamImage.ProdMonth() = static_cast<std::uint8_t>(*fields[2].value);
   ParamImage.ProdYear() = static_cast<std::uint16_t>(*fields[3].value);
-  mainwin::MakeChecksums();
-  mainwin::MarkModified();
+  services::MakeChecksums();
+  services::MarkModified();
   Close();
 }
 

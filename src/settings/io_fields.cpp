@@ -21,11 +21,6 @@ std::uint16_t DigInWord(const TDigitalInputsBlock& b, int word) {
   return DigInWord(const_cast<TDigitalInputsBlock&>(b), word);
 }
 
-bool TypeIn(const QString& typeCode, std::initializer_list<const char*> codes) {
-  for (const char* c : codes)
-    if (typeCode == QLatin1String(c)) return true;
-  return false;
-}
 
 int DigInputIndex(std::uint16_t word, bool lowActive) {
   const std::uint16_t input = word & static_cast<std::uint16_t>(~kDigInLowBit);

@@ -14,9 +14,6 @@
 
 namespace kavex::io {
 
-// True when the type code is one of the list.
-bool TypeIn(const QString& typeCode, std::initializer_list<const char*> codes);
-
 // ---- digital inputs (block 260) --------------------------------------------
 
 // List positions of an input list: 0..5 digital inputs 1..6, 6..9 spindle

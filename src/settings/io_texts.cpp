@@ -3,6 +3,8 @@
 #include <array>
 #include <vector>
 
+#include "common/typecodes.h"
+
 namespace kavex::io {
 namespace {
 
@@ -182,10 +184,10 @@ QString RelayContactLabel(int relay, int contact, int language) {
 
 QStringList RelayLabels(const QString& t, int language) {
   std::vector<Contact> contacts;
-  if (t == "0714" || t == "0743") contacts = {No, Nc, No, Nc, No};
-  else if (t == "0873" || t == "0884" || t == "0875" || t == "0736") contacts = {NcNo, NcNo, Nc, Nc, Nc, Nc};
-  else if (t == "0918" || t == "0948" || t == "0926" || t == "0956") contacts = {Nc, Nc, NcNo, NcNo, NcNo, No, No, No};
-  else if (t == "0741" || t == "0871") contacts = {NcNo, NcNo};
+  if (kavex::types::Family0743(t)) contacts = {No, Nc, No, Nc, No};
+  else if (kavex::types::IsOneOf(t, {"0873", "0884", "0875", "0736"})) contacts = {NcNo, NcNo, Nc, Nc, Nc, Nc};
+  else if (kavex::types::Family0918(t)) contacts = {Nc, Nc, NcNo, NcNo, NcNo, No, No, No};
+  else if (kavex::types::Family0741(t)) contacts = {NcNo, NcNo};
   QStringList out;
   int k = 1;
   for (Contact c : contacts) out << RelayLabel(k++, c, language);

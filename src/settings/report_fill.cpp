@@ -6,9 +6,10 @@
 #include "common/curverecord.h"
 #include "common/fixedtext.h"
 #include "common/localformat.h"
+#include "common/typecodes.h"
 #include "link/converterlink.h"
-#include "mainwindow/messages.h"
-#include "mainwindow/services.h"
+#include "services/messages.h"
+#include "services/services.h"
 #include "settings/an_aus.h"
 #include "settings/an_eing_0743.h"
 #include "settings/an_eing_0918.h"
@@ -59,18 +60,18 @@ void FillGeneral(TQuickRep& rep, int language) {
   // The option rows only print for the small converters; they start empty.
   for (int n : {17, 18, 19, 21, 22, 23}) rep[Name("QRLabel", n)].Text.clear();
 
-  const mainwin::ShownData shown = mainwin::MainWindowData();
+  const services::ShownData shown = services::MainWindowData();
   rep[QStringLiteral("QRLabel4")].Text = shown.CurveName;
-  rep[QStringLiteral("QRLabel7")].Text = QString::number(mainwin::CurrentCurveSpin());
+  rep[QStringLiteral("QRLabel7")].Text = QString::number(services::CurrentCurve());
   rep[QStringLiteral("QRLabel9")].Text = shown.Device;
   rep[QStringLiteral("QRLabel11")].Text = shown.Serial;
   rep[QStringLiteral("QRLabel13")].Text = shown.Project;
 
-  FillCurves(rep, ParamImage, mainwin::Msg().MsgNotUsed);
+  FillCurves(rep, ParamImage, services::Msg().MsgNotUsed);
 
-  rep[QStringLiteral("QRLabel15")].Text = mainwin::CurveByInputs() ? QStringLiteral("On") : QStringLiteral("Off");
+  rep[QStringLiteral("QRLabel15")].Text = services::CurveByInputs() ? QStringLiteral("On") : QStringLiteral("Off");
   rep[QStringLiteral("QRLabel20")].Text = shown.StartKeyLock ? kDisabled : kEnabled;
-  if (io::TypeIn(Link().TypeCode, {"0714", "0743"})) {
+  if (kavex::types::Family0743(Link().TypeCode)) {
     rep[QStringLiteral("QRLabel17")].Text = QStringLiteral("Pin11-12:");
     rep[QStringLiteral("QRLabel18")].Text = Tr(language, "Spindeltest:", "Spindle test:");
     rep[QStringLiteral("QRLabel19")].Text = Tr(language, "Selbsttest:", "Self test:");
@@ -114,7 +115,7 @@ void FillRelays(TQuickRep& rep) {
 void FillAnalogInputs(TQuickRep& rep, int language) {
   const QString type = Link().TypeCode;
   auto field = [&rep](const char* name) -> QString& { return rep[QString::fromLatin1(name)].Text; };
-  if (io::TypeIn(type, {"0714", "0743", "0741", "0745", "0871"})) {
+  if (kavex::types::IsOneOf(type, {"0714", "0743", "0741", "0745", "0871"})) {
     FilledDialog<TAn_eing_0743> d(An_eing_0743);
     field("QRLabel100").clear();
     field("QRLabel101").clear();
@@ -127,7 +128,7 @@ void FillAnalogInputs(TQuickRep& rep, int language) {
     }
     field("QRLabel90") = Tr(language, "Variolast", "Varioload");
     field("QRLabel91") = QString::number(d->SpinEdit1->value()) + QLatin1Char('%');
-  } else if (io::TypeIn(type, {"0873", "0918", "0948", "0926", "0956", "0884", "0875", "0736"})) {
+  } else if (kavex::types::IsOneOf(type, {"0873", "0918", "0948", "0926", "0956", "0884", "0875", "0736"})) {
     FilledDialog<TAn_eing_0918> d(An_eing_0918);
     field("QRLabel88") = Tr(language, "Solldrehzahl", "Duty speed");
     field("QRLabel89") = Shown(d->ComboBox1);

@@ -4,8 +4,8 @@
 #include <QLabel>
 
 #include "common/paramimage.h"
-#include "mainwindow/messages.h"
-#include "mainwindow/services.h"
+#include "services/messages.h"
+#include "services/services.h"
 #include "platform/msgbox.h"
 
 namespace kavex {
@@ -15,7 +15,7 @@ void SettingsForm::ApplyTexts(std::span<const io::TextRow> rows, int language) {
 }
 
 void SettingsForm::Passoverbtn2Click() {
-  TMessageCatalogue& m = mainwin::Msg();
+  TMessageCatalogue& m = services::Msg();
   if (m.ShowMsg(m.MsgReallyCancel, m.MsgCaptionAttention, MB_OKCANCEL_EXCL) == IDOK) Close();
 }
 
@@ -30,7 +30,7 @@ bool SettingsForm::StartOk() {
     Close();
     return false;
   }
-  mainwin::MarkModified();
+  services::MarkModified();
   return true;
 }
 

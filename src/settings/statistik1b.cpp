@@ -3,7 +3,7 @@
 #include <QGridLayout>
 
 #include "common/paramimage.h"
-#include "mainwindow/services.h"
+#include "services/services.h"
 #include "settings/hourstext.h"
 #include "settings/valueentry.h"
 
@@ -127,7 +127,7 @@ bool Tstatistikb::savestform() {
     }
     const auto pair = kavex::ParseHoursText(text);
     if (!pair) {
-      kavex::settings::RefuseValue(e.edit, kavex::NotHoursText(text, mainwin::Language()));
+      kavex::settings::RefuseValue(e.edit, kavex::NotHoursText(text, services::Language()));
       return false;
     }
     pairs.push_back(*pair);
@@ -137,7 +137,7 @@ bool Tstatistikb::savestform() {
 }
 
 void Tstatistikb::FormActivate() {
-  const bool english = mainwin::Language() == 1;
+  const bool english = services::Language() == 1;
   Label33->setText(english ? QStringLiteral("running hours display") : QStringLiteral("Betriebsstundenanzeige"));
   Label41->setText(english ? QStringLiteral("total") : QStringLiteral("gesamt"));
   Label1->setText(english ? QStringLiteral("running hours converter ") : QStringLiteral("Betriebsstunden Umformer "));
@@ -153,7 +153,7 @@ void Tstatistikb::FormActivate() {
 void Tstatistikb::Button1Click() {
   if (!DataPresent) return;
   if (!savestform()) return;
-  mainwin::MarkModified();
+  services::MarkModified();
   Close();
 }
 
@@ -169,5 +169,5 @@ void Tstatistikb::ResetSpindle(int n) {
 
 void Tstatistikb::Panel3Click() {
   for (HoursEdit& e : edits_) e.edit->setText(kZero);
-  mainwin::MarkModified();
+  services::MarkModified();
 }

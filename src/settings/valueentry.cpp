@@ -3,14 +3,14 @@
 #include <QLineEdit>
 #include <QWidget>
 
-#include "mainwindow/messages.h"
-#include "mainwindow/services.h"
+#include "services/messages.h"
+#include "services/services.h"
 #include "platform/msgbox.h"
 
 namespace kavex::settings {
 
 void RefuseValue(QWidget* control, const QString& message) {
-  TMessageCatalogue& msg = mainwin::Msg();
+  TMessageCatalogue& msg = services::Msg();
   msg.ShowMsg(message, msg.MsgCaptionError, kavex::MB_ICONEXCLAMATION);
   if (!control) return;
   control->setFocus(Qt::OtherFocusReason);

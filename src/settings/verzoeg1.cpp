@@ -1,7 +1,7 @@
 #include "settings/verzoeg1.h"
 
 #include "common/paramimage.h"
-#include "mainwindow/services.h"
+#include "services/services.h"
 #include "settings/io_fields.h"
 
 TVerzoeg* Verzoeg = nullptr;
@@ -54,7 +54,7 @@ TVerzoeg::TVerzoeg() : SettingsForm(QStringLiteral("Verzoeg")) {
 void TVerzoeg::ApplyLanguage(int language) { ApplyTexts(kavex::io::VerzoegTexts(), language); }
 
 void TVerzoeg::FormActivate() {
-  ApplyLanguage(mainwin::Language());
+  ApplyLanguage(services::Language());
   auto& block = ParamImage.General.Delays;
   const std::array<kavex::TSpinEdit*, 4> spins = {SpinEdit1, SpinEdit2, SpinEdit3, SpinEdit4};
   for (int i = 0; i < 4; ++i) {
@@ -65,7 +65,7 @@ void TVerzoeg::FormActivate() {
 }
 
 void TVerzoeg::Button1Click() {
-  mainwin::MarkModified();
+  services::MarkModified();
   if (!DataPresent) return;
   auto& block = ParamImage.General.Delays;
   const std::array<kavex::TSpinEdit*, 4> spins = {SpinEdit1, SpinEdit2, SpinEdit3, SpinEdit4};

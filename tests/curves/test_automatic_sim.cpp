@@ -24,8 +24,8 @@
 #include "curves/testrunplot.h"
 #include "curves/unit11.h"
 #include "editor_support.h"
-#include "link/converterlink.h"
-#include "mainwindow/services.h"
+#include "spindle_support.h"
+#include "services/services.h"
 #include "simulated_converter.h"
 #include "spindle_support.h"
 #include "support/file_messages.h"
@@ -75,7 +75,7 @@ class AutomaticWindowTest : public curvetest::EditorTest {
   }
   void TearDown() override {
     if (FormSpindleAutomatic->isVisible()) FormSpindleAutomatic->Hide();
-    mainwin::AutomaticActive() = 0;
+    services::AutomaticActive() = 0;
     kavex::Link().ComPort->Close();
     sim.stop();
     spindle::SetSteppedClock(0);
@@ -174,7 +174,7 @@ TEST_F(AutomaticWindowTest, InstructionsThenATypeRefusal) {
   EXPECT_TRUE(SkpFiles(folder.path()).isEmpty());
   EXPECT_FALSE(texts.join(QString()).contains(QStringLiteral("Diagram")));
   EXPECT_EQ(FormSpindleAutomatic->DiagramFinished, 0);
-  EXPECT_EQ(mainwin::AutomaticActive(), 0);
+  EXPECT_EQ(services::AutomaticActive(), 0);
   EXPECT_TRUE(Formstart->isVisible());
   // The tick stays for the next showing.
   EXPECT_TRUE(Howto_D->CheckBox1->isChecked());
@@ -226,7 +226,7 @@ TEST_F(AutomaticWindowTest, MeasureAndKeep) {
     EXPECT_TRUE(w->Pol_4->isChecked());
     EXPECT_TRUE(w->Panel1->isEnabled());
     EXPECT_FALSE(w->LMDSpeedButton3->isVisible());
-    EXPECT_EQ(mainwin::AutomaticActive(), 1);
+    EXPECT_EQ(services::AutomaticActive(), 1);
     EXPECT_FALSE(Formstart->isVisible());
 
     TypeExample(w);
@@ -307,7 +307,7 @@ TEST_F(AutomaticWindowTest, MeasureAndKeep) {
   EXPECT_EQ(kavex::CurveFileNameSlot(1), kept.left(128));
   ExpectSlotInConverter();
   EXPECT_EQ(ParamImage.Curve(1).VoltageFullLoad[1], 176);
-  EXPECT_EQ(mainwin::AutomaticActive(), 0);
+  EXPECT_EQ(services::AutomaticActive(), 0);
   EXPECT_TRUE(Formstart->isVisible());
 }
 
@@ -362,7 +362,7 @@ TEST_F(AutomaticWindowTest, BadSampleClosesWithoutTouchingSlotOrConverter) {
   EXPECT_EQ(curvetest::Bytes(ParamImage.Curve(1)), curvetest::Bytes(SampleCurve()));
   EXPECT_TRUE(LogStarting("10 ").empty());  // no configuration mode: nothing written
   EXPECT_TRUE(LogStarting("22 ").empty());
-  EXPECT_EQ(mainwin::AutomaticActive(), 0);
+  EXPECT_EQ(services::AutomaticActive(), 0);
 }
 
 TEST_F(AutomaticWindowTest, WrongEntriesSendNothing) {
@@ -397,12 +397,12 @@ TEST_F(AutomaticWindowTest, CurveEditorReloadsQuietlyWhileMeasuring) {
   // activation would ask to load a curve and to make it current (a write).
   CurrentCurveNo = 2;
   const QString before = QDir::currentPath();
-  mainwin::AutomaticActive() = 1;
+  services::AutomaticActive() = 1;
   Formkennlinien->FormActivate();
   EXPECT_TRUE(messages.empty()) << MessageTexts().join(QStringLiteral("|")).toStdString();
   EXPECT_TRUE(fileDialogs.empty());
   EXPECT_EQ(QDir::currentPath(), before);
-  mainwin::AutomaticActive() = 0;
+  services::AutomaticActive() = 0;
   Formkennlinien->FormActivate();
   EXPECT_FALSE(messages.empty());
 }

@@ -17,16 +17,16 @@
 #include "chart_support.h"
 #include "common/configkeys.h"
 #include "curves/automaticwrite.h"
-#include "curves/registeraddress.h"
+#include "common/registeraddress.h"
 #include "curves/spindleautomatic.h"
 #include "curves/spindlecommands.h"
 #include "curves/testrun1.h"
 #include "curves/testrunplot.h"
 #include "editor_support.h"
+#include "spindle_support.h"
+#include "services/messages.h"
+#include "services/services.h"
 #include "link/configkeysettings.h"
-#include "link/converterlink.h"
-#include "mainwindow/messages.h"
-#include "mainwindow/services.h"
 #include "simulated_converter.h"
 #include "spindle_support.h"
 
@@ -127,14 +127,14 @@ class SpindleSimTest : public curvetest::EditorTest {
   void SetUp() override {
     EditorTest::SetUp();
     curvetest::StartSteppedSpindleConverter(sim, kStepMs);
-    mainwin::AutomaticActive() = 1;  // the run keeps WorkCurve as set here
+    services::AutomaticActive() = 1;  // the run keeps WorkCurve as set here
     Testrun->Spindle.StatusWord = Testrun->Spindle.ErrorWord = 0;
     Testrun->Spindle.ReplyOk = 0;
     messages.clear();
   }
   void TearDown() override {
     if (Testrun->isVisible()) Testrun->Hide();
-    mainwin::AutomaticActive() = 0;
+    services::AutomaticActive() = 0;
     kavex::Link().ComPort->Close();
     sim.stop();
     spindle::SetSteppedClock(0);

@@ -38,7 +38,7 @@
 #include "link/converterlink.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
-#include "mainwindow/services.h"
+#include "services/services.h"
 #include "monitor/debug_0875.h"
 #include "monitor/serviceconsole.h"
 #include "monitor/statuswords.h"
@@ -173,7 +173,7 @@ class FaultMatrix : public ProgramTest, public ::testing::WithParamInterface<std
     TForm8::TickIntervalMs = 0;
     TForm8::DisplayIntervalMs = 100;
     TForm8::TickCount = {};
-    mainwin::AutomaticActive() = 0;
+    services::AutomaticActive() = 0;
     if (kavex::HasLink() && kavex::Link().ComPort) kavex::Link().ComPort->Close();
     sim.stop();
     ParamImage = TParameterImage{};
@@ -394,7 +394,7 @@ Transfer AutomaticWrite() {
           {.request = 2, .shortLength = 0, .corruptByte = 0},  // the header and the data after the open
           false,
           [](FaultMatrix& t) {
-            mainwin::AutomaticActive() = 1;
+            services::AutomaticActive() = 1;
             for (int p = 0; p < 15; ++p) WorkCurve.Speed[p] = std::uint16_t(1000 + 100 * p);
             kavex::BerechnePrfSum(WorkCurve);
             bool automatic = false;

@@ -33,7 +33,7 @@
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
 #include "mainwindow/passwordform1.h"
-#include "mainwindow/services.h"
+#include "services/services.h"
 #include "monitor/debug_0875.h"
 #include "monitor/start_stop.h"
 #include "monitor/unit8.h"
@@ -138,7 +138,7 @@ class LinkSharingTest : public curvetest::EditorTest, public ::testing::WithPara
   void TearDown() override {
     if (Form8) Form8->Stopdatalog();
     kavex::StartStopPanel::TickIntervalMs = 100;
-    mainwin::AutomaticActive() = 0;
+    services::AutomaticActive() = 0;
     spindle::SetTimeScale(1);
     kavex::Link().ComPort->Close();
     sim.stop();

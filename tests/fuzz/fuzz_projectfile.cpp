@@ -8,7 +8,7 @@
 #include "common/fixedtext.h"
 #include "common/paramimage.h"
 #include "fuzz_check.h"
-#include "mainwindow/projectfile.h"
+#include "common/projectfile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static TParameterImage image;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/paramimage.h"
-#include "mainwindow/messages.h"
+#include "services/messages.h"
 #include "platform/msgbox.h"
 
 using namespace kavex;

@@ -13,8 +13,8 @@
 #include "common/paramimage.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
-#include "mainwindow/messages.h"
-#include "mainwindow/services.h"
+#include "services/messages.h"
+#include "services/services.h"
 #include "monitor/consoleaddress.h"
 #include "monitor/debug_0875.h"
 #include "monitor/debugtool.h"
@@ -344,7 +344,7 @@ TEST_F(ConsoleTest, DefaultSetByTypeOnceARun) {
   // No file yet: one message naming it, empty rows, the poll runs.
   Open(Formdebug);
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].text, FileMessageText(mainwin::Msg().MsgFileReadError,
+  EXPECT_EQ(messages[0].text, FileMessageText(services::Msg().MsgFileReadError,
                                               dir.filePath(QStringLiteral("Debug/default0743.van")), NoSuchFile()));
   EXPECT_FALSE(Formdebug->DefaultLoaded());
   EXPECT_TRUE(Formdebug->Timer1->isActive());
@@ -419,7 +419,7 @@ TEST_F(ConsoleTest, FileMenuLoadsAndSavesSets) {
   fileAnswers.push_back(shortFile);
   Form7->KonfigLaden1->trigger();
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].text, FileMessageText(mainwin::Msg().MsgFileReadError, shortFile));
+  EXPECT_EQ(messages[0].text, FileMessageText(services::Msg().MsgFileReadError, shortFile));
   EXPECT_EQ(Form7->Rows[3].name->text(), QStringLiteral("Anders"));
   EXPECT_FALSE(Form7->ConsoleBusy);
 

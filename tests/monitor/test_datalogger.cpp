@@ -16,8 +16,8 @@
 #include "common/localformat.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
-#include "mainwindow/messages.h"
-#include "mainwindow/services.h"
+#include "services/messages.h"
+#include "services/services.h"
 #include "monitor/datalogfile.h"
 #include "monitor/start_stop.h"
 #include "monitor/unit8.h"
@@ -274,7 +274,7 @@ TEST_F(LoggerTest, AClosedPortStopsTheLoggerWithOneMessage) {
   EXPECT_EQ(Form8->SampleIndex, 0);
   EXPECT_FALSE(Form8->Sampling());
   EXPECT_EQ(Form8->SpeedButton1->text(), QStringLiteral("START"));
-  EXPECT_EQ(MessageTexts(), QStringList{mainwin::Msg().MsgSystemOffline});
+  EXPECT_EQ(MessageTexts(), QStringList{services::Msg().MsgSystemOffline});
 }
 
 TEST_F(LoggerTest, TheSetOfAnOpenRecordingStaysAndAMenuLoadGoesOnInANewFile) {

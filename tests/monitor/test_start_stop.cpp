@@ -7,8 +7,8 @@
 
 #include "common/paramimage.h"
 #include "mainwindow/main.h"
-#include "mainwindow/messages.h"
-#include "mainwindow/services.h"
+#include "services/messages.h"
+#include "services/services.h"
 #include "monitor/start_stop.h"
 #include "monitor/startform74.h"
 #include "monitor/statuswords.h"
@@ -93,8 +93,8 @@ TEST_F(StartStopTest, TickReadsTheSevenWordsAndStartGoesOutWithTheSetPoint) {
   EXPECT_TRUE(StartStop->StatusBoxes[1]->isChecked());  // run bit
   EXPECT_EQ(StartStop->Panel5->Color(), kavex::status::Green());
   EXPECT_EQ(StartStop->Panel4->Color(), kavex::status::Grey());
-  EXPECT_EQ(StartStop->Panel6->text(), mainwin::Msg().MsgReady);
-  EXPECT_EQ(StartStop->Panel2->text(), mainwin::Msg().MsgStatusOk);
+  EXPECT_EQ(StartStop->Panel6->text(), services::Msg().MsgReady);
+  EXPECT_EQ(StartStop->Panel2->text(), services::Msg().MsgStatusOk);
   EXPECT_EQ(StartStop->Panel2->Color(), kavex::status::Green());
   // Live values: the simulated converter's voltage and actual speed.
   EXPECT_EQ(StartStop->Gauge1->Progress(), 325);
@@ -115,7 +115,7 @@ TEST_F(StartStopTest, TickReadsTheSevenWordsAndStartGoesOutWithTheSetPoint) {
   EXPECT_FALSE(sim.withModel([](kavex::sim::ConverterModel& m) { return m.spindle().running; }));
   EXPECT_TRUE(StartStop->ErrorBoxes[15]->isChecked());
   EXPECT_FALSE(StartStop->ErrorBoxes[0]->isChecked());
-  EXPECT_EQ(StartStop->Panel2->text(), mainwin::Msg().MsgFault);
+  EXPECT_EQ(StartStop->Panel2->text(), services::Msg().MsgFault);
   EXPECT_EQ(StartStop->Panel2->Color(), kavex::status::Red());
   EXPECT_EQ(StartStop->Edit2->text(), QStringLiteral("-20"));
   EXPECT_TRUE(messages.empty());
@@ -156,7 +156,7 @@ TEST_F(StartStopTest, ReadThatFailsShowsTheLinkErrorAndLeavesTheBoxes) {
   });
   Tick(StartStop);
   EXPECT_TRUE(StartStop->ErrorBoxes[0]->isChecked());
-  EXPECT_EQ(StartStop->Panel6->text(), mainwin::Msg().MsgRs232Error);
+  EXPECT_EQ(StartStop->Panel6->text(), services::Msg().MsgRs232Error);
   EXPECT_EQ(StartStop->Panel6->Color(), kavex::status::Red());
   EXPECT_TRUE(messages.empty());
 }
@@ -169,8 +169,8 @@ TEST_F(StartStopTest, StartWithoutAnswerShowsTheBox) {
   QTest::mouseClick(StartStop->Panel6, Qt::LeftButton);  // the indicator starts too
   Tick(StartStop);
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].text, mainwin::Msg().MsgNoResponse);
-  EXPECT_EQ(messages[0].caption, mainwin::Msg().MsgCaptionError);
+  EXPECT_EQ(messages[0].text, services::Msg().MsgNoResponse);
+  EXPECT_EQ(messages[0].caption, services::Msg().MsgCaptionError);
   EXPECT_EQ(messages[0].flags, 0x30);
   EXPECT_FALSE(StartStop->StartPending);
 }
@@ -217,9 +217,9 @@ TEST_F(StartStopTest, TickMeetingAnotherOperationIsSkippedAndRunsRightAfter) {
   Connect("0875");
   kavex::StartStopPanel::TickIntervalMs = 5;
   Open();
-  for (int i = 0; i < 400 && StartStop->Panel6->text() != mainwin::Msg().MsgReady; ++i) Pump(5);
+  for (int i = 0; i < 400 && StartStop->Panel6->text() != services::Msg().MsgReady; ++i) Pump(5);
   const QString indicator = StartStop->Panel6->text();
-  ASSERT_EQ(indicator, mainwin::Msg().MsgReady);
+  ASSERT_EQ(indicator, services::Msg().MsgReady);
   std::size_t during = 99;
   QString shownDuring;
   kavex::Link().StartCommand([&] {

@@ -6,7 +6,7 @@
 
 #include "common/curverecord.h"
 #include "common/localformat.h"
-#include "curves/registeraddress.h"
+#include "common/registeraddress.h"
 #include "monitor/startstoplogic.h"
 
 namespace {

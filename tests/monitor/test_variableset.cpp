@@ -8,7 +8,7 @@
 
 #include "common/localformat.h"
 #include "monitor/consoleaddress.h"
-#include "monitor/statuswords.h"
+#include "common/statuswords.h"
 #include "monitor/variableset.h"
 #include <QDir>
 #include <QFileInfo>

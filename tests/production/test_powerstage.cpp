@@ -7,7 +7,7 @@
 #include "common/curverecord.h"
 #include "common/localformat.h"
 #include "common/paramimage.h"
-#include "mainwindow/projectfile.h"
+#include "common/projectfile.h"
 #include "production/powerstage.h"
 
 namespace ps = kavex::powerstage;

@@ -17,7 +17,7 @@
 #include "link/converterlink.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
-#include "mainwindow/projectfile.h"
+#include "common/projectfile.h"
 #include "monitor/startform74.h"
 #include "production/testfile.h"
 #include "production/umformertest0743.h"

@@ -9,7 +9,7 @@
 #include "common/eventpump.h"
 #include "common/paramimage.h"
 #include "link/converterlink.h"
-#include "mainwindow/forms.h"
+#include "app/forms.h"
 #include "mainwindow/help.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"

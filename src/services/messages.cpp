@@ -1,4 +1,4 @@
-#include "mainwindow/messages.h"
+#include "services/messages.h"
 
 #include "platform/msgbox.h"
 

@@ -1,4 +1,4 @@
-#include "mainwindow/projectfile.h"
+#include "common/projectfile.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,6 +1,8 @@
-#include "curves/registeraddress.h"
+#include "common/registeraddress.h"
+
+#include "common/typecodes.h"
 
 std::uint16_t RegisterAddress(const QString& typeCode, int page, int address) {
-  const bool widePages = typeCode == QLatin1String("0875") || typeCode == QLatin1String("0736");
+  const bool widePages = kavex::types::NewerRegisterMap(typeCode);
   return static_cast<std::uint16_t>(page * (widePages ? 256 : 128) + address);
 }

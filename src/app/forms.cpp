@@ -1,7 +1,8 @@
-#include "mainwindow/forms.h"
+#include "app/forms.h"
 
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
+#include "mainwindow/mainservices.h"
 #include "settings/dig_ausg.h"
 #include "curves/spindelform1.h"
 #include "mainwindow/editboxcom.h"
@@ -43,6 +44,7 @@
 #include "curves/testrun1.h"
 
 QStringList CreateAllForms() {
+  InstallMainWindowServices();
   QStringList created;
   Form1 = new TForm1();
   created.append(QStringLiteral("TForm1"));
