@@ -9,9 +9,9 @@
 #include "curves/spindlecommands.h"
 #include "link/configkeysettings.h"
 #include "link/converterlink.h"
-#include "services/services.h"
 #include "monitor/unit8.h"
 #include "platform/filedialog.h"
+#include "services/services.h"
 
 namespace kavex::bench {
 

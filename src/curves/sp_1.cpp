@@ -29,13 +29,12 @@
 #include "curves/curvefile.h"
 #include "curves/curvevalues.h"
 #include "link/converterlink.h"
-#include "services/messages.h"
-#include "services/pollers.h"
-#include "services/services.h"
-#include "common/eventpump.h"
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
 #include "platform/texttable.h"
+#include "services/messages.h"
+#include "services/pollers.h"
+#include "services/services.h"
 
 TFormkennlinien* Formkennlinien = nullptr;
 

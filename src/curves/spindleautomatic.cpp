@@ -24,9 +24,9 @@
 #include "curves/testrunplot.h"
 #include "curves/unit11.h"
 #include "link/converterlink.h"
+#include "platform/msgbox.h"
 #include "services/messages.h"
 #include "services/services.h"
-#include "platform/msgbox.h"
 
 TFormSpindleAutomatic* FormSpindleAutomatic = nullptr;
 QString BackupFileName;

@@ -7,15 +7,13 @@
 #include <chrono>
 #include <thread>
 
-#include "link/converterlink.h"
+#include "common/eventpump.h"
 #include "common/registeraddress.h"
+#include "common/statuswords.h"
 #include "common/typecodes.h"
 #include "link/converterlink.h"
 #include "services/messages.h"
 #include "services/services.h"
-#include "common/statuswords.h"
-#include "common/eventpump.h"
-#include "common/eventpump.h"
 
 namespace spindle {
 

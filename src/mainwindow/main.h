@@ -25,11 +25,11 @@
 #include <cstdint>
 #include <functional>
 
-#include "services/messages.h"
 #include "link/comport.h"
 #include "link/converterlink.h"
 #include "platform/controls.h"
 #include "platform/form.h"
+#include "services/messages.h"
 
 using kavex::TCheckBox;
 using kavex::TComPort;

@@ -9,11 +9,11 @@
 #include "common/filemessage.h"
 #include "common/fixedtext.h"
 #include "common/paramimage.h"
+#include "common/projectfile.h"
 #include "curves/spindelform1.h"
 #include "link/converterlink.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
-#include "common/projectfile.h"
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
 

@@ -10,14 +10,14 @@
 #include "common/localformat.h"
 #include "common/typecodes.h"
 #include "link/converterlink.h"
-#include "services/messages.h"
-#include "services/services.h"
 #include "monitor/activecurve.h"
 #include "monitor/spindlerequests.h"
 #include "monitor/statuswords.h"
 #include "monitor/variableseteditor.h"
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
+#include "services/messages.h"
+#include "services/services.h"
 
 namespace kavex {
 

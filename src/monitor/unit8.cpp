@@ -12,14 +12,14 @@
 #include "common/localformat.h"
 #include "common/paramimage.h"
 #include "link/converterlink.h"
-#include "services/messages.h"
-#include "services/services.h"
 #include "monitor/consoleaddress.h"
 #include "monitor/spindlerequests.h"
 #include "monitor/statuswords.h"
 #include "monitor/variableseteditor.h"
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
+#include "services/messages.h"
+#include "services/services.h"
 
 using namespace kavex;
 

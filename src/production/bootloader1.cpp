@@ -20,15 +20,15 @@
 
 #include "common/eventpump.h"
 #include "common/filemessage.h"
-#include "link/converterlink.h"
 #include "common/typecodes.h"
+#include "link/comport.h"
+#include "link/configkeysettings.h"
+#include "link/converterlink.h"
+#include "platform/msgbox.h"
+#include "production/bootexchange.h"
 #include "services/messages.h"
 #include "services/pollers.h"
 #include "services/services.h"
-#include "link/comport.h"
-#include "link/configkeysettings.h"
-#include "platform/msgbox.h"
-#include "production/bootexchange.h"
 
 Tbootloader* bootloader = nullptr;
 std::uint8_t LoaderFilesReadOnce = 0;

@@ -2,11 +2,10 @@
 
 #include <QKeyEvent>
 
-#include "services/messages.h"
-#include "services/services.h"
-#include "link/comport.h"
 #include "link/comport.h"
 #include "platform/msgbox.h"
+#include "services/messages.h"
+#include "services/services.h"
 
 TTestform0918* Testform0918 = nullptr;
 

@@ -11,10 +11,9 @@
 #include "common/eventpump.h"
 #include "common/localformat.h"
 #include "link/converterlink.h"
-#include "services/services.h"
-#include "common/eventpump.h"
 #include "platform/msgbox.h"
 #include "production/testfile.h"
+#include "services/services.h"
 
 namespace kavex {
 

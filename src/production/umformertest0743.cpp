@@ -271,7 +271,8 @@ void TUmformertest74::FormActivate() {
   testfile::ShowReadiness(TestFileNotice, WriteButton, ready, file, WriteButton->text());
 
   TMessageCatalogue& msg = services::Msg();
-  if (!kavex::Link().DataReadOnce() && !kavex::Link().FixedComPort() && (services::Offline() || services::ModelChanged())) {
+  if (!kavex::Link().DataReadOnce() && !kavex::Link().FixedComPort() &&
+      (services::Offline() || services::ModelChanged())) {
     services::SearchConverter();
     if (services::Offline()) {
       MessageBox(msg.MsgSystemOffline, msg.MsgWriteNotPossible, MB_ICONEXCLAMATION);

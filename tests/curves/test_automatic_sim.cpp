@@ -24,7 +24,6 @@
 #include "curves/testrunplot.h"
 #include "curves/unit11.h"
 #include "editor_support.h"
-#include "spindle_support.h"
 #include "services/services.h"
 #include "simulated_converter.h"
 #include "spindle_support.h"

@@ -12,11 +12,11 @@
 
 #include "common/fixedtext.h"
 #include "common/paramimage.h"
+#include "common/projectfile.h"
 #include "curves/spindelform1.h"
 #include "link/converterlink.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
-#include "common/projectfile.h"
 #include "support/file_messages.h"
 #include "support/program_fixture.h"
 #include "support/user_input.h"

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "common/paramimage.h"
+#include "common/projectfile.h"
 #include "link/configkeysettings.h"
 #include "link/converterlink.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
-#include "common/projectfile.h"
 #include "production/test0873.h"
 #include "production/test0918.h"
 #include "production/testfile.h"

@@ -5,11 +5,11 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include "app/forms.h"
 #include "common/curverecord.h"
 #include "common/eventpump.h"
 #include "common/paramimage.h"
 #include "link/converterlink.h"
-#include "app/forms.h"
 #include "mainwindow/help.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
