@@ -160,6 +160,9 @@ void RunTestRun(SpindleCommands& s, TestRunPlot& plot, const TCurveRecord& curve
   plot.Clear();
   PlotReference(plot, curve);
   s.AbortFlag = 0;
+  // A stop pressed while the run got ready ends it before anything is sent.
+  kavex::LetUserAct();
+  if (s.AbortFlag) return;
   s.setdrehzahl(curve.Speed[kPoints - 1] * 10);
   // A stop pressed while the set speed waited for its answer has gone out:
   // the spindle must not be started after it.

@@ -11,6 +11,7 @@
 #include "common/fixedtext.h"
 #include "common/localformat.h"
 #include "common/paramimage.h"
+#include "common/typecodes.h"
 #include "link/converterlink.h"
 #include "monitor/consoleaddress.h"
 #include "monitor/spindlerequests.h"
@@ -36,8 +37,6 @@ enum RowState { kUnused = 0, kNoReply = 1, kAnswered = 2 };
 const QString kFileReadError = QStringLiteral("Fehler beim Einlesen der Datei !!");
 const QString kCreateRetry =
     QStringLiteral("Fehler beim Anlegen der Datei - Abbruch \"ja\" oder \"nein\" (nochmal probieren) ?");
-
-bool NewerMap(const QString& typeCode) { return typeCode == QLatin1String("0875") || typeCode == QLatin1String("0736"); }
 
 int Ask(const QString& text, const QString& caption, int flags) { return services::Msg().ShowMsg(text, caption, flags); }
 
@@ -359,7 +358,7 @@ void TForm8::FormActivate() {
   SetDefaultDialogFolder(QString());
   const QString type = Link().TypeCode;
   if (type != QLatin1String("0767")) {
-    const QString name = varset::DefaultFileFor(type, NewerMap(type));
+    const QString name = varset::DefaultFileFor(type, types::NewerRegisterMap(type));
     if (!name.isEmpty()) DefaultVariableFile = name;
   }
   LMDSpeedButton1->setText(FixedText(WorkCurve.SpindleName, TextTrim::Trailing));
@@ -454,7 +453,7 @@ void TForm8::Timer1Timer() {
 void TForm8::Sample() {
   const int resets = resets_;
   const int refusals = Link().BusyRefusals;
-  const bool newer = NewerMap(Link().TypeCode);
+  const bool newer = types::NewerRegisterMap(Link().TypeCode);
   const varset::VariableAddresses rows = VariableAddresses;
   dtl::TDataLogSample next = SampleBlock.Samples[SampleIndex];
   std::array<int, varset::kRows> state{};

@@ -334,11 +334,22 @@ TEST_F(SpindleSimTest, StopInTheRunUpSendsFourStopsAndEndsTheRun) {
   ASSERT_NE(first, log.end());
   ASSERT_LE(first + 4, log.end());
   EXPECT_TRUE(std::all_of(first, first + 4, [](const std::string& s) { return s == "25"; }));
-  // The rest of that pass at most, then nothing: no run-down, no more stops.
+  // The rest of that pass at most (a whole pass of four reads when the press
+  // came just before its first), then nothing: no run-down, no more stops.
   const auto rest = log.end() - (first + 4);
-  EXPECT_LE(rest, 3);
+  EXPECT_LE(rest, 4);
   for (auto it = first + 4; it != log.end(); ++it) EXPECT_EQ(it->rfind("0C", 0), 0u) << *it;
   EXPECT_TRUE(Testrun->Plot().Points(TestRunPlot::RunDown).isEmpty());
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(SpindleSimTest, StopBeforeTheFirstRequestSendsOnlyTheFourStops) {
+  WorkCurve = SampleCurve();
+  WorkCurve.Speed[14] = 3000;
+  // Pressed as soon as the run lets the user act: nothing of the run goes out.
+  StartRun([&] { QTimer::singleShot(0, Testrun, [] { QTest::mouseClick(Testrun->LMDSpeedButton3, Qt::LeftButton); }); });
+  EXPECT_EQ(Log(), (std::vector<std::string>{"25", "25", "25", "25"}));
+  EXPECT_EQ(sim.withModel([](kavex::sim::ConverterModel& m) { return m.spindle().running; }), false);
   EXPECT_TRUE(messages.empty());
 }
 

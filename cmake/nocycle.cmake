@@ -1,0 +1,36 @@
+# kavex_check_no_cycle(<target>...): configuring fails when the program's own
+# libraries (kavex_*) reach themselves through what they link. Static
+# libraries may link each other in a circle without complaint from CMake; we
+# keep them in layers (see scripts/check-layers for the includes).
+function(_kavex_visit target path)
+  if(target IN_LIST path)
+    list(APPEND path ${target})
+    list(JOIN path " -> " _shown)
+    message(FATAL_ERROR "The libraries form a cycle: ${_shown}")
+  endif()
+  list(APPEND path ${target})
+  set(_next)
+  foreach(_prop LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+    get_target_property(_deps ${target} ${_prop})
+    if(_deps)
+      foreach(_dep IN LISTS _deps)
+        # $<LINK_ONLY:kavex_x> and plain names alike
+        string(REGEX MATCH "kavex_[A-Za-z0-9_]+" _name "${_dep}")
+        if(_name)
+          if(TARGET ${_name} AND NOT _name IN_LIST _next)
+            list(APPEND _next ${_name})
+          endif()
+        endif()
+      endforeach()
+    endif()
+  endforeach()
+  foreach(_dep IN LISTS _next)
+    _kavex_visit(${_dep} "${path}")
+  endforeach()
+endfunction()
+
+function(kavex_check_no_cycle)
+  foreach(_target IN LISTS ARGN)
+    _kavex_visit(${_target} "")
+  endforeach()
+endfunction()
