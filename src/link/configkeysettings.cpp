@@ -43,7 +43,8 @@ bool ParseConfigKey(const QString& text, ConfigKey* key) {
   // Each part: an optional "0x", then exactly its hexadecimal digits.
   auto digitsOf = [](QString part, int count) -> QString {
     if (part.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) part.remove(0, 2);
-    static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]+$"));
+    // Anchored at both ends: "$" alone would let a trailing line break through.
+    static const QRegularExpression hex(QRegularExpression::anchoredPattern(QStringLiteral("[0-9A-Fa-f]+")));
     return part.size() == count && hex.match(part).hasMatch() ? part : QString();
   };
   QString digits;

@@ -140,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                      : ld::Echo::Wrong));
         // A byte behind the echo in the same exchange is kept for the
         // acknowledgement, and only such a byte.
-        FUZZ_CHECK(echo.early.has_value() == (end.byteReceived && end.traced >= 2));
+        FUZZ_CHECK(echo.early.has_value() == (end.byteReceived && end.exchanged >= 2));
         if (echo.early) FUZZ_CHECK(*echo.early == end.frame[1]);
         // The byte measure empties the reply count when it returns.
         c.part.count = 0;

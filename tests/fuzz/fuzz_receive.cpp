@@ -106,9 +106,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Start as after a request primitive cleared the state.
   auto clear = [&](ModelState& m) {
-    kavex::Link().SetRxCount(0);
-    kavex::Link().SetHexTrace(QString());
-    kavex::Link().SetReplyComplete(0);
+    link->SetRxCount(0);
+    link->SetHexTrace(QString());
+    link->SetReplyComplete(0);
     link->ByteReceived = 0;
     link->ReplyMin3 = 0;
     std::memset(link->ReplyFrame, 0, sizeof link->ReplyFrame);
@@ -120,9 +120,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
   ModelState m;
   clear(m);
-  kavex::Link().SetBulkReceiveMode(false);
-  kavex::Link().SetBulkBlockComplete(false);
-  kavex::Link().SetBulkCount(0);
+  link->SetBulkReceiveMode(false);
+  link->SetBulkBlockComplete(false);
+  link->SetBulkCount(0);
   link->TraceMode = 0;
   int mode = 0;  // 0 normal, 1 trace, 2 bulk
   long long generated = 0;
@@ -135,14 +135,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     switch (op & 3) {
       case 0: {  // switch the mode
         mode = (op >> 2) % 3;
-        kavex::Link().SetBulkReceiveMode(mode == 2);
+        link->SetBulkReceiveMode(mode == 2);
         link->TraceMode = mode == 1 ? 1 : 0;
         if (mode == 2) {
           // The loader starts bulk mode with a fresh count and buffer.
-          kavex::Link().SetRxCount(0);
+          link->SetRxCount(0);
           m.count = 0;
           m.bulkSize = 0;
-          kavex::Link().SetBulkBlockComplete(false);
+          link->SetBulkBlockComplete(false);
           m.bulkComplete = false;
         }
         continue;
@@ -188,7 +188,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (stored > 0) {
         std::memcpy(bulk + m.bulkSize, event, std::size_t(stored));
         // The bytes of this event are where the count said.
-        FUZZ_CHECK(std::memcmp(kavex::Link().BlockBuffer() + m.count, event, std::size_t(stored)) == 0);
+        FUZZ_CHECK(std::memcmp(link->BlockBuffer() + m.count, event, std::size_t(stored)) == 0);
       }
       m.bulkSize += std::max(0, stored);
       m.count += std::max(0, stored);
@@ -196,14 +196,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         m.bulkComplete = true;
         m.bulkCount = m.count;
         m.count = 0;
-        FUZZ_CHECK(kavex::Link().BulkCount() == m.bulkCount);
+        FUZZ_CHECK(link->BulkCount() == m.bulkCount);
         // The block was complete: the buffer holds its bytes in order.
         FUZZ_CHECK(m.bulkSize >= kavex::kBulkBlockSize);
-        FUZZ_CHECK(std::memcmp(kavex::Link().BlockBuffer(), bulk, std::size_t(kavex::kBulkBlockSize)) == 0);
+        FUZZ_CHECK(std::memcmp(link->BlockBuffer(), bulk, std::size_t(kavex::kBulkBlockSize)) == 0);
         m.bulkSize = 0;
       }
-      FUZZ_CHECK(kavex::Link().RxCount() >= 0 && kavex::Link().RxCount() <= kavex::kBlockBufferSize);
-      FUZZ_CHECK(kavex::Link().BulkBlockComplete() == m.bulkComplete);
+      FUZZ_CHECK(link->RxCount() >= 0 && link->RxCount() <= kavex::kBlockBufferSize);
+      FUZZ_CHECK(link->BulkBlockComplete() == m.bulkComplete);
     } else if (mode == 1) {
       FUZZ_CHECK(taken == n);
       FUZZ_CHECK(traceEvents == before + 1);
@@ -232,16 +232,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           traced.clear();
           m.complete = true;
         }
-        FUZZ_CHECK(kavex::Link().RxCount() < 33);
+        FUZZ_CHECK(link->RxCount() < 33);
       }
       FUZZ_CHECK(traceEvents == before);
     }
     // The whole receive state, in every mode.
-    FUZZ_CHECK(kavex::Link().RxCount() == m.count);
+    FUZZ_CHECK(link->RxCount() == m.count);
     FUZZ_CHECK(link->ByteReceived == (m.byteReceived ? 1 : 0));
     FUZZ_CHECK(link->ReplyMin3 == (m.min3 ? 1 : 0));
-    FUZZ_CHECK(kavex::Link().ReplyComplete() == (m.complete ? 1 : 0));
-    FUZZ_CHECK(ShowsHex(kavex::Link().HexTrace(), traced.data(), traced.size()));
+    FUZZ_CHECK(link->ReplyComplete() == (m.complete ? 1 : 0));
+    FUZZ_CHECK(ShowsHex(link->HexTrace(), traced.data(), traced.size()));
     FUZZ_CHECK(std::memcmp(link->ReplyFrame, m.frame, sizeof m.frame) == 0);
   }
   return 0;

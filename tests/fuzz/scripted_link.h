@@ -36,7 +36,8 @@ struct PartReceiver {
   int count = 0;
   std::uint8_t frame[kavex::kReplyFrameSize] = {};
   bool byteReceived = false, min3 = false, complete = false;
-  int traced = 0;  // bytes the hex trace shows
+  int traced = 0;     // bytes the hex trace shows
+  int exchanged = 0;  // bytes kept since the request went out (every request clears it)
 
   void Event(const std::uint8_t* bytes, int n) {
     if (n <= 0) return;
@@ -47,6 +48,7 @@ struct PartReceiver {
       ++count;
     }
     traced += kept;
+    exchanged += kept;
     if (count >= 3) min3 = true;
     if (count >= 33) {
       count = 0;
@@ -165,6 +167,7 @@ class ScriptedConverter {
     if (clearOnWrite & kComplete) part.complete = false;
     if (clearOnWrite & kFrame) std::memset(part.frame, 0, sizeof part.frame);
     if (clearOnWrite & kTrace) part.traced = 0;
+    part.exchanged = 0;
     QueueAnswer(bytes.isEmpty() ? -1 : std::uint8_t(bytes.front()));
   }
 

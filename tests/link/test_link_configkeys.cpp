@@ -73,6 +73,7 @@ TEST(ConfigKeyText, OnlyTwoWholeHexadecimalBytesAreAKey) {
       {"4B58 ", true, {0x4B, 0x58}},   {"4B5", false, {}},              {"4B588", false, {}},
       {"0x0x4B 58", false, {}},        {"4G 58", false, {}},            {"+4B 58", false, {}},
       {"", false, {}},                 {"0x 4B58", false, {}},          {"4B\xC2\xA0" "58", false, {}},
+      {"002\n", false, {}},            {"4B\n 58", false, {}},          {"4B 58\n", false, {}},
   };
   for (const Case& c : cases) {
     kavex::ConfigKey key{0xEE, 0xEE};
