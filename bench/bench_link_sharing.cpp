@@ -30,7 +30,7 @@
 
 namespace {
 
-void RunFor(int ms) {
+void RunEventsFor(int ms) {
   QEventLoop loop;
   QTimer::singleShot(ms, &loop, &QEventLoop::quit);
   loop.exec();
@@ -89,7 +89,7 @@ KAVEX_BENCH(link_sharing) {
 
   // The logger alone.
   std::size_t from = sim.requestLogHex().size();
-  RunFor(3000);
+  RunEventsFor(3000);
   const std::vector<double> alone = TimesOf(sim, firstRow, from);
   const double sampleMs = MeanInterval(alone);
 
@@ -99,9 +99,9 @@ KAVEX_BENCH(link_sharing) {
   StartStop->SetPointPending = false;
   StartStop->StartPending = false;
   StartStop->StopPending = false;
-  RunFor(500);
+  RunEventsFor(500);
   from = sim.requestLogHex().size();
-  RunFor(10000);
+  RunEventsFor(10000);
   const std::vector<double> panelTicks = TimesOf(sim, "0C D4 0B", from);
   const std::vector<double> samples = TimesOf(sim, firstRow, from);
   StartStop->Hide();
@@ -122,7 +122,7 @@ KAVEX_BENCH(link_sharing) {
 KAVEX_BENCH(stop_latency) {
   TFormSpindleAutomatic* w = kavex::bench::PrepareMeasurement(bench, 20);
   w->show();
-  RunFor(100);
+  RunEventsFor(100);
 
   // The first stop that goes out after the click.
   using Clock = std::chrono::steady_clock;

@@ -1,4 +1,5 @@
 #include "converter_model.h"
+#include "model_helpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,13 +12,6 @@
 namespace kavex::sim {
 
 namespace {
-
-std::uint8_t lo(std::uint16_t v) { return static_cast<std::uint8_t>(v & 0xFF); }
-std::uint8_t hi(std::uint16_t v) { return static_cast<std::uint8_t>(v >> 8); }
-
-bool isOneOf(const std::string& code, std::initializer_list<const char*> codes) {
-  return std::any_of(codes.begin(), codes.end(), [&](const char* c) { return code == c; });
-}
 
 std::string fit16(const std::string& text) {
   std::string s = text.substr(0, 16);

@@ -4,13 +4,12 @@
 #include <cmath>
 
 #include "converter_model.h"
+#include "model_helpers.h"
 #include "sim_commands.h"
 
 namespace kavex::sim {
 
 namespace {
-std::uint8_t lo(std::uint16_t v) { return static_cast<std::uint8_t>(v & 0xFF); }
-std::uint8_t hi(std::uint16_t v) { return static_cast<std::uint8_t>(v >> 8); }
 
 bool parseNumber(const std::string& text, int base, unsigned long max, unsigned long& out) {
   if (text.empty()) return false;

@@ -3,16 +3,9 @@
 #include <cmath>
 
 #include "converter_model.h"
+#include "model_helpers.h"
 
 namespace kavex::sim {
-
-namespace {
-bool isOneOf(const std::string& code, std::initializer_list<const char*> codes) {
-  for (const char* c : codes)
-    if (code == c) return true;
-  return false;
-}
-}  // namespace
 
 bool ConverterModel::loneCommandPending() const {
   return state_ == ParseState::Frame && !frame_.empty() &&

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "model_helpers.h"
 #include "sim_commands.h"
 
 namespace kavex::sim {
@@ -16,9 +17,6 @@ constexpr std::uint8_t kOut1 = 0xE8;
 constexpr std::uint8_t kOut2 = 0xE9;
 constexpr std::uint8_t kOut3OrAdc = 0xEA;
 constexpr double kClosingSplitMs = 200;
-
-std::uint8_t lo(std::uint16_t v) { return static_cast<std::uint8_t>(v & 0xFF); }
-std::uint8_t hi(std::uint16_t v) { return static_cast<std::uint8_t>(v >> 8); }
 
 std::uint16_t clampWord(double w) {
   return static_cast<std::uint16_t>(std::clamp(std::lround(w), 0L, 65535L));

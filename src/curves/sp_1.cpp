@@ -51,7 +51,7 @@ constexpr int kPointColumnWidth = 58;
 constexpr int kBasicValueColumnWidth = 80;
 
 QString Type() { return kavex::Link().TypeCode; }
-TMessageCatalogue& Msg() { return services::Msg(); }
+using services::Msg;
 
 // Texts of the editor that follow the language (the row titles have their
 // own sets).

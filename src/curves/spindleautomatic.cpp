@@ -36,13 +36,13 @@ using spindle::TestRunPlot;
 
 namespace {
 // Rows of the curve record.
-constexpr int kRowSpeed = 0, kRowRampUp = 1, kRowRampDown = 2, kRowVoltageNoLoad = 5, kRowVoltageFullLoad = 6,
-              kRowVectorFull = 7, kRowVectorNoLoad = 12;
-constexpr int kPoints = 15;
+constexpr int kAutoRowSpeed = 0, kAutoRowRampUp = 1, kAutoRowRampDown = 2, kAutoRowVoltageNoLoad = 5,
+              kAutoRowVoltageFullLoad = 6, kAutoRowVectorFull = 7, kAutoRowVectorNoLoad = 12;
+constexpr int kAutoPoints = 15;
 const QColor kLime(0, 255, 0);
 const QColor kRed(255, 0, 0);
 
-TMessageCatalogue& Msg() { return services::Msg(); }
+using services::Msg;
 int Lang() { return services::Language() == 1 ? 1 : 0; }
 
 void ShowAuto(AutoText t) {
@@ -368,9 +368,9 @@ void TFormSpindleAutomatic::Fillform() {
   Edit7->setText(QString::number(WorkCurve.MinSpeed * 10));
   Edit8->setText(QString::number(WorkCurve.MaxSpeed * 10));
   Edit5->setText(Number(WorkCurve.RatedCurrent / 100.0));
-  Edit3->setText(Number(WorkCurve.CurrentDisplay100[kPoints - 1] / 100.0));
-  Edit4->setText(Number(WorkCurve.CurrentOverload[kPoints - 1] / 100.0));
-  const double voltage = WorkCurve.VoltageFullLoad[kPoints - 1] / 10.0;
+  Edit3->setText(Number(WorkCurve.CurrentDisplay100[kAutoPoints - 1] / 100.0));
+  Edit4->setText(Number(WorkCurve.CurrentOverload[kAutoPoints - 1] / 100.0));
+  const double voltage = WorkCurve.VoltageFullLoad[kAutoPoints - 1] / 10.0;
   Edit6->setText(Number(voltage));
   Edit9->setText(Number(voltage / 2));
   CheckBox4p->setChecked(Formkennlinien && Formkennlinien->DcFlag());
@@ -565,13 +565,13 @@ void TFormSpindleAutomatic::WriteRow(int row) {
   writebuffer(spindle::AutomaticRowAddress(row));
 }
 
-void TFormSpindleAutomatic::writeDrehzahlpunkt() { WriteRow(kRowSpeed); }
-void TFormSpindleAutomatic::writeRampeaufpunkt() { WriteRow(kRowRampUp); }
-void TFormSpindleAutomatic::writeRampeabpunkt() { WriteRow(kRowRampDown); }
-void TFormSpindleAutomatic::writeleerspannung() { WriteRow(kRowVoltageNoLoad); }
-void TFormSpindleAutomatic::writevollspannung() { WriteRow(kRowVoltageFullLoad); }
-void TFormSpindleAutomatic::writeVektorvoll() { WriteRow(kRowVectorFull); }
-void TFormSpindleAutomatic::writeVektorleer() { WriteRow(kRowVectorNoLoad); }
+void TFormSpindleAutomatic::writeDrehzahlpunkt() { WriteRow(kAutoRowSpeed); }
+void TFormSpindleAutomatic::writeRampeaufpunkt() { WriteRow(kAutoRowRampUp); }
+void TFormSpindleAutomatic::writeRampeabpunkt() { WriteRow(kAutoRowRampDown); }
+void TFormSpindleAutomatic::writeleerspannung() { WriteRow(kAutoRowVoltageNoLoad); }
+void TFormSpindleAutomatic::writevollspannung() { WriteRow(kAutoRowVoltageFullLoad); }
+void TFormSpindleAutomatic::writeVektorvoll() { WriteRow(kAutoRowVectorFull); }
+void TFormSpindleAutomatic::writeVektorleer() { WriteRow(kAutoRowVectorNoLoad); }
 
 void TFormSpindleAutomatic::writeOptions() {
   spindle::BuildOptionsBlock(WorkCurve, kavex::Link().BlockBuffer());

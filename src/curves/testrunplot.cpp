@@ -26,7 +26,7 @@ constexpr SeriesLook kLook[TestRunPlot::kSeriesCount] = {
     {"Vector high", Qt::magenta, false},          {"Current down [A]", Qt::red, false},
 };
 constexpr int kLineWidth = 3;
-constexpr int kPoints = 15;
+constexpr int kPlotPoints = 15;
 constexpr int kStartSettleMs = 10;
 
 // An axis from 0 to a little above `max` in round steps (1, 2 or 5 times a
@@ -130,7 +130,7 @@ void TestRunPlot::Rescale() {
 }
 
 void PlotReference(TestRunPlot& plot, const TCurveRecord& c) {
-  for (int p = 0; p < kPoints; ++p) {
+  for (int p = 0; p < kPlotPoints; ++p) {
     const double x = c.Speed[p] * 10.0;
     plot.Add(TestRunPlot::FullLoadVoltage, x, c.VoltageFullLoad[p] / 10);
     plot.Add(TestRunPlot::NoLoadVoltage, x, c.VoltageNoLoad[p] / 10);
@@ -163,7 +163,7 @@ void RunTestRun(SpindleCommands& s, TestRunPlot& plot, const TCurveRecord& curve
   // A stop pressed while the run got ready ends it before anything is sent.
   kavex::LetUserAct();
   if (s.AbortFlag) return;
-  s.setdrehzahl(curve.Speed[kPoints - 1] * 10);
+  s.setdrehzahl(curve.Speed[kPlotPoints - 1] * 10);
   // A stop pressed while the set speed waited for its answer has gone out:
   // the spindle must not be started after it.
   if (s.AbortFlag) return;

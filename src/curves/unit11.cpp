@@ -3,7 +3,7 @@
 THowto_D* Howto_D = nullptr;
 
 namespace {
-const char* const kDocument = R"(<html><body style="font-family:Tahoma; font-size:10pt; color:black">
+const char* const kUnit11Document = R"(<html><body style="font-family:Tahoma; font-size:10pt; color:black">
 <h2 style="color:blue">How to create a new spindle diagram</h2>
 <p style="color:blue">(please read completely until step 5, then go on with continue button below..)</p>
 <p style="color:red"><b>Warning:</b> the spindle must turn freely and must be allowed to reach the maximum speed
@@ -25,4 +25,4 @@ minutes.</p>
 
 THowto_D::THowto_D()
     : TInstructionWindow(QStringLiteral("Howto_D"), QStringLiteral("Howto"), 1222, 913,
-                         QString::fromUtf8(kDocument)) {}
+                         QString::fromUtf8(kUnit11Document)) {}

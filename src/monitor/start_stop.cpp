@@ -16,7 +16,7 @@ TStartStop* StartStop = nullptr;
 
 namespace {
 constexpr int kSpinMax = 180000;
-constexpr int kStep = 100;
+constexpr int kSpeedStep = 100;
 }  // namespace
 
 TStartStop::TStartStop() : StartStopPanel(QStringLiteral("StartStop")) {
@@ -27,7 +27,7 @@ TStartStop::TStartStop() : StartStopPanel(QStringLiteral("StartStop")) {
   f.Add<QLabel>("Label2", QStringLiteral("Drehzahlvorgabe"));
   SpinEdit2 = f.Add<kavex::TTypedSpinEdit>("SpinEdit2");
   SpinEdit2->setRange(0, kSpinMax);
-  SpinEdit2->setSingleStep(kStep);
+  SpinEdit2->setSingleStep(kSpeedStep);
   SpinEdit2->setValue(500);
   Label3 = f.Add<QLabel>("Label3", QStringLiteral("<Enter>"));
   Label3->hide();
@@ -132,7 +132,7 @@ void TStartStop::FormKeyDown(int& key, Qt::KeyboardModifiers mods) {
   Q_UNUSED(mods);
   // In a cycle's spin edit the arrows step that edit, not the set speed.
   if ((key == kavex::VK_UP || key == kavex::VK_DOWN) && !InCycleEdit()) {
-    const int step = key == kavex::VK_UP ? kStep : -kStep;
+    const int step = key == kavex::VK_UP ? kSpeedStep : -kSpeedStep;
     SpinEdit2->setValue(std::clamp(SpinEdit2->value() + step, 0, kSpinMax));
     ConfirmSetPoint();
     key = 0;  // the step is taken; the focused control does not step again
@@ -160,7 +160,7 @@ void TStartStop::ConfirmSetPoint() {
 }
 
 void TStartStop::TrackBar1Change() {
-  SpinEdit2->setValue(TrackBar1->value() / kStep * kStep);
+  SpinEdit2->setValue(TrackBar1->value() / kSpeedStep * kSpeedStep);
   const int rpm = Range.Clamp(SpinEdit2->value());
   SetPoint = static_cast<std::uint16_t>(rpm / 10);
   SetPointPending = true;

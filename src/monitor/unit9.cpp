@@ -24,7 +24,9 @@ TForm9* Form9 = nullptr;
 int TForm9::PlotRefreshMs = 50;
 
 namespace {
-int Ask(const QString& text, const QString& caption, int flags) { return services::Msg().ShowMsg(text, caption, flags); }
+int AskUser(const QString& text, const QString& caption, int flags) {
+  return services::Msg().ShowMsg(text, caption, flags);
+}
 
 // printf's "%6.2f" with the locale's decimal separator.
 QString Fixed62(const char* format, double v) {
@@ -102,7 +104,7 @@ void TForm9::Fillfehler(std::uint16_t word) { status::Fillfehler(ErrorBoxes, wor
 // ---- clearing ------------------------------------------------------------------------------
 
 bool TForm9::AskReset() {
-  if (Ask(QStringLiteral("reset Diagram ?"), QString(), MB_YESNO) != IDYES) return false;
+  if (AskUser(QStringLiteral("reset Diagram ?"), QString(), MB_YESNO) != IDYES) return false;
   SLScope1->ClearAll();
   return true;
 }
@@ -144,7 +146,8 @@ void TForm9::KonfigLaden1Click() {
   }
   file.close();
   if (!read.ok()) {
-    Ask(FileMessage(QStringLiteral("Error reading file !!"), *path, ReadReason(*path)), QStringLiteral("error"), MB_OK);
+    AskUser(FileMessage(QStringLiteral("Error reading file !!"), *path, ReadReason(*path)), QStringLiteral("error"),
+            MB_OK);
     return;
   }
   dtl::DataLogContent& c = read.content;
@@ -195,15 +198,15 @@ void TForm9::KonfigLaden1Click() {
   LMD3DEffectButton2->setText(QString());
   LMDProgressFill1->hide();
   if (c.Truncated)
-    Ask(QStringLiteral("The file holds more samples than the viewer can show: only the first %1 are shown.")
-            .arg(dtl::kMaxSamples),
-        QStringLiteral("Data"), MB_OK);
+    AskUser(QStringLiteral("The file holds more samples than the viewer can show: only the first %1 are shown.")
+                .arg(dtl::kMaxSamples),
+            QStringLiteral("Data"), MB_OK);
   // A recording that ended in the middle of a record (the program or the PC
   // stopped while it wrote): the whole records are shown, the file stays.
   if (dtl::EndsInPartialRecord(fileSize))
-    Ask(QStringLiteral("The last record of the file is incomplete: only the whole records before it are shown. "
-                       "The file was not changed."),
-        QStringLiteral("Data"), MB_OK);
+    AskUser(QStringLiteral("The last record of the file is incomplete: only the whole records before it are shown. "
+                           "The file was not changed."),
+            QStringLiteral("Data"), MB_OK);
 }
 
 // ---- read-outs --------------------------------------------------------------------------------

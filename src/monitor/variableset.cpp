@@ -11,7 +11,7 @@
 namespace kavex::varset {
 
 namespace {
-int HexDigit(QChar c) {
+int HexDigitValue(QChar c) {
   const char16_t u = c.unicode();
   if (u >= '0' && u <= '9') return u - '0';
   if (u >= 'a' && u <= 'f') return u - 'a' + 10;
@@ -32,7 +32,7 @@ QString GetField(const char* field, std::size_t width) { return ReadFixedText(fi
 unsigned Hex_Bin(const QString& text) {
   unsigned value = 0;
   for (QChar c : text) {
-    const int d = HexDigit(c);
+    const int d = HexDigitValue(c);
     if (d < 0) break;
     value = value * 16 + unsigned(d);
     if (value > 0xFFFF) break;  // no row text is that long; keep the number bounded

@@ -8,7 +8,7 @@
 
 namespace kavex {
 namespace {
-FileDialogHandler& handler() {
+FileDialogHandler& fileDialogHandler() {
   static FileDialogHandler h;
   return h;
 }
@@ -20,7 +20,7 @@ QString& defaultFolder() {
 
 std::optional<QString> FileDialog(const FileDialogRequest& request) {
   NoteModalOpened();
-  if (handler()) return handler()(request);
+  if (fileDialogHandler()) return fileDialogHandler()(request);
   QString folder = request.folder.isEmpty() ? DefaultDialogFolder() : request.folder;
   QString start = request.presetName.isEmpty() ? folder : QDir(folder).filePath(request.presetName);
   QString path = request.save
@@ -30,7 +30,7 @@ std::optional<QString> FileDialog(const FileDialogRequest& request) {
   return path;
 }
 
-void SetFileDialogHandler(FileDialogHandler h) { handler() = std::move(h); }
+void SetFileDialogHandler(FileDialogHandler h) { fileDialogHandler() = std::move(h); }
 void SetDefaultDialogFolder(const QString& folder) { defaultFolder() = folder; }
 QString DefaultDialogFolder() { return defaultFolder().isEmpty() ? QDir::currentPath() : defaultFolder(); }
 

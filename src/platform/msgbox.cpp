@@ -7,7 +7,7 @@
 
 namespace kavex {
 namespace {
-MessageBoxHandler& handler() {
+MessageBoxHandler& messageBoxHandler() {
   static MessageBoxHandler h;
   return h;
 }
@@ -44,10 +44,10 @@ int ShowQtMessageBox(const QString& text, const QString& caption, int flags) {
 
 int MessageBox(const QString& text, const QString& caption, int flags) {
   NoteModalOpened();
-  if (handler()) return handler()(text, caption, flags);
+  if (messageBoxHandler()) return messageBoxHandler()(text, caption, flags);
   return ShowQtMessageBox(text, caption, flags);
 }
 
-void SetMessageBoxHandler(MessageBoxHandler h) { handler() = std::move(h); }
+void SetMessageBoxHandler(MessageBoxHandler h) { messageBoxHandler() = std::move(h); }
 
 }  // namespace kavex

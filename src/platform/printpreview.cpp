@@ -6,15 +6,15 @@
 
 namespace kavex {
 namespace {
-PrintPreviewHandler& handler() {
+PrintPreviewHandler& printPreviewHandler() {
   static PrintPreviewHandler h;
   return h;
 }
 }  // namespace
 
 void ShowPrintPreview(const PrintPreviewRequest& request) {
-  if (handler()) {
-    handler()(request);
+  if (printPreviewHandler()) {
+    printPreviewHandler()(request);
     return;
   }
   // A normal window, not modal: the preview stays open beside the program.
@@ -31,6 +31,6 @@ void ShowPrintPreview(const PrintPreviewRequest& request) {
   dialog->show();
 }
 
-void SetPrintPreviewHandler(PrintPreviewHandler h) { handler() = std::move(h); }
+void SetPrintPreviewHandler(PrintPreviewHandler h) { printPreviewHandler() = std::move(h); }
 
 }  // namespace kavex

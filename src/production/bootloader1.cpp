@@ -43,7 +43,7 @@ constexpr int kLoginTries = 51;
 constexpr int kAckPolls = 10;
 constexpr int kProgressRowCount = 42;
 
-const QColor kRed(Qt::red);
+const QColor kLogRed(Qt::red);
 const QColor kGreen(0x00, 0xFF, 0x00);  // lime
 const QColor kBlue(Qt::blue);
 
@@ -411,7 +411,7 @@ void Tbootloader::RunSequence() {
     if (!read_headers0875(*chosen)) return;
     if (answered && HexChecksumOk == 0) {
       Box(QStringLiteral("Checksum error in Hex File!"), QStringLiteral("Flash aborted !"));
-      Log(kRed, QStringLiteral("Checksum error in Hex File!"));
+      Log(kLogRed, QStringLiteral("Checksum error in Hex File!"));
       return;
     }
   } else {
@@ -426,7 +426,7 @@ void Tbootloader::RunSequence() {
       SetLogColor(kGreen);
       Box(QStringLiteral("Firmware successfully written !"), QString(), kavex::MB_OK);
     } else {
-      SetLogColor(kRed);
+      SetLogColor(kLogRed);
       Box(answered ? QStringLiteral("Error writing firmware see block strucutre, try erase flash and program again!")
                    : QStringLiteral("Error writing firmware see block strucutre -try again!"),
           QString(), kavex::MB_OK);
@@ -488,19 +488,19 @@ bool Tbootloader::writeBoot0875() {
   };
   if (HexChecksumOk == 0) {
     Box(QStringLiteral("Checksum error in Hex File!"), QStringLiteral("flash aborted !"));
-    Log(kRed, QStringLiteral("Checksum error in Hex File!"));
+    Log(kLogRed, QStringLiteral("Checksum error in Hex File!"));
     return done(false);
   }
   Log(kBlue, QStringLiteral("Detecting flash device "));
   if (!IdentifyRowDevice()) {
     Box(QStringLiteral("Error logging in the flash device"), QStringLiteral("Flash device not found - flash aborted !"));
-    Log(kRed, QStringLiteral("Flash device not found !"));
+    Log(kLogRed, QStringLiteral("Flash device not found !"));
     return done(false);
   }
   Log(kGreen, QStringLiteral("Found DPIC30F6010A flash device !"));
   if (!EnterProgramMode()) {
     Box(QStringLiteral("Error entering flash mode"), QStringLiteral("Flash aborted !"));
-    Log(kRed, QStringLiteral("Error entering flash mode  !"));
+    Log(kLogRed, QStringLiteral("Error entering flash mode  !"));
     return done(false);
   }
   Log(kGreen, QStringLiteral("Flash program mode entered correctly !"));
@@ -512,12 +512,12 @@ bool Tbootloader::writeBoot0875() {
     progress->setValue(i);
     const RowResult written = WriteRow(Rows[std::size_t(i)], RowBlockBuffer);
     if (written == RowResult::RowRefused) {
-      Log(kRed, QStringLiteral("Error entering flash mode  !"));
+      Log(kLogRed, QStringLiteral("Error entering flash mode  !"));
       Box(QStringLiteral("Timeout error writing flash -try again!"), QStringLiteral("Flash aborted !"));
       return done(false);
     }
     if (written == RowResult::BlockRefused) {
-      Log(kRed, QStringLiteral("Error writing flash!"));
+      Log(kLogRed, QStringLiteral("Error writing flash!"));
       return done(false);
     }
   }
@@ -531,7 +531,7 @@ bool Tbootloader::writeBoot0875() {
     LogLine(QStringLiteral("Flash successfully programmed !"));
   } else {
     LogLine(QStringLiteral("Flash failed try erase flash and program again...!"));
-    SetLogColor(kRed);
+    SetLogColor(kLogRed);
   }
   return done(true);
 }
@@ -582,7 +582,7 @@ void Tbootloader::eraseflash() {
     Log(kGreen, QStringLiteral("Flash erased correctly  !"));
   } else {
     Box(QStringLiteral("Error erasing flash device"), QStringLiteral("Flash aborted !"));
-    Log(kRed, QStringLiteral("Error erasing flash  !"));
+    Log(kLogRed, QStringLiteral("Error erasing flash  !"));
   }
 }
 
@@ -675,13 +675,13 @@ void Tbootloader::RunVerify() {
       SetLine(kRowBaud);
       if (!read_headers0875(*chosen)) return fail(QString(), QString());
       if (HexChecksumOk == 0) {
-        Log(kRed, QStringLiteral("Checksum error in Hex File!"));
+        Log(kLogRed, QStringLiteral("Checksum error in Hex File!"));
         return fail(QStringLiteral("Checksum error in Hex File!"), QStringLiteral("Verify aborted !"));
       }
     }
   }
   if (RowCount == 0) {
-    Log(kRed, QStringLiteral("Nothing to verify - choose a firmware file!"));
+    Log(kLogRed, QStringLiteral("Nothing to verify - choose a firmware file!"));
     return fail(QStringLiteral("Nothing to verify - choose a firmware file!"), QString());
   }
   QSaveFile file(UnusedFileName(QDir::currentPath(), ReadBackFileName(QDateTime::currentDateTime())));
@@ -696,27 +696,27 @@ void Tbootloader::RunVerify() {
   ProgressBar2->hide();
   if (!complete) {
     file.cancelWriting();
-    Log(kRed, QStringLiteral("Verify failed"));
+    Log(kLogRed, QStringLiteral("Verify failed"));
     return fail(QString::number(kavex::Link().RxCount()) + QStringLiteral("read, Flash read/verify not finished!"),
                 QString());
   }
   if (!DumpChecksumOk(kavex::Link().BlockBuffer())) {
     // The box is the whole report: the flash was not compared.
     file.cancelWriting();
-    SetLogColor(kRed);
+    SetLogColor(kLogRed);
     return fail(QStringLiteral("  Checksum Error try again!!"), QString());
   }
   const QByteArray text = ReadBackHexText(kavex::Link().BlockBuffer());
   file.write(text);
   if (!file.commit()) {
-    Log(kRed, QStringLiteral("Verify failed"));
+    Log(kLogRed, QStringLiteral("Verify failed"));
     return fail(QDir::toNativeSeparators(file.fileName()) + QStringLiteral("\n") + file.errorString(),
                 QStringLiteral("Error writing file !"));
   }
   // The read-back as the file holds it.
   HexReadResult back = ReadIntelHex(text);
   if (!back.accepted || !back.checksumOk) {
-    Log(kRed, QStringLiteral("Checksum error in Hex File!"));
+    Log(kLogRed, QStringLiteral("Checksum error in Hex File!"));
     return fail(QStringLiteral("Checksum error in Hex File!"), QStringLiteral("Verify aborted !"));
   }
   FlashImage = std::move(back.image);
@@ -727,7 +727,7 @@ void Tbootloader::RunVerify() {
   if (HasProtectedRows(Rows)) Log(kBlue, ProtectedRowsNotComparedLine());
   for (const VerifyDifference& d : CompareRows(Rows, VerifyRows)) {
     VerifyOk = 0;
-    Log(kRed, DifferenceLine(d));
+    Log(kLogRed, DifferenceLine(d));
     kavex::LetUserAct();
     if (StopErrorMessages) return end();
   }
@@ -735,7 +735,7 @@ void Tbootloader::RunVerify() {
     Log(kGreen, QStringLiteral("Verify ok!"));
     Box(QStringLiteral("Verify ok! "), QStringLiteral("Success !"));
   } else {
-    Log(kRed, QStringLiteral("Verify failed"));
+    Log(kLogRed, QStringLiteral("Verify failed"));
     Box(QStringLiteral("Verify failed! "), QStringLiteral("Error !"));
   }
   end();
@@ -761,7 +761,7 @@ bool Tbootloader::SendHeader(const QString& name, std::uint16_t address, std::ui
     const Echo e = SendEchoByte(bytes[i]);
     const QString what = QString::fromLatin1(parts[i]).arg(name);
     if (e == Echo::Wrong) {
-      Log(kRed, QStringLiteral("Failed ") + what + QStringLiteral(" !"));
+      Log(kLogRed, QStringLiteral("Failed ") + what + QStringLiteral(" !"));
       return false;
     }
     if (e == Echo::Ok && (logEach || (logLast && i == 3))) Log(kBlue, what + QStringLiteral(" ok !"));
@@ -780,7 +780,7 @@ bool Tbootloader::SendWords(const std::vector<std::uint16_t>& words, std::size_t
     for (int half = 0; half < 2; ++half) {
       const std::uint8_t b = half == 0 ? std::uint8_t(word & 0xFF) : std::uint8_t(word >> 8);
       if (SendEchoByte(b) != Echo::Ok) {
-        Log(kRed, QStringLiteral("Failed %1 acknowledge (%2) !No:%3").arg(failName).arg(half).arg(w));
+        Log(kLogRed, QStringLiteral("Failed %1 acknowledge (%2) !No:%3").arg(failName).arg(half).arg(w));
         return false;
       }
     }
@@ -829,7 +829,7 @@ bool Tbootloader::SendAlgorithm(const TAlgorithmFile& a, int which) {
   }
   Log(kBlue, QStringLiteral("Waiting for %1 acknowledge !").arg(words));
   if (!WaitAck(true, false)) {
-    Log(kRed, QStringLiteral("%1 failed !").arg(words));
+    Log(kLogRed, QStringLiteral("%1 failed !").arg(words));
     return false;
   }
   Log(kBlue, QStringLiteral("%1 success !").arg(words));
@@ -843,7 +843,7 @@ bool Tbootloader::SendSections(const TSectionFile& f, bool boot) {
     const int full = sec.Length / kEchoBlockWords;
     const int rest = sec.Length % kEchoBlockWords;
     if (full > kEchoMaxFullBlocks) {
-      Log(kRed, QStringLiteral("Block no. exceeds max value of 39 ->flash aborted !"));
+      Log(kLogRed, QStringLiteral("Block no. exceeds max value of 39 ->flash aborted !"));
       return false;
     }
     std::uint16_t address = sec.Address;
@@ -856,7 +856,7 @@ bool Tbootloader::SendSections(const TSectionFile& f, bool boot) {
       if (boot || b > 0 || s > 0) {
         for (int i = 0; i < 2; ++i) {
           if (SendEchoByte(i == 0 ? 0x01 : 0x00) != Echo::Ok) {
-            Log(kRed, QStringLiteral("Error init handshake (%1) !").arg(i));
+            Log(kLogRed, QStringLiteral("Error init handshake (%1) !").arg(i));
             return false;
           }
           Log(kBlue, QStringLiteral("Handshake ok !"));
@@ -882,7 +882,7 @@ bool Tbootloader::SendSections(const TSectionFile& f, bool boot) {
         QString line = (boot ? QStringLiteral("Bootloader failed at Block Nr.") : QStringLiteral("Program failed at Block Nr.")) +
                        QString::number(number) + QStringLiteral(" !");
         if (remainder) line += QStringLiteral(" Error Code:") + QString::number(ackByte_);
-        Log(kRed, line);
+        Log(kLogRed, line);
         return false;
       }
       const QString okLine = boot && !remainder ? QStringLiteral("Bootloader Nr.") : QStringLiteral("Block Nr.");
@@ -900,7 +900,7 @@ bool Tbootloader::writeBoot() {
   for (int i = 0; i < kLoginTries && !found; ++i) found = EchoLoginTry();
   if (!found) {
     Box(QStringLiteral("Error logging in the flash device"), QStringLiteral("Flash device not found - flash aborted !"));
-    Log(kRed, QStringLiteral("Flash device not found !"));
+    Log(kLogRed, QStringLiteral("Flash device not found !"));
     return false;
   }
   kavex::Link().SetRxCount(0);  // the next byte is again reply byte 0

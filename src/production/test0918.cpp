@@ -13,7 +13,7 @@ using namespace kavex;
 using namespace kavex::testmode;
 
 namespace {
-QString U(const char* s) { return QString::fromUtf8(s); }
+QString U8(const char* s) { return QString::fromUtf8(s); }
 constexpr int kProbePorts = 8;
 }  // namespace
 
@@ -22,19 +22,19 @@ TTestform0918::TTestform0918() : TestBoardForm(QStringLiteral("Testform0918"), F
   setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
   FormLayout f(this, 8);
   Panel4 = f.Add<TPanel>("Panel4",
-                         U("Vor den nächsten Tests mit P1 REF +2,500V abgleichen !(Pin 14 - IC17) und mit P3 "
+                         U8("Vor den nächsten Tests mit P1 REF +2,500V abgleichen !(Pin 14 - IC17) und mit P3 "
                            "+5,00V abgleichen !(Messen an MP4)"),
                          8);
   SetColor(Panel4, kSilver);
   BuildCommon(f, 8);
-  Panel17->setText(U("Abgleich O.K ?"));
+  Panel17->setText(U8("Abgleich O.K ?"));
 
   auto edit = [&](const char* name, const QString& text = QString()) { return f.Add<QLineEdit>(name, text); };
-  auto label = [&](const char* name, const char* text) { return f.Add<QLabel>(name, U(text)); };
+  auto label = [&](const char* name, const char* text) { return f.Add<QLabel>(name, U8(text)); };
   f.NewRow();
-  Button5 = f.Add<TPanel>("Button5", U("Test Analog I/O"), 2);
-  Button6 = f.Add<TPanel>("Button6", U("circle Test"), 2);
-  Panel16 = f.Add<TPanel>("Panel16", U("Stop Test Analog I/O"), 2);
+  Button5 = f.Add<TPanel>("Button5", U8("Test Analog I/O"), 2);
+  Button6 = f.Add<TPanel>("Button6", U8("circle Test"), 2);
+  Panel16 = f.Add<TPanel>("Panel16", U8("Stop Test Analog I/O"), 2);
   SetColor(Panel16, kSilver);
   f.NewRow();
   label("LabelAnout1", "Anout1");
@@ -55,19 +55,19 @@ TTestform0918::TTestform0918() : TestBoardForm(QStringLiteral("Testform0918"), F
   for (QLineEdit* e : {Edit4, Edit5, Edit6}) e->setEnabled(false);
 
   f.NewRow();
-  Button7 = f.Add<TPanel>("Button7", U("Test ADC 0..7"), 2);
-  Button8 = f.Add<TPanel>("Button8", U("circle Test"), 2);
-  Panel18 = f.Add<TPanel>("Panel18", U("Stop Test ADC 0-7"), 2);
+  Button7 = f.Add<TPanel>("Button7", U8("Test ADC 0..7"), 2);
+  Button8 = f.Add<TPanel>("Button8", U8("circle Test"), 2);
+  Panel18 = f.Add<TPanel>("Panel18", U8("Stop Test ADC 0-7"), 2);
   SetColor(Panel18, kSilver);
   f.NewRow();
   label("LabelRef3", "Anout2");
   label("LabelRef4", "REF Wid.");
   label("LabelRef5", "Anout3");
   label("LabelRef6", "Anout1");
-  label("LabelRef7", " U Ref");
+  label("LabelRef7", " U8 Ref");
   f.NewRow();
   Edit8 = edit("Edit8");
-  Edit13 = edit("Edit13", U("NTC-4,122V"));
+  Edit13 = edit("Edit13", U8("NTC-4,122V"));
   Edit9 = edit("Edit9");
   Edit7 = edit("Edit7");
   Edit15 = edit("Edit15");
@@ -79,20 +79,20 @@ TTestform0918::TTestform0918() : TestBoardForm(QStringLiteral("Testform0918"), F
   Edit16 = edit("Edit16");
   for (QLineEdit* e : {Edit11, Edit14, Edit12, Edit10, Edit16}) e->setEnabled(false);
   f.NewRow();
-  label("LabelIn3", "In3(U-ZK)");
+  label("LabelIn3", "In3(U8-ZK)");
   label("LabelIn4", "In4 (NTC)");
   label("LabelIn5", "In5(I-ZK)");
   label("LabelIn6", "In6 (I-P1)");
   label("LabelIn7", "In7(I-P1)");
 
   f.NewRow();
-  Panel22 = f.Add<TPanel>("Panel22", U("Test Bremschopper Ausgang"), 2);
-  Panel24 = f.Add<TPanel>("Panel24", U("circle Test"), 2);
-  Panel23 = f.Add<TPanel>("Panel23", U("Test Bremschopper Ausgang Stop"), 2);
+  Panel22 = f.Add<TPanel>("Panel22", U8("Test Bremschopper Ausgang"), 2);
+  Panel24 = f.Add<TPanel>("Panel24", U8("circle Test"), 2);
+  Panel23 = f.Add<TPanel>("Panel23", U8("Test Bremschopper Ausgang Stop"), 2);
   SetColor(Panel23, kSilver);
 
   f.NewRow();
-  Edit17 = edit("Edit17", U("Com1"));
+  Edit17 = edit("Edit17", U8("Com1"));
   Label37 = label("Label37", "Edit COM xx and ");
   Label38 = label("Label38", "press \"Enter\"");
   f.NewRow();
@@ -218,9 +218,9 @@ void TTestform0918::AnalogPass() {
 
 void TTestform0918::AnalogVerdict(bool failed) {
   if (failed)
-    Say(U("Fehler beim Prüfen der analogen I/O!"), U("Fehler !"));
+    Say(U8("Fehler beim Prüfen der analogen I/O!"), U8("Fehler !"));
   else
-    Say(U("Analog I/O O.K.!"), U("Analog Inputs Prüfen Ende !"));
+    Say(U8("Analog I/O O.K.!"), U8("Analog Inputs Prüfen Ende !"));
 }
 
 void TTestform0918::Button5Click() {
@@ -387,11 +387,11 @@ bool TTestform0918::LampAction(int n, bool litBefore) {
 
 void TTestform0918::ChopperVerdict(std::uint16_t word) {
   if (word == 0)
-    Say(U("Bremschopper O.K.!"), U("Bremschopper Prüfen Ende !"));
+    Say(U8("Bremschopper O.K.!"), U8("Bremschopper Prüfen Ende !"));
   else if (word == 1)
-    Say(U("Fehler beim Prüfen Bremschopper!"), U("Fehler !"));
+    Say(U8("Fehler beim Prüfen Bremschopper!"), U8("Fehler !"));
   else
-    Say(U("Unbekannter Fehler beim Prüfen Bremschopper!"), U("Fehler !"));
+    Say(U8("Unbekannter Fehler beim Prüfen Bremschopper!"), U8("Fehler !"));
 }
 
 void TTestform0918::Panel22Click() {
@@ -412,9 +412,9 @@ void TTestform0918::Panel24Click() {
   ChopperError = 0;
   Circle(ChopperStop, Timer11, Panel24, Panel23, [this] { choppertest(); }, [this] {
     if (ChopperError)
-      Say(U("Fehler beim Prüfen Bremschopper!"), U("Fehler !"));
+      Say(U8("Fehler beim Prüfen Bremschopper!"), U8("Fehler !"));
     else
-      Say(U("Bremschopper O.K.!"), U("Chopper Prüfen Ende !"));
+      Say(U8("Bremschopper O.K.!"), U8("Chopper Prüfen Ende !"));
   });
 }
 

@@ -55,7 +55,7 @@ constexpr int kSpindleX = 652;
 constexpr int kEditY = 237;
 constexpr int kLampX = 97;
 constexpr int kLampY = 240;
-constexpr int kRowStep = 24;
+constexpr int kRowPitch = 24;
 constexpr int kColStep = 35;
 constexpr int kCountX = 87;
 constexpr int kCountY = 624;
@@ -85,7 +85,7 @@ Tstatistikf::Tstatistikf() : KavexForm(QStringLiteral("statistikf")) {
   for (int i = 0; i < kRows; ++i) {
     auto* l = new QLabel(i == 0 ? QStringLiteral("Aktueller Fehler") : QStringLiteral("       -%1").arg(i), Panel2);
     l->setObjectName(i == 0 ? QStringLiteral("Label20") : QStringLiteral("ErrorRow_%1").arg(i));
-    l->setGeometry(2, kLampY + kRowStep * i, kLampX - 4, 20);
+    l->setGeometry(2, kLampY + kRowPitch * i, kLampX - 4, 20);
     RowLabels[static_cast<std::size_t>(i)] = l;
   }
   Label20 = RowLabels[0];
@@ -131,11 +131,11 @@ void Tstatistikf::FormCreate() {
   for (int i = 0; i < kRows; ++i) {
     auto* time = new QLineEdit(Panel2);
     time->setObjectName(QStringLiteral("ErrorTime_%1").arg(i));
-    time->setGeometry(kTimeX, kEditY + kRowStep * i, 73, 21);
+    time->setGeometry(kTimeX, kEditY + kRowPitch * i, 73, 21);
     time->setReadOnly(true);
     auto* spindle = new QLineEdit(Panel2);
     spindle->setObjectName(QStringLiteral("ErrorSpindle_%1").arg(i));
-    spindle->setGeometry(kSpindleX, kEditY + kRowStep * i, 38, 21);
+    spindle->setGeometry(kSpindleX, kEditY + kRowPitch * i, 38, 21);
     spindle->setReadOnly(true);
     ErrorTimeEdits.push_back(time);
     ErrorTimeEdits.push_back(spindle);
@@ -145,7 +145,7 @@ void Tstatistikf::FormCreate() {
       auto* lamp = new kavex::TLight(Panel2);
       lamp->setObjectName(QStringLiteral("ErrorLed_%1_%2").arg(i).arg(c));
       lamp->SetShape(kavex::TLight::Shape::Rectangle);
-      lamp->setGeometry(kLampX + kColStep * c, kLampY + kRowStep * i, 20, 20);
+      lamp->setGeometry(kLampX + kColStep * c, kLampY + kRowPitch * i, 20, 20);
       lamp->SetLightColor(LMDLight2->LightColor());
       ErrorLeds.push_back(lamp);
     }

@@ -6,6 +6,9 @@
 #include "common/curverecord.h"
 #include "common/paramimage.h"
 
+namespace {
+namespace curverecord_test {
+
 using namespace kavex;
 
 namespace {
@@ -172,3 +175,6 @@ TEST(CurveDcMarker, SetOnlyWhereTheRecordHoldsIt) {
   EXPECT_FALSE(SetDcMotorMarker(QStringLiteral("0736"), rec, true));
   EXPECT_EQ(std::memcmp(&rec, &before, sizeof rec), 0);
 }
+
+}  // namespace curverecord_test
+}  // namespace

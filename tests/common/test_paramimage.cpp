@@ -9,6 +9,9 @@
 
 #include "common/paramimage.h"
 
+namespace {
+namespace paramimage_test {
+
 using namespace kavex;
 
 namespace {
@@ -242,3 +245,6 @@ TEST(BlockCopy, RefusesBadRangesAndShortBuffers) {
   for (auto byte : ImageBytes(*image)) ASSERT_EQ(byte, 0);
   EXPECT_TRUE(CopyBlocksToImage(buffer, 256, 305, *image));
 }
+
+}  // namespace paramimage_test
+}  // namespace

@@ -12,6 +12,9 @@
 
 #include "common/programfolders.h"
 
+namespace {
+namespace programfolders_test {
+
 // Paths read as text in failure reports.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -163,4 +166,7 @@ TEST(ProgramFolders, AnInstallationPutsTheProgramTheSimulatorAndTheShippedFolder
   }
 }
 
+}  // namespace
+
+}  // namespace programfolders_test
 }  // namespace

@@ -17,6 +17,9 @@
 #include "curves/testrunplot.h"
 
 namespace {
+namespace automatic_test {
+
+namespace {
 
 using spindle::AutoText;
 using spindle::EntryError;
@@ -399,4 +402,7 @@ TEST_F(AutomaticSequence, VectorsSaturateAtTheWordEnds) {
   for (int p = 0; p < 15; ++p) EXPECT_EQ(curve.VectorFull[p], 65535) << p;
 }
 
+}  // namespace
+
+}  // namespace automatic_test
 }  // namespace

@@ -30,6 +30,9 @@
 #include "support/file_messages.h"
 
 namespace {
+namespace automatic_sim_test {
+
+namespace {
 
 using curvetest::SampleCurve;
 using kavex::sim::Fault;
@@ -417,4 +420,7 @@ TEST(BackupName, FixedFormInEveryLocale) {
   QLocale::setDefault(saved);
 }
 
+}  // namespace
+
+}  // namespace automatic_sim_test
 }  // namespace

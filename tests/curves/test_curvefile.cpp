@@ -11,6 +11,9 @@
 #include "support/file_messages.h"
 
 namespace {
+namespace curvefile_test {
+
+namespace {
 
 using curvetest::Bytes;
 using curvetest::EditorTest;
@@ -346,4 +349,7 @@ TEST_F(CurveFileTest, EmptySlotOffersAFileAtActivation) {
   EXPECT_EQ(Formkennlinien->Edit1->text(), QString());
 }
 
+}  // namespace
+
+}  // namespace curvefile_test
 }  // namespace

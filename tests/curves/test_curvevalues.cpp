@@ -6,6 +6,9 @@
 #include "curves/curvevalues.h"
 
 namespace {
+namespace curvevalues_test {
+
+namespace {
 
 using kavex::RowEntryStatus;
 
@@ -159,4 +162,7 @@ TEST(CurveValues, CeilingsAreWrittenInTheUsersFormat) {
   EXPECT_FALSE(kavex::LoadedCeiling(QStringLiteral("0736")));
 }
 
+}  // namespace
+
+}  // namespace curvevalues_test
 }  // namespace

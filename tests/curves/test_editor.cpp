@@ -12,6 +12,9 @@
 #include "support/user_input.h"
 
 namespace {
+namespace editor_test {
+
+namespace {
 
 using curvetest::EditorTest;
 using curvetest::SampleCurve;
@@ -535,4 +538,7 @@ TEST_F(EditorTest, ConsolesPauseWhileTheEditorWorksAndHideWhenItCloses) {
   EXPECT_FALSE(Formkennlinien->StartStopPlatform1->isVisible());
 }
 
+}  // namespace
+
+}  // namespace editor_test
 }  // namespace

@@ -11,6 +11,9 @@
 #include "simulated_converter.h"
 
 namespace {
+namespace editor_sim_test {
+
+namespace {
 
 using curvetest::SampleCurve;
 using kavex::sim::Fault;
@@ -109,4 +112,7 @@ TEST_F(EditorSimTest, RefusedBlockLeavesTheNoticeShown) {
   EXPECT_TRUE(Formkennlinien->Button3->isEnabled());
 }
 
+}  // namespace
+
+}  // namespace editor_sim_test
 }  // namespace

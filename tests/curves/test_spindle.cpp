@@ -30,6 +30,9 @@
 #include "spindle_support.h"
 
 namespace {
+namespace spindle_test {
+
+namespace {
 
 using curvetest::SampleCurve;
 using kavex::sim::Bytes;
@@ -432,4 +435,7 @@ TEST_F(SpindleSimTest, AutomaticWriteFailures) {
   EXPECT_EQ(sim.withModel([](auto& m) { return m.automaticWrites().size(); }), writes);
 }
 
+}  // namespace
+
+}  // namespace spindle_test
 }  // namespace

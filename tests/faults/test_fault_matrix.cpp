@@ -52,6 +52,9 @@
 #include "support/user_input.h"
 
 namespace {
+namespace fault_matrix_test {
+
+namespace {
 
 using kavex::sim::Bytes;
 using kavex::sim::Fault;
@@ -694,4 +697,7 @@ INSTANTIATE_TEST_SUITE_P(Cells, FaultMatrix, ::testing::ValuesIn(Cells()), [](co
   return std::string(Transfers()[std::size_t(std::get<0>(info.param))].name) + "_" + KindName(std::get<1>(info.param));
 });
 
+}  // namespace
+
+}  // namespace fault_matrix_test
 }  // namespace

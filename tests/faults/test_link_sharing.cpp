@@ -43,6 +43,9 @@
 #include "support/user_input.h"
 
 namespace {
+namespace link_sharing_test {
+
+namespace {
 
 enum class Poller { Logger, Console, Panel, TestRun, Measurement };
 enum class Action { OpenPanel, OpenConsole, PanelStartStop, SetPassword, F9, OpenSettings };
@@ -461,4 +464,7 @@ INSTANTIATE_TEST_SUITE_P(Cells, LinkSharingTest, ::testing::ValuesIn(AllCells())
                            return std::string(Name(info.param.poller)) + "_" + Name(info.param.action);
                          });
 
+}  // namespace
+
+}  // namespace link_sharing_test
 }  // namespace

@@ -11,6 +11,9 @@
 #include "support/core/link_fixture.h"
 
 namespace {
+namespace link_blocks_test {
+
+namespace {
 
 using kavex::CurveHeaderMode;
 using kavex::sim::Fault;
@@ -142,4 +145,7 @@ TEST_F(LinkBlockTest, OperationsTakeTurns) {
   EXPECT_TRUE(link->TryTurn());
 }
 
+}  // namespace
+
+}  // namespace link_blocks_test
 }  // namespace

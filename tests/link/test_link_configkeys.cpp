@@ -11,6 +11,9 @@
 #include "link/converterlink.h"
 
 namespace {
+namespace link_configkeys_test {
+
+namespace {
 
 class ConfigKeySettingsTest : public ::testing::Test {
  protected:
@@ -89,4 +92,7 @@ TEST_F(ConfigKeySettingsTest, StoredKeysAreReadBack) {
   EXPECT_EQ(kavex::ConfigKeys().Default, kavex::kConfigKeyDefault);
 }
 
+}  // namespace
+
+}  // namespace link_configkeys_test
 }  // namespace

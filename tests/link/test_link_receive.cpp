@@ -17,6 +17,9 @@
 #include "support/core/link_fixture.h"
 
 namespace {
+namespace link_receive_test {
+
+namespace {
 
 // Bytes 1, 2, 3 ... (never 0, so a byte written past a buffer shows).
 QByteArray Pattern(int count, int first = 1) {
@@ -455,4 +458,7 @@ TEST_F(FakeLineTest, StartBulkReceiveSendsTheRequestAndFillsTheBlockBufferFromIt
   EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(kavex::Link().BlockBuffer()), 5), Pattern(5));
 }
 
+}  // namespace
+
+}  // namespace link_receive_test
 }  // namespace

@@ -12,6 +12,9 @@
 #include "support/core/link_fixture.h"
 
 namespace {
+namespace link_sim_test {
+
+namespace {
 
 using kavex::sim::Fault;
 using kavex::sim::SimOptions;
@@ -263,4 +266,7 @@ TEST_F(SimLinkTest, PseudoTerminalQuirksAreNoErrors) {
   EXPECT_TRUE(kavex::Link().SendIdentRequest());
 }
 
+}  // namespace
+
+}  // namespace link_sim_test
 }  // namespace

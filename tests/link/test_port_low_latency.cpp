@@ -12,6 +12,9 @@
 #include "support/core/link_fixture.h"
 
 namespace {
+namespace port_low_latency_test {
+
+namespace {
 
 using kavex::TComPort;
 
@@ -117,4 +120,7 @@ TEST_F(LowLatencyTest, AReopenedPortAsksAgainAndTheDriverEndsAsItWas) {
   EXPECT_EQ(driver.written, (std::vector<int>{TComPort::LowLatencyFlag(), 0, TComPort::LowLatencyFlag(), 0}));
 }
 
+}  // namespace
+
+}  // namespace port_low_latency_test
 }  // namespace

@@ -11,6 +11,9 @@
 #include "link/blockwrite.h"
 
 namespace {
+namespace write_plan_test {
+
+namespace {
 
 using kavex::WriteKind;
 
@@ -88,4 +91,7 @@ TEST(WritePlan, OnlyTheAnswerToTheDataDecides) {
   }
 }
 
+}  // namespace
+
+}  // namespace write_plan_test
 }  // namespace

@@ -60,6 +60,9 @@
 #include "support/user_input.h"
 
 namespace {
+namespace commands_test {
+
+namespace {
 
 class MainCommandsTest : public ProgramTest {
  protected:
@@ -720,4 +723,7 @@ TEST_F(MainCommandsTest, PasswordButtonNeverShowsThePassword) {
   }
 }
 
+}  // namespace
+
+}  // namespace commands_test
 }  // namespace

@@ -12,6 +12,9 @@
 #include "support/program_fixture.h"
 
 namespace {
+namespace commands_sim_test {
+
+namespace {
 
 struct LineSettings {
   int baud = 0;
@@ -112,4 +115,7 @@ TEST_F(LineAroundToolsTest, AfterTheSerialTerminalThePortIsOpenAgainAsTheTermina
   kavex::Link().InTurn([] { EXPECT_TRUE(kavex::Link().SendIdentRequest()); });
 }
 
+}  // namespace
+
+}  // namespace commands_sim_test
 }  // namespace

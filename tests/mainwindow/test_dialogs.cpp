@@ -21,6 +21,9 @@
 #include "support/user_input.h"
 
 namespace {
+namespace dialogs_test {
+
+namespace {
 
 kavex::ConfigKey ActiveKey() { return {kavex::ActiveConfigKey()[0], kavex::ActiveConfigKey()[1]}; }
 
@@ -262,4 +265,7 @@ TEST_F(DialogTest, LanguageChoice) {
   }
 }
 
+}  // namespace
+
+}  // namespace dialogs_test
 }  // namespace

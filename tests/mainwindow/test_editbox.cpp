@@ -14,6 +14,9 @@
 #include "support/user_input.h"
 
 namespace {
+namespace editbox_test {
+
+namespace {
 
 class EditboxTest : public ProgramTest {
  protected:
@@ -193,4 +196,7 @@ TEST_F(EditboxTest, APortThatWillNotOpenKeepsTheDialogOpenAndTheLinkOnItsPort) {
   kavex::Link().ComPort->Close();
 }
 
+}  // namespace
+
+}  // namespace editbox_test
 }  // namespace

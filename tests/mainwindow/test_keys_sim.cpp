@@ -11,6 +11,9 @@
 #include "support/road_support.h"
 
 namespace {
+namespace keys_sim_test {
+
+namespace {
 
 constexpr const char* kConfigRequest = "10 ";
 constexpr const char* kBlockRead = "23 ";
@@ -147,4 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, MainKeysDuringTransfer,
                                            DuringCase{"WritingBlocks", Qt::Key_F7, false, 100}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace
+
+}  // namespace keys_sim_test
 }  // namespace

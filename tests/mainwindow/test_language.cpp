@@ -38,6 +38,9 @@
 #include "support/road_support.h"
 
 namespace {
+namespace language_test {
+
+namespace {
 
 using kavex::sim::SimulatedConverter;
 
@@ -536,3 +539,6 @@ TEST_F(LanguageTest, EveryMenuHasAKeyOfItsOwn) {
   EXPECT_EQ(key(Formstart->Datei->title()), QChar('d'));
   EXPECT_NE(key(Formstart->Datalogger1->title()), QChar('d'));
 }
+
+}  // namespace language_test
+}  // namespace

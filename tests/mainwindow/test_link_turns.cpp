@@ -24,6 +24,9 @@
 #include "support/user_input.h"
 
 namespace {
+namespace link_turns_test {
+
+namespace {
 
 using kavex::sim::Fault;
 
@@ -204,4 +207,7 @@ TEST_F(TurnTest, AConverterWithAnotherKeyRefusesConfigurationMode) {
   EXPECT_EQ(DataPresent, 0);
 }
 
+}  // namespace
+
+}  // namespace link_turns_test
 }  // namespace

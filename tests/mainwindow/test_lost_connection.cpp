@@ -15,6 +15,9 @@
 #include "support/road_support.h"
 
 namespace {
+namespace lost_connection_test {
+
+namespace {
 
 using kavex::sim::Fault;
 using kavex::sim::SimOptions;
@@ -242,4 +245,7 @@ TEST_F(LostLineTest, NewConverterOnThePortAfterASilentOneIsRead) {
   ExpectF9ReadsANewConverter();
 }
 
+}  // namespace
+
+}  // namespace lost_connection_test
 }  // namespace

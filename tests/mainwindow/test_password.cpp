@@ -13,6 +13,9 @@
 #include "support/program_fixture.h"
 
 namespace {
+namespace password_test {
+
+namespace {
 
 const QString kOkText = QStringLiteral("Setzen des Passwortes OK !!");
 const QString kFailText = QStringLiteral("Setzen des Passwortes fehlgeschlagen evtl. nochmal probieren!!");
@@ -267,4 +270,7 @@ TEST_F(PasswordTest, EscClosesAtOnceTheEscButtonOnlyAfterOk) {
   }
 }
 
+}  // namespace
+
+}  // namespace password_test
 }  // namespace

@@ -15,6 +15,9 @@
 #include "support/road_support.h"
 
 namespace {
+namespace program_folders_test {
+
+namespace {
 
 QByteArray ReadAll(const QString& path) {
   QFile f(path);
@@ -101,4 +104,7 @@ TEST_F(StartedElsewhereTest, EveryWindowFindsItsFolderAndTheUsersFilesGoToTheDat
   EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
 }
 
+}  // namespace
+
+}  // namespace program_folders_test
 }  // namespace

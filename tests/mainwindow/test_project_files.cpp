@@ -22,6 +22,9 @@
 #include "support/user_input.h"
 
 namespace {
+namespace project_files_test {
+
+namespace {
 
 QByteArray ImageAsBytes(const TParameterImage& image) {
   const auto b = kavex::ImageBytes(image);
@@ -459,4 +462,7 @@ TEST_F(ProjectTest, DialogFolders) {
   EXPECT_EQ(fileDialogs.size(), 3u);
 }
 
+}  // namespace
+
+}  // namespace project_files_test
 }  // namespace

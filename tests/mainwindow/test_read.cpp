@@ -9,6 +9,9 @@
 #include "production/umformertest0743.h"
 
 namespace {
+namespace read_test {
+
+namespace {
 
 using kavex::sim::Bytes;
 using kavex::sim::Fault;
@@ -221,4 +224,7 @@ TEST_F(ReadTest, HangUpDuringTheRead) {
   EXPECT_TRUE(ReadWriteButtonsEnabled());
 }
 
+}  // namespace
+
+}  // namespace read_test
 }  // namespace

@@ -13,6 +13,9 @@
 #include "support/road_support.h"
 
 namespace {
+namespace search_test {
+
+namespace {
 
 using kavex::sim::Fault;
 using kavex::sim::Generation;
@@ -316,4 +319,7 @@ TEST_F(SearchTest, FixedPortIsNotSearchedButOpenedForTheRead) {
   ExpectImageEqualsMemory(sim.memory());
 }
 
+}  // namespace
+
+}  // namespace search_test
 }  // namespace

@@ -11,6 +11,9 @@
 #include "support/program_fixture.h"
 
 namespace {
+namespace settings_start_test {
+
+namespace {
 
 // The program started with a settings file of the test's own.
 class SettingsStartTest : public ProgramTest {
@@ -73,4 +76,7 @@ TEST_F(BadStartKeyTest, TheProgramNamesTheFileAndTheBadEntriesAndKeepsTheBuiltIn
   EXPECT_EQ(said[0].flags, kavex::MB_ICONEXCLAMATION);
 }
 
+}  // namespace
+
+}  // namespace settings_start_test
 }  // namespace

@@ -18,6 +18,9 @@
 #include "support/program_fixture.h"
 
 namespace {
+namespace show_test {
+
+namespace {
 
 const QColor kBlue(0, 0, 255);
 const QColor kGrey(128, 128, 128);
@@ -236,4 +239,7 @@ TEST_F(ShowDataTest, OptionBoxesAreColouredByTheirState) {
   EXPECT_TRUE(Formstart->CheckBox6->isChecked());
 }
 
+}  // namespace
+
+}  // namespace show_test
 }  // namespace

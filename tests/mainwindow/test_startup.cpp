@@ -14,6 +14,9 @@
 #include "support/user_input.h"
 
 namespace {
+namespace startup_test {
+
+namespace {
 
 class StartScreenTest : public ProgramTest {};
 
@@ -143,4 +146,7 @@ TEST_F(StartScreenTest, LanguageAndVersionMenusOpenTheirDialogsModally) {
   EXPECT_EQ(modals[1].form, QStringLiteral("Versionselect"));
 }
 
+}  // namespace
+
+}  // namespace startup_test
 }  // namespace

@@ -25,6 +25,9 @@
 #include "support/user_input.h"
 
 namespace {
+namespace write_converter_test {
+
+namespace {
 
 using kavex::sim::Fault;
 
@@ -452,4 +455,7 @@ TEST_F(WriteTest, SingleCurveWrite) {
   }
 }
 
+}  // namespace
+
+}  // namespace write_converter_test
 }  // namespace

@@ -23,6 +23,9 @@
 #include "support/file_messages.h"
 
 namespace {
+namespace console_test {
+
+namespace {
 
 using Hex = std::vector<std::string>;
 using kavex::ServiceConsole;
@@ -512,4 +515,7 @@ TEST(ConsoleShow, AnalogVoltsAndCurveNumber) {
   LocalFormat = QLocale();
 }
 
+}  // namespace
+
+}  // namespace console_test
 }  // namespace

@@ -18,6 +18,9 @@
 #include "monitor_sim_fixture.h"
 
 namespace {
+namespace console_views_test {
+
+namespace {
 
 using kavex::ServiceConsole;
 namespace iv = kavex::ioview;
@@ -481,4 +484,7 @@ TEST_F(ConsoleViewSimTest, ALaterShowingForAnotherTypeHasThatTypesLayout) {
   EXPECT_FALSE(Formdebug->Label24->isVisibleTo(Formdebug));
 }
 
+}  // namespace
+
+}  // namespace console_views_test
 }  // namespace

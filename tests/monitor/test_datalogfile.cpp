@@ -11,6 +11,9 @@
 #include "monitor/datalogfile.h"
 
 namespace {
+namespace datalogfile_test {
+
+namespace {
 
 using namespace kavex::dtl;
 
@@ -183,4 +186,7 @@ TEST(DataLogFile, ReaderTakesAFullFileAndLimitsAnOversizedOne) {
   EXPECT_TRUE(limited.content.Truncated);
 }
 
+}  // namespace
+
+}  // namespace datalogfile_test
 }  // namespace

@@ -26,6 +26,9 @@
 #include "support/file_messages.h"
 
 namespace {
+namespace datalogger_test {
+
+namespace {
 
 using kavex::dtl::TDataLogSample;
 using kavex::varset::SetTexts;
@@ -403,4 +406,7 @@ TEST_F(LoggerTest, BesideTheStartStopPanelBothKeepTheirRhythmWithoutEmptySamples
   for (int n = 0; n < (file.size() - 720) / 24; ++n) ASSERT_EQ(SampleAt(file, n).Valid, 1) << n;
 }
 
+}  // namespace
+
+}  // namespace datalogger_test
 }  // namespace

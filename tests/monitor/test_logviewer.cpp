@@ -16,6 +16,9 @@
 #include "support/program_fixture.h"
 
 namespace {
+namespace logviewer_test {
+
+namespace {
 
 using namespace kavex::dtl;
 
@@ -308,4 +311,7 @@ TEST_F(ViewerTest, NoOverlaysTheSecondFileAndAnUncheckedChannelStaysCleared) {
   EXPECT_EQ(Form9->SelectedSample, 5);
 }
 
+}  // namespace
+
+}  // namespace logviewer_test
 }  // namespace

@@ -16,6 +16,9 @@
 #include "support/user_input.h"
 
 namespace {
+namespace start_stop_test {
+
+namespace {
 
 using Hex = std::vector<std::string>;
 
@@ -484,4 +487,7 @@ TEST_F(StartStopTest, PowerStagePanelPowerHasNoFactorAndFiltersStartAtZero) {
   EXPECT_EQ(startform0743->B3->text(), QStringLiteral("37"));
 }
 
+}  // namespace
+
+}  // namespace start_stop_test
 }  // namespace

@@ -10,6 +10,9 @@
 #include "monitor/startstoplogic.h"
 
 namespace {
+namespace startstop_logic_test {
+
+namespace {
 
 namespace ss = kavex::startstop;
 
@@ -153,4 +156,7 @@ TEST(OnOffCycle, CancelStopsStepping) {
   EXPECT_FALSE(r.start || r.stop);
 }
 
+}  // namespace
+
+}  // namespace startstop_logic_test
 }  // namespace

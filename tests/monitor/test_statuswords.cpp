@@ -9,6 +9,9 @@
 #include "monitor/statuswords.h"
 
 namespace {
+namespace statuswords_test {
+
+namespace {
 
 using kavex::status::CaptionSet;
 
@@ -110,6 +113,9 @@ TEST(ErrorIndicator, GreenOkOrRedFault) {
 
 // ---- the language switch writes set C ----------------------------------------------
 
+}  // namespace statuswords_test
+}  // namespace
+
 #include <QLabel>
 
 #include "common/paramimage.h"
@@ -117,6 +123,9 @@ TEST(ErrorIndicator, GreenOkOrRedFault) {
 #include "mainwindow/main.h"
 #include "monitor/debugtool.h"
 #include "support/program_fixture.h"
+
+namespace {
+namespace statuswords_test {
 
 namespace {
 
@@ -136,4 +145,7 @@ TEST_F(LanguageSwitchCaptions, OlderMapConsoleGetsSetCWithTheBit12RuleOfThisMome
   EXPECT_EQ(label("LabelS11"), QStringLiteral("Störung Schnittstelle"));
 }
 
+}  // namespace
+
+}  // namespace statuswords_test
 }  // namespace

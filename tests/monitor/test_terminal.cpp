@@ -10,6 +10,9 @@
 #include "monitor_sim_fixture.h"
 
 namespace {
+namespace terminal_test {
+
+namespace {
 
 using Hex = std::vector<std::string>;
 
@@ -278,4 +281,7 @@ TEST_F(TerminalTest, BootLoaderNotFoundAgainstSilence) {
   EXPECT_GE(Log().size(), 1u);
 }
 
+}  // namespace
+
+}  // namespace terminal_test
 }  // namespace

@@ -14,6 +14,9 @@
 #include <QFileInfo>
 
 namespace {
+namespace variableset_test {
+
+namespace {
 
 using namespace kavex::varset;
 
@@ -190,4 +193,7 @@ TEST(VariableSet, ShippedDefaultSetsReadTheTypesStatusAndErrorWords) {
   EXPECT_EQ(Load(debug.filePath(QStringLiteral("default.van")), r), LoadError::None);
 }
 
+}  // namespace
+
+}  // namespace variableset_test
 }  // namespace

@@ -20,6 +20,9 @@
 #include "platform/form.h"
 
 namespace {
+namespace form_keys_test {
+
+namespace {
 
 using kavex::KavexForm;
 
@@ -221,4 +224,7 @@ TEST_F(FormKeysTest, UnflaggedRepeatsOfAHeldEscOrFunctionKeyDoNothing) {
   EXPECT_EQ(form.seen.size(), 2u);
 }
 
+}  // namespace
+
+}  // namespace form_keys_test
 }  // namespace

@@ -13,6 +13,9 @@
 #include "platform/slscope.h"
 
 namespace {
+namespace slscope_test {
+
+namespace {
 
 using kavex::TSLScope;
 
@@ -171,4 +174,7 @@ TEST(ScopeTicks, RoundStepsInTheInterfacesNumberFormat) {
   LocalFormat = saved;
 }
 
+}  // namespace
+
+}  // namespace slscope_test
 }  // namespace

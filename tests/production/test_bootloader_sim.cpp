@@ -30,6 +30,9 @@
 #include "support/loader_files.h"
 #include "support/program_fixture.h"
 
+namespace {
+namespace bootloader_sim_test {
+
 using kavex::sim::BootLoaderModel;
 using kavex::sim::ConverterModel;
 using loaderfiles::AddRow;
@@ -658,3 +661,6 @@ TEST_F(LoaderTest, StopErrorMessagesEndsTheCompareAndAFolderThatCannotTakeTheRea
     EXPECT_TRUE(Log().empty());
   });
 }
+
+}  // namespace bootloader_sim_test
+}  // namespace

@@ -11,6 +11,9 @@
 
 #include "production/firmwarefiles.h"
 
+namespace {
+namespace firmwarefiles_test {
+
 using namespace kavex::loader;
 
 namespace {
@@ -286,3 +289,6 @@ TEST(WordFiles, AreCheckedWholeBeforeAnythingIsSent) {
   ASSERT_TRUE(ReadSectionFile(SectionText({5, 400}), s, &error));
   EXPECT_EQ(EchoRowCountFor(s), 3);
 }
+
+}  // namespace firmwarefiles_test
+}  // namespace

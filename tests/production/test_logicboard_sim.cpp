@@ -25,6 +25,9 @@
 #include "support/road_support.h"
 
 namespace {
+namespace logicboard_sim_test {
+
+namespace {
 
 using kavex::ColorOf;
 using kavex::kLime;
@@ -608,4 +611,7 @@ TEST_F(SecondFamilyTest, NoBoardOnAnyPortSaysSo) {
   Formstart->Test09181->trigger();
 }
 
+}  // namespace
+
+}  // namespace logicboard_sim_test
 }  // namespace

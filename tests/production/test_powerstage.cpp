@@ -10,6 +10,9 @@
 #include "common/projectfile.h"
 #include "production/powerstage.h"
 
+namespace {
+namespace powerstage_test {
+
 namespace ps = kavex::powerstage;
 
 namespace {
@@ -116,4 +119,7 @@ TEST(ShippedTestFiles, AreProjectFilesWithGoodSums) {
   }
 }
 
+}  // namespace
+
+}  // namespace powerstage_test
 }  // namespace

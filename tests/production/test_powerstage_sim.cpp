@@ -25,6 +25,9 @@
 #include "support/road_support.h"
 
 namespace {
+namespace powerstage_sim_test {
+
+namespace {
 
 using kavex::sim::SimOptions;
 namespace ps = kavex::powerstage;
@@ -628,4 +631,7 @@ TEST_F(PowerStageTest, CurvePanelOpensTheEditorAndEnterReopensThePort) {
   Open();
 }
 
+}  // namespace
+
+}  // namespace powerstage_sim_test
 }  // namespace

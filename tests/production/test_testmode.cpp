@@ -6,6 +6,9 @@
 #include "production/testmode.h"
 
 namespace {
+namespace testmode_test {
+
+namespace {
 
 using namespace kavex::testmode;
 
@@ -114,4 +117,7 @@ TEST(TestModeKeys, OnlyAllSixKeysPassAndTheTextsFollowTheirOrder) {
   EXPECT_EQ(KeyTexts(TestKeyMenu | TestKeyStop), QStringLiteral("Taste Stop,Taste Menu,"));
 }
 
+}  // namespace
+
+}  // namespace testmode_test
 }  // namespace

@@ -24,6 +24,9 @@
 #include "support/program_fixture.h"
 
 namespace {
+namespace screen_test {
+
+namespace {
 
 using kavex::KavexForm;
 
@@ -123,4 +126,7 @@ TEST_F(ScreenTest, EveryWindowOpensWithinTheScreen) {
   EXPECT_GE(windows, 30);
 }
 
+}  // namespace
+
+}  // namespace screen_test
 }  // namespace

@@ -10,6 +10,9 @@
 #include "settings_fixture.h"
 
 namespace {
+namespace analog_inputs_test {
+
+namespace {
 
 class AnalogInputsTest : public SettingsTest {
  protected:
@@ -244,4 +247,7 @@ TEST_F(AnalogInputsTest, The0873DialogIgnoresTheEscKeyAndItsEscButtonClosesAtOnc
   EXPECT_FALSE(NoticeShown());
 }
 
+}  // namespace
+
+}  // namespace analog_inputs_test
 }  // namespace

@@ -4,6 +4,9 @@
 #include "settings_fixture.h"
 
 namespace {
+namespace analog_outputs_test {
+
+namespace {
 
 class AnAusgTest : public SettingsTest {
  protected:
@@ -94,4 +97,7 @@ TEST_F(AnAusgTest, EnglishRowTexts) {
   }));
 }
 
+}  // namespace
+
+}  // namespace analog_outputs_test
 }  // namespace

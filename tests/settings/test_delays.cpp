@@ -4,6 +4,9 @@
 #include "settings_fixture.h"
 
 namespace {
+namespace delays_test {
+
+namespace {
 
 class VerzoegTest : public SettingsTest {
  protected:
@@ -76,4 +79,7 @@ TEST_F(VerzoegTest, TextsByLanguageWithTheirTrailingBlanks) {
   }));
 }
 
+}  // namespace
+
+}  // namespace delays_test
 }  // namespace

@@ -5,6 +5,9 @@
 #include "settings_fixture.h"
 
 namespace {
+namespace dig_aus_test {
+
+namespace {
 
 class DigAusTest : public SettingsTest {
  protected:
@@ -134,4 +137,7 @@ TEST_F(DigAusTest, RowsAndLabelsFollowEachActivation) {
   }));
 }
 
+}  // namespace
+
+}  // namespace dig_aus_test
 }  // namespace

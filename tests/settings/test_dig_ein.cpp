@@ -6,6 +6,9 @@
 #include "settings_fixture.h"
 
 namespace {
+namespace dig_ein_test {
+
+namespace {
 
 class DigEingTest : public SettingsTest {
  protected:
@@ -291,4 +294,7 @@ TEST_F(DigEingTest, EnglishTextsAtActivation) {
   }));
 }
 
+}  // namespace
+
+}  // namespace dig_ein_test
 }  // namespace

@@ -28,6 +28,9 @@
 #include "settings/verzoeg1.h"
 
 namespace {
+namespace english_test {
+
+namespace {
 
 // Every text a window shows of its own: caption, labels, buttons, list
 // items, menus, grid cells and chart captions (not the data in its edits).
@@ -148,4 +151,7 @@ TEST_F(EnglishTest, ReportShowsNoGerman) {
   }
 }
 
+}  // namespace
+
+}  // namespace english_test
 }  // namespace

@@ -5,6 +5,9 @@
 #include "settings/hourstext.h"
 
 namespace {
+namespace hourstext_test {
+
+namespace {
 
 TEST(HoursText, ShowsStoredPairs) {
   struct Case {
@@ -112,4 +115,7 @@ TEST(WholeNumber, SignedNumbersAreNumbersOutsideARangeNotMalformedOnes) {
   for (const Case& c : cases) EXPECT_EQ(kavex::ParseSignedWholeNumber(QString::fromUtf8(c.text)), c.value) << c.text;
 }
 
+}  // namespace
+
+}  // namespace hourstext_test
 }  // namespace

@@ -10,6 +10,9 @@
 #include "dialog_fixture.h"
 
 namespace {
+namespace ident1_test {
+
+namespace {
 
 TParameterImage IdentSample() {
   TParameterImage image = ImageWithMagic();
@@ -285,4 +288,7 @@ TEST_F(IdentDialogTest, TextsFollowTheLanguage) {
   }
 }
 
+}  // namespace
+
+}  // namespace ident1_test
 }  // namespace

@@ -9,6 +9,9 @@
 #include "support/road_support.h"
 
 namespace {
+namespace io_converter_test {
+
+namespace {
 
 using kavex::sim::Bytes;
 
@@ -143,4 +146,7 @@ TEST_F(IoConverterTest, UnchangedDigitalInputsSurviveOkAndF6OnTheWire) {
   }
 }
 
+}  // namespace
+
+}  // namespace io_converter_test
 }  // namespace

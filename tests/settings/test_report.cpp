@@ -15,6 +15,9 @@
 #include "report_support.h"
 
 namespace {
+namespace report_window_test {
+
+namespace {
 
 using report_test::Field;
 
@@ -517,4 +520,7 @@ TEST_F(ReportTest, PdfIsNotWrittenIntoAMissingFolder) {
   EXPECT_FALSE(QFile::exists(dir_.filePath(QStringLiteral("missing/settings.pdf"))));
 }
 
+}  // namespace
+
+}  // namespace report_window_test
 }  // namespace

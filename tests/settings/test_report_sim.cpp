@@ -8,6 +8,9 @@
 #include "support/road_support.h"
 
 namespace {
+namespace report_sim_test {
+
+namespace {
 
 class ReportRoadTest : public road::RoadTest {
  protected:
@@ -59,4 +62,7 @@ TEST_F(ReportRoadTest, ReportOfAReadConverterSendsNothingAndPrintsItsCurveNames)
   }
 }
 
+}  // namespace
+
+}  // namespace report_sim_test
 }  // namespace

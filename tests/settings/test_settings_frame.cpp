@@ -13,6 +13,9 @@
 #include "settings_fixture.h"
 
 namespace {
+namespace settings_frame_test {
+
+namespace {
 
 struct DialogCase {
   const char* name;     // objectName of the dialog
@@ -216,4 +219,7 @@ TEST_F(FrameTest, LanguageTablesReplaceTextsButKeepSelections) {
   EXPECT_EQ(Dig_aus->Button3->text(), QStringLiteral("Alle aus"));
 }
 
+}  // namespace
+
+}  // namespace settings_frame_test
 }  // namespace

@@ -13,6 +13,9 @@
 #include "support/road_support.h"
 
 namespace {
+namespace settings_sim_test {
+
+namespace {
 
 using kavex::sim::Bytes;
 
@@ -119,4 +122,7 @@ TEST_F(SettingsRoadTest, EditedHoursIdentificationAndNotesReachTheConverterWithF
         << "block " << b << ": " << sim.blockHex(b);
 }
 
+}  // namespace
+
+}  // namespace settings_sim_test
 }  // namespace

@@ -8,6 +8,9 @@
 #include "dialog_fixture.h"
 
 namespace {
+namespace statistik1b_test {
+
+namespace {
 
 // Converter bands that do not add up to the stored total; spindle 3 with
 // the bands (1, 50), (2, 30), (0, 47) and a stale total; spindle 7 with
@@ -231,4 +234,7 @@ TEST_F(HoursDialogTest, TextsFollowTheLanguage) {
   }
 }
 
+}  // namespace
+
+}  // namespace statistik1b_test
 }  // namespace

@@ -9,6 +9,9 @@
 #include "dialog_fixture.h"
 
 namespace {
+namespace statistik1f_test {
+
+namespace {
 
 TParameterImage ErrorSample() {
   TParameterImage image = ImageWithMagic();
@@ -208,4 +211,7 @@ TEST_F(ErrorDialogTest, TextsFollowTheLanguage) {
   }
 }
 
+}  // namespace
+
+}  // namespace statistik1f_test
 }  // namespace

@@ -7,6 +7,9 @@
 #include "spindle_line.h"
 
 namespace {
+namespace automatic_model_test {
+
+namespace {
 
 using kavex::sim::Bytes;
 
@@ -80,4 +83,7 @@ TEST(SimAutomaticModel, NotReadyAfterTheNthWrite) {
   EXPECT_TRUE(line.model.statusWord() & 0x1000);
 }
 
+}  // namespace
+
+}  // namespace automatic_model_test
 }  // namespace

@@ -7,6 +7,9 @@
 
 #include "converter_model.h"
 
+namespace {
+namespace bootloader_model_test {
+
 using namespace kavex::sim;
 
 namespace {
@@ -165,3 +168,6 @@ TEST(EchoBootLoader, EchoesEveryByteAndAcknowledgesAlone) {
   EXPECT_EQ(tail, (std::vector<std::string>{"00 08 01 00 34 12 78 56", "00 09 00 00 AA BB", "00 0A 00 00 CC DD",
                                             "00 01 01 00 11 22 33 44", "01 00", "00 02 00 00 99 88", "00 00"}));
 }
+
+}  // namespace bootloader_model_test
+}  // namespace

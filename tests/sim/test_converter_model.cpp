@@ -14,6 +14,9 @@
 #include "converter_model.h"
 #include "demo_memory.h"
 
+namespace {
+namespace converter_model_test {
+
 using namespace kavex::sim;
 
 namespace {
@@ -616,4 +619,7 @@ TEST(SimLog, HexText) {
   EXPECT_EQ(toHex(Bytes{}), "");
 }
 
+}  // namespace
+
+}  // namespace converter_model_test
 }  // namespace

@@ -21,6 +21,9 @@
 
 extern char** environ;
 
+namespace {
+namespace convsim_test {
+
 using namespace kavex::sim;
 namespace fs = std::filesystem;
 
@@ -270,4 +273,7 @@ TEST_F(SimConvsim, RefusesABadCommandLine) {
   EXPECT_EQ(missing.finish(0), 1);
 }
 
+}  // namespace
+
+}  // namespace convsim_test
 }  // namespace

@@ -6,6 +6,9 @@
 #include "sim_commands.h"
 
 namespace {
+namespace powerstage_model_test {
+
+namespace {
 
 using kavex::sim::Bytes;
 using kavex::sim::ConverterModel;
@@ -90,4 +93,7 @@ TEST(PowerStageModel, OtherTypesKnowNoneOfIt) {
   EXPECT_TRUE(Exchange(m, {0x05, 0x32, 0x00}, 100, 110).empty());
 }
 
+}  // namespace
+
+}  // namespace powerstage_model_test
 }  // namespace

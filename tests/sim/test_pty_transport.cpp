@@ -14,6 +14,9 @@
 
 #include "simulated_converter.h"
 
+namespace {
+namespace pty_transport_test {
+
 using namespace kavex::sim;
 
 namespace {
@@ -239,4 +242,7 @@ TEST(SimPtyStart, OptionsReachTheConverter) {
   EXPECT_THROW(sim.start(bad), std::runtime_error);
 }
 
+}  // namespace
+
+}  // namespace pty_transport_test
 }  // namespace

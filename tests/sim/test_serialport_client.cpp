@@ -8,6 +8,9 @@
 
 #include "simulated_converter.h"
 
+namespace {
+namespace serialport_client_test {
+
 using namespace kavex::sim;
 
 namespace {
@@ -65,4 +68,7 @@ TEST(SimSerialPortClient, EvenParityIsSeenAsTheBaudRateAlone) {
   EXPECT_EQ(readAtLeast(port, 16).size(), 16);
 }
 
+}  // namespace
+
+}  // namespace serialport_client_test
 }  // namespace

@@ -6,6 +6,9 @@
 #include "spindle_line.h"
 
 namespace {
+namespace spindle_ramp_test {
+
+namespace {
 
 using kavex::sim::Bytes;
 using kavex::sim::Fault;
@@ -83,4 +86,7 @@ TEST(SimAutomatic, WritesFillTheTableByAddressAndOthersAreRefused) {
   EXPECT_EQ(line.ask(Bytes{0x19, key[0], key[1]}), toHex(echo));
 }
 
+}  // namespace
+
+}  // namespace spindle_ramp_test
 }  // namespace

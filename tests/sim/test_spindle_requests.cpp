@@ -7,6 +7,9 @@
 #include "sim_commands.h"
 
 namespace {
+namespace spindle_requests_test {
+
+namespace {
 
 using kavex::sim::Bytes;
 using kavex::sim::ConverterModel;
@@ -102,4 +105,7 @@ TEST(SimCommands, ChangeTheRunningConverter) {
     EXPECT_FALSE(kavex::sim::applyCommandLine(line.model, bad, &error)) << bad;
 }
 
+}  // namespace
+
+}  // namespace spindle_requests_test
 }  // namespace

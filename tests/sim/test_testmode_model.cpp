@@ -4,6 +4,9 @@
 #include "testmode_model.h"
 
 namespace {
+namespace testmode_model_test {
+
+namespace {
 
 using kavex::sim::TestBoardModel;
 
@@ -40,4 +43,7 @@ TEST(TestBoardModel, AnswersScriptsKnobsAndTheClosingFrame) {
   EXPECT_EQ(a[0].bytes, (std::vector<std::uint8_t>{0xE5, 0xFF, 0x01}));  // a quarter
 }
 
+}  // namespace
+
+}  // namespace testmode_model_test
 }  // namespace
