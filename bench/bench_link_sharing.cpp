@@ -5,7 +5,9 @@
 // - the logger (a full set of eight rows) beside the open panel: the
 //   longest gap between two of its samples over the time of one sample with
 //   the logger alone (and the same for the logger alone, which shows what
-//   the machine's own hiccups add);
+//   the machine's own hiccups add), and the same gap counted in requests on
+//   the wire over the eight of one sample, which no wake-up of the machine
+//   changes;
 // - "Stop spindle" during the automatic measurement: from the user's click
 //   (put into the window system's queue during a request) to the first stop
 //   on the wire, in ms.
@@ -19,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 #include "bench.h"
 #include "bench_windows.h"
@@ -44,6 +47,20 @@ std::vector<double> TimesOf(const kavex::sim::SimulatedConverter& sim, const std
   for (std::size_t i = from; i < log.size() && i < times.size(); ++i)
     if (log[i] == request) out.push_back(times[i]);
   return out;
+}
+
+// The most requests on the wire from one request equal to `request` to the
+// next one, since `from`.
+std::size_t MaxRequestsBetween(const kavex::sim::SimulatedConverter& sim, const std::string& request, std::size_t from) {
+  const auto log = sim.requestLogHex();
+  std::size_t most = 0;
+  std::optional<std::size_t> last;
+  for (std::size_t i = from; i < log.size(); ++i) {
+    if (log[i] != request) continue;
+    if (last) most = std::max(most, i - *last);
+    last = i;
+  }
+  return most;
 }
 
 double MeanInterval(const std::vector<double>& t) {
@@ -104,6 +121,7 @@ KAVEX_BENCH(link_sharing) {
   RunEventsFor(10000);
   const std::vector<double> panelTicks = TimesOf(sim, "0C D4 0B", from);
   const std::vector<double> samples = TimesOf(sim, firstRow, from);
+  const std::size_t requestsInGap = MaxRequestsBetween(sim, firstRow, from);
   StartStop->Hide();
   StartStop->SetTimer11(false);
   Form8->Stopdatalog();
@@ -116,6 +134,10 @@ KAVEX_BENCH(link_sharing) {
     // The same measure with the logger alone: how much of the longest gap
     // the machine's own hiccups make.
     bench.Report("logger_max_gap_ratio_alone", MaxInterval(alone) / sampleMs);
+    // The longest gap in requests on the wire, over the eight of one sample:
+    // what the sharing of the link alone makes of it, whatever the machine's
+    // wake-ups add.
+    bench.Report("logger_max_gap_requests_ratio_with_panel", double(requestsInGap) / 8.0);
   }
 }
 

@@ -26,11 +26,11 @@ constexpr double kIdlePollMs = 200.0;
 // A write wakes this thread and the program; one write per byte costs both
 // far more than the bytes. Without pacing a whole answer goes at once.
 constexpr double kMaxHoldMs = 4.0;
-// Waking from a sleep takes the machine tens of microseconds (more in a
-// virtual machine). The piece before a pause in the answer, which the far
-// end is waiting for, is written on time: the thread wakes this much early
-// and waits out the rest awake.
-constexpr double kPunctualMs = 0.1;
+// Waking from a sleep takes the machine tens of microseconds, and in a
+// virtual machine now and then milliseconds. The piece before a pause in the
+// answer, which the far end is waiting for, is written on time: a wait this
+// short is spent awake, and a longer one wakes this much early.
+constexpr double kPunctualMs = 1.0;
 
 // Until `deadlineMs` without sleeping, but never longer than kPunctualMs.
 template <typename Clock>
