@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <array>
 #include <memory>
+#include <ostream>
 
 #include "monitor/statuswords.h"
 
@@ -23,6 +24,13 @@ struct CaptionCase {
   bool dcMotor;
   const char* text;
 };
+
+// Shown in the test's name: which caption of which set, never the bytes of
+// the text pointer, which change from build to build.
+void PrintTo(const CaptionCase& c, std::ostream* os) {
+  *os << "set" << int(c.set) << (c.language == 0 ? "_de_" : "_en_") << (c.error ? "error" : "status") << "_bit"
+      << c.bit << (c.dcMotor ? "_dc" : "");
+}
 
 class CaptionTable : public ::testing::TestWithParam<CaptionCase> {};
 
