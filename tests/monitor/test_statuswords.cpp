@@ -28,8 +28,8 @@ struct CaptionCase {
 // Shown in the test's name: which caption of which set, never the bytes of
 // the text pointer, which change from build to build.
 void PrintTo(const CaptionCase& c, std::ostream* os) {
-  *os << "set" << int(c.set) << (c.language == 0 ? "_de_" : "_en_") << (c.error ? "error" : "status") << "_bit"
-      << c.bit << (c.dcMotor ? "_dc" : "");
+  *os << "set" << int(c.set) << (c.language == 0 ? "_de_" : "_en_") << (c.error ? "error" : "status") << "_bit" << c.bit
+      << (c.dcMotor ? "_dc" : "");
 }
 
 class CaptionTable : public ::testing::TestWithParam<CaptionCase> {};
@@ -41,38 +41,37 @@ TEST_P(CaptionTable, ShowsTheTextOfItsSet) {
   EXPECT_EQ(text, QString::fromUtf8(c.text));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Words, CaptionTable,
-    ::testing::Values(
-        // The start/stop panels: earth fault, reserved bit 2, DC motor on error bit 12.
-        CaptionCase{CaptionSet::A, 0, false, 0, false, "Erdschluss"},
-        CaptionCase{CaptionSet::A, 1, false, 0, false, "Gnd shortage"},
-        CaptionCase{CaptionSet::A, 0, false, 2, false, "reserviert"},
-        CaptionCase{CaptionSet::A, 0, false, 10, false, "Störrung RS232"},
-        CaptionCase{CaptionSet::A, 1, false, 14, false, "Overtemperature converter"},
-        CaptionCase{CaptionSet::A, 0, true, 12, false, "DC Motor Anlauferror"},
-        CaptionCase{CaptionSet::A, 1, true, 12, false, "DC Motor start error"},
-        CaptionCase{CaptionSet::A, 1, true, 13, false, "reserved"},
-        CaptionCase{CaptionSet::A, 1, true, 15, false, "Encoder error"},
-        CaptionCase{CaptionSet::A, 1, true, 9, false, "No spindle connected or cable error"},
-        // The newer-map console differs in status bit 2 only.
-        CaptionCase{CaptionSet::A7, 0, false, 2, false, "Impulssperre aktiv"},
-        CaptionCase{CaptionSet::A7, 1, false, 2, false, "Pulse blocking active !"},
-        CaptionCase{CaptionSet::A7, 1, true, 12, false, "DC Motor start error"},
-        // The older-map console: trailing blanks kept, bit 12 by the rule, bit 13 German in both.
-        CaptionCase{CaptionSet::C, 0, false, 13, false, "Überlast "},
-        CaptionCase{CaptionSet::C, 1, false, 13, false, "overload "},
-        CaptionCase{CaptionSet::C, 1, true, 0, false, "oveload after delay"},
-        CaptionCase{CaptionSet::C, 0, true, 12, false, "Rückenergie zu hoch"},
-        CaptionCase{CaptionSet::C, 1, true, 12, false, "backenergy too high"},
-        CaptionCase{CaptionSet::C, 0, true, 12, true, "DC Motor Anlauferror"},
-        CaptionCase{CaptionSet::C, 1, true, 12, true, "DC motor start error"},
-        CaptionCase{CaptionSet::C, 1, true, 13, true, "reserviert"},
-        CaptionCase{CaptionSet::C, 1, true, 14, false, "reserved"},
-        // The data logger and the viewer: English whatever the language.
-        CaptionCase{CaptionSet::D, 0, false, 4, false, "real rpm reached"},
-        CaptionCase{CaptionSet::D, 0, true, 8, false, "emergency stop "},
-        CaptionCase{CaptionSet::D, 1, true, 15, false, "reserved"}));
+INSTANTIATE_TEST_SUITE_P(Words, CaptionTable,
+                         ::testing::Values(
+                             // The start/stop panels: earth fault, reserved bit 2, DC motor on error bit 12.
+                             CaptionCase{CaptionSet::A, 0, false, 0, false, "Erdschluss"},
+                             CaptionCase{CaptionSet::A, 1, false, 0, false, "Gnd shortage"},
+                             CaptionCase{CaptionSet::A, 0, false, 2, false, "reserviert"},
+                             CaptionCase{CaptionSet::A, 0, false, 10, false, "Störrung RS232"},
+                             CaptionCase{CaptionSet::A, 1, false, 14, false, "Overtemperature converter"},
+                             CaptionCase{CaptionSet::A, 0, true, 12, false, "DC Motor Anlauferror"},
+                             CaptionCase{CaptionSet::A, 1, true, 12, false, "DC Motor start error"},
+                             CaptionCase{CaptionSet::A, 1, true, 13, false, "reserved"},
+                             CaptionCase{CaptionSet::A, 1, true, 15, false, "Encoder error"},
+                             CaptionCase{CaptionSet::A, 1, true, 9, false, "No spindle connected or cable error"},
+                             // The newer-map console differs in status bit 2 only.
+                             CaptionCase{CaptionSet::A7, 0, false, 2, false, "Impulssperre aktiv"},
+                             CaptionCase{CaptionSet::A7, 1, false, 2, false, "Pulse blocking active !"},
+                             CaptionCase{CaptionSet::A7, 1, true, 12, false, "DC Motor start error"},
+                             // The older-map console: trailing blanks kept, bit 12 by the rule, bit 13 German in both.
+                             CaptionCase{CaptionSet::C, 0, false, 13, false, "Überlast "},
+                             CaptionCase{CaptionSet::C, 1, false, 13, false, "overload "},
+                             CaptionCase{CaptionSet::C, 1, true, 0, false, "oveload after delay"},
+                             CaptionCase{CaptionSet::C, 0, true, 12, false, "Rückenergie zu hoch"},
+                             CaptionCase{CaptionSet::C, 1, true, 12, false, "backenergy too high"},
+                             CaptionCase{CaptionSet::C, 0, true, 12, true, "DC Motor Anlauferror"},
+                             CaptionCase{CaptionSet::C, 1, true, 12, true, "DC motor start error"},
+                             CaptionCase{CaptionSet::C, 1, true, 13, true, "reserviert"},
+                             CaptionCase{CaptionSet::C, 1, true, 14, false, "reserved"},
+                             // The data logger and the viewer: English whatever the language.
+                             CaptionCase{CaptionSet::D, 0, false, 4, false, "real rpm reached"},
+                             CaptionCase{CaptionSet::D, 0, true, 8, false, "emergency stop "},
+                             CaptionCase{CaptionSet::D, 1, true, 15, false, "reserved"}));
 
 TEST(Bit12Rule, DcMotorOnlyForItsTypesWithTheOptionSet) {
   EXPECT_TRUE(kavex::status::DcMotorBit12(QStringLiteral("0873"), 1));
@@ -101,7 +100,8 @@ TEST(Fill, EachBitOnItsBoxAndNothingElse) {
     owned[i] = std::make_unique<QCheckBox>(QStringLiteral("caption %1").arg(i));
     boxes[i] = owned[i].get();
   }
-  for (std::uint16_t word : {std::uint16_t(0x0802), std::uint16_t(0x8000), std::uint16_t(0x0000), std::uint16_t(0xFFFF)}) {
+  for (std::uint16_t word :
+       {std::uint16_t(0x0802), std::uint16_t(0x8000), std::uint16_t(0x0000), std::uint16_t(0xFFFF)}) {
     kavex::status::Fillfehler(boxes, word);
     for (int n = 0; n < 16; ++n) {
       EXPECT_EQ(boxes[std::size_t(n)]->isChecked(), ((word >> n) & 1) != 0) << std::hex << word << " bit " << n;
