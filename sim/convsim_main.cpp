@@ -176,6 +176,8 @@ int main(int argc, char** argv) {
     }
   }
 
+  // The pseudo-terminal's own name: scripts and users open it by that.
+  options.portLink = false;
   SimulatedConverter sim;
   try {
     std::cout << sim.start(options) << std::endl;  // endl flushes: scripts wait for this line

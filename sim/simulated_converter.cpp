@@ -1,10 +1,15 @@
 #include "simulated_converter.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <cstdlib>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 #include "demo_memory.h"
@@ -52,10 +57,34 @@ std::string SimulatedConverter::start(const SimOptions& options) {
   auto transport = std::make_unique<PtyTransport>(model_, mutex_);
   path_ = transport->start();
   transport_ = std::move(transport);
+  if (options.portLink) {
+    std::string dir = (std::filesystem::temp_directory_path() / "kavex-port-XXXXXX").string();
+    if (!::mkdtemp(dir.data())) {
+      const int error = errno;
+      stop();
+      throw std::system_error(error, std::generic_category(), "mkdtemp");
+    }
+    linkDir_ = dir;
+    const std::string link = dir + "/port";
+    if (::symlink(path_.c_str(), link.c_str()) != 0) {
+      const int error = errno;
+      stop();
+      throw std::system_error(error, std::generic_category(), "symlink");
+    }
+    path_ = link;
+  }
   return path_;
 }
 
+void SimulatedConverter::removeLink() {
+  if (linkDir_.empty()) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(linkDir_, ignored);
+  linkDir_.clear();
+}
+
 void SimulatedConverter::stop() {
+  removeLink();
   if (transport_) transport_->stop();
   transport_.reset();
 }
@@ -130,6 +159,7 @@ void SimulatedConverter::clearFaults() {
 }
 
 void SimulatedConverter::hangUp() {
+  removeLink();  // an unplugged adapter's device is gone
   if (transport_) transport_->hangUp();
 }
 

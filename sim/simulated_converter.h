@@ -40,6 +40,11 @@ struct SimOptions {
   // When set, the spindle's time in milliseconds (then timeScale does not
   // count): a test's clock that moves in steps of the program's own.
   std::function<double()> spindleClock;
+  // The port is a link of this converter's own to its pseudo-terminal,
+  // removed when the converter stops or hangs up. The kernel gives a freed
+  // terminal number to the next one who asks: a program still holding the
+  // old name then finds nothing, not another converter.
+  bool portLink = true;
 };
 
 // The logic-board family of a type code (0918, 0948, 0926, 0956: second).
@@ -52,7 +57,8 @@ class SimulatedConverter {
   SimulatedConverter(const SimulatedConverter&) = delete;
   SimulatedConverter& operator=(const SimulatedConverter&) = delete;
 
-  // Builds the converter and serves it; returns the port path (/dev/pts/N).
+  // Builds the converter and serves it; returns the port path (the port
+  // link, or /dev/pts/N without it).
   // Throws std::runtime_error (bad memory file, already running) or
   // std::system_error (no pseudo-terminal).
   std::string start(const SimOptions& options = {});
@@ -105,6 +111,8 @@ class SimulatedConverter {
   ConverterModel model_;
   std::unique_ptr<PtyTransport> transport_;
   std::string path_;
+  std::string linkDir_;  // the port link's folder, while there is one
+  void removeLink();
 };
 
 }  // namespace kavex::sim

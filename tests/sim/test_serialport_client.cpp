@@ -68,6 +68,32 @@ TEST(SimSerialPortClient, EvenParityIsSeenAsTheBaudRateAlone) {
   EXPECT_EQ(readAtLeast(port, 16).size(), 16);
 }
 
+// A port name kept from a converter that has stopped or hung up leads
+// nowhere, even when the kernel has given its terminal to the next converter:
+// tests running side by side never reach each other's converter.
+TEST(SimSerialPortClient, AStoppedOrUnpluggedConvertersPortLeadsNowhere) {
+  for (const bool unplug : {false, true}) {
+    SCOPED_TRACE(unplug ? "hung up" : "stopped");
+    SimulatedConverter first;
+    const std::string old = first.start();
+    if (unplug) {
+      first.hangUp();
+    } else {
+      first.stop();
+    }
+    SimulatedConverter next;
+    const std::string path = next.start();
+    EXPECT_NE(path, old);
+    QSerialPort stale;
+    EXPECT_FALSE(openPort(stale, old, 115200));
+    QSerialPort port;
+    ASSERT_TRUE(openPort(port, path, 115200));
+    port.write(QByteArray("\x06\x00\x00", 3));
+    port.waitForBytesWritten(1000);
+    EXPECT_EQ(readAtLeast(port, 16).size(), 16);
+  }
+}
+
 }  // namespace
 
 }  // namespace serialport_client_test
