@@ -64,7 +64,7 @@ TTestform0918::TTestform0918() : TestBoardForm(QStringLiteral("Testform0918"), F
   label("LabelRef4", "REF Wid.");
   label("LabelRef5", "Anout3");
   label("LabelRef6", "Anout1");
-  label("LabelRef7", " U8 Ref");
+  label("LabelRef7", " U Ref");
   f.NewRow();
   Edit8 = edit("Edit8");
   Edit13 = edit("Edit13", U8("NTC-4,122V"));
@@ -79,7 +79,7 @@ TTestform0918::TTestform0918() : TestBoardForm(QStringLiteral("Testform0918"), F
   Edit16 = edit("Edit16");
   for (QLineEdit* e : {Edit11, Edit14, Edit12, Edit10, Edit16}) e->setEnabled(false);
   f.NewRow();
-  label("LabelIn3", "In3(U8-ZK)");
+  label("LabelIn3", "In3(U-ZK)");
   label("LabelIn4", "In4 (NTC)");
   label("LabelIn5", "In5(I-ZK)");
   label("LabelIn6", "In6 (I-P1)");

@@ -2,6 +2,7 @@
 // the requests on the wire, lamps, colours and messages.
 #include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -487,6 +488,12 @@ TEST_F(SecondFamilyTest, ProbeFindsTheBoardOnTheThirdPortAndAnalogAndAdcTestsRun
     ASSERT_EQ(w, Testform0918);
     TTestform0918& f = *Testform0918;
     EXPECT_EQ(f.Edit17->text(), path_);
+    // The board's signal names as the window shows them.
+    for (const auto& [name, text] : {std::pair{"LabelRef7", " U Ref"}, std::pair{"LabelIn3", "In3(U-ZK)"}}) {
+      const QLabel* label = f.findChild<QLabel*>(QString::fromLatin1(name));
+      ASSERT_NE(label, nullptr) << name;
+      EXPECT_EQ(label->text(), QString::fromLatin1(text));
+    }
     // One language per caption: German here.
     EXPECT_TRUE(f.Caption().endsWith(QStringLiteral("     verbunden mit:") + path_ +
                                      QStringLiteral("    Umformer Typ: 0918")))
