@@ -58,19 +58,16 @@ std::string SimulatedConverter::start(const SimOptions& options) {
   path_ = transport->start();
   transport_ = std::move(transport);
   if (options.portLink) {
-    std::string dir = (std::filesystem::temp_directory_path() / "kavex-port-XXXXXX").string();
-    if (!::mkdtemp(dir.data())) {
+    const auto fail = [this](const char* what) {
       const int error = errno;
       stop();
-      throw std::system_error(error, std::generic_category(), "mkdtemp");
-    }
+      throw std::system_error(error, std::generic_category(), what);
+    };
+    std::string dir = (std::filesystem::temp_directory_path() / "kavex-port-XXXXXX").string();
+    if (!::mkdtemp(dir.data())) fail("mkdtemp");
     linkDir_ = dir;
     const std::string link = dir + "/port";
-    if (::symlink(path_.c_str(), link.c_str()) != 0) {
-      const int error = errno;
-      stop();
-      throw std::system_error(error, std::generic_category(), "symlink");
-    }
+    if (::symlink(path_.c_str(), link.c_str()) != 0) fail("symlink");
     path_ = link;
   }
   return path_;
