@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/eventpump.h"
+#include "platform/inputgate.h"
 
 namespace kavex {
 namespace {
@@ -120,6 +121,7 @@ KavexForm::KavexForm(const QString& name, QWidget* parent) : QWidget(parent, Qt:
   setObjectName(name);
   setAttribute(Qt::WA_QuitOnClose, false);
   InstallKeyPreviewFilter();
+  InstallInputGate();
 }
 
 KavexForm::~KavexForm() {
