@@ -34,10 +34,10 @@
 #include "curves/spindlecommands.h"
 #include "curves/testrun1.h"
 #include "link/configkeysettings.h"
-#include "services/services.h"
 #include "link/converterlink.h"
 #include "monitor/start_stop.h"
 #include "monitor/unit8.h"
+#include "services/services.h"
 
 namespace {
 

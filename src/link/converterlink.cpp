@@ -519,8 +519,7 @@ void ConverterLink::SettleLine(bool urgent) {
   // shows in its trace.
   if (TraceMode == 1 && !PollerTurn()) return;
   const std::uint64_t before = BytesReceived;
-  if (unsettled_ && !urgent &&
-      (unsettledAny_ || std::memcmp(unsettledRequest_, txBuffer_, kTxBufferSize) != 0)) {
+  if (unsettled_ && !urgent && (unsettledAny_ || std::memcmp(unsettledRequest_, txBuffer_, kTxBufferSize) != 0)) {
     // The last request went unanswered and this one asks something else:
     // its late reply must not pass for this one's. Wait until the line has
     // been quiet for the time that request was given (at most 100 ms), a

@@ -433,7 +433,9 @@ void ServiceConsole::ClearReadouts() {
   // older-map console).
   Panel2->SetColor(QColor());
   const bool english = !newerMap_ && services::Language() == 1;
-  Panel2->setText(newerMap_ ? QStringLiteral("Störung ") : english ? QStringLiteral("Error !") : QStringLiteral("Störung !"));
+  Panel2->setText(newerMap_ ? QStringLiteral("Störung ")
+                  : english ? QStringLiteral("Error !")
+                            : QStringLiteral("Störung !"));
   for (auto* values : {&AnalogIn, &AnalogOut})
     for (TPanel* p : *values) p->setText(QString());
   for (TLMDLight* lamp : LMDLightdo) lamp->SetActive(false);

@@ -122,7 +122,7 @@ class TForm8 : public kavex::DataLogForm, public services::Poller {
   bool busy_ = false;          // a set is being loaded or parsed
   bool waitingTurn_ = false;   // a tick waits for the link
   bool rearmPosted_ = false;
-  bool paused_ = false;        // a window has the line to itself
+  bool paused_ = false;           // a window has the line to itself
   std::uint8_t pendingMark_ = 0;  // the mark of the next sample
   bool failureReported_ = false;
   int resets_ = 0;             // counts Resets, so a Reset during a tick drops its sample

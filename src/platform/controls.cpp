@@ -1,9 +1,9 @@
 #include "platform/controls.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QApplication>
 #include <QPalette>
 #include <QVBoxLayout>
 #include <cmath>

@@ -353,9 +353,7 @@ class LinkSharingTest : public curvetest::EditorTest, public ::testing::WithPara
         sim.withModel([](kavex::sim::ConverterModel& m) { m.spindle().stuckAt = 1000; });
         RunTestRun([this] { Run(); });
         break;
-      case Poller::Measurement:
-        RunMeasurement([this] { Run(); });
-        break;
+      case Poller::Measurement: RunMeasurement([this] { Run(); }); break;
       case Poller::Logger: break;
     }
     CloseByItsBox(form);
@@ -386,8 +384,8 @@ class LinkSharingTest : public curvetest::EditorTest, public ::testing::WithPara
   // spindle": the stops go out before its message.
   void RunMeasurement(const std::function<void()>& during) {
     auto* w = FormSpindleAutomatic;
-    for (auto [edit, text] : {std::pair{w->Edit8, "30000"}, {w->Edit2, "30000"}, {w->Edit6, "230"},
-                              {w->Edit9, "115"}, {w->Edit3, "5"}})
+    for (auto [edit, text] :
+         {std::pair{w->Edit8, "30000"}, {w->Edit2, "30000"}, {w->Edit6, "230"}, {w->Edit9, "115"}, {w->Edit3, "5"}})
       edit->setText(QString::fromLatin1(text));
     runActive = true;
     const int before = int(sim.requestLogHex().size());
@@ -560,7 +558,8 @@ class LinkSharingTest : public curvetest::EditorTest, public ::testing::WithPara
         EXPECT_TRUE(memo.contains(QStringLiteral("Datalogger goes on")));
         // The converter's answers to the recording are not the terminal's:
         // its trace holds the three answers to its own requests.
-        EXPECT_EQ(t.Memo2->toPlainText().remove(QLatin1Char('\n')).size(), 3 * 6) << t.Memo2->toPlainText().toStdString();
+        EXPECT_EQ(t.Memo2->toPlainText().remove(QLatin1Char('\n')).size(), 3 * 6)
+            << t.Memo2->toPlainText().toStdString();
         expectPauseMark = true;
         break;
       }
@@ -579,7 +578,8 @@ class LinkSharingTest : public curvetest::EditorTest, public ::testing::WithPara
         RunMeasurement([this] { EXPECT_TRUE(LoggerSamples(3)); });
         ASSERT_GT(boxHeldTo, boxHeldFrom) << "the stop box did not come";
         const auto log = sim.requestLogHex();
-        const int samples = int(std::count(log.begin() + boxHeldFrom, log.begin() + boxHeldTo, LoggerRead(kLoggerRow1)));
+        const int samples =
+            int(std::count(log.begin() + boxHeldFrom, log.begin() + boxHeldTo, LoggerRead(kLoggerRow1)));
         EXPECT_GE(samples, 20) << "the recording starved while the stop box waited";
         break;
       }
@@ -597,7 +597,8 @@ class LinkSharingTest : public curvetest::EditorTest, public ::testing::WithPara
       }
       case Action::LogicBoardTest: {
         ASSERT_EQ(form, Testform0873);
-        for (QWidget* adc : {static_cast<QWidget*>(Testform0873->Button7), static_cast<QWidget*>(Testform0873->Button5)}) {
+        for (QWidget* adc :
+             {static_cast<QWidget*>(Testform0873->Button7), static_cast<QWidget*>(Testform0873->Button5)}) {
           const int before = CountStarting("EA ");
           user::Click(adc);
           EXPECT_GE(CountStarting("EA "), before + 3) << "the ADC test did not read";
@@ -639,8 +640,9 @@ class LinkSharingTest : public curvetest::EditorTest, public ::testing::WithPara
       const auto& one = samples[n];
       if (one.Mark == kavex::dtl::kMarkPaused) pauseMarked = true;
       if (one.DeltaMs > kavex::dtl::kGapMs)
-        EXPECT_TRUE(one.Mark != 0 || one.Valid == 0) << "sample " << n << " comes " << one.DeltaMs << " ms after the one "
-                                                     << "before it, unmarked";
+        EXPECT_TRUE(one.Mark != 0 || one.Valid == 0)
+            << "sample " << n << " comes " << one.DeltaMs << " ms after the one "
+            << "before it, unmarked";
     }
     if (expectPauseMark) EXPECT_TRUE(pauseMarked) << "the terminal's pause is not marked in the file";
   }
@@ -706,8 +708,8 @@ std::vector<SharingCell> AllCells() {
     for (Action a : {Action::OpenPanel, Action::OpenConsole, Action::PanelStartStop, Action::SetPassword, Action::F9,
                      Action::OpenSettings})
       cells.push_back({p, a});
-  for (Action a : {Action::Terminal, Action::TestRun, Action::Measurement, Action::PowerStageTest,
-                   Action::LogicBoardTest})
+  for (Action a :
+       {Action::Terminal, Action::TestRun, Action::Measurement, Action::PowerStageTest, Action::LogicBoardTest})
     cells.push_back({Poller::Logger, a});
   return cells;
 }

@@ -388,11 +388,16 @@ TEST_F(ConsoleTest, AfterAChangeOfConverterOnlyWhatTheNewOneAnswersShows) {
   Open(Formdebug);
   const Hex tick = Tick(Formdebug);
   EXPECT_TRUE(tick.empty()) << tick.front();
-  for (const kavex::TLMDLight* lamp : Formdebug->LMDLightdo) EXPECT_FALSE(lamp->Active()) << lamp->objectName().toStdString();
-  for (const kavex::TLMDLight* lamp : Formdebug->LMDLightDE) EXPECT_FALSE(lamp->Active()) << lamp->objectName().toStdString();
-  for (const kavex::TLMDLight* lamp : Formdebug->LMDLightDES) EXPECT_FALSE(lamp->Active()) << lamp->objectName().toStdString();
-  for (const auto* value : Formdebug->AnalogIn) EXPECT_TRUE(value->text().isEmpty()) << value->objectName().toStdString();
-  for (const auto* value : Formdebug->AnalogOut) EXPECT_TRUE(value->text().isEmpty()) << value->objectName().toStdString();
+  for (const kavex::TLMDLight* lamp : Formdebug->LMDLightdo)
+    EXPECT_FALSE(lamp->Active()) << lamp->objectName().toStdString();
+  for (const kavex::TLMDLight* lamp : Formdebug->LMDLightDE)
+    EXPECT_FALSE(lamp->Active()) << lamp->objectName().toStdString();
+  for (const kavex::TLMDLight* lamp : Formdebug->LMDLightDES)
+    EXPECT_FALSE(lamp->Active()) << lamp->objectName().toStdString();
+  for (const auto* value : Formdebug->AnalogIn)
+    EXPECT_TRUE(value->text().isEmpty()) << value->objectName().toStdString();
+  for (const auto* value : Formdebug->AnalogOut)
+    EXPECT_TRUE(value->text().isEmpty()) << value->objectName().toStdString();
   EXPECT_EQ(Formdebug->LabelDE11->text(), QStringLiteral("Nr:"));
   EXPECT_TRUE(Formdebug->Edit1->text().isEmpty());
   EXPECT_TRUE(Formdebug->Panel6->text().isEmpty());

@@ -16,14 +16,14 @@
 #include "common/localformat.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
-#include "services/messages.h"
-#include "services/pollers.h"
-#include "services/services.h"
 #include "monitor/datalogfile.h"
 #include "monitor/start_stop.h"
 #include "monitor/unit8.h"
 #include "monitor/unit9.h"
 #include "monitor_sim_fixture.h"
+#include "services/messages.h"
+#include "services/pollers.h"
+#include "services/services.h"
 #include "support/file_messages.h"
 
 namespace {
