@@ -1,8 +1,10 @@
 // The data logger against the simulated converter: what a recording writes
 // (header, info block, samples, error log), a row that does not answer, the
 // rollover, the file names, a factor that is no number, a closed port, the
-// set of an open recording, sharing the link with the start/stop panel, and
-// the ways sampling stops or goes on.
+// set of an open recording, sharing the link with the start/stop panel, a
+// late reply, gaps marked in the file and shown in the viewer, the pause
+// while the firmware loader has the line, and the ways sampling stops or
+// goes on.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -20,6 +22,7 @@
 #include "monitor/start_stop.h"
 #include "monitor/unit8.h"
 #include "monitor/unit9.h"
+#include "production/bootloader1.h"
 #include "monitor_sim_fixture.h"
 #include "services/messages.h"
 #include "services/pollers.h"
@@ -458,6 +461,35 @@ TEST_F(LoggerTest, AGapIsMarkedInTheFileAndShownInTheViewer) {
   messageAnswers.push_back(kavex::IDYES);  // closing the viewer: clear the plot
   Formstart->ReplayData1->trigger();
   EXPECT_EQ(Form9->SLScope1->SpanCount(), 0);
+}
+
+// The firmware loader has the line to itself: the recording pauses while
+// its window is open, the loader's log says so, and the recording goes on
+// with the pause marked in the next sample.
+TEST_F(LoggerTest, TheFirmwareLoaderPausesTheRecordingWhichGoesOnMarked) {
+  Open();
+  Start(base);
+  Tick();
+  messageAnswers.push_back(kavex::IDNO);  // no download
+  bool shown = false;
+  onModal = [&](kavex::KavexForm* w) {
+    if (w != bootloader) return;
+    shown = true;
+    EXPECT_TRUE(bootloader->Memo1->toPlainText().contains(QStringLiteral("Datalogger paused")));
+    EXPECT_TRUE(Form8->Paused());
+    const std::size_t before = Log().size();
+    Tick(1000);
+    EXPECT_EQ(Log().size(), before);
+    w->Close();
+  };
+  Formstart->Bootloader1->trigger();
+  ASSERT_TRUE(shown);
+  EXPECT_FALSE(Form8->Paused());
+  EXPECT_TRUE(Form8->Sampling());
+  Tick();
+  EXPECT_EQ(Form8->SampleIndex, 2);
+  EXPECT_EQ(Form8->SampleBlock.Samples[1].Mark, kavex::dtl::kMarkPaused);
+  EXPECT_EQ(Form8->SampleBlock.Samples[1].DeltaMs, 1100);
 }
 
 TEST_F(LoggerTest, StartWithoutASetAsksForOneAndCancelLeavesTheButtonReleased) {
