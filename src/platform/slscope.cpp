@@ -208,7 +208,12 @@ void TSLScope::ClearAll() {
 
 void TSLScope::AddSpan(double from, double to) {
   if (!(from <= to)) return;
-  spans_.emplace_back(from, to);
+  // Spans that follow on each other (a converter that stopped answering)
+  // are one.
+  if (!spans_.empty() && from >= spans_.back().first && from <= spans_.back().second + 1e-9)
+    spans_.back().second = std::max(spans_.back().second, to);
+  else
+    spans_.emplace_back(from, to);
   Changed(PlotRect());
 }
 

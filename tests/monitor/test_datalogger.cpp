@@ -418,6 +418,7 @@ TEST_F(LoggerTest, AGapIsMarkedInTheFileAndShownInTheViewer) {
   Tick();
   Tick();
   Tick(700);  // the link was held by an operation that does not share it
+  Tick();
   {
     // A window needs the line to itself: no sample meanwhile.
     const services::RecordingPause pause;
@@ -430,14 +431,14 @@ TEST_F(LoggerTest, AGapIsMarkedInTheFileAndShownInTheViewer) {
     EXPECT_TRUE(Form8->Sampling());
     EXPECT_EQ(Form8->SpeedButton1->text(), QStringLiteral("STOP"));
   }
-  for (int i = 0; i < 7; ++i) Tick();
+  for (int i = 0; i < 6; ++i) Tick();
   const QByteArray file = ReadAll(Form8->DataFileName);
   ASSERT_EQ(file.size(), 4 * 240);
   for (int n = 0; n < 10; ++n) {
     const TDataLogSample s = SampleAt(file, n);
     EXPECT_EQ(s.Valid, 1) << n;
-    EXPECT_EQ(s.Mark, n == 2 ? kavex::dtl::kMarkGap : n == 3 ? kavex::dtl::kMarkPaused : 0) << n;
-    EXPECT_EQ(s.DeltaMs, n == 2 ? 700 : n == 3 ? 3100 : 100) << n;
+    EXPECT_EQ(s.Mark, n == 2 ? kavex::dtl::kMarkGap : n == 4 ? kavex::dtl::kMarkPaused : 0) << n;
+    EXPECT_EQ(s.DeltaMs, n == 2 ? 700 : n == 4 ? 3100 : 100) << n;
   }
   EXPECT_EQ(Form8->SLScope1->SpanCount(), 2);
 
@@ -449,13 +450,13 @@ TEST_F(LoggerTest, AGapIsMarkedInTheFileAndShownInTheViewer) {
     ASSERT_EQ(Form9->SLScope1->SpanCount(), 2);
     EXPECT_NEAR(Form9->SLScope1->Span(0).first, 0.2, 1e-9);
     EXPECT_NEAR(Form9->SLScope1->Span(0).second, 0.9, 1e-9);
-    EXPECT_NEAR(Form9->SLScope1->Span(1).first, 0.9, 1e-9);
-    EXPECT_NEAR(Form9->SLScope1->Span(1).second, 4.0, 1e-9);
-    Form9->SLScope1->SetCursorX(0, 4.0);
+    EXPECT_NEAR(Form9->SLScope1->Span(1).first, 1.0, 1e-9);
+    EXPECT_NEAR(Form9->SLScope1->Span(1).second, 4.1, 1e-9);
+    Form9->SLScope1->SetCursorX(0, 4.12);
     EXPECT_EQ(Form9->LabelGap->text(), QStringLiteral("Recording paused for 3,10 sec before this sample"));
-    Form9->SLScope1->SetCursorX(0, 0.9);
+    Form9->SLScope1->SetCursorX(0, 0.95);
     EXPECT_EQ(Form9->LabelGap->text(), QStringLiteral("Gap of 0,70 sec before this sample"));
-    Form9->SLScope1->SetCursorX(0, 4.15);
+    Form9->SLScope1->SetCursorX(0, 4.25);
     EXPECT_TRUE(Form9->LabelGap->text().isEmpty());
   };
   messageAnswers.push_back(kavex::IDYES);  // closing the viewer: clear the plot
