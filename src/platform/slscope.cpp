@@ -212,8 +212,7 @@ void TSLScope::AddSpan(double from, double to) {
   // are one.
   if (!spans_.empty() && from >= spans_.back().first && from <= spans_.back().second + 1e-9)
     spans_.back().second = std::max(spans_.back().second, to);
-  else
-    spans_.emplace_back(from, to);
+  else spans_.emplace_back(from, to);
   Changed(PlotRect());
 }
 
