@@ -10,7 +10,10 @@
 //   changes;
 // - "Stop spindle" during the automatic measurement: from the user's click
 //   (put into the window system's queue during a request) to the first stop
-//   on the wire, in ms.
+//   on the wire, in ms;
+// - the logger recording in the background during a test run: its longest
+//   run of other requests on the wire between two samples, over the test
+//   run's requests of one poll group (its reads of one pass).
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -25,11 +28,16 @@
 
 #include "bench.h"
 #include "bench_windows.h"
+#include "common/configkeys.h"
+#include "common/curverecord.h"
 #include "curves/spindleautomatic.h"
 #include "curves/spindlecommands.h"
+#include "curves/testrun1.h"
+#include "link/configkeysettings.h"
 #include "link/converterlink.h"
 #include "monitor/start_stop.h"
 #include "monitor/unit8.h"
+#include "services/services.h"
 
 namespace {
 
@@ -168,4 +176,56 @@ KAVEX_BENCH(stop_latency) {
   kavex::bench::EndMeasurement();
   if (latencyMs < 0) bench.Fail("stop_latency", "Stop spindle sent no stop");
   else bench.Report("stop_latency_under_measurement_ms", latencyMs);
+}
+
+KAVEX_BENCH(logger_testrun) {
+  kavex::sim::SimOptions options = kavex::bench::Bench::PacedOptions();
+  options.timeScale = 20;
+  auto& sim = bench.StartConverter(options);
+  spindle::SetTimeScale(20);
+  kavex::SetActiveConfigKey({kavex::kConfigKeyDefault[0], kavex::kConfigKeyDefault[1]});
+  kavex::Link().TypeCode = QStringLiteral("0875");
+  services::AutomaticActive() = 1;  // the run keeps the curve set here
+  WorkCurve = TCurveRecord{};
+  for (int p = 0; p < 15; ++p) {
+    WorkCurve.Speed[p] = static_cast<std::uint16_t>(200 * (p + 1));
+    WorkCurve.VoltageNoLoad[p] = static_cast<std::uint16_t>(100 * (p + 1));
+    WorkCurve.VoltageFullLoad[p] = static_cast<std::uint16_t>(120 * (p + 1));
+  }
+  QTemporaryDir dir;
+  // Two rows of page 8 that the test run does not read.
+  kavex::varset::SetTexts texts;
+  texts[0] = {QStringLiteral("Row1"), QStringLiteral("8"), QStringLiteral("90"), QStringLiteral("1"), QString()};
+  texts[1] = {QStringLiteral("Row2"), QStringLiteral("8"), QStringLiteral("92"), QStringLiteral("1"), QString()};
+  const std::string rows[2] = {"0C 90 08", "0C 92 08"};
+  kavex::bench::StartRecording(texts, dir.filePath(QStringLiteral("bench")));
+  RunEventsFor(300);
+
+  Testrun->Show();
+  const std::size_t from = sim.requestLogHex().size();
+  Testrun->LMDSpeedButton2Click();
+  const auto log = sim.requestLogHex();
+  Testrun->Hide();
+  Form8->Stopdatalog();
+  services::AutomaticActive() = 0;
+  spindle::SetTimeScale(1);
+
+  // The run's requests, its passes (each asks for the status word once),
+  // and the longest run of them between two samples.
+  std::size_t others = 0, passes = 0, run = 0, longest = 0, samples = 0;
+  for (std::size_t i = from; i < log.size(); ++i) {
+    if (log[i] == rows[0] || log[i] == rows[1]) {
+      if (log[i] == rows[0]) ++samples;
+      run = 0;
+      continue;
+    }
+    ++others;
+    if (log[i] == "0C 60 08") ++passes;
+    longest = std::max(longest, ++run);
+  }
+  if (passes == 0 || samples < 2) {
+    bench.Fail("logger_testrun", "the test run or the logger did not run");
+    return;
+  }
+  bench.Report("logger_max_gap_requests_during_testrun", double(longest) / (double(others) / double(passes)));
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/eventpump.h"
 #include "link/configkeysettings.h"
 #include "link/converterlink.h"
 #include "services/messages.h"
@@ -76,6 +77,10 @@ bool EnterAutomaticMode() {
 }
 
 void AutomaticTransaction(std::uint8_t openCommand, std::uint16_t address, int size, std::uint8_t& replyOk) {
+  // Between two writes of a measurement a poller may take its turn; from
+  // the opening to the close nothing may come between.
+  kavex::LetUserAct();
+  const kavex::NoLendScope noLend;
   kavex::ConverterLink& link = kavex::Link();
   kavex::Link().SetRxCount(0);
   replyOk = 1;

@@ -33,6 +33,7 @@ class LinkClaim {
   ~LinkClaim() {
     if (!taken_) return;
     f_.LinkBusy = false;
+    f_.pollerRequestOut_ = false;
     if (!f_.waitCut_) return;
     DeliverStops();
     // The stop's own requests have run meanwhile: the caller of the request
@@ -171,6 +172,7 @@ bool BeginRequest(ConverterLink& f, const std::uint8_t* data, int count, bool cl
   }
   f.SettleLine(IsSpindleCommand(data, count, kCmdStopSpindle));
   ClearFrame(f, clearFrame);
+  f.pollerRequestOut_ = f.PollerTurn();
   return !f.waitCut_ && !f.PortFailed;
 }
 
@@ -319,7 +321,7 @@ int ConverterLink::ReceiveBytes(const std::uint8_t* bytes, int n) {
       bulkCount_ = rxCount_;
       rxCount_ = 0;
     }
-  } else if (TraceMode == 1) {
+  } else if (TraceMode == 1 && !pollerRequestOut_) {
     // Emptied, its room kept: no new text buffer for every receive event.
     hexTrace_.resize(0);
     rxCount_ = 0;
@@ -505,10 +507,19 @@ bool ConverterLink::CutWaitForStop() {
 
 // ---- settling the line ------------------------------------------------------------
 
+void ConverterLink::NoteWrittenWithoutWait(int answerMs) {
+  unsettled_ = true;
+  unsettledAny_ = true;
+  unsettledTimeoutMs_ = std::max(unsettledTimeoutMs_, answerMs);
+}
+
 void ConverterLink::SettleLine(bool urgent) {
-  if (!ComPort || TraceMode == 1 || bulkReceiveMode_) return;
+  if (!ComPort || bulkReceiveMode_) return;
+  // The serial terminal's own requests take the line as it is: what comes
+  // shows in its trace.
+  if (TraceMode == 1 && !PollerTurn()) return;
   const std::uint64_t before = BytesReceived;
-  if (unsettled_ && !urgent && std::memcmp(unsettledRequest_, txBuffer_, kTxBufferSize) != 0) {
+  if (unsettled_ && !urgent && (unsettledAny_ || std::memcmp(unsettledRequest_, txBuffer_, kTxBufferSize) != 0)) {
     // The last request went unanswered and this one asks something else:
     // its late reply must not pass for this one's. Wait until the line has
     // been quiet for the time that request was given (at most 100 ms), a
@@ -525,10 +536,16 @@ void ConverterLink::SettleLine(bool urgent) {
   }
   if (!urgent) {
     unsettled_ = false;
+    unsettledAny_ = false;
     unsettledTimeoutMs_ = 0;
   }
-  // What the port holds now came after the last exchange had ended.
-  const int waiting = ComPort->InputCount();
+  // What the port holds now came after the last exchange had ended. While
+  // the terminal traces it still shows there.
+  int waiting = ComPort->InputCount();
+  if (waiting > 0 && TraceMode == 1) {
+    ComPort->PollInput();
+    waiting = ComPort->InputCount();
+  }
   if (waiting > 0) ComPort->ClearInput();
   lateBytesDropped_ += int(BytesReceived - before) + std::max(0, waiting);
 }

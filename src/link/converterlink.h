@@ -211,6 +211,11 @@ class ConverterLink : public QObject {
   // Bytes that came after their exchange had ended (a late reply), dropped
   // before the next request went out.
   int LateBytesDropped() const { return lateBytesDropped_; }
+  // Bytes went out without a wait for their answer (the serial terminal
+  // writes the port itself): what the converter answers may still come, so
+  // the next request first waits for the line to fall quiet (at most
+  // `answerMs`, 100 ms cap), whatever it asks.
+  void NoteWrittenWithoutWait(int answerMs);
 
   // ---- request primitives ----------------------------------------------------------
   bool SendIdentRequest();
@@ -328,6 +333,8 @@ class ConverterLink : public QObject {
   // to fall quiet, so that a late reply is never taken for this request's.
   // `urgent`: a stop, which goes out at once.
   void SettleLine(bool urgent);
+  // A poller uses the link now (its own turn, or one a sequence lent it).
+  bool PollerTurn() const { return holder_ == Holder::Poll || borrowed_; }
   bool stopLatched_ = false;
   int startsRefused_ = 0;
   bool waitCut_ = false;
@@ -335,6 +342,11 @@ class ConverterLink : public QObject {
   bool borrowed_ = false;
   // A request went unanswered (timed out or cut): the next one settles the line first.
   bool unsettled_ = false;
+  // ... and settles before any request, not only one that asks something else.
+  bool unsettledAny_ = false;
+  // A poller's request is out and waits for its answer: while the serial
+  // terminal traces, the answer is not shown there (it is the poller's).
+  bool pollerRequestOut_ = false;
   int unsettledTimeoutMs_ = 0;
   std::uint8_t unsettledRequest_[kTxBufferSize] = {};
   int lateBytesDropped_ = 0;

@@ -43,6 +43,7 @@
 #include "production/umformertest0743.h"
 #include "production/umformertest87.h"
 #include "production/umformertest91.h"
+#include "services/pollers.h"
 #include "settings/an_aus.h"
 #include "settings/an_eing_0743.h"
 #include "settings/an_eing_0873.h"
@@ -331,7 +332,12 @@ void TFormstart::StartStopPlatform1Click() {
 
 void TFormstart::Bootloader1Click() {
   // The loader switches the line to its own settings; the link's come back
-  // afterwards (the device stays as the loader left it).
+  // afterwards (the device stays as the loader left it). A recording in the
+  // background pauses meanwhile and goes on with the link's settings.
+  const services::RecordingPause pause;
+  if (pause.PausedARecording())
+    bootloader->Memo1->appendPlainText(
+        QStringLiteral("Datalogger paused while this window is open (the pause is marked in the data file)"));
   const int baud = link_->ComPort->BaudRate;
   const int dataBits = link_->ComPort->DataBits;
   const kavex::TParity parity = link_->ComPort->Parity;

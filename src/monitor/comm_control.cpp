@@ -7,7 +7,6 @@
 #include "link/configkeysettings.h"
 #include "link/converterlink.h"
 #include "monitor/terminaltext.h"
-#include "monitor/unit8.h"
 #include "platform/msgbox.h"
 
 TFormcontrol* Formcontrol = nullptr;
@@ -19,6 +18,14 @@ namespace {
 const QString kHexError = QStringLiteral("Ungültige Hex Zeichen- bitte neu eingeben !");
 constexpr int kScratch1Size = 10000;
 constexpr int kScratch2Size = 20000;
+// What the converter answers to bytes the terminal wrote comes within this
+// time; the next request of another window waits for the line to fall quiet.
+constexpr int kAnswerMs = 100;
+// A repeated transmission lets a recording in the background take its turn
+// this often.
+constexpr int kLendEveryMs = 200;
+
+const QString kLoggerGoesOn = QStringLiteral("Datalogger goes on (the pause is marked in the data file)");
 
 }  // namespace
 
@@ -107,8 +114,9 @@ void TFormcontrol::FormActivate() {
     });
   }
   if (closed_) {
-    // The terminal changes the line: a running data log ends first.
-    if (Form8) Form8->Stopdatalog();
+    // A recording in the background goes on: the terminal's sends take
+    // their turns, and it pauses only while the terminal needs the line to
+    // itself.
     hexTxBuffer_.assign(kavex::terminal::kHexTxBufferSize, 0);
     scratch1_.assign(kScratch1Size, 0);
     scratch2_.assign(kScratch2Size, 0);
@@ -140,6 +148,34 @@ void TFormcontrol::FormClose() {
   scratch2_.clear();
   kavex::Link().SetBulkReceiveMode(false);
   CheckBox3->setChecked(false);
+  // A recording paused here goes on (the main window opens a closed port
+  // again before its next sample).
+  bulkPause_.reset();
+  portPause_.reset();
+}
+
+// ---- the recording in the background ------------------------------------------
+
+void TFormcontrol::HoldPause(std::optional<services::RecordingPause>& pause, const QString& why) {
+  if (pause) return;
+  pause.emplace();
+  if (pause->PausedARecording()) Log(QStringLiteral("Datalogger paused ") + why);
+}
+
+void TFormcontrol::EndPause(std::optional<services::RecordingPause>& pause) {
+  if (!pause) return;
+  const bool told = pause->PausedARecording();
+  pause.reset();
+  if (told && !services::RecordingPaused()) Log(kLoggerGoesOn);
+}
+
+void TFormcontrol::ChangeLine(const std::function<void()>& change) {
+  // The line changes between two requests, never under one: the user's
+  // input does not run inside a wait.
+  const services::RecordingPause pause;
+  change();
+  if (pause.PausedARecording())
+    Log(QStringLiteral("Datalogger paused for the line change, goes on (the pause is marked in the data file)"));
 }
 
 // ---- line settings ------------------------------------------------------------
@@ -196,14 +232,24 @@ bool TFormcontrol::ApplyParity(bool log) {
   return true;
 }
 
-void TFormcontrol::ComboBaudrateChange() { ApplyBaud(true); }
-void TFormcontrol::ComboDatabitsChange() { ApplyDataBits(true); }
-void TFormcontrol::ComboStopbitsChange() { ApplyStopBits(true); }
-void TFormcontrol::ComboParityChange() { ApplyParity(true); }
+void TFormcontrol::ComboBaudrateChange() {
+  ChangeLine([this] { ApplyBaud(true); });
+}
+void TFormcontrol::ComboDatabitsChange() {
+  ChangeLine([this] { ApplyDataBits(true); });
+}
+void TFormcontrol::ComboStopbitsChange() {
+  ChangeLine([this] { ApplyStopBits(true); });
+}
+void TFormcontrol::ComboParityChange() {
+  ChangeLine([this] { ApplyParity(true); });
+}
 
 void TFormcontrol::ButtonOpenClick() {
   kavex::ConverterLink& link = kavex::Link();
   kavex::TComPort* port = link.ComPort;
+  // A recording pauses while the port is closed.
+  HoldPause(portPause_, QStringLiteral("while the port is closed"));
   port->Close();
   port->DeviceName = EditDevName->text();
   ApplyBaud(false);
@@ -221,10 +267,12 @@ void TFormcontrol::ButtonOpenClick() {
   port->SetRTS(true);
   port->SetDTR(true);
   Log(QStringLiteral("Device ready: ") + port->DeviceName);
+  EndPause(portPause_);
 }
 
 void TFormcontrol::ButtonCloseClick() {
   kavex::TComPort* port = kavex::Link().ComPort;
+  HoldPause(portPause_, QStringLiteral("while the port is closed"));
   port->Close();
   Log(QStringLiteral("Device closed: ") + port->DeviceName);
 }
@@ -260,7 +308,12 @@ bool TFormcontrol::Send(const QByteArray& bytes) {
     Log(QStringLiteral("Device not open: ") + port->DeviceName);
     return false;
   }
-  return bytes.isEmpty() || port->WriteString(bytes);
+  if (bytes.isEmpty()) return true;
+  if (!port->WriteString(bytes)) return false;
+  // The answer is the terminal's: the next request of another window waits
+  // until it has come.
+  kavex::Link().NoteWrittenWithoutWait(kAnswerMs);
+  return true;
 }
 
 void TFormcontrol::ButtonTransmitClick() {
@@ -268,6 +321,7 @@ void TFormcontrol::ButtonTransmitClick() {
   const std::optional<QByteArray> bytes = TransmitBytes();
   if (!bytes) return;
   const QByteArray data = *bytes;
+  // In its turn, as every window's send.
   kavex::Link().StartCommand([this, data] {
     if (Send(data)) Log(QStringLiteral("Transmitting %1 characters").arg(data.size()));
   });
@@ -288,19 +342,31 @@ void TFormcontrol::Button1Click() {
   }
   Button2->show();
   kavex::Link().StartCommand([this, n] {
-    // The run holds the line; "Stop", Esc and the close box are taken
-    // between two sends.
-    kavex::SequenceScope sequence(kavex::Sharing::Exclusive);
-    kavex::LetUserAct();
-    for (int j = 1; j <= n; ++j) {
+    // "Stop", Esc and the close box are taken between two sends. The sends
+    // go out back to back; a recording in the background takes its turn
+    // every so often (after the line has fallen quiet).
+    kavex::SequenceScope sequence(kavex::Sharing::LendBetweenRequests);
+    QElapsedTimer sinceLent;
+    sinceLent.start();
+    const auto letUserAct = [&sinceLent] {
+      if (sinceLent.elapsed() >= kLendEveryMs) {
+        kavex::LetUserAct();
+        sinceLent.restart();
+        return;
+      }
+      const kavex::NoLendScope noLend;
       kavex::LetUserAct();
+    };
+    letUserAct();
+    for (int j = 1; j <= n; ++j) {
+      letUserAct();
       // "Stop" or closing the window ends the run, also a run of bad hex text.
       if (RepeatAbort || closed_) break;
       Button1->setText(QString::number(n - j + 1));
       const std::optional<QByteArray> bytes = TransmitBytes();
       if (!bytes) continue;
       if (!Send(*bytes)) break;
-      kavex::LetUserAct();
+      letUserAct();
       if (RepeatAbort || closed_) break;
       Log(QStringLiteral("Transmitting %1 characters").arg(bytes->size()));
     }
@@ -312,7 +378,12 @@ void TFormcontrol::Button2Click() { RepeatAbort = true; }
 
 void TFormcontrol::Edit1Change() { Button1->setText(Edit1->text()); }
 
-void TFormcontrol::CheckBox3Click() { kavex::Link().SetBulkReceiveMode(CheckBox3->isChecked()); }
+void TFormcontrol::CheckBox3Click() {
+  // Bulk mode takes every byte that comes: a recording pauses meanwhile.
+  if (CheckBox3->isChecked()) HoldPause(bulkPause_, QStringLiteral("while FlashReadMode is on"));
+  kavex::Link().SetBulkReceiveMode(CheckBox3->isChecked());
+  if (!CheckBox3->isChecked()) EndPause(bulkPause_);
+}
 
 // ---- boot loader ---------------------------------------------------------------------------
 
@@ -327,6 +398,14 @@ void TFormcontrol::Button3Click() {
 }
 
 void TFormcontrol::SearchBootLoader() {
+  // The search changes the line speed: a recording pauses meanwhile.
+  std::optional<services::RecordingPause> pause;
+  HoldPause(pause, QStringLiteral("for the boot loader search"));
+  SearchBootLoaderAtBothSpeeds();
+  EndPause(pause);
+}
+
+void TFormcontrol::SearchBootLoaderAtBothSpeeds() {
   kavex::ConverterLink& link = kavex::Link();
   kavex::TComPort* port = link.ComPort;
   // The search holds the line; the close box is taken between two requests.

@@ -5,11 +5,13 @@
 // converter for its boot loader.
 #include <QByteArray>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "platform/controls.h"
 #include "platform/form.h"
+#include "services/pollers.h"
 
 class TFormcontrol : public kavex::KavexForm {
   Q_OBJECT
@@ -76,8 +78,15 @@ class TFormcontrol : public kavex::KavexForm {
   // it is not open.
   bool Send(const QByteArray& bytes);
   // Asks for the boot loader until it answers or the time is up (holds the
-  // link).
+  // link); a recording pauses meanwhile.
   void SearchBootLoader();
+  void SearchBootLoaderAtBothSpeeds();
+  // A recording in the background pauses while the terminal needs the line
+  // to itself; Memo1 says so, and says when it goes on.
+  void HoldPause(std::optional<services::RecordingPause>& pause, const QString& why);
+  void EndPause(std::optional<services::RecordingPause>& pause);
+  // Runs a change of the line settings with the recording paused.
+  void ChangeLine(const std::function<void()>& change);
   // Applies one list's setting to the port; false (logged, list set back)
   // when the port cannot do it.
   bool ApplyDataBits(bool log);
@@ -90,6 +99,9 @@ class TFormcontrol : public kavex::KavexForm {
   std::vector<std::uint8_t> scratch1_;
   std::vector<std::uint8_t> scratch2_;
   bool closed_ = true;  // ends a repetition or a boot-loader search
+  // Held while the port is closed here, and while FlashReadMode is on.
+  std::optional<services::RecordingPause> portPause_;
+  std::optional<services::RecordingPause> bulkPause_;
 };
 
 extern TFormcontrol* Formcontrol;

@@ -59,6 +59,24 @@ inline constexpr int kRecordSize = 240;
 inline constexpr int kSamplesPerBlock = 10;
 inline constexpr int kHeaderSize = 480;
 inline constexpr int kFirstBlockOffset = 720;  // header and info block
+// The Mark byte of a sample: 0, or why no sample was taken in the time
+// before it (its DeltaMs). Readers that know no marks take the byte as 0.
+enum SampleMark : std::uint8_t {
+  kMarkNone = 0,
+  // More than kGapMs since the previous sample: the link was held by an
+  // operation that does not share it (a read or write of the whole
+  // converter memory), or the rows did not answer in time.
+  kMarkGap = 1,
+  // The recording paused while a window had the line to itself (a changed
+  // line setting, the port closed by hand, the firmware loader).
+  kMarkPaused = 2,
+};
+// A time between two samples longer than this is a gap: the logger marks
+// it, and the viewer shows it.
+inline constexpr int kGapMs = 500;
+// The sample comes after a gap (marked, or longer than kGapMs).
+inline bool AfterGap(const TDataLogSample& s) { return s.Mark != kMarkNone || s.DeltaMs > kGapMs; }
+
 // A file with this many records continues in a new one.
 inline constexpr int kRolloverRecords = 3401;
 // The most samples the viewer takes from one file.

@@ -276,7 +276,11 @@ void ServiceConsole::TrackBar1Change() {
 void ServiceConsole::TakeSpinValue() {
   // The slider keeps the value within its range; a change writes back.
   TrackBar1->setValue(SpinEdit2->value());
-  SetPoint = static_cast<std::uint16_t>(range_.Clamp(SpinEdit2->value()) / 10);
+  // The field shows the set speed that goes out, also where the slider
+  // already stood at the limit.
+  const int rpm = range_.Clamp(SpinEdit2->value());
+  if (rpm != SpinEdit2->value()) SpinEdit2->setValue(rpm);
+  SetPoint = static_cast<std::uint16_t>(rpm / 10);
   SetPointPending = true;
 }
 
@@ -369,6 +373,7 @@ void ServiceConsole::FormActivate() {
   closeDone_ = false;
   SetLanguageCaptions();
   if (!layoutDone_) {
+    ClearReadouts();
     if (!defaultLoaded_) LoadDefaultSet();
     for (QWidget* w : {static_cast<QWidget*>(AnalogIn[0]), static_cast<QWidget*>(AnalogIn[1]),
                        static_cast<QWidget*>(AnalogOut[0]), static_cast<QWidget*>(Label18),
@@ -414,6 +419,29 @@ void ServiceConsole::FormClose() {
   }
   for (QWidget* w : AnalogView) w->hide();
   layoutDone_ = false;
+}
+
+void ServiceConsole::ClearReadouts() {
+  PutText(Edit1, QString());
+  for (const Row& r : Rows)
+    for (QLineEdit* e : {r.hex, r.dec, r.value}) PutText(e, QString());
+  for (auto* boxes : {&StatusBoxes, &ErrorBoxes})
+    for (QCheckBox* b : *boxes) b->setChecked(false);
+  Panel6->setText(QString());
+  Panel6->SetColor(QColor());
+  // The error indicator as designed (the language switch names it on the
+  // older-map console).
+  Panel2->SetColor(QColor());
+  const bool english = !newerMap_ && services::Language() == 1;
+  Panel2->setText(newerMap_ ? QStringLiteral("Störung ")
+                  : english ? QStringLiteral("Error !")
+                            : QStringLiteral("Störung !"));
+  for (auto* values : {&AnalogIn, &AnalogOut})
+    for (TPanel* p : *values) p->setText(QString());
+  for (TLMDLight* lamp : LMDLightdo) lamp->SetActive(false);
+  for (TLMDLight* lamp : LMDLightDE) lamp->SetActive(false);
+  for (TLMDLight* lamp : LMDLightDES) lamp->SetActive(false);
+  LabelDE11->setText(QStringLiteral("Nr:"));
 }
 
 // ---- the poll tick --------------------------------------------------------------------

@@ -78,7 +78,7 @@ class ServiceConsole : public KavexForm, public services::Poller {
   std::array<QComboBox*, 8> ComboBoxdo{};
   std::array<QComboBox*, 8> ComboBoxdo1x{};  // ComboBoxdo11..18
   std::array<TLMDLight*, 8> LMDLightdo{};
-  // Digital-input view: four curve-address rows (DES) and five function rows (DE).
+  // Digital-input view: five function rows (DE), then four curve-address rows (DES).
   std::array<QLabel*, 4> LabelDES{};          // "Ad1".."Ad4"
   std::array<QComboBox*, 4> ComboBoxDES{};
   std::array<QComboBox*, 4> ComboBoxDES1x{};  // ComboBoxDES11..14
@@ -88,6 +88,7 @@ class ServiceConsole : public KavexForm, public services::Poller {
   std::array<QComboBox*, 6> ComboBoxDE1x{};  // ComboBoxDE11..16
   std::array<TLMDLight*, 5> LMDLightDE{};
   QLabel* LabelInputNo = nullptr;        // "Eingang Nr."
+  QLabel* LabelCurveAddress = nullptr;   // heading of the curve-address rows
   QLabel* LabelAddressLegend = nullptr;  // "on=Adr. Bit set"
   QLabel* LabelDE11 = nullptr;           // "Nr:" + the curve the address inputs choose
   QLabel* LabelCurveSelect = nullptr;    // "Kennlinienwahl durch dig. Inputs:"
@@ -175,6 +176,9 @@ class ServiceConsole : public KavexForm, public services::Poller {
   void showstatus(bool answered, std::uint16_t word);
   void ShowRow(int i, std::uint16_t w);
   void ShowAnalog();
+  // Empties what the poll shows (values, lamps, bits), so a field the
+  // converter of this showing does not answer stays empty.
+  void ClearReadouts();
   void LoadDefaultSet();
   void FillLists();
   void SetLanguageCaptions();

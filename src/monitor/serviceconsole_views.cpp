@@ -93,16 +93,8 @@ void ServiceConsole::BuildInputs(FormLayout& f) {
     lamp->setEnabled(false);
     f.NewRow();
   };
-  // The curve-address rows stand above the section heading.
-  for (int n = 0; n < 4; ++n) {
-    const std::size_t k = std::size_t(n);
-    row(LabelDES[k], Name("LabelDES%1", n + 1), QStringLiteral("Ad%1").arg(n + 1), ComboBoxDES[k],
-        Name("ComboBoxDES%1", n + 1), ComboBoxDES1x[k], Name("ComboBoxDES%1", n + 11), LMDLightDES[k],
-        Name("LMDLightDES%1", n + 1));
-  }
   f.Add<QLabel>("LabelDigitalInputs", QStringLiteral("Digital Intputs"), 2);
   f.Add<QLabel>("LabelInputLegend", QStringLiteral("green=on"), 2);
-  LabelAddressLegend = f.Add<QLabel>("LabelAddressLegend", QStringLiteral("on=Adr. Bit set"), 2);
   f.NewRow();
   f.Add<QLabel>("LabelSignal", QStringLiteral("Signal"), 2);
   LabelInputNo = f.Add<QLabel>("LabelInputNo", QStringLiteral("Eingang Nr."), 3);
@@ -123,6 +115,17 @@ void ServiceConsole::BuildInputs(FormLayout& f) {
   for (QWidget* w : {static_cast<QWidget*>(spare), static_cast<QWidget*>(ComboBoxDE[5]),
                      static_cast<QWidget*>(ComboBoxDE1x[5])})
     w->hide();
+  // The curve-address rows in the input view, under a heading of their own
+  // (above the section heading they read as more relays).
+  LabelCurveAddress = f.Add<QLabel>("LabelCurveAddress", QStringLiteral("Kennlinienadresse"), 2);
+  LabelAddressLegend = f.Add<QLabel>("LabelAddressLegend", QStringLiteral("on=Adr. Bit set"), 2);
+  f.NewRow();
+  for (int n = 0; n < 4; ++n) {
+    const std::size_t k = std::size_t(n);
+    row(LabelDES[k], Name("LabelDES%1", n + 1), QStringLiteral("Ad%1").arg(n + 1), ComboBoxDES[k],
+        Name("ComboBoxDES%1", n + 1), ComboBoxDES1x[k], Name("ComboBoxDES%1", n + 11), LMDLightDES[k],
+        Name("LMDLightDES%1", n + 1));
+  }
   LabelCurveSelect = f.Add<QLabel>("LabelCurveSelect", QStringLiteral("Kennlinienwahl durch dig. Inputs:"), 3);
   LabelOn = f.Add<QLabel>("LabelOn", QStringLiteral("On"));
   LabelOff = f.Add<QLabel>("LabelOff", QStringLiteral("Off"));
@@ -251,7 +254,7 @@ void ServiceConsole::Dig_eing_1s_activate() {
     const std::size_t k = std::size_t(n);
     ShowAll({LabelDES[k], ComboBoxDES[k], ComboBoxDES1x[k], LMDLightDES[k]}, !small);
   }
-  ShowAll({LabelInputNo, LabelAddressLegend, LabelDE11}, !small);
+  ShowAll({LabelInputNo, LabelCurveAddress, LabelAddressLegend, LabelDE11}, !small);
   if (small) ShowAll({LabelOn, LabelOff}, false);
   // Inputs 4 to 6 and the spindle inputs: absent on the small types; the
   // newer-map console's lists are German in both languages.

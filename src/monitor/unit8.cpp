@@ -288,6 +288,7 @@ void TForm8::AppendSampleBlock() {
 
 void TForm8::Start() {
   TickRef = Ticks();
+  pendingMark_ = dtl::kMarkNone;
   LoggerStopped = false;
   NewFileRequested = false;
   SpeedButton1->setChecked(true);
@@ -388,8 +389,6 @@ void TForm8::FormClose() {
 void TForm8::SetComPort1Click() {
   TComPort* port = Link().ComPort;
   if (!port) return;
-  // The port is not changed under a running sample.
-  Stopdatalog();
   services::EditText() = port->DeviceName;
   services::EnterText();
   const QString text = services::EditText();
@@ -401,6 +400,9 @@ void TForm8::SetComPort1Click() {
     return;
   }
   if (text == port->DeviceName) return;
+  // The recording pauses while the port changes (never under a sample: the
+  // user's input does not run inside a wait) and goes on on the new one.
+  const services::RecordingPause pause;
   port->Close();
   port->DeviceName = text;
   port->Open();
@@ -408,8 +410,21 @@ void TForm8::SetComPort1Click() {
 
 // ---- the sampling tick ---------------------------------------------------------------------------
 
+void TForm8::PauseRecording(bool pause) {
+  paused_ = pause;
+  if (pause) {
+    Timer1->stop();
+    waitingTurn_ = false;
+    return;
+  }
+  if (LoggerStopped) return;
+  // The time of the pause stays in the next sample's DeltaMs.
+  pendingMark_ = dtl::kMarkPaused;
+  Rearm();
+}
+
 void TForm8::Rearm() {
-  if (LoggerStopped || busy_ || rearmPosted_ || waitingTurn_ || Timer1->isActive()) return;
+  if (LoggerStopped || busy_ || paused_ || rearmPosted_ || waitingTurn_ || Timer1->isActive()) return;
   // Posted behind the turn-free calls of consoles and panels whose ticks
   // wait for the link, so they go first.
   rearmPosted_ = true;
@@ -417,7 +432,7 @@ void TForm8::Rearm() {
       this,
       [this] {
         rearmPosted_ = false;
-        if (!LoggerStopped && !busy_ && !waitingTurn_) Timer1->start(TickIntervalMs);
+        if (!LoggerStopped && !busy_ && !paused_ && !waitingTurn_) Timer1->start(TickIntervalMs);
       },
       Qt::QueuedConnection);
 }
@@ -430,7 +445,7 @@ void TForm8::OnTurnFree() {
 
 void TForm8::Timer1Timer() {
   Timer1->stop();
-  if (LoggerStopped || busy_) return;
+  if (LoggerStopped || busy_ || paused_) return;
   if (!Link().ComPort || !Link().ComPort->Connected()) {
     Stopdatalog();
     Ask(services::Msg().MsgSystemOffline, services::Msg().MsgCaptionError, MB_OK);
@@ -498,10 +513,14 @@ void TForm8::Sample() {
   const std::uint32_t diff = now - TickRef;
   TickRef = now;
   next.Valid = TickValid ? 1 : 0;
-  next.Mark = 0;
+  // A gap the logger could not avoid (a pause, the link held by an
+  // operation that does not share it) is marked in the sample after it.
+  next.Mark = pendingMark_ != dtl::kMarkNone ? pendingMark_ : diff > dtl::kGapMs ? dtl::kMarkGap : dtl::kMarkNone;
+  pendingMark_ = dtl::kMarkNone;
   next.DeltaMs = static_cast<std::uint16_t>(diff & 0xFFFF);
   DeltaSeconds = diff / 1000.0;
   SampleBlock.Samples[SampleIndex] = next;
+  if (next.Mark != dtl::kMarkNone) SLScope1->AddSpan(RunTime, RunTime + DeltaSeconds);
   // The log line is written with the sample; the boxes follow the read-outs.
   if (haveError) LogError(errorWord);
   for (int r = 0; r < varset::kRows; ++r)

@@ -25,6 +25,10 @@ class TForm8 : public kavex::DataLogForm, public services::Poller {
   // Sampling, stopped by windows that need the line (as the user's "STOP").
   bool PollerShown() const override { return isVisible(); }
   void StopPolling() override { Stopdatalog(); }
+  // Paused while a window has the line to itself; the sample after the
+  // pause is marked.
+  bool Recording() const override { return Sampling(); }
+  void PauseRecording(bool pause) override;
 
   // The interval Timer1 is re-armed with (0: at once; tests stop it).
   static int TickIntervalMs;
@@ -80,6 +84,8 @@ class TForm8 : public kavex::DataLogForm, public services::Poller {
   // Shows the latest sample's read-outs now.
   void ShowReadouts();
   bool Sampling() const { return !LoggerStopped; }
+  // Sampling waits for the end of a pause (services::RecordingPause).
+  bool Paused() const { return paused_; }
 
   void Fillstatus(std::uint16_t word);
   void Fillfehler(std::uint16_t word);
@@ -116,6 +122,8 @@ class TForm8 : public kavex::DataLogForm, public services::Poller {
   bool busy_ = false;          // a set is being loaded or parsed
   bool waitingTurn_ = false;   // a tick waits for the link
   bool rearmPosted_ = false;
+  bool paused_ = false;           // a window has the line to itself
+  std::uint8_t pendingMark_ = 0;  // the mark of the next sample
   bool failureReported_ = false;
   int resets_ = 0;             // counts Resets, so a Reset during a tick drops its sample
   // The latest sample, for the read-outs.

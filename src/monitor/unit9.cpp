@@ -69,6 +69,8 @@ void TForm9::Build() {
   connect(LMDSpeedButton3, &QPushButton::clicked, this, &TForm9::LMDSpeedButton2Click);
   f.Add<QLabel>("Label11", QStringLiteral("Value and Status at X:"));
   Label14 = f.Add<QLabel>("Label14");
+  LabelGap = f.Add<QLabel>("LabelGap");
+  LabelGap->setStyleSheet(QStringLiteral("color: #c00000;"));
   LMD3DEffectButton2 = f.Add<TPanel>("LMD3DEffectButton2");
   LMDProgressFill1 = f.Add<QProgressBar>("LMDProgressFill1", QString(), 2);
   LMDProgressFill1->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: #ffff00; }"));
@@ -235,6 +237,8 @@ void TForm9::TakeFactors() {
 }
 
 void TForm9::AddPoints(const dtl::TViewerSample& s) {
+  // A gap in the recording shows as a shaded stretch before the sample.
+  if (dtl::AfterGap(s.Sample)) SLScope1->AddSpan(s.Time - s.Sample.DeltaMs / 1000.0, s.Time);
   for (int r = 0; r < TSLScope::kChannels; ++r)
     if (const std::optional<double> f = plotFactors_[std::size_t(r)]) SLScope1->AddPoint(r, s.Time, *f * s.Sample.Values[r]);
 }
@@ -250,6 +254,13 @@ void TForm9::Plotdata() {
   if (SelectedSample < 1 || SelectedSample > ViewerSampleCount) return;
   const dtl::TViewerSample& s = ViewerSamples[std::size_t(SelectedSample - 1)];
   Label14->setText(Fixed62("=%6.2f", s.Time) + QStringLiteral(" sec"));
+  QString gap;
+  if (dtl::AfterGap(s.Sample)) {
+    const QString secs = Fixed62("%.2f", s.Sample.DeltaMs / 1000.0);
+    gap = s.Sample.Mark == dtl::kMarkPaused ? QStringLiteral("Recording paused for %1 sec before this sample").arg(secs)
+                                            : QStringLiteral("Gap of %1 sec before this sample").arg(secs);
+  }
+  LabelGap->setText(gap);
   ShowSample(s);
 }
 

@@ -27,6 +27,7 @@ class TForm9 : public kavex::DataLogForm {
   QLineEdit* Edit1 = nullptr;                // comment
   kavex::TPanel* Panel2 = nullptr;           // x position
   QLabel* Label14 = nullptr;                 // time of the selected sample
+  QLabel* LabelGap = nullptr;                // the gap before the selected sample, if any
   kavex::TPanel* LMD3DEffectButton2 = nullptr;
   QProgressBar* LMDProgressFill1 = nullptr;
   QMenuBar* MainMenu1 = nullptr;

@@ -1,11 +1,12 @@
 #include "platform/controls.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QApplication>
 #include <QPalette>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace kavex {
 
@@ -27,9 +28,22 @@ void TPanel::ApplyStyle() {
   setStyleSheet(style);
 }
 
+namespace {
+// The relative luminance of a colour (0 black .. 1 white).
+double Luminance(const QColor& c) {
+  const auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+}  // namespace
+
 void TCheckBox::SetColor(const QColor& c) {
   color_ = c;
-  setStyleSheet(QStringLiteral("background-color: %1;").arg(c.name()));
+  // The caption in black or white, whichever stands out more on the colour
+  // (white on dark blue and purple).
+  const double l = Luminance(c);
+  const bool white = (1.05 / (l + 0.05)) > ((l + 0.05) / 0.05);
+  setStyleSheet(QStringLiteral("background-color: %1; color: %2;")
+                    .arg(c.name(), white ? QStringLiteral("#ffffff") : QStringLiteral("#000000")));
 }
 
 TBitBox::TBitBox(QWidget* parent) : QCheckBox(parent) { setFocusPolicy(Qt::NoFocus); }

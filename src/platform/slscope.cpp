@@ -200,6 +200,20 @@ void TSLScope::ClearChannel(int channel) {
 
 void TSLScope::ClearAll() {
   for (int k = 0; k < kChannels; ++k) ClearChannel(k);
+  if (!spans_.empty()) {
+    spans_.clear();
+    update();
+  }
+}
+
+void TSLScope::AddSpan(double from, double to) {
+  if (!(from <= to)) return;
+  // Spans that follow on each other (a converter that stopped answering)
+  // are one.
+  if (!spans_.empty() && from >= spans_.back().first && from <= spans_.back().second + 1e-9)
+    spans_.back().second = std::max(spans_.back().second, to);
+  else spans_.emplace_back(from, to);
+  Changed(PlotRect());
 }
 
 int TSLScope::PointCount(int channel) const {
@@ -450,6 +464,13 @@ void TSLScope::paintEvent(QPaintEvent* event) {
   p.drawText(QRect(-plot.height() / 2, -8, plot.height(), 16), Qt::AlignCenter, yLabel_);
   p.restore();
   p.setClipRect(plot & area);
+  for (const auto& [from, to] : spans_) {
+    if (to < xMin_ || from > xMax_) continue;
+    // At least two pixels wide, so a short gap shows too.
+    const int left = XToPixel(std::max(from, xMin_));
+    const int right = std::max(left + 2, XToPixel(std::min(to, xMax_)));
+    p.fillRect(QRect(QPoint(left, plot.top()), QPoint(right, plot.bottom())), QColor(96, 96, 96));
+  }
   const int fromCol = std::max(0, area.left() - plot.left() - 1);
   const int toCol = std::min(plot.width() - 1, area.right() - plot.left() + 1);
   for (const Channel& c : channels_) DrawChannel(p, c, plot, fromCol, toCol);

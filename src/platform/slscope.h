@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace kavex {
@@ -48,6 +49,13 @@ class TSLScope : public QWidget {
   int PointCount(int channel) const;
   QPointF Point(int channel, int index) const;
   QColor ChannelColor(int channel) const;
+
+  // ---- spans -------------------------------------------------------------------------
+  // A stretch of the time axis drawn shaded behind the traces (a gap in a
+  // recording). ClearAll removes them.
+  void AddSpan(double from, double to);
+  int SpanCount() const { return int(spans_.size()); }
+  std::pair<double, double> Span(int index) const { return spans_[std::size_t(index)]; }
 
   // ---- axes and title --------------------------------------------------------------
   // The fixed x range (its tick values follow it).
@@ -167,6 +175,7 @@ class TSLScope : public QWidget {
   std::int64_t timeBase_ = 0;
   std::vector<Channel> channels_;
   std::vector<Cursor> cursors_;
+  std::vector<std::pair<double, double>> spans_;
   double xMin_ = 0, xMax_ = 10;
   double yDefaultMin_ = 0, yDefaultMax_ = 2;
   QString title_;

@@ -394,7 +394,6 @@ void Tbootloader::RunSequence() {
     QDir::setCurrent(LoaderFolder());  // a missing folder is no reason to stop
   }
   if (!Ask(msg.MsgBootConfirm)) return;
-  services::StopPollers(services::PollerKind::DataLogger);
   const bool answered = BootLoaderAnswers(true);
   if (answered) {
     if (!Ask(msg.MsgBootModeActive)) return;
@@ -542,7 +541,6 @@ void Tbootloader::LMDSpeedButton2Click() {
 
 void Tbootloader::SearchBootLoader() {
   SetLine(kRowBaud);
-  services::StopPollers(services::PollerKind::DataLogger);
   QElapsedTimer t;
   t.start();
   do {

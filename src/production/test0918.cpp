@@ -5,6 +5,7 @@
 #include "link/comport.h"
 #include "platform/msgbox.h"
 #include "services/messages.h"
+#include "services/pollers.h"
 #include "services/services.h"
 
 TTestform0918* Testform0918 = nullptr;
@@ -139,11 +140,15 @@ void TTestform0918::FormActivate() {
     rs232error();
   if (services::TestMenuFlag() == 1) LoadTestFile(QStringLiteral("Test0918.ps5"));
 
-  testlink::ClosePort();
   QString found;
-  for (int n = 1; n <= kProbePorts && found.isEmpty(); ++n) {
-    const QString device = testlink::ResolvePortName(QStringLiteral("COM%1").arg(n));
-    if (!device.isEmpty() && testlink::ProbeOlderGeneration(device)) found = device;
+  {
+    // A recording in the background pauses while the ports are searched.
+    const services::RecordingPause pause;
+    testlink::ClosePort();
+    for (int n = 1; n <= kProbePorts && found.isEmpty(); ++n) {
+      const QString device = testlink::ResolvePortName(QStringLiteral("COM%1").arg(n));
+      if (!device.isEmpty() && testlink::ProbeOlderGeneration(device)) found = device;
+    }
   }
   TMessageCatalogue& msg = services::Msg();
   if (found.isEmpty()) {

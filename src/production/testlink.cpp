@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "link/converterlink.h"
+#include "services/pollers.h"
 
 namespace kavex::testlink {
 
@@ -78,6 +79,8 @@ QString ResolvePortName(const QString& text) {
 }
 
 QString ReopenTypedLine(const QString& text) {
+  // A recording in the background pauses while the port changes.
+  const services::RecordingPause pause;
   ClosePort();
   QString device = ResolvePortName(text);
   if (device.isEmpty()) device = text;

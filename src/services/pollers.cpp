@@ -12,6 +12,8 @@ std::vector<Poller*>& Pollers() {
   return pollers;
 }
 
+int pauseDepth = 0;
+
 }  // namespace
 
 Poller::Poller(PollerKind kind) : kind_(kind) { Pollers().push_back(this); }
@@ -32,5 +34,21 @@ void ResumePollers(PollerKind kind) {
   for (Poller* p : Pollers())
     if (p->Kind() == kind && p->PollerShown()) p->ResumePolling();
 }
+
+RecordingPause::RecordingPause() {
+  for (Poller* p : Pollers())
+    if (p->Kind() == PollerKind::DataLogger && p->Recording()) pausedRecording_ = true;
+  if (++pauseDepth > 1) return;
+  for (Poller* p : Pollers())
+    if (p->Kind() == PollerKind::DataLogger) p->PauseRecording(true);
+}
+
+RecordingPause::~RecordingPause() {
+  if (--pauseDepth > 0) return;
+  for (Poller* p : Pollers())
+    if (p->Kind() == PollerKind::DataLogger) p->PauseRecording(false);
+}
+
+bool RecordingPaused() { return pauseDepth > 0; }
 
 }  // namespace services

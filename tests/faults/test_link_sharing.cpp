@@ -7,21 +7,29 @@
 // automatic measurement) with what the user does meanwhile. In every cell
 // the background poll keeps running, what the user started reaches the wire
 // within a tick, a stop goes out before any message about it, and when the
-// windows have closed nothing waits for the link any more.
+// windows have closed nothing waits for the link any more. The recording
+// also runs beside the windows that send long sequences of their own (the
+// terminal, the test run, the measurement, the production tests): its
+// longest gap, counted in requests on the wire, stays within a few of the
+// other window's requests, and its file holds no gap without a mark.
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/configkeys.h"
 #include "common/curverecord.h"
 #include "common/eventpump.h"
 #include "common/paramimage.h"
+#include "common/projectfile.h"
+#include "common/registeraddress.h"
 #include "curves/editor_support.h"
 #include "curves/howto.h"
 #include "curves/spindleautomatic.h"
@@ -33,10 +41,15 @@
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
 #include "mainwindow/passwordform1.h"
+#include "monitor/comm_control.h"
+#include "monitor/datalogfile.h"
 #include "monitor/debug_0875.h"
 #include "monitor/start_stop.h"
 #include "monitor/unit8.h"
 #include "monitor/variableset.h"
+#include "production/test0873.h"
+#include "production/testboard.h"
+#include "production/umformertest0743.h"
 #include "services/services.h"
 #include "settings/dig_ein.h"
 #include "simulated_converter.h"
@@ -48,7 +61,20 @@ namespace link_sharing_test {
 namespace {
 
 enum class Poller { Logger, Console, Panel, TestRun, Measurement };
-enum class Action { OpenPanel, OpenConsole, PanelStartStop, SetPassword, F9, OpenSettings };
+enum class Action {
+  OpenPanel,
+  OpenConsole,
+  PanelStartStop,
+  SetPassword,
+  F9,
+  OpenSettings,
+  // Windows with long sequences of their own, beside the recording.
+  Terminal,
+  TestRun,
+  Measurement,
+  PowerStageTest,
+  LogicBoardTest,
+};
 
 const char* Name(Poller p) {
   switch (p) {
@@ -68,9 +94,16 @@ const char* Name(Action a) {
     case Action::SetPassword: return "SetPassword";
     case Action::F9: return "F9";
     case Action::OpenSettings: return "OpenSettings";
+    case Action::Terminal: return "Terminal";
+    case Action::TestRun: return "TestRun";
+    case Action::Measurement: return "Measurement";
+    case Action::PowerStageTest: return "PowerStageTest";
+    case Action::LogicBoardTest: return "LogicBoardTest";
   }
   return "?";
 }
+// The cells where the recording's gaps are measured.
+bool SequenceAction(Action a) { return a >= Action::Terminal; }
 
 struct SharingCell {
   Poller poller;
@@ -100,6 +133,15 @@ std::string ReadOf(std::uint16_t address) {
   return text;
 }
 
+// The converter each cell runs against: the production tests need their
+// own types (the older generation at 9600 baud, the logic board with its
+// test firmware).
+const char* TypeOf(Action a) {
+  if (a == Action::PowerStageTest) return "0743";
+  if (a == Action::LogicBoardTest) return "0873";
+  return "0875";
+}
+
 class LinkSharingTest : public curvetest::EditorTest, public ::testing::WithParamInterface<SharingCell> {
  protected:
   void SetUp() override {
@@ -109,20 +151,42 @@ class LinkSharingTest : public curvetest::EditorTest, public ::testing::WithPara
     QDir(programDir.path()).mkpath(QStringLiteral("logs"));
     Form1->ProgramDir = programDir.path();
     // The default set of the console (and the logger's first activation).
-    WriteSet(QStringLiteral("default0875.van"), {kConsoleRow, 0x860});
+    type = QString::fromLatin1(TypeOf(GetParam().action));
+    for (const char* name : {"default0875.van", "default0743.van", "default0873.van"})
+      WriteSet(QString::fromLatin1(name), {kConsoleRow, 0x860});
     loggerSet = WriteSet(QStringLiteral("logger.van"), {kLoggerRow1, kLoggerRow2});
     kavex::StartStopPanel::TickIntervalMs = 100;
 
     kavex::sim::SimOptions options;
-    options.typeCode = "0875";
+    options.typeCode = type.toStdString();
     options.timeScale = kScale;
+    const bool older = type != QLatin1String("0875");
+    if (older) {
+      options.generation = kavex::sim::Generation::Older;
+      options.baud = 9600;
+      options.testBoard = GetParam().action == Action::LogicBoardTest;
+    }
     const std::string path = sim.start(options);
     kavex::Link().ComPort->DeviceName = QString::fromStdString(path);
-    kavex::Link().ComPort->BaudRate = 115200;
+    kavex::Link().ComPort->BaudRate = older ? 9600 : 115200;
     ASSERT_TRUE(kavex::Link().ComPort->Open());
-    kavex::Link().TypeCode = QStringLiteral("0875");
+    kavex::Link().TypeCode = type;
     kavex::Link().Connected = 1;
-    kavex::UseDefaultConfigKey();
+    if (older) {
+      const auto key = sim.withModel([](kavex::sim::ConverterModel& m) { return m.configKey(); });
+      kavex::SetActiveConfigKey({key[0], key[1]});
+      kavex::TestBoardForm::TimeScale = 0.02;
+      TUmformertest74::CycleIntervalMs = 20;
+      if (options.testBoard) sim.withModel([](kavex::sim::ConverterModel& m) { m.testBoard()->closingAfterMs = 50; });
+      QDir(programDir.path()).mkpath(QStringLiteral("Projectfiles"));
+      for (const char* file : {"Projectfiles/Test0743.ps5", "Projectfiles/Test0873.ps5"}) {
+        TParameterImage image{};
+        std::memcpy(image.Magic, "PSZ5", 4);
+        ASSERT_TRUE(kavex::WriteProjectFile(programDir.filePath(QString::fromLatin1(file)), image));
+      }
+    } else {
+      kavex::UseDefaultConfigKey();
+    }
     spindle::SetTimeScale(kScale);
     Form1->Offline = 0;
     kavex::Link().SetDataReadOnce(1);
@@ -133,13 +197,27 @@ class LinkSharingTest : public curvetest::EditorTest, public ::testing::WithPara
     PutSlot(1, curve);
     CurrentCurveNo = 1;
     ShowMainWindow();
+    // The test windows of the type, as the search leaves the menu.
+    Formstart->Umformertest_0743->setVisible(type == QLatin1String("0743"));
+    Formstart->Test08731->setVisible(type == QLatin1String("0873"));
     onModal = [this](kavex::KavexForm* form) { Scene(form); };
-    // Every message box also notes how many requests had gone out before it.
-    onMessage = [this] { requestsBeforeBox.push_back(int(sim.requestLogHex().size())); };
+    // Every message box also notes how many requests had gone out before it;
+    // the measurement's box after its stop stays open a while.
+    onMessage = [this] {
+      requestsBeforeBox.push_back(int(sim.requestLogHex().size()));
+      if (holdStopBoxMs > 0 && messages.back().text.startsWith(QStringLiteral("Abbruch durch Benutzer"))) {
+        const int hold = std::exchange(holdStopBoxMs, 0);
+        boxHeldFrom = int(sim.requestLogHex().size());
+        kavex::RunMessagesFor(hold);
+        boxHeldTo = int(sim.requestLogHex().size());
+      }
+    };
     messages.clear();
   }
   void TearDown() override {
     if (Form8) Form8->Stopdatalog();
+    kavex::TestBoardForm::TimeScale = 1.0;
+    TUmformertest74::CycleIntervalMs = 200;
     kavex::StartStopPanel::TickIntervalMs = 100;
     services::AutomaticActive() = 0;
     spindle::SetTimeScale(1);
@@ -161,6 +239,9 @@ class LinkSharingTest : public curvetest::EditorTest, public ::testing::WithPara
     return path;
   }
 
+  // The register a row of the logger's set reads on this converter.
+  std::string LoggerRead(std::uint16_t row) const { return ReadOf(RegisterAddress(type, row >> 8, row & 0xFF)); }
+
   int Count(const std::string& request) const {
     const auto log = sim.requestLogHex();
     return int(std::count(log.begin(), log.end(), request));
@@ -172,7 +253,7 @@ class LinkSharingTest : public curvetest::EditorTest, public ::testing::WithPara
   // How often the background poll has sent its own request so far.
   int PollerRequests() const {
     switch (GetParam().poller) {
-      case Poller::Logger: return Count(ReadOf(kLoggerRow1));
+      case Poller::Logger: return Count(LoggerRead(kLoggerRow1));
       case Poller::Console: return Count(ReadOf(kConsoleRow));
       case Poller::Panel: return Count(ReadOf(kPanelVoltage));
       case Poller::TestRun: return Count(ReadOf(0xBB6));
@@ -270,42 +351,55 @@ class LinkSharingTest : public curvetest::EditorTest, public ::testing::WithPara
         // A spindle that does not come up to speed: the run-up goes on to
         // the run's deadline (1.5 s here), long enough for the user.
         sim.withModel([](kavex::sim::ConverterModel& m) { m.spindle().stuckAt = 1000; });
-        runActive = true;
-        user::ClickQueued(Testrun->LMDSpeedButton1);
-        ASSERT_TRUE(PumpUntil([&] { return PollerRequests() >= 2; }))
-            << "the test run does not run " << MessageTexts().join(QLatin1Char('|')).toStdString();
-        Run();
-        // The run's own stop.
-        stopLogMark = int(sim.requestLogHex().size());
-        messagesAtStop = int(messages.size());
-        user::ClickQueued(Testrun->LMDSpeedButton3);
-        ASSERT_TRUE(PumpUntil([&] { return CountStarting("25") >= 4; }, 5000)) << "Stop sent no stops";
-        runActive = false;
+        RunTestRun([this] { Run(); });
         break;
-      case Poller::Measurement: {
-        auto* w = FormSpindleAutomatic;
-        for (auto [edit, text] : {std::pair{w->Edit8, "30000"}, {w->Edit2, "30000"}, {w->Edit6, "230"},
-                                  {w->Edit9, "115"}, {w->Edit3, "5"}})
-          edit->setText(QString::fromLatin1(text));
-        runActive = true;
-        user::ClickQueued(w->Panel1);
-        ASSERT_TRUE(PumpUntil([&] { return PollerRequests() >= 2; }, 20000)) << "the measurement does not run";
-        Run();
-        // "Stop spindle": the stops go out before its message.
-        stopLogMark = int(sim.requestLogHex().size());
-        messagesAtStop = int(messages.size());
-        user::ClickQueued(w->LMDSpeedButton1);
-        ASSERT_TRUE(PumpUntil([&] { return CountStarting("25") >= 4; }, 5000)) << "Stop spindle sent no stops";
-        // The measurement ends at its next abort point.
-        ASSERT_TRUE(PumpUntil([&] { return w->Panel1->isEnabled(); }, 20000));
-        runActive = false;
-        break;
-      }
+      case Poller::Measurement: RunMeasurement([this] { Run(); }); break;
       case Poller::Logger: break;
     }
+    CloseByItsBox(form);
+  }
+
+  static void CloseByItsBox(kavex::KavexForm* form) {
     user::CloseQueued(form);
     PumpUntil([form] { return !form->isVisible(); }, 5000);
     if (form->isVisible()) form->Close();  // a window that stays open after its close box fails below
+  }
+
+  // "Start Test Run"; `during` runs while it runs, then the run's own stop.
+  void RunTestRun(const std::function<void()>& during) {
+    runActive = true;
+    const int before = Count(ReadOf(0xBB6));
+    user::ClickQueued(Testrun->LMDSpeedButton1);
+    ASSERT_TRUE(PumpUntil([&] { return Count(ReadOf(0xBB6)) >= before + 2; }))
+        << "the test run does not run " << MessageTexts().join(QLatin1Char('|')).toStdString();
+    during();
+    stopLogMark = int(sim.requestLogHex().size());
+    messagesAtStop = int(messages.size());
+    user::ClickQueued(Testrun->LMDSpeedButton3);
+    ASSERT_TRUE(PumpUntil([&] { return CountStarting("25") >= 4; }, 5000)) << "Stop sent no stops";
+    runActive = false;
+  }
+
+  // The measurement started; `during` runs while it runs, then "Stop
+  // spindle": the stops go out before its message.
+  void RunMeasurement(const std::function<void()>& during) {
+    auto* w = FormSpindleAutomatic;
+    for (auto [edit, text] :
+         {std::pair{w->Edit8, "30000"}, {w->Edit2, "30000"}, {w->Edit6, "230"}, {w->Edit9, "115"}, {w->Edit3, "5"}})
+      edit->setText(QString::fromLatin1(text));
+    runActive = true;
+    const int before = int(sim.requestLogHex().size());
+    user::ClickQueued(w->Panel1);
+    ASSERT_TRUE(PumpUntil([&] { return int(sim.requestLogHex().size()) >= before + 2; }, 20000))
+        << "the measurement does not run";
+    during();
+    stopLogMark = int(sim.requestLogHex().size());
+    messagesAtStop = int(messages.size());
+    user::ClickQueued(w->LMDSpeedButton1);
+    ASSERT_TRUE(PumpUntil([&] { return CountStarting("25") >= 4; }, 5000)) << "Stop spindle sent no stops";
+    // The measurement ends at its next abort point.
+    ASSERT_TRUE(PumpUntil([&] { return w->Panel1->isEnabled(); }, 20000));
+    runActive = false;
   }
 
   // The user's action, from where a user would start it.
@@ -314,6 +408,20 @@ class LinkSharingTest : public curvetest::EditorTest, public ::testing::WithPara
     actionStarted = true;
     messages.clear();
     requestsBeforeBox.clear();
+    actionFrom = int(sim.requestLogHex().size());
+    if (SequenceAction(cell.action)) {
+      switch (cell.action) {
+        case Action::Terminal: user::ChooseQueued(Formstart->Test); break;
+        case Action::TestRun: user::ChooseQueued(Formstart->estandRun1); break;
+        case Action::Measurement: user::ChooseQueued(Formstart->Automaticdiagram1); break;
+        case Action::PowerStageTest: user::ChooseQueued(Formstart->Umformertest_0743); break;
+        case Action::LogicBoardTest: user::ChooseQueued(Formstart->Test08731); break;
+        default: break;
+      }
+      ASSERT_TRUE(PumpUntil([&] { return actionDone; }, 60000)) << "the window did not open and close";
+      ExpectPollerGoesOn("after the window closed");
+      return;
+    }
     if (cell.action == Action::PanelStartStop && cell.poller == Poller::Panel)
       return RunStartStop(StartStop->Panel5, StartStop->Panel4);
     if (cell.action == Action::PanelStartStop && cell.poller == Poller::Console)
@@ -356,6 +464,15 @@ class LinkSharingTest : public curvetest::EditorTest, public ::testing::WithPara
 
   void ActionScene(kavex::KavexForm* form) {
     const SharingCell cell = GetParam();
+    if (SequenceAction(cell.action)) {
+      SequenceScene(form);
+      // What the window's close does (the measurement writes the curve
+      // back, holding the link as every curve write) is not its sequences'.
+      actionTo = int(sim.requestLogHex().size());
+      if (form->isVisible()) CloseByItsBox(form);
+      actionDone = true;
+      return;
+    }
     switch (cell.action) {
       case Action::OpenPanel:
       case Action::PanelStartStop: {
@@ -402,6 +519,134 @@ class LinkSharingTest : public curvetest::EditorTest, public ::testing::WithPara
     actionDone = true;
   }
 
+  // The recording has taken at least `n` more samples.
+  bool LoggerSamples(int n) {
+    const int before = Count(LoggerRead(kLoggerRow1));
+    return PumpUntil([&] { return Count(LoggerRead(kLoggerRow1)) >= before + n; }, 5000);
+  }
+
+  // A window with sequences of its own, used as a user uses it.
+  void SequenceScene(kavex::KavexForm* form) {
+    switch (GetParam().action) {
+      case Action::Terminal: {
+        ASSERT_EQ(form, Formcontrol);
+        TFormcontrol& t = *Formcontrol;
+        t.EditTransmit->setFocus();
+        t.EditTransmit->selectAll();
+        QTest::keyClicks(t.EditTransmit, QStringLiteral("0c6008"));
+        for (int i = 1; i <= 3; ++i) {
+          user::Click(t.ButtonTransmit);
+          EXPECT_TRUE(PumpUntil([&] { return Count("0C 60 08") >= i; }, 5000)) << "Transmit sent nothing";
+          EXPECT_TRUE(LoggerSamples(2)) << "the recording stopped beside the terminal";
+        }
+        // A changed line setting: the recording pauses for it and goes on.
+        t.ComboBaudrate->setFocus();
+        QTest::keyClick(t.ComboBaudrate, Qt::Key_Down);
+        QTest::keyClick(t.ComboBaudrate, Qt::Key_Up);
+        EXPECT_EQ(t.ComboBaudrate->currentText(), QStringLiteral("br115200"));
+        EXPECT_TRUE(LoggerSamples(2)) << "the recording did not go on after the line change";
+        // FlashReadMode takes every byte: no sample meanwhile.
+        user::Click(t.CheckBox3);
+        const int paused = Count(LoggerRead(kLoggerRow1));
+        kavex::RunMessagesFor(300);
+        EXPECT_LE(Count(LoggerRead(kLoggerRow1)), paused + 1) << "sampled while the bulk mode took every byte";
+        user::Click(t.CheckBox3);
+        EXPECT_TRUE(LoggerSamples(2)) << "the recording did not go on after FlashReadMode";
+        const QString memo = t.Memo1->toPlainText();
+        EXPECT_TRUE(memo.contains(QStringLiteral("Datalogger paused for the line change"))) << memo.toStdString();
+        EXPECT_TRUE(memo.contains(QStringLiteral("Datalogger paused while FlashReadMode is on")));
+        EXPECT_TRUE(memo.contains(QStringLiteral("Datalogger goes on")));
+        // The converter's answers to the recording are not the terminal's:
+        // its trace holds the three answers to its own requests.
+        EXPECT_EQ(t.Memo2->toPlainText().remove(QLatin1Char('\n')).size(), 3 * 6)
+            << t.Memo2->toPlainText().toStdString();
+        expectPauseMark = true;
+        break;
+      }
+      case Action::TestRun: {
+        ASSERT_EQ(form, Testrun);
+        // A whole run, up and down.
+        const int stops = CountStarting("25");
+        user::ClickQueued(Testrun->LMDSpeedButton1);
+        ASSERT_TRUE(PumpUntil([&] { return CountStarting("25") > stops && !Testrun->Running(); }, 30000))
+            << "the test run did not run up and down";
+        break;
+      }
+      case Action::Measurement: {
+        ASSERT_EQ(form, FormSpindleAutomatic);
+        holdStopBoxMs = 2000;
+        RunMeasurement([this] { EXPECT_TRUE(LoggerSamples(3)); });
+        ASSERT_GT(boxHeldTo, boxHeldFrom) << "the stop box did not come";
+        const auto log = sim.requestLogHex();
+        const int samples =
+            int(std::count(log.begin() + boxHeldFrom, log.begin() + boxHeldTo, LoggerRead(kLoggerRow1)));
+        EXPECT_GE(samples, 20) << "the recording starved while the stop box waited";
+        break;
+      }
+      case Action::PowerStageTest: {
+        ASSERT_EQ(form, Umformertest74);
+        const auto cycles = [this] { return Count("0C 9B 02"); };
+        const int before = cycles();
+        ASSERT_TRUE(PumpUntil([&] { return cycles() >= before + 5; })) << "the power-stage test does not cycle";
+        user::Click(Umformertest74->Button1);  // "EIN"
+        EXPECT_TRUE(PumpUntil([&] { return CountStarting("05 ") >= 1; })) << "EIN did not reach the wire";
+        user::Click(Umformertest74->Button12);  // "Aus"
+        const int later = cycles();
+        EXPECT_TRUE(PumpUntil([&] { return cycles() >= later + 5; }));
+        break;
+      }
+      case Action::LogicBoardTest: {
+        ASSERT_EQ(form, Testform0873);
+        for (QWidget* adc :
+             {static_cast<QWidget*>(Testform0873->Button7), static_cast<QWidget*>(Testform0873->Button5)}) {
+          const int before = CountStarting("EA ");
+          user::Click(adc);
+          EXPECT_GE(CountStarting("EA "), before + 3) << "the ADC test did not read";
+          EXPECT_TRUE(LoggerSamples(2));
+        }
+        break;
+      }
+      default: break;
+    }
+  }
+
+  // The recording beside a window with sequences of its own: its longest
+  // run of other requests on the wire, and its file.
+  void CheckRecording() {
+    const auto log = sim.requestLogHex();
+    const std::string row1 = LoggerRead(kLoggerRow1), row2 = LoggerRead(kLoggerRow2);
+    int run = 0, longest = 0;
+    for (int i = actionFrom; i < actionTo && i < int(log.size()); ++i) {
+      if (log[std::size_t(i)] == row1 || log[std::size_t(i)] == row2) run = 0;
+      else longest = std::max(longest, ++run);
+    }
+    RecordProperty("longest_gap_requests", longest);
+    EXPECT_LE(longest, kMaxGapRequests) << "the recording waited for " << longest << " requests of the "
+                                        << Name(GetParam().action);
+    Form8->Stopdatalog();
+    QFile file(Form8->DataFileName);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << Form8->DataFileName.toStdString();
+    const QByteArray bytes = file.readAll();
+    std::vector<kavex::dtl::TDataLogSample> samples;
+    for (qint64 at = kavex::dtl::kFirstBlockOffset; at + 24 <= bytes.size(); at += 24) {
+      kavex::dtl::TDataLogSample one{};
+      std::memcpy(&one, bytes.constData() + at, sizeof one);
+      samples.push_back(one);
+    }
+    for (int k = 0; k < Form8->SampleIndex; ++k) samples.push_back(Form8->SampleBlock.Samples[k]);
+    ASSERT_GT(samples.size(), 20u);
+    bool pauseMarked = false;
+    for (std::size_t n = 0; n < samples.size(); ++n) {
+      const auto& one = samples[n];
+      if (one.Mark == kavex::dtl::kMarkPaused) pauseMarked = true;
+      if (one.DeltaMs > kavex::dtl::kGapMs)
+        EXPECT_TRUE(one.Mark != 0 || one.Valid == 0)
+            << "sample " << n << " comes " << one.DeltaMs << " ms after the one "
+            << "before it, unmarked";
+    }
+    if (expectPauseMark) EXPECT_TRUE(pauseMarked) << "the terminal's pause is not marked in the file";
+  }
+
   // START, then STOP, in the window: each on the wire at its next tick,
   // and no message about it.
   void RunStartStop(QWidget* start, QWidget* stop) {
@@ -418,8 +663,14 @@ class LinkSharingTest : public curvetest::EditorTest, public ::testing::WithPara
   }
 
   static constexpr double kScale = 20;
+  // A few requests of the other window at most between two samples.
+  static constexpr int kMaxGapRequests = 6;
   QTemporaryDir programDir;
+  QString type;
   QString loggerSet;
+  int actionFrom = 0, actionTo = 0;
+  int holdStopBoxMs = 0, boxHeldFrom = 0, boxHeldTo = 0;
+  bool expectPauseMark = false;
   kavex::sim::SimulatedConverter sim;
   bool sceneDone = false;
   bool actionStarted = false;
@@ -432,6 +683,7 @@ class LinkSharingTest : public curvetest::EditorTest, public ::testing::WithPara
 
 TEST_P(LinkSharingTest, BackgroundPollAndUserActionShareTheLink) {
   StartPoller();
+  if (SequenceAction(GetParam().action)) CheckRecording();
   // A stop goes on the wire before any message about it.
   if (stopLogMark >= 0) {
     const auto log = sim.requestLogHex();
@@ -456,6 +708,9 @@ std::vector<SharingCell> AllCells() {
     for (Action a : {Action::OpenPanel, Action::OpenConsole, Action::PanelStartStop, Action::SetPassword, Action::F9,
                      Action::OpenSettings})
       cells.push_back({p, a});
+  for (Action a :
+       {Action::Terminal, Action::TestRun, Action::Measurement, Action::PowerStageTest, Action::LogicBoardTest})
+    cells.push_back({Poller::Logger, a});
   return cells;
 }
 

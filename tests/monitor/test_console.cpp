@@ -339,6 +339,70 @@ TEST_F(ConsoleTest, SetSpeedStaysInTheCurvesRange) {
   EXPECT_EQ(Formdebug->TrackBar1->maximum(), 5000);
 }
 
+// Up past the top of the curve on the older-map console: the field stops
+// where the set speed on the wire stops, and the first Down goes out.
+TEST_F(ConsoleTest, TheFieldShowsTheSetSpeedThatGoesOutAtTheCurvesTop) {
+  Connect("0873");
+  WriteSet(QStringLiteral("default0873.van"), SetTexts{});
+  ParamImage.Curve(3).MinSpeed = 600;
+  ParamImage.Curve(3).MaxSpeed = 700;
+  Open(Formdebug);
+  Tick(Formdebug);
+  kavex::TTypedSpinEdit* spin = Formdebug->SpinEdit2;
+  QTest::mouseClick(spin, Qt::LeftButton);
+  QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(spin, QStringLiteral("6990"));
+  QTest::keyClick(spin, Qt::Key_Return);
+  EXPECT_EQ(Tick(Formdebug).front(), "01 BB 02");
+  for (const int shown : {7000, 7000, 7000}) {
+    QTest::keyClick(Formdebug->Rows[0].unit, Qt::Key_Up);
+    EXPECT_EQ(spin->value(), shown);
+    EXPECT_EQ(Tick(Formdebug).front(), "01 BC 02");  // 7,000 rpm
+  }
+  QTest::keyClick(Formdebug->Rows[0].unit, Qt::Key_Down);
+  EXPECT_EQ(spin->value(), 6990);
+  EXPECT_EQ(Tick(Formdebug).front(), "01 BB 02");
+}
+
+// A console shown for one converter and then for another one that answers
+// less shows nothing of the first one's values.
+TEST_F(ConsoleTest, AfterAChangeOfConverterOnlyWhatTheNewOneAnswersShows) {
+  Connect("0743");
+  WriteSet(QStringLiteral("default0743.van"), SetTexts{});
+  const kavex::console::ConsoleAddressSet io = kavex::console::ConsoleAddressSetFor(QStringLiteral("0743"), false);
+  ASSERT_TRUE(io.HasIo());
+  SetRegister(io.digitalOut, 0x0001);
+  SetRegister(io.digitalIn, 0x0000);
+  Open(Formdebug);
+  Tick(Formdebug);
+  EXPECT_TRUE(Formdebug->LMDLightdo[0]->Active());
+  EXPECT_EQ(Formdebug->LabelDE11->text(), QStringLiteral("Nr:16"));
+  EXPECT_FALSE(Formdebug->AnalogIn[0]->text().isEmpty());
+  EXPECT_FALSE(Formdebug->Edit1->text().isEmpty());
+  Formdebug->Close();
+
+  // The converter is replaced by an 0745, whose console reads no I/O and no speed.
+  kavex::Link().ComPort->Close();
+  sim.stop();
+  Connect("0745");
+  Open(Formdebug);
+  const Hex tick = Tick(Formdebug);
+  EXPECT_TRUE(tick.empty()) << tick.front();
+  for (const kavex::TLMDLight* lamp : Formdebug->LMDLightdo)
+    EXPECT_FALSE(lamp->Active()) << lamp->objectName().toStdString();
+  for (const kavex::TLMDLight* lamp : Formdebug->LMDLightDE)
+    EXPECT_FALSE(lamp->Active()) << lamp->objectName().toStdString();
+  for (const kavex::TLMDLight* lamp : Formdebug->LMDLightDES)
+    EXPECT_FALSE(lamp->Active()) << lamp->objectName().toStdString();
+  for (const auto* value : Formdebug->AnalogIn)
+    EXPECT_TRUE(value->text().isEmpty()) << value->objectName().toStdString();
+  for (const auto* value : Formdebug->AnalogOut)
+    EXPECT_TRUE(value->text().isEmpty()) << value->objectName().toStdString();
+  EXPECT_EQ(Formdebug->LabelDE11->text(), QStringLiteral("Nr:"));
+  EXPECT_TRUE(Formdebug->Edit1->text().isEmpty());
+  EXPECT_TRUE(Formdebug->Panel6->text().isEmpty());
+}
+
 TEST_F(ConsoleTest, DefaultSetByTypeOnceARun) {
   Connect("0714");
   SetTexts t;
@@ -488,6 +552,16 @@ TEST_F(ConsoleTest, BitsStandBesideTheirCaptionsAndAnalogViewsStandInColumns) {
       QWidget* firstValue = number == inNumbers[k] ? Formdebug->AnalogIn[0] : Formdebug->AnalogOut[0];
       EXPECT_EQ(at(value).left(), at(firstValue).left()) << value->objectName().toStdString();
     }
+  }
+  // The curve-address rows stand in the input view, below its function
+  // rows and under a heading of their own, not below the relays.
+  auto* inputs = Formdebug->findChild<QLabel*>(QStringLiteral("LabelDigitalInputs"));
+  ASSERT_TRUE(inputs && Formdebug->LabelCurveAddress->isVisible());
+  EXPECT_GT(at(Formdebug->LabelDE[0]).top(), at(inputs).bottom());
+  EXPECT_GT(at(Formdebug->LabelCurveAddress).top(), at(Formdebug->LabelDE[4]).bottom());
+  for (QLabel* ad : Formdebug->LabelDES) {
+    EXPECT_TRUE(ad->isVisible()) << ad->objectName().toStdString();
+    EXPECT_GT(at(ad).top(), at(Formdebug->LabelCurveAddress).bottom()) << ad->objectName().toStdString();
   }
   Formdebug->Hide();
 }

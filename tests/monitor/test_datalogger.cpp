@@ -1,8 +1,10 @@
 // The data logger against the simulated converter: what a recording writes
 // (header, info block, samples, error log), a row that does not answer, the
 // rollover, the file names, a factor that is no number, a closed port, the
-// set of an open recording, sharing the link with the start/stop panel, and
-// the ways sampling stops or goes on.
+// set of an open recording, sharing the link with the start/stop panel, a
+// late reply, gaps marked in the file and shown in the viewer, the pause
+// while the firmware loader has the line, and the ways sampling stops or
+// goes on.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -16,13 +18,15 @@
 #include "common/localformat.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
-#include "services/messages.h"
-#include "services/services.h"
 #include "monitor/datalogfile.h"
 #include "monitor/start_stop.h"
 #include "monitor/unit8.h"
 #include "monitor/unit9.h"
 #include "monitor_sim_fixture.h"
+#include "production/bootloader1.h"
+#include "services/messages.h"
+#include "services/pollers.h"
+#include "services/services.h"
 #include "support/file_messages.h"
 
 namespace {
@@ -366,6 +370,127 @@ TEST_F(LoggerTest, ARecordingOpensInTheViewerWithTheSameValues) {
   }
   EXPECT_EQ(Form9->Rows[2].name->text(), QStringLiteral("Drehzahl"));
   EXPECT_EQ(Form9->LMDSpeedButton3->text(), QStringLiteral("0873 V4.3 KX-12"));
+}
+
+// The status row's answer comes after its time-out, while the next row is
+// due: the next row records its own value, the late one is dropped, and
+// the sample with the unanswered row is not valid.
+TEST_F(LoggerTest, ALateReplyIsNeverTakenForTheNextRowAndItsSampleIsNotValid) {
+  Open();
+  SetRegister(kStatus, 0x1111);
+  SetRegister(kError, 0x2222);
+  SetRegister(kSpeed, 0x3333);
+  Start(base);
+  Tick();
+  const int dropped = kavex::Link().LateBytesDropped();
+  kavex::sim::Fault late;
+  late.when = kavex::sim::Fault::When::NthRequest;
+  late.match = 1;
+  late.what = kavex::sim::Fault::What::Delay;
+  late.value = 150;  // the time-out is 100 ms
+  late.times = 1;
+  sim.addFault(late);
+  for (int i = 0; i < 9; ++i) Tick();
+  EXPECT_GE(kavex::Link().LateBytesDropped(), dropped + 3);
+  const QByteArray file = ReadAll(Form8->DataFileName);
+  ASSERT_EQ(file.size(), 4 * 240);
+  const TDataLogSample lateOne = SampleAt(file, 1);
+  EXPECT_EQ(lateOne.Valid, 0);
+  EXPECT_EQ(lateOne.Values[0], 0);  // what the block held there: not the late reply
+  EXPECT_EQ(lateOne.Values[1], 0x2222);
+  EXPECT_EQ(lateOne.Values[2], 0x3333);
+  EXPECT_EQ(lateOne.ErrorWord, 0x2222);
+  for (int n : {0, 2, 3, 9}) {
+    const TDataLogSample s = SampleAt(file, n);
+    EXPECT_EQ(s.Valid, 1) << n;
+    EXPECT_EQ(s.Values[0], 0x1111) << n;
+    EXPECT_EQ(s.Values[1], 0x2222) << n;
+    EXPECT_EQ(s.Values[2], 0x3333) << n;
+  }
+}
+
+// A gap the logger could not avoid shows in the file (the sample after it
+// carries its time and a mark) and in the viewer (a shaded stretch of the
+// plot, and the read-out says so).
+TEST_F(LoggerTest, AGapIsMarkedInTheFileAndShownInTheViewer) {
+  Open();
+  Start(base);
+  Tick();
+  Tick();
+  Tick(700);  // the link was held by an operation that does not share it
+  Tick();
+  {
+    // A window needs the line to itself: no sample meanwhile.
+    const services::RecordingPause pause;
+    EXPECT_TRUE(pause.PausedARecording());
+    const std::size_t before = Log().size();
+    Tick(1500);
+    Tick(1500);
+    Pump(20);
+    EXPECT_EQ(Log().size(), before);
+    EXPECT_TRUE(Form8->Sampling());
+    EXPECT_EQ(Form8->SpeedButton1->text(), QStringLiteral("STOP"));
+  }
+  for (int i = 0; i < 6; ++i) Tick();
+  const QByteArray file = ReadAll(Form8->DataFileName);
+  ASSERT_EQ(file.size(), 4 * 240);
+  for (int n = 0; n < 10; ++n) {
+    const TDataLogSample s = SampleAt(file, n);
+    EXPECT_EQ(s.Valid, 1) << n;
+    EXPECT_EQ(s.Mark, n == 2 ? kavex::dtl::kMarkGap : n == 4 ? kavex::dtl::kMarkPaused : 0) << n;
+    EXPECT_EQ(s.DeltaMs, n == 2 ? 700 : n == 4 ? 3100 : 100) << n;
+  }
+  EXPECT_EQ(Form8->SLScope1->SpanCount(), 2);
+
+  const QString path = Form8->DataFileName;
+  onModal = [&](kavex::KavexForm*) {
+    fileAnswers.push_back(path);
+    Form9->KonfigLaden1->trigger();
+    ASSERT_EQ(Form9->ViewerSampleCount, 10);
+    ASSERT_EQ(Form9->SLScope1->SpanCount(), 2);
+    EXPECT_NEAR(Form9->SLScope1->Span(0).first, 0.2, 1e-9);
+    EXPECT_NEAR(Form9->SLScope1->Span(0).second, 0.9, 1e-9);
+    EXPECT_NEAR(Form9->SLScope1->Span(1).first, 1.0, 1e-9);
+    EXPECT_NEAR(Form9->SLScope1->Span(1).second, 4.1, 1e-9);
+    Form9->SLScope1->SetCursorX(0, 4.12);
+    EXPECT_EQ(Form9->LabelGap->text(), QStringLiteral("Recording paused for 3,10 sec before this sample"));
+    Form9->SLScope1->SetCursorX(0, 0.95);
+    EXPECT_EQ(Form9->LabelGap->text(), QStringLiteral("Gap of 0,70 sec before this sample"));
+    Form9->SLScope1->SetCursorX(0, 4.25);
+    EXPECT_TRUE(Form9->LabelGap->text().isEmpty());
+  };
+  messageAnswers.push_back(kavex::IDYES);  // closing the viewer: clear the plot
+  Formstart->ReplayData1->trigger();
+  EXPECT_EQ(Form9->SLScope1->SpanCount(), 0);
+}
+
+// The firmware loader has the line to itself: the recording pauses while
+// its window is open, the loader's log says so, and the recording goes on
+// with the pause marked in the next sample.
+TEST_F(LoggerTest, TheFirmwareLoaderPausesTheRecordingWhichGoesOnMarked) {
+  Open();
+  Start(base);
+  Tick();
+  messageAnswers.push_back(kavex::IDNO);  // no download
+  bool shown = false;
+  onModal = [&](kavex::KavexForm* w) {
+    if (w != bootloader) return;
+    shown = true;
+    EXPECT_TRUE(bootloader->Memo1->toPlainText().contains(QStringLiteral("Datalogger paused")));
+    EXPECT_TRUE(Form8->Paused());
+    const std::size_t before = Log().size();
+    Tick(1000);
+    EXPECT_EQ(Log().size(), before);
+    w->Close();
+  };
+  Formstart->Bootloader1->trigger();
+  ASSERT_TRUE(shown);
+  EXPECT_FALSE(Form8->Paused());
+  EXPECT_TRUE(Form8->Sampling());
+  Tick();
+  EXPECT_EQ(Form8->SampleIndex, 2);
+  EXPECT_EQ(Form8->SampleBlock.Samples[1].Mark, kavex::dtl::kMarkPaused);
+  EXPECT_EQ(Form8->SampleBlock.Samples[1].DeltaMs, 1100);
 }
 
 TEST_F(LoggerTest, StartWithoutASetAsksForOneAndCancelLeavesTheButtonReleased) {

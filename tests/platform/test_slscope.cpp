@@ -1,7 +1,8 @@
 // The scope of the data logger and the viewer: new points do not paint,
 // each pixel column draws the minimum and maximum of its points, the y axis
 // follows the data, the pixel-to-axis mapping, the channel limit, the points
-// that channels share an x with, and ticks at round values.
+// that channels share an x with, the shaded spans of gaps, and ticks at
+// round values.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -70,6 +71,25 @@ TEST_F(ScopeTest, AColumnDrawsTheMinimumAndMaximumOfItsPoints) {
   for (int y = plot.top(); y <= plot.bottom(); ++y)
     if (image.pixelColor(x2, y) == QColor(255, 0, 0)) ++red;
   EXPECT_LT(red, plot.height() / 4);
+}
+
+// A gap in a recording: a shaded stretch behind the traces; stretches that
+// follow on each other are one, and clearing the scope removes them.
+TEST_F(ScopeTest, SpansShadeTheirStretchOfTheTimeAxis) {
+  scope.AddSpan(2, 3);
+  scope.AddSpan(3, 4);
+  scope.AddSpan(6, 7);
+  ASSERT_EQ(scope.SpanCount(), 2);
+  EXPECT_EQ(scope.Span(0), std::make_pair(2.0, 4.0));
+  const QImage image = Render();
+  const QRect plot = scope.PlotRect();
+  const int y = plot.top() + plot.height() / 3;
+  const QColor inside = image.pixelColor(scope.XToPixel(3.5), y);
+  EXPECT_EQ(image.pixelColor(scope.XToPixel(6.5), y), inside);
+  EXPECT_NE(image.pixelColor(scope.XToPixel(5.3), y), inside);
+  EXPECT_NE(inside, QColor(0, 0, 0));
+  scope.ClearAll();
+  EXPECT_EQ(scope.SpanCount(), 0);
 }
 
 TEST_F(ScopeTest, PixelsAndAxisUnits) {

@@ -109,8 +109,15 @@ void ChooseQueued(QAction* entry, std::source_location where) {
   // The menu that holds the entry, and the menu bar that holds that menu.
   QMenu* menu = nullptr;
   QMenuBar* bar = nullptr;
-  for (QObject* o : entry->associatedObjects())
+  for (QObject* o : entry->associatedObjects()) {
     if (auto* m = qobject_cast<QMenu*>(o)) menu = m;
+    // An entry in the bar itself is chosen with one click.
+    if (auto* b = qobject_cast<QMenuBar*>(o); b && !entry->menu()) bar = b;
+  }
+  if (!menu && bar) {
+    if (Clickable(bar, where)) QueueClickAt(bar, bar->actionGeometry(entry).center());
+    return;
+  }
   if (menu)
     for (QObject* o : menu->menuAction()->associatedObjects())
       if (auto* b = qobject_cast<QMenuBar*>(o)) bar = b;

@@ -32,7 +32,8 @@ void KeyQueued(QWidget* window, int key, Qt::KeyboardModifiers mods = Qt::NoModi
 // The window's close box.
 void CloseQueued(QWidget* window, std::source_location where = std::source_location::current());
 // The menu entry chosen with the mouse: its menu's title in the window's
-// menu bar, then the entry in the menu that opens. Only the title's click is
+// menu bar, then the entry in the menu that opens (an entry of the bar
+// itself: its one click). Only the title's click is
 // queued here; the entry's click is queued once the menu is on screen.
 void ChooseQueued(QAction* entry, std::source_location where = std::source_location::current());
 
