@@ -15,7 +15,10 @@
 #include "curves/sp_1.h"
 #include "curves/unit11.h"
 #include "link/converterlink.h"
+#include "common/curverecord.h"
+#include "common/fixedtext.h"
 #include "mainwindow/kavex_all.h"
+#include "mainwindow/main.h"
 #include "monitor/debug_0875.h"
 #include "monitor/debugtool.h"
 #include "monitor/unit8.h"
@@ -83,7 +86,6 @@ TEST_F(ScreenTest, LargeWindowsScrollAndEveryControlCanBeReached) {
       {"0875", [] { return static_cast<KavexForm*>(Form7); }},
       {"0875", [] { return static_cast<KavexForm*>(Form8); }},
       {"0875", [] { return static_cast<KavexForm*>(Form9); }},
-      {"0875", [] { return static_cast<KavexForm*>(Formkennlinien); }},
       {"0875", [] { return static_cast<KavexForm*>(Form10); }},
       {"0875", [] { return static_cast<KavexForm*>(Howto_D); }},
   };
@@ -106,6 +108,45 @@ TEST_F(ScreenTest, LargeWindowsScrollAndEveryControlCanBeReached) {
   EXPECT_GT(Formdebug->ScrollArea()->verticalScrollBar()->maximum(), 0);
   EXPECT_TRUE(Formdebug->AnalogOut[2]->isVisible());
   Formdebug->Hide();
+}
+
+// The curve editor fits the screen in both languages, also with values too
+// wide for its grid (the grid scrolls then): its OK, write and ESC need no
+// scrolling.
+TEST_F(ScreenTest, CurveEditorFitsWithItsCommandsInView) {
+  TCurveRecord wide{};
+  kavex::SetCurveMagic(wide);
+  kavex::SetFixedText(wide.SpindleName, QString(32, QLatin1Char('W')));
+  for (int p = 0; p < 15; ++p) {
+    wide.RampUp[p] = 65535;
+    wide.SlipNoLoad[p] = 32768;
+    wide.VectorNoLoad[p] = 65535;
+  }
+  kavex::BerechnePrfSum(wide);
+  for (const TCurveRecord& curve : {TCurveRecord{}, wide}) {
+    for (const char* type : {"0875", "0873"}) {
+      for (int language : {0, 1}) {
+        SCOPED_TRACE(std::string(type) + (language ? " English" : " German"));
+        if (language == 1) Formstart->Setlanguage_Englisch();
+        else Formstart->Setlanguage_Deutsch();
+        Form1->Language = language;
+        kavex::Link().TypeCode = QString::fromLatin1(type);
+        ParamImage.Curve(1) = curve;
+        ParamImage.General.Options.CurrentCurveIndex = 0;
+        CurrentCurveNo = 1;
+        Formkennlinien->Show();
+        ASSERT_TRUE(Formkennlinien->isVisible());
+        EXPECT_EQ(Formkennlinien->ScrollArea(), nullptr);
+        ExpectReachable(Formkennlinien);
+        for (QWidget* w : {static_cast<QWidget*>(Formkennlinien->Button2), static_cast<QWidget*>(Formkennlinien->Button3),
+                           static_cast<QWidget*>(Formkennlinien->Passoverbtn2)})
+          EXPECT_TRUE(Area().contains(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()))) << w->objectName().toStdString();
+        Formkennlinien->Hide();
+      }
+    }
+  }
+  Formstart->Setlanguage_Deutsch();
+  Form1->Language = 0;
 }
 
 // Every window of the program, whatever its size, opens within the screen
