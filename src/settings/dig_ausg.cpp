@@ -80,7 +80,18 @@ void TDig_aus::FormActivate() {
     // A relay without a function keeps the state its list showed before.
     if (code < kavex::io::kRelayDisabled)
       States[i]->setCurrentIndex(kavex::io::RelayReleased(block.RelayReleaseMask, code) ? 1 : 0);
+    filled_[i] = Filled{code, States[i]->currentIndex()};
   }
+  read_ = block;
+  allOff_ = false;
+}
+
+bool TDig_aus::RelayTouched(int relay) const {
+  const auto i = static_cast<std::size_t>(relay);
+  const int code = Functions[i]->currentIndex();
+  if (allOff_ || code != filled_[i].Function) return true;
+  // The state counts only for a relay that carries a function.
+  return code >= 0 && code < kavex::io::kRelayDisabled && States[i]->currentIndex() != filled_[i].State;
 }
 
 void TDig_aus::FunctionDropDown(int relay) {
@@ -100,6 +111,7 @@ void TDig_aus::FunctionChange(int relay) {
 }
 
 void TDig_aus::Button3Click() {
+  allOff_ = true;
   for (int k = 0; k < kavex::io::kRelayCount; ++k) {
     Functions[static_cast<std::size_t>(k)]->setCurrentIndex(kavex::io::kRelayDisabled);
     accepted_[static_cast<std::size_t>(k)] = kavex::io::kRelayDisabled;
@@ -114,14 +126,29 @@ void TDig_aus::Button1Click() {
 void TDig_aus::SaveDigform() {
   services::MarkModified();
   auto& block = ParamImage.General.DigitalOutputs;
-  for (auto& w : block.RelayFunction) w = kavex::io::kRelayDisabled;
-  block.RelayReleaseMask[0] = 0;
-  block.RelayReleaseMask[1] = 0;
+  // A relay left as shown keeps its word, also a code the list has no item
+  // for. The release bits: those of the functions the relays carry now from
+  // their state lists, as read for the functions no changed relay carried
+  // (after "Alle aus" the mask starts empty).
+  std::uint16_t keep[2] = {allOff_ ? std::uint16_t(0) : read_.RelayReleaseMask[0],
+                           allOff_ ? std::uint16_t(0) : read_.RelayReleaseMask[1]};
+  std::uint16_t released[2] = {0, 0};
+  const auto clearBit = [](std::uint16_t (&mask)[2], int code) {
+    mask[code / 16] = static_cast<std::uint16_t>(mask[code / 16] & ~(1u << (code % 16)));
+  };
   for (int k = 0; k < kavex::io::kRelayCount; ++k) {
     const auto i = static_cast<std::size_t>(k);
     const int code = Functions[i]->currentIndex();
+    const bool touched = RelayTouched(k);
+    if (touched) {
+      block.RelayFunction[k] = static_cast<std::uint16_t>(
+          code >= 0 && code < kavex::io::kRelayDisabled ? code : kavex::io::kRelayDisabled);
+      if (filled_[i].Function >= 0 && filled_[i].Function < kavex::io::kRelayDisabled) clearBit(keep, filled_[i].Function);
+    }
     if (code < 0 || code >= kavex::io::kRelayDisabled) continue;
-    block.RelayFunction[k] = static_cast<std::uint16_t>(code);
-    if (States[i]->currentIndex() == 1) kavex::io::SetRelayReleased(block.RelayReleaseMask, code);
+    clearBit(keep, code);
+    if (States[i]->currentIndex() == 1) kavex::io::SetRelayReleased(released, code);
   }
+  block.RelayReleaseMask[0] = static_cast<std::uint16_t>(keep[0] | released[0]);
+  block.RelayReleaseMask[1] = static_cast<std::uint16_t>(keep[1] | released[1]);
 }

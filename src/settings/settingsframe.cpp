@@ -67,8 +67,16 @@ void SourceRadios::Bind(QObject* owner) {
 
 void SourceRadios::Show(std::uint16_t word) {
   Buttons[word <= 3 ? word : 0]->setChecked(true);
+  shown_ = Word();
 }
 
 int SourceRadios::Word() const { return Group->checkedId(); }
+
+bool SourceRadios::Store(std::uint16_t& word) const {
+  const int selected = Word();
+  if (selected < 0 || selected == shown_) return false;
+  word = static_cast<std::uint16_t>(selected);
+  return true;
+}
 
 }  // namespace kavex

@@ -104,10 +104,11 @@ TEST_F(AnalogInputsTest, SmallTypesKeepASourceTheyCannotName) {
     Click(d->Button1);
   }));
   EXPECT_TRUE(OnlyBlocksChanged(before, {}));  // bit 2 already set for source 7
+  // Source 0 with the option bit set: OK leaves the source, and so the bit.
   ParamImage.General.AnalogInputs.AnInSource[0] = 0;
   ASSERT_TRUE(Open<TAn_eing_0743>(An_eing_0743, [](TAn_eing_0743* d) { Click(d->Button1); }));
   EXPECT_EQ(Word(0), 0);
-  EXPECT_EQ(ParamImage.General.Options.OptionFlags, 0xFFFB);
+  EXPECT_EQ(ParamImage.General.Options.OptionFlags, 0xFFFF);
 }
 
 TEST_F(AnalogInputsTest, ListsOfThe0918) {
@@ -176,7 +177,7 @@ TEST_F(AnalogInputsTest, RadioRowsOfThe0873) {
   }));
   EXPECT_EQ(Word(0), 0);
   EXPECT_EQ(Word(1), 1);
-  EXPECT_EQ(Word(2), 0);  // no button for 8: "none"
+  EXPECT_EQ(Word(2), 8);  // no button for 8: shown as "none", kept
   EXPECT_EQ(Word(3), 3);
   EXPECT_EQ(Word(7), 0);
   EXPECT_EQ(ParamImage.General.Options.OptionFlags, 0xFFFB);
