@@ -352,9 +352,9 @@ void TFormstart::SetPasswort1Click() {
 void TFormstart::SetComnrxx1Click() { FixPortByHand(); }
 
 void TFormstart::FixPortByHand() {
-  // However the dialog is left (OK, ESC, the close box), the port it leaves
-  // open or closed is the port from now on: the automatic search ends.
-  Editboxcomm->ShowModal();
+  // A port opened with OK is the port from now on: the automatic search
+  // ends. Left otherwise (ESC, Esc, the close box), nothing changes.
+  if (Editboxcomm->ShowModal() != kavex::mrOk) return;
   kavex::MessageBox(QStringLiteral("COM Port Nr. has been changed- automatic comport detection disabled !"),
                     QStringLiteral("Attention !"), kavex::MB_ICONEXCLAMATION);
   kavex::Link().SetFixedComPort(1);

@@ -75,6 +75,7 @@ void TAn_eing_0743::Button9Click() {
   // only when OK changes it.
   const bool speedSourceStored = speedSource_.Word() > 0 && speedSource_.Store(block.AnInSource[0]);
   if (loadSource_.Word() > 0) loadSource_.Store(block.AnInSource[1]);
+  SpinEdit1->interpretText();  // a text still being typed counts as when the edit is left
   // An untouched value keeps its word (it may hold tenths the entry cannot show).
   if (SpinEdit1->value() != varioShown_) block.AnInVarioload = static_cast<std::uint16_t>(SpinEdit1->value() * 10);
   if (speedSourceStored)

@@ -87,6 +87,17 @@ TEST_F(AnalogInputsTest, SmallTypesChooseInputOrPotentiometer) {
     Click(d->Button1);
   }));
   EXPECT_EQ(Word(14), 260);
+
+  // Typed: 85 %; a third digit beyond 100 % does not get in.
+  for (const char* text : {"85", "850"}) {
+    ASSERT_TRUE(Open<TAn_eing_0743>(An_eing_0743, [text](TAn_eing_0743* d) {
+      Click(d->SpinEdit1);
+      QTest::keyClick(d->SpinEdit1, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(d->SpinEdit1, QLatin1String(text));
+      Click(d->Button1);
+    }));
+    EXPECT_EQ(Word(14), 850) << text;
+  }
 }
 
 TEST_F(AnalogInputsTest, SmallTypesKeepASourceTheyCannotName) {
