@@ -1129,12 +1129,15 @@ TFormkennlinien::SaveResult TFormkennlinien::SaveCurveFile(SaveFrom from) {
       ShowError(kavex::CurveFileWriteErrorText(*chosen, services::Language(), error));
       return SaveResult::WriteFailed;
     }
-    const int answer =
-        from == SaveFrom::Ok
-            ? Msg().ShowMsg(kavex::FileMessage(Msg().MsgFileCreateRetry2, *chosen, error), Msg().MsgCaptionAttention,
-                            kavex::MB_YESNO)
-            : Msg().ShowMsg(kavex::FileMessage(Msg().MsgFileCreateRetry, *chosen, error), Msg().MsgCaptionError,
-                            kavex::MB_YESNO);
+    // Yes gives up, No chooses again; Esc gives up. A file that was created
+    // but could not be written is said to be so.
+    const QString text =
+        status == kavex::RecordWriteStatus::WriteFailed
+            ? kavex::CurveFileWriteRetryText(*chosen, services::Language(), error)
+            : kavex::FileMessage(from == SaveFrom::Ok ? Msg().MsgFileCreateRetry2 : Msg().MsgFileCreateRetry, *chosen,
+                                 error);
+    const int answer = Msg().ShowMsg(text, from == SaveFrom::Ok ? Msg().MsgCaptionAttention : Msg().MsgCaptionError,
+                                     kavex::MB_YESNO | kavex::MB_ESCAPE_YES);
     if (answer == kavex::IDYES) return SaveResult::Cancelled;
   }
 }

@@ -352,7 +352,7 @@ bool TFormSpindleAutomatic::WriteWithRetry(const QString& path, const TCurveReco
     QString error;
     if (kavex::WriteCurveFile(path, curve, &error)) return true;
     if (Msg().ShowMsg(kavex::FileMessage(Msg().MsgFileCreateRetry, path, error), Msg().MsgCaptionError,
-                      kavex::MB_YESNO) == kavex::IDYES)
+                      kavex::MB_YESNO | kavex::MB_ESCAPE_YES) == kavex::IDYES)
       return false;
   }
 }
