@@ -87,6 +87,12 @@ std::span<const TextRow> EditboxcommTexts() { return kEditboxcomm; }
 std::span<const TextRow> PasswordformTexts() { return kPasswordform; }
 std::span<const TextRow> FormselectTexts() { return kFormselect; }
 
+QString TestNotForTypeText(const QString& test, const QString& types, const QString& typeCode, int language) {
+  if (language == 1)
+    return QStringLiteral("%1 is not for converter type %2: it tests the types %3.").arg(test, typeCode, types);
+  return QStringLiteral("%1 gibt es f\u00fcr den Umformertyp %2 nicht: er pr\u00fcft die Typen %3.").arg(test, typeCode, types);
+}
+
 QString NoSuchPortText(const QString& port, int language) {
   return (language == 1 ? QStringLiteral("Port %1 cannot be opened: there is no such port.")
                         : QStringLiteral("Port %1 l\u00e4sst sich nicht \u00f6ffnen: es gibt ihn nicht."))

@@ -21,6 +21,9 @@ std::span<const TextRow> PasswordformTexts();
 std::span<const TextRow> FormselectTexts();
 // The port dialog's answer to OK with no port chosen or typed.
 QString NoPortChosenText(int language);
+// A test menu chosen for a converter type it has no window for: which types
+// it tests.
+QString TestNotForTypeText(const QString& test, const QString& types, const QString& typeCode, int language);
 // The port dialog's answer when the port chosen or typed does not exist.
 QString NoSuchPortText(const QString& port, int language);
 

@@ -137,7 +137,8 @@ void TTestform0918::FormActivate() {
   if (testlink::PortName().toUpper() != QLatin1String("COM8") &&
       !Good(Send(TestCmdSetOutputs, OutputByte, kTimeoutShort), TestCmdSetOutputs))
     rs232error();
-  if (services::TestMenuFlag() == 1) LoadTestFile(QStringLiteral("Test0918.ps5"));
+  // A damaged test parameter file ends the activation after its box.
+  if (services::TestMenuFlag() == 1 && !LoadTestFile(QStringLiteral("Test0918.ps5"))) return;
 
   testlink::ClosePort();
   QString found;

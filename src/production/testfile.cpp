@@ -69,7 +69,7 @@ Loaded Load(const QString& fileName, const Texts& texts, bool namePath) {
   }
   if (!result.ok()) {
     MessageBox(FileMessage(texts.unreadable, path, result.error), texts.caption, texts.flags);
-    return Loaded::Unreadable;
+    return result.status == ProjectReadStatus::OpenFailed ? Loaded::Unreadable : Loaded::Damaged;
   }
   if (namePath) {
     CopyPathIntoField(read.HeaderText, sizeof read.HeaderText, path);

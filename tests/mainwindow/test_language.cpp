@@ -462,10 +462,10 @@ class EscOnEveryBox {
 }  // namespace
 
 // Qt's own buttons speak the program's language. The retry question after a
-// failed save asks "ja" oder "nein": its buttons read so, and Esc on it is No,
-// which chooses another file (the save dialog comes again). Esc on a write's
-// confirmation cancels the write.
-TEST_F(LanguageTest, QtButtonsFollowTheLanguageAndEscOnAYesNoBoxIsNo) {
+// failed save asks "ja" oder "nein": its buttons read so, and Esc on it gives
+// the save up (no save dialog again). Esc on a write's confirmation cancels
+// the write.
+TEST_F(LanguageTest, QtButtonsFollowTheLanguageAndEscGivesUp) {
   struct Case {
     int language;
     QString yesNo;
@@ -486,7 +486,7 @@ TEST_F(LanguageTest, QtButtonsFollowTheLanguageAndEscOnAYesNoBoxIsNo) {
       user::Choose(Formstart->Projektspeichern1);
       EXPECT_EQ(person.seen, QStringList{c.yesNo});
     }
-    EXPECT_EQ(fileDialogs.size(), 2u);
+    EXPECT_EQ(fileDialogs.size(), 1u);
 
     kavex::SetFixedText(ParamImage.Curve(1).SpindleName, QStringLiteral("Spindel"));
     Formstart->SpinEdit1->setValue(1);
