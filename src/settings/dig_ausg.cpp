@@ -1,5 +1,7 @@
 #include "settings/dig_ausg.h"
 
+#include <algorithm>
+
 #include "common/paramimage.h"
 #include "link/converterlink.h"
 #include "services/services.h"
@@ -10,23 +12,40 @@ TDig_aus* Dig_aus = nullptr;
 TDig_aus::TDig_aus() : SettingsForm(QStringLiteral("Dig_aus")) {
   SetCaption(QStringLiteral("Relaisausgänge"));
   KeyPreview = true;
-  resize(560, 420);
   const QStringList functions = kavex::io::RelayFunctionItems(0);
   const QStringList states = kavex::io::RelayStateItems(0);
-  Button3 = Put<QPushButton>("Button3", this, 200, 12, 100, 28, QStringLiteral("Alle aus"));
+  // Room for the longest label and item of either language.
+  QStringList labelTexts;
+  for (const char* type : {"0743", "0873", "0918", "0741"})
+    for (int language : {0, 1}) labelTexts << kavex::io::RelayLabels(QString::fromLatin1(type), language);
+  int labelWidth = 0;
+  for (const QString& t : labelTexts) labelWidth = std::max(labelWidth, fontMetrics().horizontalAdvance(t));
+  labelWidth += 12;
+  const int functionLeft = 12 + labelWidth;
+  int functionWidth = 0;
+  int stateWidth = 0;
   for (int k = 0; k < kavex::io::kRelayCount; ++k) {
     const int top = 52 + 36 * k;
     const QByteArray n = QByteArray::number(k + 1);
     const QByteArray s = QByteArray::number(k + 11);
     Labels[static_cast<std::size_t>(k)] =
-        Put<QLabel>(("Label" + n).constData(), this, 12, top + 2, 190, 20, QStringLiteral("Relais1:Öffner"));
-    Functions[static_cast<std::size_t>(k)] = PutList(("ComboBox" + n).constData(), this, 200, top, 220, functions);
-    States[static_cast<std::size_t>(k)] = PutList(("ComboBox" + s).constData(), this, 430, top, 110, states);
+        Put<QLabel>(("Label" + n).constData(), this, 12, top + 2, labelWidth, 20, QStringLiteral("Relais1:Öffner"));
+    auto* function = PutList(("ComboBox" + n).constData(), this, functionLeft, top, 220, functions);
+    if (functionWidth == 0)
+      functionWidth = ListWidthFor(function, functions + kavex::io::RelayFunctionItems(1));
+    function->resize(functionWidth, function->height());
+    auto* state = PutList(("ComboBox" + s).constData(), this, functionLeft + functionWidth + 10, top, 110, states);
+    if (stateWidth == 0) stateWidth = std::max(110, ListWidthFor(state, states + kavex::io::RelayStateItems(1)));
+    state->resize(stateWidth, state->height());
+    Functions[static_cast<std::size_t>(k)] = function;
+    States[static_cast<std::size_t>(k)] = state;
     Functions[static_cast<std::size_t>(k)]->setCurrentIndex(kavex::io::kRelayDisabled);
     States[static_cast<std::size_t>(k)]->setCurrentIndex(0);
   }
-  Button1 = Put<QPushButton>("Button1", this, 200, 350, 80, 28, QStringLiteral("OK"));
-  Passoverbtn2 = Put<kavex::TPanel>("Passoverbtn2", this, 300, 350, 80, 28, QStringLiteral("ESC"));
+  resize(functionLeft + functionWidth + 10 + stateWidth + 16, 420);
+  Button3 = Put<QPushButton>("Button3", this, functionLeft, 12, 100, 28, QStringLiteral("Alle aus"));
+  Button1 = Put<QPushButton>("Button1", this, functionLeft, 350, 80, 28, QStringLiteral("OK"));
+  Passoverbtn2 = Put<kavex::TPanel>("Passoverbtn2", this, functionLeft + 100, 350, 80, 28, QStringLiteral("ESC"));
 
   Label1 = Labels[0], Label2 = Labels[1], Label3 = Labels[2], Label4 = Labels[3];
   Label5 = Labels[4], Label6 = Labels[5], Label7 = Labels[6], Label8 = Labels[7];

@@ -2,6 +2,9 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <algorithm>
 
 #include "common/paramimage.h"
 #include "services/messages.h"
@@ -52,6 +55,15 @@ TDropDownList* SettingsForm::PutList(const char* name, QWidget* parent, int left
 void SettingsForm::ReplaceItems(QComboBox* list, const QStringList& items) {
   const int n = std::min(static_cast<int>(items.size()), list->count());
   for (int i = 0; i < n; ++i) list->setItemText(i, items[i]);
+}
+
+int SettingsForm::ListWidthFor(const QComboBox* list, const QStringList& texts) {
+  const QFontMetrics fm(list->font());
+  int text = 0;
+  for (const QString& t : texts) text = std::max(text, fm.horizontalAdvance(t));
+  QStyleOptionComboBox option;
+  option.initFrom(list);
+  return list->style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(text, fm.height()), list).width() + 4;
 }
 
 void SettingsForm::SetText(QWidget* w, const QString& text) {

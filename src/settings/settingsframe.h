@@ -69,6 +69,8 @@ class SettingsForm : public KavexForm {
 
   // Replaces the texts of a list item by item; the length and the selection stay.
   static void ReplaceItems(QComboBox* list, const QStringList& items);
+  // The width a drop-down list needs to show the longest of `texts` whole.
+  static int ListWidthFor(const QComboBox* list, const QStringList& texts);
 
  private:
   static void SetText(QWidget* w, const QString& text);
