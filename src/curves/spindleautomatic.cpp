@@ -207,6 +207,7 @@ void TFormSpindleAutomatic::BuildControls() {
   Panel2 = button("Panel2", QStringLiteral("Ready"));
   Panel2->SetColor(kLime);
   Status = spindle::BuildStatusPanel(this, false);
+  follower_ = new spindle::StatusFollower(Spindle, this);
   auto* side = new QVBoxLayout();
   for (QWidget* w : {static_cast<QWidget*>(Panel1), static_cast<QWidget*>(LMDSpeedButton1),
                      static_cast<QWidget*>(LMDSpeedButton2), static_cast<QWidget*>(LMDSpeedButton3),
@@ -443,6 +444,7 @@ void TFormSpindleAutomatic::Panel1Click() {
 
 void TFormSpindleAutomatic::LMDSpeedButton1Click() {
   Spindle.StopButton();
+  follower_->Start();
   ShowAuto(AutoText::UserBreak);
 }
 

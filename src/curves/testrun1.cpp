@@ -41,6 +41,7 @@ TTestrun::TTestrun() : KavexForm(QStringLiteral("Testrun")) {
   LMDSpeedButton2 = button("LMDSpeedButton2", QStringLiteral("Test Run"));
   Panel2 = button("Panel2", QStringLiteral("Ready"));
   Status = spindle::BuildStatusPanel(this, true);
+  follower_ = new spindle::StatusFollower(Spindle, this);
 
   grid->addWidget(LMDSpeedButton2, 0, 3);
   grid->addWidget(Chart1, 1, 0, 4, 3);
@@ -95,4 +96,7 @@ void TTestrun::LMDSpeedButton2Click() {
   kavex::Link().StartCommand([this] { spindle::RunTestRun(Spindle, *plot_, WorkCurve); });
 }
 
-void TTestrun::LMDSpeedButton3Click() { Spindle.StopButton(); }
+void TTestrun::LMDSpeedButton3Click() {
+  Spindle.StopButton();
+  follower_->Start();
+}

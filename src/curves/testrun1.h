@@ -45,6 +45,8 @@ class TTestrun : public kavex::KavexForm {
   void LMDSpeedButton3Click();
 
  private:
+  // Follows the status display after "Stop" until the spindle stands.
+  spindle::StatusFollower* follower_ = nullptr;
   void ShowErrorSummary(std::uint16_t errorWord);
   std::unique_ptr<spindle::TestRunPlot> plot_;
 };

@@ -49,6 +49,7 @@ class MainWindowView final : public services::ProgressMirror {
 TUmformertest74::TUmformertest74()
     : KavexForm(QStringLiteral("Umformertest74")), deferred_(this, [this] { return cycleRunning_; }) {
   SetCaption(QStringLiteral("Kavex0714/0743 Test: "));
+  testlink::FollowLostLine(this, [this] { return connectedCaption_; });
   setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
   KeyPreview = true;
   FormLayout f(this, 8);
@@ -289,6 +290,7 @@ void TUmformertest74::FormActivate() {
     return;
   }
   const QString caption = services::ConnectedCaption(device, type);
+  connectedCaption_ = caption;
   SetCaption(caption);
   services::SetMainCaption(caption);
   MessageBox(msg.MsgConverterFound, msg.MsgCaptionOk, MB_ICONEXCLAMATION);

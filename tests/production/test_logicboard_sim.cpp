@@ -608,6 +608,25 @@ TEST_F(SecondFamilyTest, TheShippedTestFileLoads) {
   EXPECT_TRUE(ModalShown("Testform0918"));
 }
 
+// A line lost while the window is open: its caption no longer says it is
+// connected.
+TEST_F(SecondFamilyTest, CaptionSaysWhenTheLineIsLost) {
+  OpenOnThirdPort();
+  bool ran = false;
+  onModal = [&](kavex::KavexForm*) {
+    TTestform0918& f = *Testform0918;
+    ran = true;
+    ASSERT_TRUE(f.Caption().contains(QStringLiteral("verbunden mit:"))) << f.Caption().toStdString();
+    sim.hangUp();
+    Click(f.Panel6);  // a test that asks the board
+    EXPECT_TRUE(QTest::qWaitFor([&f] { return f.Caption().contains(QStringLiteral("nicht verbunden")); }, 5000))
+        << f.Caption().toStdString();
+    f.Close();
+  };
+  Formstart->Test09181->trigger();
+  EXPECT_TRUE(ran);
+}
+
 // A test parameter file shorter than its record gets its box, and the
 // activation ends there: no port is probed.
 TEST_F(SecondFamilyTest, ADamagedTestFileEndsTheActivation) {

@@ -19,6 +19,19 @@
 #include "common/fixedtext.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
+#include "mainwindow/language_texts.h"
+#include "production/test0873.h"
+#include "production/test0918.h"
+#include "settings/dig_ausg.h"
+#include "settings/statistik1f.h"
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <tuple>
 #include "monitor/debug_0875.h"
 #include "monitor/debugtool.h"
 #include "monitor/unit8.h"
@@ -144,6 +157,105 @@ TEST_F(ScreenTest, CurveEditorFitsWithItsCommandsInView) {
         Formkennlinien->Hide();
       }
     }
+  }
+  Formstart->Setlanguage_Deutsch();
+  Form1->Language = 0;
+}
+
+// The texts the user found clipped show whole, in both languages: the relay
+// lists and labels, the statistics' row label, the test windows' notice of a
+// missing test parameter file and their port line's result; and the main
+// window's columns stay where they are when a stopped write is reported.
+TEST_F(ScreenTest, TextsShowWholeAndColumnsStay) {
+  // A label shows its text when one line of it (or, wrapped, all its lines) fits.
+  const auto whole = [](QLabel* l) {
+    const QRect room = l->contentsRect();
+    if (l->wordWrap()) return l->heightForWidth(room.width()) <= room.height();
+    return l->fontMetrics().horizontalAdvance(l->text()) <= room.width();
+  };
+  // A list shows each of its items whole.
+  const auto listWhole = [](QComboBox* list) {
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    for (int i = 0; i < list->count(); ++i) {
+      const QSize needed = list->style()->sizeFromContents(
+          QStyle::CT_ComboBox, &option,
+          QSize(list->fontMetrics().horizontalAdvance(list->itemText(i)), list->fontMetrics().height()), list);
+      if (needed.width() > list->width()) return list->itemText(i);
+    }
+    return QString();
+  };
+  QTemporaryDir programDir;
+  ASSERT_TRUE(programDir.isValid());
+  Form1->ProgramDir = programDir.path();  // no test parameter files there
+  const std::uint16_t longest[8] = {5, 12, 15, 2, 16, 17, 9, 10};
+  for (int k = 0; k < 8; ++k) ParamImage.General.DigitalOutputs.RelayFunction[k] = longest[k];
+  for (int language : {0, 1}) {
+    SCOPED_TRACE(language ? "English" : "German");
+    if (language == 1) Formstart->Setlanguage_Englisch();
+    else Formstart->Setlanguage_Deutsch();
+    Form1->Language = language;
+
+    kavex::Link().TypeCode = QStringLiteral("0875");
+    Dig_aus->Show();
+    for (int k = 0; k < 6; ++k) {
+      EXPECT_EQ(listWhole(Dig_aus->Functions[std::size_t(k)]), QString()) << "relay " << k + 1;
+      EXPECT_EQ(listWhole(Dig_aus->States[std::size_t(k)]), QString()) << "relay " << k + 1;
+      EXPECT_TRUE(whole(Dig_aus->Labels[std::size_t(k)])) << Dig_aus->Labels[std::size_t(k)]->text().toStdString();
+    }
+    Dig_aus->Hide();
+
+    statistikf->Show();
+    EXPECT_TRUE(whole(statistikf->Label20)) << statistikf->Label20->text().toStdString();
+    EXPECT_EQ(statistikf->Label20->font().pointSizeF(), statistikf->font().pointSizeF());
+    statistikf->Hide();
+
+    // The test windows as the menu opens them, without their test file.
+    for (const auto& [type, menu, window] :
+         {std::tuple{"0873", Formstart->Test08731, static_cast<kavex::KavexForm*>(Testform0873)},
+          std::tuple{"0918", Formstart->Test09181, static_cast<kavex::KavexForm*>(Testform0918)}}) {
+      SCOPED_TRACE(type);
+      kavex::Link().TypeCode = QString::fromLatin1(type);
+      bool shown = false;
+      onModal = [&](kavex::KavexForm* form) {
+        ASSERT_EQ(form, window);
+        shown = true;
+        auto* notice = form->findChild<QLabel*>(QStringLiteral("TestFileNotice"));
+        ASSERT_NE(notice, nullptr);
+        ASSERT_TRUE(notice->isVisible());
+        EXPECT_TRUE(whole(notice)) << notice->text().toStdString();
+        if (form == Testform0918) {
+          // A port typed in the port line: its result shows within the screen.
+          QTest::keyClick(Testform0918->Edit17, Qt::Key_A, Qt::ControlModifier);
+          QTest::keyClicks(Testform0918->Edit17, QStringLiteral("/nonexistent/COM3"));
+          QTest::keyClick(Testform0918->Edit17, Qt::Key_Return);
+          QCoreApplication::processEvents();
+          ASSERT_TRUE(Testform0918->Memo1->isVisible());
+          EXPECT_EQ(Testform0918->ScrollArea(), nullptr);
+        }
+        ExpectReachable(form, false);
+        form->Close();
+      };
+      menu->trigger();
+      onModal = nullptr;
+      EXPECT_TRUE(shown);
+    }
+
+    // A write stopped half way: the main window's columns stay.
+    kavex::Link().TypeCode = QStringLiteral("0875");
+    ShowMainWindow();
+    QCoreApplication::processEvents();
+    std::vector<std::pair<QWidget*, QRect>> before;
+    for (QWidget* w : Formstart->findChildren<QWidget*>())
+      if (w->isVisible() && !w->objectName().isEmpty()) before.emplace_back(w, w->geometry());
+    Formstart->Label7->setText(kavex::lang::WriteStoppedText(66, 307, language));
+    Formstart->Label7->show();
+    QCoreApplication::processEvents();
+    for (const auto& [w, rect] : before)
+      EXPECT_EQ(w->geometry().left(), rect.left()) << w->objectName().toStdString();
+    EXPECT_TRUE(whole(Formstart->Label7));
+    Formstart->Label7->hide();
+    Formstart->Hide();
   }
   Formstart->Setlanguage_Deutsch();
   Form1->Language = 0;
