@@ -136,6 +136,7 @@ TEST_F(LanguageTest, EveryTableFitsItsWindow) {
       {StartStop, kavex::console::StartStopTexts()},    {An_ausg, kavex::io::AnAusgTexts()},
       {An_eing_0743, kavex::io::AnEing0743Texts()},     {An_eing_0918, kavex::io::AnEing0918Texts()},
       {Dig_aus, kavex::io::DigAusTexts()},              {Dig_eing, kavex::io::DigEingTexts()},
+      {Formselect, kavex::lang::FormselectTexts()},
   };
   for (const Table& t : tables) {
     ASSERT_NE(t.form, nullptr);
