@@ -40,9 +40,11 @@ QString CurveFileWriteErrorText(const QString& path, int language, const QString
 }
 
 QString CurveFileWriteRetryText(const QString& path, int language, const QString& reason) {
-  return FileMessage(language == 1 ? QStringLiteral("Error writing file - quit \"yes\" or \"no\" (try again) ?")
-                                   : QStringLiteral("Fehler beim Schreiben der Datei - Abbruch \"ja\" oder \"nein\" (nochmal probieren) ?"),
-                     path, reason);
+  return FileMessage(
+      language == 1
+          ? QStringLiteral("Error writing file - quit \"yes\" or \"no\" (try again) ?")
+          : QStringLiteral("Fehler beim Schreiben der Datei - Abbruch \"ja\" oder \"nein\" (nochmal probieren) ?"),
+      path, reason);
 }
 
 QString CutCurveFileName(const QString& path) { return path.left(kCurveFileNameWidth); }

@@ -1,11 +1,6 @@
 #include "curves/sp_1.h"
 
 #include <QAbstractItemDelegate>
-#include <QSignalBlocker>
-#include <QStyle>
-#include <algorithm>
-#include <cstring>
-#include <type_traits>
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -13,12 +8,17 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QSignalBlocker>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
+#include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 #include "common/curverecord.h"
 #include "common/eventpump.h"
@@ -323,9 +323,7 @@ void TFormkennlinien::BuildControls() {
   FillPanel->setObjectName(QStringLiteral("FillPanel"));
   middle->addWidget(FillPanel, 0, Qt::AlignTop);
   middle->addStretch(0);
-  auto edit = [this](QLineEdit*& e, const char* name) {
-    e = Named<QLineEdit>(FillPanel, name);
-  };
+  auto edit = [this](QLineEdit*& e, const char* name) { e = Named<QLineEdit>(FillPanel, name); };
   edit(Edit4, "Edit4");
   Edit4->setText(QStringLiteral("0"));
   Edit4->setEnabled(false);
@@ -420,7 +418,8 @@ void TFormkennlinien::PlaceFillControls() {
   int bottom = 0;
   for (int r = 0; r < kRows; ++r) {
     const int y =
-        FillPanel->mapFromGlobal(StringGrid1->viewport()->mapToGlobal(QPoint(0, StringGrid1->rowViewportPosition(r)))).y();
+        FillPanel->mapFromGlobal(StringGrid1->viewport()->mapToGlobal(QPoint(0, StringGrid1->rowViewportPosition(r))))
+            .y();
     const int h = StringGrid1->rowHeight(r);
     const auto& row = fillRows_[static_cast<std::size_t>(r)];
     for (int i = 0; i < 3; ++i)

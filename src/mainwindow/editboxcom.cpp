@@ -58,7 +58,8 @@ void TEditboxcomm::ButtonOpenClick() {
     // The port error handler has said why, except for a port that does not
     // exist; the link keeps its port and the dialog stays open for another
     // choice.
-    if (!told) kavex::MessageBox(kavex::lang::NoSuchPortText(port, Form1->Language), QString(), kavex::MB_ICONEXCLAMATION);
+    if (!told)
+      kavex::MessageBox(kavex::lang::NoSuchPortText(port, Form1->Language), QString(), kavex::MB_ICONEXCLAMATION);
     com->DeviceName = previous;
     if (wasOpen) com->Open();
     return;

@@ -90,7 +90,8 @@ std::span<const TextRow> FormselectTexts() { return kFormselect; }
 QString TestNotForTypeText(const QString& test, const QString& types, const QString& typeCode, int language) {
   if (language == 1)
     return QStringLiteral("%1 is not for converter type %2: it tests the types %3.").arg(test, typeCode, types);
-  return QStringLiteral("%1 gibt es f\u00fcr den Umformertyp %2 nicht: er pr\u00fcft die Typen %3.").arg(test, typeCode, types);
+  return QStringLiteral("%1 gibt es f\u00fcr den Umformertyp %2 nicht: er pr\u00fcft die Typen %3.")
+      .arg(test, typeCode, types);
 }
 
 QString NoSuchPortText(const QString& port, int language) {
@@ -100,8 +101,9 @@ QString NoSuchPortText(const QString& port, int language) {
 }
 
 QString NoPortChosenText(int language) {
-  return language == 1 ? QStringLiteral("No port chosen: choose one of the list or type its name.")
-                       : QStringLiteral("Kein Port gew\u00e4hlt: einen aus der Liste w\u00e4hlen oder seinen Namen eingeben.");
+  return language == 1
+             ? QStringLiteral("No port chosen: choose one of the list or type its name.")
+             : QStringLiteral("Kein Port gew\u00e4hlt: einen aus der Liste w\u00e4hlen oder seinen Namen eingeben.");
 }
 
 QString OfflineCaption(const QString& programTitle, const QString& typeCode, int language) {

@@ -384,7 +384,9 @@ void TFormstart::Umformertest_0743Click() {
   else if (kavex::types::Windows0741(link_->TypeCode)) Umformertest0741->ShowModal();
   else if (kavex::types::Family0873(link_->TypeCode)) Umformertest87->ShowModal();
   else if (kavex::types::Family0918(link_->TypeCode)) umformertest91->ShowModal();
-  else SayTestNotForType(*this, QStringLiteral("Test_0743"), QStringLiteral("0714, 0743, 0767, 0741, 0745, 0871, 0873, 0884, 0918, 0948, 0926, 0956"));
+  else
+    SayTestNotForType(*this, QStringLiteral("Test_0743"),
+                      QStringLiteral("0714, 0743, 0767, 0741, 0745, 0871, 0873, 0884, 0918, 0948, 0926, 0956"));
 }
 
 void TFormstart::Test08731Click() {

@@ -3,9 +3,9 @@
 // consoles that take their texts from the switch. Only texts change: no
 // visibility, selection or data.
 #include "common/programfolders.h"
-#include "mainwindow/kavex_all.h"
 #include "mainwindow/comselect1.h"
 #include "mainwindow/editboxcom.h"
+#include "mainwindow/kavex_all.h"
 #include "mainwindow/language_texts.h"
 #include "mainwindow/main.h"
 #include "mainwindow/passwordform1.h"

@@ -1,8 +1,8 @@
 #include "production/testlink.h"
 
 #include <QRegularExpression>
-#include <QWidget>
 #include <QStringList>
+#include <QWidget>
 #include <algorithm>
 #include <cstring>
 

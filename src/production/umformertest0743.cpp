@@ -265,10 +265,10 @@ void TUmformertest74::FormActivate() {
   if (file.isEmpty())
     testfile::EnterProjectFolder();  // a type without a test file needs no folder either
   else
-    loaded = testfile::Load(file,
-                            {QStringLiteral("fehler"), QStringLiteral("Fehler beim Einlesen der Datei !!"),
-                             ps::BadFileText(type), MB_OK},
-                            true);
+    loaded = testfile::Load(
+        file,
+        {QStringLiteral("fehler"), QStringLiteral("Fehler beim Einlesen der Datei !!"), ps::BadFileText(type), MB_OK},
+        true);
   const bool ready = loaded == testfile::Loaded::Ok;
   testfile::ShowReadiness(TestFileNotice, WriteButton, ready, file, WriteButton->text());
   // A damaged test parameter file ends the activation after its box.

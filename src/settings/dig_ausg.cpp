@@ -31,8 +31,7 @@ TDig_aus::TDig_aus() : SettingsForm(QStringLiteral("Dig_aus")) {
     Labels[static_cast<std::size_t>(k)] =
         Put<QLabel>(("Label" + n).constData(), this, 12, top + 2, labelWidth, 20, QStringLiteral("Relais1:Öffner"));
     auto* function = PutList(("ComboBox" + n).constData(), this, functionLeft, top, 220, functions);
-    if (functionWidth == 0)
-      functionWidth = ListWidthFor(function, functions + kavex::io::RelayFunctionItems(1));
+    if (functionWidth == 0) functionWidth = ListWidthFor(function, functions + kavex::io::RelayFunctionItems(1));
     function->resize(functionWidth, function->height());
     auto* state = PutList(("ComboBox" + s).constData(), this, functionLeft + functionWidth + 10, top, 110, states);
     if (stateWidth == 0) stateWidth = std::max(110, ListWidthFor(state, states + kavex::io::RelayStateItems(1)));
@@ -152,7 +151,7 @@ void TDig_aus::SaveDigform() {
   std::uint16_t keep[2] = {allOff_ ? std::uint16_t(0) : read_.RelayReleaseMask[0],
                            allOff_ ? std::uint16_t(0) : read_.RelayReleaseMask[1]};
   std::uint16_t released[2] = {0, 0};
-  const auto clearBit = [](std::uint16_t (&mask)[2], int code) {
+  const auto clearBit = [](std::uint16_t(&mask)[2], int code) {
     mask[code / 16] = static_cast<std::uint16_t>(mask[code / 16] & ~(1u << (code % 16)));
   };
   for (int k = 0; k < kavex::io::kRelayCount; ++k) {
@@ -160,9 +159,10 @@ void TDig_aus::SaveDigform() {
     const int code = Functions[i]->currentIndex();
     const bool touched = RelayTouched(k);
     if (touched) {
-      block.RelayFunction[k] = static_cast<std::uint16_t>(
-          code >= 0 && code < kavex::io::kRelayDisabled ? code : kavex::io::kRelayDisabled);
-      if (filled_[i].Function >= 0 && filled_[i].Function < kavex::io::kRelayDisabled) clearBit(keep, filled_[i].Function);
+      block.RelayFunction[k] =
+          static_cast<std::uint16_t>(code >= 0 && code < kavex::io::kRelayDisabled ? code : kavex::io::kRelayDisabled);
+      if (filled_[i].Function >= 0 && filled_[i].Function < kavex::io::kRelayDisabled)
+        clearBit(keep, filled_[i].Function);
     }
     if (code < 0 || code >= kavex::io::kRelayDisabled) continue;
     clearBit(keep, code);

@@ -401,7 +401,8 @@ TEST_F(EditorTest, EachRowFillSitsBesideTheRowItFills) {
       const QPoint middle = w->mapToGlobal(w->rect().center());
       if (middle.x() > right && middle.y() >= top && middle.y() < top + cell.height()) found.push_back(w);
     }
-    std::sort(found.begin(), found.end(), [](QWidget* a, QWidget* b) { return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x(); });
+    std::sort(found.begin(), found.end(),
+              [](QWidget* a, QWidget* b) { return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x(); });
     return found;
   };
   const auto rowWords = [](int row) {

@@ -92,7 +92,9 @@ TEST_F(EditboxTest, OkWithoutAPortThatOpensSaysWhy) {
   const Case cases[] = {
       {"empty list", {}, QString(), none},
       {"typed text blank", {"COM1"}, QStringLiteral(" "), none},
-      {"typed name not in the list", {"COM1", "COM2"}, QStringLiteral("/nonexistent/COM9"),
+      {"typed name not in the list",
+       {"COM1", "COM2"},
+       QStringLiteral("/nonexistent/COM9"),
        QStringLiteral("Port /nonexistent/COM9 l\u00e4sst sich nicht")},
       {"typed port not in the list that opens", {"COM1"}, path, QString()},
   };
@@ -184,7 +186,8 @@ TEST_F(EditboxTest, SetComFixesOnlyAPortOpenedWithOk) {
       EXPECT_EQ(kavex::Link().FixedComPort(), leave.moves ? 1 : 0);
       ASSERT_EQ(messages.size(), leave.moves ? 1u : 0u);
       if (leave.moves) {
-        EXPECT_EQ(messages[0].text, QStringLiteral("COM Port Nr. has been changed- automatic comport detection disabled !"));
+        EXPECT_EQ(messages[0].text,
+                  QStringLiteral("COM Port Nr. has been changed- automatic comport detection disabled !"));
         EXPECT_EQ(messages[0].caption, QStringLiteral("Attention !"));
         EXPECT_EQ(messages[0].flags, kavex::MB_ICONEXCLAMATION);
       }

@@ -130,12 +130,17 @@ TEST_F(LanguageTest, EveryTableFitsItsWindow) {
     std::span<const kavex::TextRow> rows;
   };
   const Table tables[] = {
-      {Formstart, kavex::lang::MainWindowTexts()},      {ComSelect, kavex::lang::ComSelectTexts()},
+      {Formstart, kavex::lang::MainWindowTexts()},
+      {ComSelect, kavex::lang::ComSelectTexts()},
       {Editboxcomm, kavex::lang::EditboxcommTexts()},
-      {Passwordform, kavex::lang::PasswordformTexts()}, {Formdebug, kavex::console::FormdebugTexts()},
-      {StartStop, kavex::console::StartStopTexts()},    {An_ausg, kavex::io::AnAusgTexts()},
-      {An_eing_0743, kavex::io::AnEing0743Texts()},     {An_eing_0918, kavex::io::AnEing0918Texts()},
-      {Dig_aus, kavex::io::DigAusTexts()},              {Dig_eing, kavex::io::DigEingTexts()},
+      {Passwordform, kavex::lang::PasswordformTexts()},
+      {Formdebug, kavex::console::FormdebugTexts()},
+      {StartStop, kavex::console::StartStopTexts()},
+      {An_ausg, kavex::io::AnAusgTexts()},
+      {An_eing_0743, kavex::io::AnEing0743Texts()},
+      {An_eing_0918, kavex::io::AnEing0918Texts()},
+      {Dig_aus, kavex::io::DigAusTexts()},
+      {Dig_eing, kavex::io::DigEingTexts()},
       {Formselect, kavex::lang::FormselectTexts()},
   };
   for (const Table& t : tables) {

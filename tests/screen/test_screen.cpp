@@ -10,20 +10,6 @@
 #include <QScrollBar>
 #include <functional>
 
-#include "common/paramimage.h"
-#include "curves/howto.h"
-#include "curves/sp_1.h"
-#include "curves/unit11.h"
-#include "link/converterlink.h"
-#include "common/curverecord.h"
-#include "common/fixedtext.h"
-#include "mainwindow/kavex_all.h"
-#include "mainwindow/main.h"
-#include "mainwindow/language_texts.h"
-#include "production/test0873.h"
-#include "production/test0918.h"
-#include "settings/dig_ausg.h"
-#include "settings/statistik1f.h"
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -32,11 +18,25 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <tuple>
+#include "common/curverecord.h"
+#include "common/fixedtext.h"
+#include "common/paramimage.h"
+#include "curves/howto.h"
+#include "curves/sp_1.h"
+#include "curves/unit11.h"
+#include "link/converterlink.h"
+#include "mainwindow/kavex_all.h"
+#include "mainwindow/language_texts.h"
+#include "mainwindow/main.h"
 #include "monitor/debug_0875.h"
 #include "monitor/debugtool.h"
 #include "monitor/unit8.h"
 #include "monitor/unit9.h"
 #include "platform/form.h"
+#include "production/test0873.h"
+#include "production/test0918.h"
+#include "settings/dig_ausg.h"
+#include "settings/statistik1f.h"
 #include "support/program_fixture.h"
 
 namespace {
@@ -151,8 +151,9 @@ TEST_F(ScreenTest, CurveEditorFitsWithItsCommandsInView) {
         ASSERT_TRUE(Formkennlinien->isVisible());
         EXPECT_EQ(Formkennlinien->ScrollArea(), nullptr);
         ExpectReachable(Formkennlinien);
-        for (QWidget* w : {static_cast<QWidget*>(Formkennlinien->Button2), static_cast<QWidget*>(Formkennlinien->Button3),
-                           static_cast<QWidget*>(Formkennlinien->Passoverbtn2)})
+        for (QWidget* w :
+             {static_cast<QWidget*>(Formkennlinien->Button2), static_cast<QWidget*>(Formkennlinien->Button3),
+              static_cast<QWidget*>(Formkennlinien->Passoverbtn2)})
           EXPECT_TRUE(Area().contains(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()))) << w->objectName().toStdString();
         Formkennlinien->Hide();
       }
@@ -251,8 +252,7 @@ TEST_F(ScreenTest, TextsShowWholeAndColumnsStay) {
     Formstart->Label7->setText(kavex::lang::WriteStoppedText(66, 307, language));
     Formstart->Label7->show();
     QCoreApplication::processEvents();
-    for (const auto& [w, rect] : before)
-      EXPECT_EQ(w->geometry().left(), rect.left()) << w->objectName().toStdString();
+    for (const auto& [w, rect] : before) EXPECT_EQ(w->geometry().left(), rect.left()) << w->objectName().toStdString();
     EXPECT_TRUE(whole(Formstart->Label7));
     Formstart->Label7->hide();
     Formstart->Hide();

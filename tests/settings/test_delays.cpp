@@ -67,7 +67,7 @@ TEST_F(VerzoegTest, TypedDelaysAreTakenWithinTheirRange) {
   }));
   const auto& b = ParamImage.General.Delays;
   EXPECT_EQ(b.DelayOverload, 15 * 256);
-  EXPECT_EQ(b.DelayOvertempConv, 2 * 256);     // the 5 of 25 was refused
+  EXPECT_EQ(b.DelayOvertempConv, 2 * 256);  // the 5 of 25 was refused
   EXPECT_EQ(b.DelayOvertempSpindle, 7 * 256);
   EXPECT_EQ(b.DelayRs232, 1 * 256);  // 0 became the least, 1
 }

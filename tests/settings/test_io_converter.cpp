@@ -1,5 +1,6 @@
 // From the converter through the digital inputs dialog and back: read, edit,
 // write only the I/O blocks (F6), against the simulated converter.
+#include "mainwindow/select.h"
 #include "settings/an_aus.h"
 #include "settings/an_eing_0743.h"
 #include "settings/an_eing_0873.h"
@@ -9,7 +10,6 @@
 #include "settings/ident1.h"
 #include "settings/statistik1b.h"
 #include "settings/verzoeg1.h"
-#include "mainwindow/select.h"
 
 #include <QAbstractItemView>
 #include <QTest>
@@ -161,13 +161,13 @@ TEST_F(IoConverterTest, UnchangedDigitalInputsSurviveOkAndF6OnTheWire) {
 struct UnchangedCase {
   const char* name;
   const char* type;
-  bool older;                 // older generation (the model is chosen by hand)
-  void (*put)(Bytes& m);      // the codes outside the dialog's lists
+  bool older;             // older generation (the model is chosen by hand)
+  void (*put)(Bytes& m);  // the codes outside the dialog's lists
   QAbstractButton* (*opener)();
   QAction* (*menu)();
   kavex::KavexForm* (*dialog)();
   QAbstractButton* (*ok)();
-  bool everything;            // F7; else F6 (the I/O blocks)
+  bool everything;  // F7; else F6 (the I/O blocks)
 };
 
 void Put(Bytes& m, int block, int word, std::uint16_t v) {
@@ -184,54 +184,61 @@ void PutOptionBit(Bytes& m, bool set) { Put(m, 265, 0, set ? 0x5A0C : 0x5A08); }
 const UnchangedCase kUnchangedCases[] = {
     {"DigitalInputs", "0875", false,
      [](Bytes& m) {
-       PutWords(m, 260, {0x0040, 0x1000, 0x0003, 0x8000, 0x0001, 0x7FFF, 0x0002, 0x8004, 0x0100, 0x1234, 0x1111,
-                         0x2222, 0x3333, 0xFC10, 0x4444});
+       PutWords(m, 260,
+                {0x0040, 0x1000, 0x0003, 0x8000, 0x0001, 0x7FFF, 0x0002, 0x8004, 0x0100, 0x1234, 0x1111, 0x2222, 0x3333,
+                 0xFC10, 0x4444});
      },
-     []() -> QAbstractButton* { return Formstart->Passoverbtn1; }, nullptr, []() -> kavex::KavexForm* { return Dig_eing; },
-     []() -> QAbstractButton* { return Dig_eing->Button1; }, false},
+     []() -> QAbstractButton* { return Formstart->Passoverbtn1; }, nullptr,
+     []() -> kavex::KavexForm* { return Dig_eing; }, []() -> QAbstractButton* { return Dig_eing->Button1; }, false},
     {"RelayOutputs", "0875", false,
      [](Bytes& m) {
        PutWords(m, 261, {21, 5, 0xFFFF, 5, 20, 19, 40, 3, 0x1111, 0x2222, 0x3333, 0x4444, 0x5555, 0x1020, 0x8206});
      },
-     []() -> QAbstractButton* { return Formstart->Passoverbtn2; }, nullptr, []() -> kavex::KavexForm* { return Dig_aus; },
-     []() -> QAbstractButton* { return Dig_aus->Button1; }, false},
+     []() -> QAbstractButton* { return Formstart->Passoverbtn2; }, nullptr,
+     []() -> kavex::KavexForm* { return Dig_aus; }, []() -> QAbstractButton* { return Dig_aus->Button1; }, false},
     {"AnalogInputs0873", "0875", false,
      [](Bytes& m) {
        PutWords(m, 262, {4, 7, 0xFFFF, 3, 0x1111, 0x2222, 0x3333, 3, 2, 0x4444, 0x5555, 0x6666, 0x7777, 0x8888, 1234});
        PutOptionBit(m, true);
      },
      []() -> QAbstractButton* { return Formstart->Passoverbtn3; }, nullptr,
-     []() -> kavex::KavexForm* { return An_eing_0873; }, []() -> QAbstractButton* { return An_eing_0873->Button1; }, false},
+     []() -> kavex::KavexForm* { return An_eing_0873; }, []() -> QAbstractButton* { return An_eing_0873->Button1; },
+     false},
     {"AnalogInputs0918", "0918", false,
      [](Bytes& m) {
        PutWords(m, 262, {4, 0, 9, 2, 0x1111, 0x2222, 0x3333, 7, 3, 0x4444, 0x5555, 0x6666, 0x7777, 0x8888, 1005});
        PutOptionBit(m, true);
      },
      []() -> QAbstractButton* { return Formstart->Passoverbtn3; }, nullptr,
-     []() -> kavex::KavexForm* { return An_eing_0918; }, []() -> QAbstractButton* { return An_eing_0918->Button1; }, false},
+     []() -> kavex::KavexForm* { return An_eing_0918; }, []() -> QAbstractButton* { return An_eing_0918->Button1; },
+     false},
     {"AnalogInputs0743", "0743", true,
      [](Bytes& m) {
        PutWords(m, 262, {4, 3, 0, 1, 0x1111, 0x2222, 0x3333, 5, 2, 0x4444, 0x5555, 0x6666, 0x7777, 0x8888, 1005});
        PutOptionBit(m, false);
      },
      []() -> QAbstractButton* { return Formstart->Passoverbtn3; }, nullptr,
-     []() -> kavex::KavexForm* { return An_eing_0743; }, []() -> QAbstractButton* { return An_eing_0743->Button1; }, false},
+     []() -> kavex::KavexForm* { return An_eing_0743; }, []() -> QAbstractButton* { return An_eing_0743->Button1; },
+     false},
     {"AnalogOutputs", "0875", false,
-     [](Bytes& m) { PutWords(m, 263, {9, 12, 0xFFFF, 8, 0x1111, 0x2222, 0x3333, 3, 0, 7, 1, 2, 9, 2, 0xFFFF}); },
-     []() -> QAbstractButton* { return Formstart->Passoverbtn4; }, nullptr, []() -> kavex::KavexForm* { return An_ausg; },
-     []() -> QAbstractButton* { return An_ausg->Button1; }, false},
+     [](Bytes& m) {
+       PutWords(m, 263, {9, 12, 0xFFFF, 8, 0x1111, 0x2222, 0x3333, 3, 0, 7, 1, 2, 9, 2, 0xFFFF});
+     },
+     []() -> QAbstractButton* { return Formstart->Passoverbtn4; }, nullptr,
+     []() -> kavex::KavexForm* { return An_ausg; }, []() -> QAbstractButton* { return An_ausg->Button1; }, false},
     {"Delays", "0875", false,
      [](Bytes& m) {
-       PutWords(m, 264, {0, 800, 6000, 65535, 1200, 2400, 3600, 4800, 0x1111, 0x2222, 0x3333, 0x4444, 0x5555, 0x6666,
-                         0x7777});
+       PutWords(m, 264,
+                {0, 800, 6000, 65535, 1200, 2400, 3600, 4800, 0x1111, 0x2222, 0x3333, 0x4444, 0x5555, 0x6666, 0x7777});
      },
-     []() -> QAbstractButton* { return Formstart->Passoverbtn5; }, nullptr, []() -> kavex::KavexForm* { return Verzoeg; },
-     []() -> QAbstractButton* { return Verzoeg->Button1; }, false},
+     []() -> QAbstractButton* { return Formstart->Passoverbtn5; }, nullptr,
+     []() -> kavex::KavexForm* { return Verzoeg; }, []() -> QAbstractButton* { return Verzoeg->Button1; }, false},
     {"Identification", "0875", false,
      [](Bytes& m) {
        for (int i = 0; i < 32; ++i) m[257 * 32 + std::size_t(i)] = std::uint8_t('A' + i % 26);
-       PutWords(m, 259, {65535, 0x0D28, 65535, 0xA5A5, 0x1111, 0x2222, 0x3333, 0x4444, 0x5555, 0x6666, 0x7777,
-                         0x8888, 0x9999, 0xAAAA, 0xBBBB});
+       PutWords(m, 259,
+                {65535, 0x0D28, 65535, 0xA5A5, 0x1111, 0x2222, 0x3333, 0x4444, 0x5555, 0x6666, 0x7777, 0x8888, 0x9999,
+                 0xAAAA, 0xBBBB});
        const char notes[] = "first line\r\nsecond\rthird\0after the end";
        for (std::size_t i = 0; i < 1024; ++i) m[266 * 32 + i] = i < sizeof notes ? std::uint8_t(notes[i]) : 'x';
      },
@@ -248,8 +255,8 @@ const UnchangedCase kUnchangedCases[] = {
          m[hours + 2 * std::size_t(i) + 1] = std::uint8_t(pairs[i] >> 8);
        }
      },
-     []() -> QAbstractButton* { return Formstart->Passoverbtn6; }, nullptr, []() -> kavex::KavexForm* { return statistikb; },
-     []() -> QAbstractButton* { return statistikb->Button1; }, true},
+     []() -> QAbstractButton* { return Formstart->Passoverbtn6; }, nullptr,
+     []() -> kavex::KavexForm* { return statistikb; }, []() -> QAbstractButton* { return statistikb->Button1; }, true},
 };
 
 void PrintTo(const UnchangedCase& c, std::ostream* os) { *os << c.name; }
