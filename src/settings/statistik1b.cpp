@@ -110,7 +110,7 @@ void Tstatistikb::Fill(HoursEdit& e, const THoursCounter& pair) {
 
 void Tstatistikb::fillstform() {
   for (HoursEdit& e : edits_) {
-    // A spindle's total is the sum of its bands; the stored total is not read.
+    // A spindle's total shows as the sum of its bands.
     const bool spindleTotal = e.slot != 0 && e.counter == 3;
     Fill(e, spindleTotal ? kavex::BandTotal(ParamImage.Curve(e.slot).SpindleHours) : Target(e.slot, e.counter));
     // Left as shown, a spindle total keeps the pair stored.
