@@ -39,6 +39,14 @@ QString CurveFileWriteErrorText(const QString& path, int language, const QString
                      path, reason);
 }
 
+QString CurveFileWriteRetryText(const QString& path, int language, const QString& reason) {
+  return FileMessage(
+      language == 1
+          ? QStringLiteral("Error writing file - quit \"yes\" or \"no\" (try again) ?")
+          : QStringLiteral("Fehler beim Schreiben der Datei - Abbruch \"ja\" oder \"nein\" (nochmal probieren) ?"),
+      path, reason);
+}
+
 QString CutCurveFileName(const QString& path) { return path.left(kCurveFileNameWidth); }
 
 void SetCurveFileNameSlot(int slot, const QString& path) {

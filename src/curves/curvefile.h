@@ -36,6 +36,9 @@ RecordWriteStatus WriteCurveRecord(const QString& path, const TCurveRecord& curv
 // The report of a curve file that could not be written, in the language
 // (0 German, 1 English), naming the file and the system's reason.
 QString CurveFileWriteErrorText(const QString& path, int language, const QString& reason = QString());
+// The question after a file was created but could not be written (a full
+// disk): give up (Yes) or choose again (No).
+QString CurveFileWriteRetryText(const QString& path, int language, const QString& reason = QString());
 
 // The first 128 characters of a path: what CurveFileName and the file-name
 // slot of the image keep. File operations use the whole path.

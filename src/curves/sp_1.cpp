@@ -1,10 +1,6 @@
 #include "curves/sp_1.h"
 
 #include <QAbstractItemDelegate>
-#include <QSignalBlocker>
-#include <algorithm>
-#include <cstring>
-#include <type_traits>
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -12,12 +8,17 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QSignalBlocker>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
+#include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 #include "common/curverecord.h"
 #include "common/eventpump.h"
@@ -49,6 +50,15 @@ constexpr int kTitleColumnWidth = 100;
 constexpr int kUnitColumnWidth = 40;
 constexpr int kPointColumnWidth = 58;
 constexpr int kBasicValueColumnWidth = 80;
+// Grid rows, and the fill controls beside them, are this high.
+constexpr int kGridRowHeight = 24;
+constexpr int kFillSpacing = 4;
+// The room the window's contents take at most: a screen 1280 pixels wide,
+// less the window's frame.
+constexpr int kEditorWidth = 1264;
+constexpr int kEditorHeight = 700;
+constexpr int kChartMinWidth = 300;
+constexpr int kChartMinHeight = 200;
 
 QString Type() { return kavex::Link().TypeCode; }
 using services::Msg;
@@ -109,13 +119,17 @@ TFormkennlinien::TFormkennlinien() : KavexForm(QStringLiteral("Formkennlinien"))
   KeyPreview = true;
   BuildControls();
   ConnectHandlers();
-  resize(1500, 900);
+  resize(kEditorWidth, kEditorHeight);
   FormCreate();
 }
 
 void TFormkennlinien::BuildControls() {
+  // The window fits a screen of 1280 x 800: the parameters, the basic grid
+  // and the chart share the top, the row grid with its fills beside it fills
+  // the middle, and OK, write and ESC stand at the bottom.
   auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(6, 6, 6, 6);
+  outer->setContentsMargins(6, 4, 6, 6);
+  outer->setSpacing(6);
 
   MainMenu1 = new QMenuBar(this);
   MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
@@ -131,48 +145,61 @@ void TFormkennlinien::BuildControls() {
   Debugtool1 = kavex::AddAction(MainMenu1, "Debugtool1", QStringLiteral("&Debugtool"));
   SchreibeinUmformer1 = kavex::AddAction(MainMenu1, "SchreibeinUmformer1", QStringLiteral("Schreibe in Umformer (F5)"));
 
-  // Top: name, power class, poles, pulses, sensors, DC, chart.
+  auto button = [this](QPushButton*& b, const char* name, const char* text) {
+    b = Named<QPushButton>(this, name, QLatin1String(text));
+    b->setAutoDefault(false);
+  };
+
+  // Top left: name, power class, ceiling, poles, pulses, sensors, DC, and
+  // the basic parameters of 0884, 0875 and 0736 two by two.
   auto* top = new QHBoxLayout();
+  top->setSpacing(12);
   outer->addLayout(top);
   auto* params = new QGridLayout();
+  params->setVerticalSpacing(2);
+  params->setHorizontalSpacing(6);
   top->addLayout(params);
   params->addWidget(AddLabel(this, "Label1", QStringLiteral("Spindel:")), 0, 0);
   Edit1 = Named<QLineEdit>(this, "Edit1");
   Edit1->setMaxLength(32);
-  params->addWidget(Edit1, 0, 1, 1, 3);
+  params->addWidget(Edit1, 0, 1, 1, 4);
   params->addWidget(AddLabel(this, "Label2", QStringLiteral("Leistungsklasse")), 1, 0);
   lk1 = Named<QLineEdit>(this, "lk1");
   params->addWidget(lk1, 1, 1);
+  auto* ceiling = new QHBoxLayout();
+  ceiling->addWidget(AddLabel(this, "Label5", QStringLiteral("Max current ")));
+  Edit2 = Named<QLineEdit>(this, "Edit2");
+  Edit2->setMaximumWidth(70);
+  ceiling->addWidget(Edit2);
+  ceiling->addWidget(AddLabel(this, "Label6", QStringLiteral("A")));
+  ceiling->addStretch(1);
+  params->addLayout(ceiling, 1, 2, 1, 3);
   params->addWidget(AddLabel(this, "Label3", QStringLiteral("Pole")), 2, 0);
   Pol_2 = Named<QRadioButton>(this, "Pol_2", QStringLiteral("2"));
   Pol_4 = Named<QRadioButton>(this, "Pol_4", QStringLiteral("4"));
   Pol_6 = Named<QRadioButton>(this, "Pol_6", QStringLiteral("8"));
-  params->addWidget(Pol_2, 2, 1);
-  params->addWidget(Pol_4, 2, 2);
-  params->addWidget(Pol_6, 2, 3);
+  auto* poles = new QHBoxLayout();
+  for (QRadioButton* b : {Pol_2, Pol_4, Pol_6}) poles->addWidget(b);
+  params->addLayout(poles, 2, 1);
   PolesGroup = new QButtonGroup(this);
   for (QRadioButton* b : {Pol_2, Pol_4, Pol_6}) PolesGroup->addButton(b);
-  params->addWidget(AddLabel(this, "Label4", QStringLiteral("Imp. Feldplatte")), 3, 0);
+  params->addWidget(AddLabel(this, "Label4", QStringLiteral("Imp. Feldplatte")), 2, 2);
   RadioButton1 = Named<QRadioButton>(this, "RadioButton1", QStringLiteral("6"));
   RadioButton2 = Named<QRadioButton>(this, "RadioButton2", QStringLiteral("12"));
-  params->addWidget(RadioButton1, 3, 1);
-  params->addWidget(RadioButton2, 3, 2);
+  auto* pulses = new QHBoxLayout();
+  for (QRadioButton* b : {RadioButton1, RadioButton2}) pulses->addWidget(b);
+  params->addLayout(pulses, 2, 3);
   PulsesGroup = new QButtonGroup(this);
   for (QRadioButton* b : {RadioButton1, RadioButton2}) PulsesGroup->addButton(b);
   CheckBox1 = Named<QCheckBox>(this, "CheckBox1", QStringLiteral("Temp sensor"));
   CheckBox2 = Named<QCheckBox>(this, "CheckBox2", QStringLiteral("Feldplatte"));
   CheckBox4 = Named<QCheckBox>(this, "CheckBox4", QStringLiteral("DC Motor"));
   CheckBox5 = Named<QCheckBox>(this, "CheckBox5", QStringLiteral("Blockmode"));
-  params->addWidget(CheckBox1, 4, 0);
-  params->addWidget(CheckBox2, 4, 1);
-  params->addWidget(CheckBox4, 4, 2);
-  params->addWidget(CheckBox5, 4, 3);
-  params->addWidget(AddLabel(this, "Label5", QStringLiteral("Max current ")), 5, 0);
-  Edit2 = Named<QLineEdit>(this, "Edit2");
-  params->addWidget(Edit2, 5, 1);
-  params->addWidget(AddLabel(this, "Label6", QStringLiteral("A")), 5, 2);
+  auto* boxes = new QHBoxLayout();
+  for (QCheckBox* b : {CheckBox1, CheckBox2, CheckBox4, CheckBox5}) boxes->addWidget(b);
+  boxes->addStretch(1);
+  params->addLayout(boxes, 3, 0, 1, 5);
 
-  // Hidden basic parameters.
   struct HiddenEdit {
     QLineEdit** edit;
     QLabel** label;
@@ -189,19 +216,42 @@ void TFormkennlinien::BuildControls() {
       {&Edit24, &Label24, "Edit24", "Label24", "Hochlauf"},
       {&Edit26, &Label26, "Edit26", "Label26", "PWMPer \u00b5s"},
   };
-  int hrow = 6;
+  int at = 0;
   for (const HiddenEdit& h : hidden) {
     *h.label = AddLabel(this, h.labelName, QString::fromUtf8(h.caption));
     *h.edit = Named<QLineEdit>(this, h.editName);
-    params->addWidget(*h.label, hrow, 0);
-    params->addWidget(*h.edit, hrow, 1);
+    (*h.edit)->setMaximumWidth(90);
+    params->addWidget(*h.label, 4 + at / 2, at % 2 == 0 ? 0 : 2);
+    params->addWidget(*h.edit, 4 + at / 2, at % 2 == 0 ? 1 : 3);
     (*h.label)->hide();
     (*h.edit)->hide();
-    ++hrow;
+    ++at;
   }
+  params->setRowStretch(8, 1);
 
+  // Top middle: the basic grid and the rated-current presets below it.
+  auto* basic = new QVBoxLayout();
+  basic->setSpacing(4);
+  top->addLayout(basic);
+  StringGrid2 = new QTableWidget(5, 3, this);
+  StringGrid2->setObjectName(QStringLiteral("StringGrid2"));
+  basic->addWidget(StringGrid2);
+  auto* presets = new QHBoxLayout();
+  button(Button1, "Button1", "8");
+  button(Button19, "Button19", "10");
+  button(Button20, "Button20", "12");
+  for (QPushButton* b : {Button1, Button19, Button20}) {
+    b->setMaximumWidth(50);
+    presets->addWidget(b);
+  }
+  presets->addStretch(1);
+  basic->addLayout(presets);
+  basic->addStretch(1);
+
+  // Top right: the chart, which takes the room that is left.
   auto* chart = new QChart();
   chart->setTitle(QStringLiteral("Spannungsdiagramm"));
+  chart->setMargins(QMargins(2, 2, 2, 2));
   Series3 = new QLineSeries();
   Series3->setObjectName(QStringLiteral("Series3"));
   Series3->setName(QStringLiteral("Leerlauf"));
@@ -232,28 +282,31 @@ void TFormkennlinien::BuildControls() {
   }
   Chart1 = new QChartView(chart, this);
   Chart1->setObjectName(QStringLiteral("Chart1"));
-  Chart1->setMinimumSize(420, 260);
+  Chart1->setMinimumSize(kChartMinWidth, kChartMinHeight);
   auto* chartBox = new QVBoxLayout();
+  chartBox->setSpacing(2);
   chartBox->addWidget(Chart1, 1);
   CheckBox3 = Named<QCheckBox>(this, "CheckBox3", QStringLiteral("Marker on/off"));
   chartBox->addWidget(CheckBox3);
   top->addLayout(chartBox, 1);
 
-  // The row grid with the fill controls beside it.
+  // Middle: the row grid, and beside each of its rows that row's fill.
   auto* middle = new QHBoxLayout();
-  outer->addLayout(middle, 1);
+  middle->setSpacing(6);
+  outer->addLayout(middle);
   StringGrid1 = new QTableWidget(kRows, 17, this);
   StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-  StringGrid2 = new QTableWidget(5, 3, this);
-  StringGrid2->setObjectName(QStringLiteral("StringGrid2"));
   for (QTableWidget* g : {StringGrid1, StringGrid2}) {
     g->horizontalHeader()->hide();
     g->verticalHeader()->hide();
+    g->verticalHeader()->setDefaultSectionSize(kGridRowHeight);
+    g->verticalHeader()->setMinimumSectionSize(kGridRowHeight);
+    g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
                        QAbstractItemView::EditKeyPressed);
-    g->setColumnWidth(0, 100);
-    g->setColumnWidth(1, 40);
+    g->setColumnWidth(0, kTitleColumnWidth);
+    g->setColumnWidth(1, kUnitColumnWidth);
     for (int r = 0; r < g->rowCount(); ++r)
       for (int c = 0; c < g->columnCount(); ++c) {
         auto* item = new QTableWidgetItem();
@@ -261,27 +314,16 @@ void TFormkennlinien::BuildControls() {
         g->setItem(r, c, item);
       }
   }
-  for (int c = kFirstPointColumn; c < 17; ++c) StringGrid1->setColumnWidth(c, 58);
-  StringGrid1->setMinimumWidth(100 + 40 + 15 * 58 + 4);
-  StringGrid1->verticalHeader()->setDefaultSectionSize(24);
-  StringGrid1->setMinimumHeight(kRows * 24 + 4);
+  StringGrid2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  for (int c = kFirstPointColumn; c < 17; ++c) StringGrid1->setColumnWidth(c, kPointColumnWidth);
+  StringGrid2->setFixedHeight(5 * kGridRowHeight + 2 * StringGrid2->frameWidth() + 2);
   middle->addWidget(StringGrid1, 1);
 
-  auto* fills = new QGridLayout();
-  middle->addLayout(fills);
-  // A fill edit holds a value of seven characters ("-12.000", "655,35") whatever
-  // room the grid beside it leaves.
-  const int fillWidth = QFontMetrics(font()).horizontalAdvance(QStringLiteral("-000000")) + 14;
-  auto edit = [this, fillWidth](QLineEdit*& e, const char* name) {
-    e = Named<QLineEdit>(this, name);
-    e->setMinimumWidth(fillWidth);
-    e->setMaximumWidth(std::max(70, fillWidth));
-  };
-  auto button = [this](QPushButton*& b, const char* name, const char* text) {
-    b = Named<QPushButton>(this, name, QLatin1String(text));
-    b->setAutoDefault(false);
-    b->setMaximumWidth(70);
-  };
+  FillPanel = new QWidget(this);
+  FillPanel->setObjectName(QStringLiteral("FillPanel"));
+  middle->addWidget(FillPanel, 0, Qt::AlignTop);
+  middle->addStretch(0);
+  auto edit = [this](QLineEdit*& e, const char* name) { e = Named<QLineEdit>(FillPanel, name); };
   edit(Edit4, "Edit4");
   Edit4->setText(QStringLiteral("0"));
   Edit4->setEnabled(false);
@@ -300,53 +342,51 @@ void TFormkennlinien::BuildControls() {
   edit(Edit16, "Edit16");
   edit(Edit17, "Edit17");
   edit(Edit18, "Edit18");
-  button(Button17, "Button17", "OK");
-  button(Button4, "Button4", "OK");
-  button(Button5, "Button5", "OK");
-  button(Button6, "Button6", "OK");
-  button(Button7, "Button7", "OK");
-  button(Button10, "Button10", "OK");
-  button(Button9, "Button9", "OK");
-  button(Button8, "Button8", "OK");
-  button(Button11, "Button11", "OK");
-  button(Button12, "Button12", "OK");
-  button(Button13, "Button13", "OK");
-  button(Button14, "Button14", "OK");
-  button(Button15, "Button15", "OK");
-  button(Button16, "Button16", "Min/Max");
-  button(Button18, "Button18", "Min/Max");
-  struct FillRow {
-    QLineEdit* first;
-    QLineEdit* second;
-    QPushButton* ok;
-    QPushButton* extra;
+  auto fillButton = [this](QPushButton*& b, const char* name, const char* text) {
+    b = Named<QPushButton>(FillPanel, name, QLatin1String(text));
+    b->setAutoDefault(false);
   };
-  const FillRow rows[kRows] = {
-      {Edit4, Edit13, Button17, nullptr}, {Edit3, nullptr, Button4, Button16}, {Edit5, nullptr, Button5, nullptr},
-      {Edit6, nullptr, Button6, nullptr}, {Edit7, nullptr, Button7, Button18}, {Edit10, Edit12, Button10, nullptr},
-      {Edit9, Edit11, Button9, nullptr},  {Edit8, nullptr, Button8, nullptr},  {Edit14, nullptr, Button11, nullptr},
-      {Edit15, nullptr, Button12, nullptr}, {Edit16, nullptr, Button13, nullptr}, {Edit17, nullptr, Button14, nullptr},
-      {Edit18, nullptr, Button15, nullptr}};
-  for (int r = 0; r < kRows; ++r) {
-    fills->addWidget(rows[r].first, r, 0);
-    if (rows[r].second) fills->addWidget(rows[r].second, r, 1);
-    fills->addWidget(rows[r].ok, r, 2);
-    if (rows[r].extra) fills->addWidget(rows[r].extra, r, 3);
-  }
+  fillButton(Button17, "Button17", "OK");
+  fillButton(Button4, "Button4", "OK");
+  fillButton(Button5, "Button5", "OK");
+  fillButton(Button6, "Button6", "OK");
+  fillButton(Button7, "Button7", "OK");
+  fillButton(Button10, "Button10", "OK");
+  fillButton(Button9, "Button9", "OK");
+  fillButton(Button8, "Button8", "OK");
+  fillButton(Button11, "Button11", "OK");
+  fillButton(Button12, "Button12", "OK");
+  fillButton(Button13, "Button13", "OK");
+  fillButton(Button14, "Button14", "OK");
+  fillButton(Button15, "Button15", "OK");
+  fillButton(Button16, "Button16", "Min/Max");
+  fillButton(Button18, "Button18", "Min/Max");
+  // Per row: the first edit, the second edit or the "Min/Max" button, "OK".
+  fillRows_ = {{{Edit4, Edit13, Button17},
+                {Edit3, Button16, Button4},
+                {Edit5, nullptr, Button5},
+                {Edit6, nullptr, Button6},
+                {Edit7, Button18, Button7},
+                {Edit10, Edit12, Button10},
+                {Edit9, Edit11, Button9},
+                {Edit8, nullptr, Button8},
+                {Edit14, nullptr, Button11},
+                {Edit15, nullptr, Button12},
+                {Edit16, nullptr, Button13},
+                {Edit17, nullptr, Button14},
+                {Edit18, nullptr, Button15}}};
+  // A fill edit holds a value of seven characters ("-12.000", "655,35").
+  const QFontMetrics fm(font());
+  fillEditWidth_ = fm.horizontalAdvance(QStringLiteral("-000000")) + 10;
+  fillOkWidth_ = std::max(fm.horizontalAdvance(QStringLiteral("OK")) + 14, 32);
+  const int second = std::max(fillEditWidth_, fm.horizontalAdvance(QStringLiteral("Min/Max")) + 12);
+  FillPanel->setFixedWidth(fillEditWidth_ + second + fillOkWidth_ + 2 * kFillSpacing);
+  StringGrid1->installEventFilter(this);
+  FillPanel->installEventFilter(this);
 
-  // Bottom: basic grid, rated-current presets, OK / write / ESC, progress.
+  // Bottom: the write's progress, then OK, write and ESC.
   auto* bottom = new QHBoxLayout();
   outer->addLayout(bottom);
-  StringGrid2->setColumnWidth(2, 80);
-  StringGrid2->setFixedSize(100 + 40 + 80 + 4, 5 * 30 + 4);
-  bottom->addWidget(StringGrid2);
-  button(Button1, "Button1", "8");
-  button(Button19, "Button19", "10");
-  button(Button20, "Button20", "12");
-  bottom->addWidget(Button1);
-  bottom->addWidget(Button19);
-  bottom->addWidget(Button20);
-  bottom->addStretch(1);
   Label7 = AddLabel(this, "Label7", QStringLiteral("Writing................."));
   ProgressBar1 = Named<QProgressBar>(this, "ProgressBar1");
   Label8 = AddLabel(this, "Label8", QStringLiteral("%"));
@@ -358,13 +398,35 @@ void TFormkennlinien::BuildControls() {
   Label8->hide();
   writeProgress_ = std::make_unique<services::ProgressMirror>(
       services::ProgressControls{ProgressBar1, Label8, Label7}, unsigned(services::Transfer::Curve), 0u);
+  bottom->addStretch(1);
   button(Button2, "Button2", "OK");
+  Button2->setMinimumWidth(80);
   Button3 = Named<QPushButton>(this, "Button3", QStringLiteral("Schreibe Daten (F5)"));
   Button3->setAutoDefault(false);
   Passoverbtn2 = Named<kavex::TPanel>(this, "Passoverbtn2", QStringLiteral("ESC"));
+  Passoverbtn2->setMinimumWidth(80);
   bottom->addWidget(Button2);
   bottom->addWidget(Button3);
   bottom->addWidget(Passoverbtn2);
+}
+
+void TFormkennlinien::PlaceFillControls() {
+  // Each row's controls take the height of their grid row, at its place.
+  const int second = FillPanel->width() - fillEditWidth_ - fillOkWidth_ - 2 * kFillSpacing;
+  const int x[3] = {0, fillEditWidth_ + kFillSpacing, FillPanel->width() - fillOkWidth_};
+  const int w[3] = {fillEditWidth_, second, fillOkWidth_};
+  int bottom = 0;
+  for (int r = 0; r < kRows; ++r) {
+    const int y =
+        FillPanel->mapFromGlobal(StringGrid1->viewport()->mapToGlobal(QPoint(0, StringGrid1->rowViewportPosition(r))))
+            .y();
+    const int h = StringGrid1->rowHeight(r);
+    const auto& row = fillRows_[static_cast<std::size_t>(r)];
+    for (int i = 0; i < 3; ++i)
+      if (row[static_cast<std::size_t>(i)]) row[static_cast<std::size_t>(i)]->setGeometry(x[i], y, w[i], h);
+    bottom = std::max(bottom, y + h);
+  }
+  if (FillPanel->minimumHeight() != bottom) FillPanel->setFixedHeight(bottom);
 }
 
 void TFormkennlinien::ConnectHandlers() {
@@ -438,6 +500,9 @@ void TFormkennlinien::ConnectHandlers() {
 }
 
 bool TFormkennlinien::eventFilter(QObject* watched, QEvent* event) {
+  if ((watched == StringGrid1 || watched == FillPanel) &&
+      (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show))
+    PlaceFillControls();
   if (event->type() == QEvent::FocusOut && (watched == StringGrid1 || watched == StringGrid2)) {
     auto* grid = static_cast<QTableWidget*>(watched);
     QWidget* now = QApplication::focusWidget();
@@ -514,7 +579,14 @@ void TFormkennlinien::FitGridColumns() {
   };
   int total = fit(StringGrid1, 0, kTitleColumnWidth) + fit(StringGrid1, 1, kUnitColumnWidth);
   for (int c = kFirstPointColumn; c < StringGrid1->columnCount(); ++c) total += fit(StringGrid1, c, kPointColumnWidth);
-  StringGrid1->setMinimumWidth(total + 2 * StringGrid1->frameWidth() + 2);
+  // Values wider than the window leaves room for scroll the grid, not the
+  // window; every row shows above the scroll bar then.
+  const int content = total + 2 * StringGrid1->frameWidth() + 2;
+  const int room = kEditorWidth - 12 - 6 - FillPanel->width();
+  StringGrid1->setMinimumWidth(std::min(content, room));
+  StringGrid1->setMaximumWidth(content);
+  const int bar = content > room ? StringGrid1->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 : 0;
+  StringGrid1->setFixedHeight(kRows * kGridRowHeight + 2 * StringGrid1->frameWidth() + 2 + bar);
   const int basic = fit(StringGrid2, 0, kTitleColumnWidth) + fit(StringGrid2, 1, kUnitColumnWidth) +
                     fit(StringGrid2, 2, kBasicValueColumnWidth);
   StringGrid2->setFixedSize(basic + 2 * StringGrid2->frameWidth() + 2, StringGrid2->height());
@@ -1056,12 +1128,15 @@ TFormkennlinien::SaveResult TFormkennlinien::SaveCurveFile(SaveFrom from) {
       ShowError(kavex::CurveFileWriteErrorText(*chosen, services::Language(), error));
       return SaveResult::WriteFailed;
     }
-    const int answer =
-        from == SaveFrom::Ok
-            ? Msg().ShowMsg(kavex::FileMessage(Msg().MsgFileCreateRetry2, *chosen, error), Msg().MsgCaptionAttention,
-                            kavex::MB_YESNO)
-            : Msg().ShowMsg(kavex::FileMessage(Msg().MsgFileCreateRetry, *chosen, error), Msg().MsgCaptionError,
-                            kavex::MB_YESNO);
+    // Yes gives up, No chooses again; Esc gives up. A file that was created
+    // but could not be written is said to be so.
+    const QString text =
+        status == kavex::RecordWriteStatus::WriteFailed
+            ? kavex::CurveFileWriteRetryText(*chosen, services::Language(), error)
+            : kavex::FileMessage(from == SaveFrom::Ok ? Msg().MsgFileCreateRetry2 : Msg().MsgFileCreateRetry, *chosen,
+                                 error);
+    const int answer = Msg().ShowMsg(text, from == SaveFrom::Ok ? Msg().MsgCaptionAttention : Msg().MsgCaptionError,
+                                     kavex::MB_YESNO | kavex::MB_ESCAPE_YES);
     if (answer == kavex::IDYES) return SaveResult::Cancelled;
   }
 }

@@ -6,6 +6,7 @@
 // into the image slot, into a curve file or into the converter.
 #include <QButtonGroup>
 #include <QTableWidget>
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -78,7 +79,9 @@ class TFormkennlinien : public kavex::KavexForm {
   QLabel* Label25 = nullptr;
   QLabel* Label26 = nullptr;
 
-  // Row fills: edit(s) and "OK" button beside each row.
+  // Row fills: edit(s) and "OK" button beside each row, on a panel beside
+  // the row grid.
+  QWidget* FillPanel = nullptr;
   QLineEdit* Edit3 = nullptr;
   QLineEdit* Edit4 = nullptr;  // fixed "0"
   QLineEdit* Edit5 = nullptr;
@@ -242,6 +245,11 @@ class TFormkennlinien : public kavex::KavexForm {
   void BuildControls();
   void ConnectHandlers();
   void ApplyTitles(bool activation, bool dc);
+  // Puts each row's fill controls beside their grid row, as high as it.
+  void PlaceFillControls();
+  std::array<std::array<QWidget*, 3>, 13> fillRows_{};
+  int fillEditWidth_ = 0;
+  int fillOkWidth_ = 0;
   // Widens the grids' columns so that every title and value shows whole.
   void FitGridColumns();
   // The captions that follow the language (menus, buttons, labels, chart).

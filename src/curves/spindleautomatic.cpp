@@ -207,6 +207,7 @@ void TFormSpindleAutomatic::BuildControls() {
   Panel2 = button("Panel2", QStringLiteral("Ready"));
   Panel2->SetColor(kLime);
   Status = spindle::BuildStatusPanel(this, false);
+  follower_ = new spindle::StatusFollower(Spindle, this);
   auto* side = new QVBoxLayout();
   for (QWidget* w : {static_cast<QWidget*>(Panel1), static_cast<QWidget*>(LMDSpeedButton1),
                      static_cast<QWidget*>(LMDSpeedButton2), static_cast<QWidget*>(LMDSpeedButton3),
@@ -352,7 +353,7 @@ bool TFormSpindleAutomatic::WriteWithRetry(const QString& path, const TCurveReco
     QString error;
     if (kavex::WriteCurveFile(path, curve, &error)) return true;
     if (Msg().ShowMsg(kavex::FileMessage(Msg().MsgFileCreateRetry, path, error), Msg().MsgCaptionError,
-                      kavex::MB_YESNO) == kavex::IDYES)
+                      kavex::MB_YESNO | kavex::MB_ESCAPE_YES) == kavex::IDYES)
       return false;
   }
 }
@@ -443,6 +444,7 @@ void TFormSpindleAutomatic::Panel1Click() {
 
 void TFormSpindleAutomatic::LMDSpeedButton1Click() {
   Spindle.StopButton();
+  follower_->Start();
   ShowAuto(AutoText::UserBreak);
 }
 

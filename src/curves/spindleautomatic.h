@@ -130,6 +130,8 @@ class TFormSpindleAutomatic : public kavex::KavexForm {
   void Howto1Click();
 
  private:
+  // Follows the status display after "Stop" until the spindle stands.
+  spindle::StatusFollower* follower_ = nullptr;
   class Io;
   void BuildControls();
   void Prepare();

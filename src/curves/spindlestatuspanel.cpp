@@ -5,9 +5,39 @@
 #include <QLabel>
 #include <QWidget>
 
+#include "curves/spindlecommands.h"
+#include "link/converterlink.h"
 #include "platform/controls.h"
 
 namespace spindle {
+
+namespace {
+constexpr int kFollowIntervalMs = 250;
+constexpr qint64 kFollowLimitMs = 60000;
+}  // namespace
+
+StatusFollower::StatusFollower(SpindleCommands& spindle, QWidget* window)
+    : QObject(window), spindle_(spindle), window_(window) {
+  timer_.setInterval(kFollowIntervalMs);
+  connect(&timer_, &QTimer::timeout, this, &StatusFollower::Tick);
+}
+
+void StatusFollower::Start() {
+  since_.start();
+  timer_.start();
+}
+
+void StatusFollower::Tick() {
+  if (!window_->isVisible() || since_.elapsed() > kFollowLimitMs) {
+    timer_.stop();
+    return;
+  }
+  // A poll: it skips its tick while the link is busy.
+  kavex::LinkTurn turn = kavex::Link().TryTurn();
+  if (!turn) return;
+  spindle_.fragestatus();
+  if (spindle_.ReplyOk != 1 || (spindle_.StatusWord & kBitZeroSpeed) != 0) timer_.stop();
+}
 
 namespace {
 const char* const kStatus[16] = {"reserved",     "Start/Stop",          "reserved",   "Remote",

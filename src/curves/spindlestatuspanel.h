@@ -3,7 +3,10 @@
 // headings "Status" and "Error" and the 16 + 16 check boxes of the two words
 // (CheckBox1..16, CheckBox21..36) with their fixed English captions
 // (LabelS1..16, LabelE1..16).
+#include <QElapsedTimer>
+#include <QObject>
 #include <QString>
+#include <QTimer>
 #include <array>
 #include <cstdint>
 
@@ -11,6 +14,25 @@ class QCheckBox;
 class QWidget;
 
 namespace spindle {
+
+class SpindleCommands;
+
+// After a stop, asks the converter's status now and then (when the link is
+// free) until the spindle stands, the converter does not answer, a minute
+// has passed or the window is hidden: the status display of the window
+// shows the stopped spindle, not the last bits of the running one.
+class StatusFollower : public QObject {
+ public:
+  StatusFollower(SpindleCommands& spindle, QWidget* window);
+  void Start();
+
+ private:
+  void Tick();
+  SpindleCommands& spindle_;
+  QWidget* window_;
+  QTimer timer_;
+  QElapsedTimer since_;
+};
 
 struct StatusPanel {
   QWidget* Panel3 = nullptr;

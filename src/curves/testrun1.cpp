@@ -44,6 +44,7 @@ TTestrun::TTestrun() : KavexForm(QStringLiteral("Testrun")) {
   LMDSpeedButton2 = button("LMDSpeedButton2", QStringLiteral("Test Run"));
   Panel2 = button("Panel2", QStringLiteral("Ready"));
   Status = spindle::BuildStatusPanel(this, true);
+  follower_ = new spindle::StatusFollower(Spindle, this);
 
   grid->addWidget(LMDSpeedButton2, 0, 3);
   grid->addWidget(Chart1, 1, 0, 4, 3);
@@ -113,7 +114,10 @@ void TTestrun::LMDSpeedButton2Click() {
   });
 }
 
-void TTestrun::LMDSpeedButton3Click() { Spindle.StopButton(); }
+void TTestrun::LMDSpeedButton3Click() {
+  Spindle.StopButton();
+  follower_->Start();
+}
 
 bool TTestrun::FormCloseQuery() {
   if (!running_) return true;

@@ -53,6 +53,8 @@ class TTestrun : public kavex::KavexForm {
  private:
   bool running_ = false;
   bool closeWanted_ = false;
+  // Follows the status display after "Stop" until the spindle stands.
+  spindle::StatusFollower* follower_ = nullptr;
   void ShowErrorSummary(std::uint16_t errorWord);
   std::unique_ptr<spindle::TestRunPlot> plot_;
 };

@@ -59,6 +59,12 @@ void TComSelect::OpenChosenPort() {
 
 void TComSelect::FormKeyDown(int& key, Qt::KeyboardModifiers) {
   kavex::TComPort* port = kavex::Link().ComPort;
+  if (key == kavex::VK_RETURN) {
+    // Enter opens the listed port, as OK does.
+    key = 0;
+    Button1Click();
+    return;
+  }
   port->Close();
   if (key != kavex::VK_ESCAPE) return;
   port->DeviceName = ComboBox11->currentText();

@@ -15,6 +15,8 @@ TEditbox::TEditbox() : KavexForm(QStringLiteral("Editbox")) {
   Passoverbtn2 = f.Add<kavex::TPanel>("Passoverbtn2", QStringLiteral("ESC"));
   connect(Button1, &QAbstractButton::clicked, this, &TEditbox::Button1Click);
   connect(Passoverbtn2, &QAbstractButton::clicked, this, &TEditbox::Passoverbtn2Click);
+  // Enter in the edit takes the text, as OK does.
+  connect(Edit1, &QLineEdit::returnPressed, this, &TEditbox::Button1Click);
 }
 
 void TEditbox::FormActivate() {

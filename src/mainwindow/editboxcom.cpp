@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "link/converterlink.h"
+#include "mainwindow/kavex_all.h"
+#include "mainwindow/language_texts.h"
 #include "mainwindow/main.h"
+#include "platform/msgbox.h"
 
 TEditboxcomm* Editboxcomm = nullptr;
 
@@ -32,23 +35,31 @@ void TEditboxcomm::FormActivate() {
   listFilled_ = true;
 }
 
-QString TEditboxcomm::ChosenPort() const {
-  const QString text = ComboBox11->currentText();
-  const int index = ComboBox11->findText(text, Qt::MatchExactly);
-  return index >= 0 ? ComboBox11->itemText(index) : QString();
-}
+QString TEditboxcomm::ChosenPort() const { return ComboBox11->currentText().trimmed(); }
 
 void TEditboxcomm::ButtonOpenClick() {
   const QString port = ChosenPort();
-  if (port.isEmpty()) return;  // nothing in the list is chosen
+  if (port.isEmpty()) {
+    kavex::MessageBox(kavex::lang::NoPortChosenText(Form1->Language), QString(), kavex::MB_ICONEXCLAMATION);
+    return;
+  }
   kavex::TComPort* com = kavex::Link().ComPort;
   const QString previous = com->DeviceName;
   const bool wasOpen = com->Connected();
   com->Close();
   com->DeviceName = port;
-  if (!com->Open()) {
-    // The port error handler has said why; the link keeps its port and the
-    // dialog stays open for another choice.
+  kavex::ConverterLink& link = kavex::Link();
+  const bool failedBefore = link.PortFailed;
+  link.PortFailed = false;
+  const bool opened = com->Open();
+  const bool told = link.PortFailed;
+  link.PortFailed = failedBefore;
+  if (!opened) {
+    // The port error handler has said why, except for a port that does not
+    // exist; the link keeps its port and the dialog stays open for another
+    // choice.
+    if (!told)
+      kavex::MessageBox(kavex::lang::NoSuchPortText(port, Form1->Language), QString(), kavex::MB_ICONEXCLAMATION);
     com->DeviceName = previous;
     if (wasOpen) com->Open();
     return;
@@ -59,5 +70,11 @@ void TEditboxcomm::ButtonOpenClick() {
 void TEditboxcomm::Passoverbtn2Click() { SetModalResult(kavex::mrCancel); }
 
 void TEditboxcomm::FormKeyDown(int& key, Qt::KeyboardModifiers) {
-  if (key == kavex::VK_ESCAPE) Passoverbtn2Click();
+  if (key == kavex::VK_ESCAPE) {
+    Passoverbtn2Click();
+  } else if (key == kavex::VK_RETURN) {
+    // Enter opens the port chosen or typed, as OK does.
+    key = 0;
+    ButtonOpenClick();
+  }
 }

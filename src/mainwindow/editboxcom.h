@@ -1,8 +1,8 @@
 #pragma once
 // Choice of the COM port: offers the ports that could be opened and reopens
-// the link's port on the chosen one. ShowModal returns mrOk only when the
-// chosen port was opened; ESC and the close box leave the port as it was
-// (the menus that open the dialog fix that port all the same).
+// the link's port on the chosen one, or on a port whose name was typed.
+// ShowModal returns mrOk only when the chosen port was opened (OK or Enter);
+// ESC, Esc and the close box leave the port as it was.
 #include <QComboBox>
 #include <QLabel>
 #include <cstdint>
@@ -20,8 +20,8 @@ class TEditboxcomm : public kavex::KavexForm {
   QPushButton* ButtonOpen = nullptr;      // "OK"
   kavex::TPanel* Passoverbtn2 = nullptr;  // "ESC"
 
-  // The port the list shows as chosen: the selected entry, or an entry whose
-  // name was typed; empty when there is none.
+  // The port the list shows as chosen: the selected entry, or the name typed
+  // (trimmed), listed or not; empty when there is none.
   QString ChosenPort() const;
 
  public slots:

@@ -61,6 +61,14 @@ constexpr TextRow kEditboxcomm[] = {
     {"LabelDevName", "Verfügbare Ports", "Available Ports"},
 };
 
+constexpr TextRow kFormselect[] = {
+    {"Label1",
+     "Umformermodell w\u00e4hlen: Lesen, Schreiben, Dialoge und Tests richten sich danach.\n"
+     "OK oder Enter \u00fcbernimmt es, Esc l\u00e4sst das Modell, wie es ist.",
+     "Choose the converter model: reading, writing, the dialogs and the tests follow it.\n"
+     "OK or Enter takes it, Esc leaves the model as it is."},
+};
+
 constexpr TextRow kPasswordform[] = {
     {"Label1", "Altes Passwort", "old password"},
     {"Label2", "Neues Passwort", "new password"},
@@ -77,6 +85,26 @@ QString SpindleTestBoxText(const QString& typeCode, int language) {
 std::span<const TextRow> ComSelectTexts() { return kComSelect; }
 std::span<const TextRow> EditboxcommTexts() { return kEditboxcomm; }
 std::span<const TextRow> PasswordformTexts() { return kPasswordform; }
+std::span<const TextRow> FormselectTexts() { return kFormselect; }
+
+QString TestNotForTypeText(const QString& test, const QString& types, const QString& typeCode, int language) {
+  if (language == 1)
+    return QStringLiteral("%1 is not for converter type %2: it tests the types %3.").arg(test, typeCode, types);
+  return QStringLiteral("%1 gibt es f\u00fcr den Umformertyp %2 nicht: er pr\u00fcft die Typen %3.")
+      .arg(test, typeCode, types);
+}
+
+QString NoSuchPortText(const QString& port, int language) {
+  return (language == 1 ? QStringLiteral("Port %1 cannot be opened: there is no such port.")
+                        : QStringLiteral("Port %1 l\u00e4sst sich nicht \u00f6ffnen: es gibt ihn nicht."))
+      .arg(port);
+}
+
+QString NoPortChosenText(int language) {
+  return language == 1
+             ? QStringLiteral("No port chosen: choose one of the list or type its name.")
+             : QStringLiteral("Kein Port gew\u00e4hlt: einen aus der Liste w\u00e4hlen oder seinen Namen eingeben.");
+}
 
 QString OfflineCaption(const QString& programTitle, const QString& typeCode, int language) {
   return programTitle +

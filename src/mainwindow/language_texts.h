@@ -17,6 +17,15 @@ std::span<const TextRow> ComSelectTexts();
 std::span<const TextRow> EditboxcommTexts();
 // Password change dialog TPasswordform.
 std::span<const TextRow> PasswordformTexts();
+// Model dialog TFormselect: what it is for and how it is left.
+std::span<const TextRow> FormselectTexts();
+// The port dialog's answer to OK with no port chosen or typed.
+QString NoPortChosenText(int language);
+// A test menu chosen for a converter type it has no window for: which types
+// it tests.
+QString TestNotForTypeText(const QString& test, const QString& types, const QString& typeCode, int language);
+// The port dialog's answer when the port chosen or typed does not exist.
+QString NoSuchPortText(const QString& port, int language);
 
 // Main window caption: offline with the type code, connected with the port
 // and the converter's name (language 0 German, 1 English).

@@ -175,8 +175,13 @@ void TFormstart::BuildControls() {
   Panel8->SetFontColor(Qt::yellow);
   Panel8->hide();
   f.NewRow();
-  Label7 = f.Add<QLabel>("Label7", QString(), 2);
-  ProgressBar1 = f.Add<QProgressBar>("ProgressBar1", QString(), 3);
+  // The activity text has a row of its own: a long one ("Schreiben
+  // unterbrochen bei Block ...") moves no column of the window.
+  Label7 = f.Add<QLabel>("Label7", QString(), 6);
+  Label7->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  Label7->setWordWrap(true);
+  f.NewRow();
+  ProgressBar1 = f.Add<QProgressBar>("ProgressBar1", QString(), 5);
   // The percentage shows once, in Label1.
   ProgressBar1->setTextVisible(false);
   Label1 = f.Add<QLabel>("Label1");

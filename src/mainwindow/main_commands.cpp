@@ -23,6 +23,7 @@
 #include "mainwindow/help.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/language1.h"
+#include "mainwindow/language_texts.h"
 #include "mainwindow/main.h"
 #include "mainwindow/passwordform1.h"
 #include "mainwindow/select.h"
@@ -116,6 +117,12 @@ void ShowTestWindow(TFormstart& f, kavex::KavexForm* window) {
   f.TestMenuFlag = 1;
   window->ShowModal();
   f.TestMenuFlag = 0;
+}
+
+// A test menu chosen on a type it has no window for says so.
+void SayTestNotForType(TFormstart& f, const QString& test, const QString& types) {
+  f.ShowMsg(kavex::lang::TestNotForTypeText(test, types, f.Link().TypeCode, Form1->Language), f.MsgCaptionAttention,
+            kavex::MB_ICONEXCLAMATION);
 }
 
 void ShowSettingsReport() {
@@ -358,9 +365,9 @@ void TFormstart::SetPasswort1Click() {
 void TFormstart::SetComnrxx1Click() { FixPortByHand(); }
 
 void TFormstart::FixPortByHand() {
-  // However the dialog is left (OK, ESC, the close box), the port it leaves
-  // open or closed is the port from now on: the automatic search ends.
-  Editboxcomm->ShowModal();
+  // A port opened with OK is the port from now on: the automatic search
+  // ends. Left otherwise (ESC, Esc, the close box), nothing changes.
+  if (Editboxcomm->ShowModal() != kavex::mrOk) return;
   kavex::MessageBox(QStringLiteral("COM Port Nr. has been changed- automatic comport detection disabled !"),
                     QStringLiteral("Attention !"), kavex::MB_ICONEXCLAMATION);
   kavex::Link().SetFixedComPort(1);
@@ -383,14 +390,19 @@ void TFormstart::Umformertest_0743Click() {
   else if (kavex::types::Windows0741(link_->TypeCode)) Umformertest0741->ShowModal();
   else if (kavex::types::Family0873(link_->TypeCode)) Umformertest87->ShowModal();
   else if (kavex::types::Family0918(link_->TypeCode)) umformertest91->ShowModal();
+  else
+    SayTestNotForType(*this, QStringLiteral("Test_0743"),
+                      QStringLiteral("0714, 0743, 0767, 0741, 0745, 0871, 0873, 0884, 0918, 0948, 0926, 0956"));
 }
 
 void TFormstart::Test08731Click() {
   if (kavex::types::IsOneOf(link_->TypeCode, {"0873", "087t", "0884", "0871"})) ShowTestWindow(*this, Testform0873);
+  else SayTestNotForType(*this, QStringLiteral("Test_0873"), QStringLiteral("0873, 087t, 0884, 0871"));
 }
 
 void TFormstart::Test09181Click() {
   if (kavex::types::Family0918(link_->TypeCode)) ShowTestWindow(*this, Testform0918);
+  else SayTestNotForType(*this, QStringLiteral("Test_0918"), QStringLiteral("0918, 0948, 0926, 0956"));
 }
 
 void TFormstart::CollectData1Click() {

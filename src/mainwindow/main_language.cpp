@@ -3,12 +3,13 @@
 // consoles that take their texts from the switch. Only texts change: no
 // visibility, selection or data.
 #include "common/programfolders.h"
-#include "mainwindow/kavex_all.h"
 #include "mainwindow/comselect1.h"
 #include "mainwindow/editboxcom.h"
+#include "mainwindow/kavex_all.h"
 #include "mainwindow/language_texts.h"
 #include "mainwindow/main.h"
 #include "mainwindow/passwordform1.h"
+#include "mainwindow/select.h"
 #include "monitor/console_texts.h"
 #include "monitor/debugtool.h"
 #include "settings/io_language.h"
@@ -37,6 +38,7 @@ void SwitchLanguage(TFormstart& f, int language) {
   if (ComSelect) kavex::ApplyTextTable(ComSelect, kavex::lang::ComSelectTexts(), language);
   if (Editboxcomm) kavex::ApplyTextTable(Editboxcomm, kavex::lang::EditboxcommTexts(), language);
   if (Passwordform) kavex::ApplyTextTable(Passwordform, kavex::lang::PasswordformTexts(), language);
+  if (Formselect) kavex::ApplyTextTable(Formselect, kavex::lang::FormselectTexts(), language);
 }
 
 }  // namespace

@@ -85,7 +85,8 @@ void TFormstart::Projektspeichern1Click() {
     const bool saved = kavex::WriteProjectFile(path, ParamImage, &error);
     bool again = false;
     if (!saved)
-      again = ShowMsg(kavex::FileMessage(MsgFileCreateRetry, path, error), QString(), kavex::MB_YESNO) == kavex::IDNO;
+      again = ShowMsg(kavex::FileMessage(MsgFileCreateRetry, path, error), QString(),
+                      kavex::MB_YESNO | kavex::MB_ESCAPE_YES) == kavex::IDNO;
 
     // The image keeps the project name of the main window and loses the
     // project text and note text.

@@ -136,8 +136,10 @@ void TFormstart::ShowData() {
   for (int slot = 1; slot <= kavex::kSlotCount; ++slot)
     if (auto* field = SlotControl<kavex::TPanel>("Panel0", slot))
       field->SetColor(kavex::CurveSlotUsed(slot) ? kUsedSlot : kEmptySlot);
+  // The current slot shows green; the chooser's empty speed buttons stay
+  // hidden (one shown beside the current slot was a button without a caption
+  // or a use).
   if (auto* field = SlotControl<kavex::TPanel>("Panel0", current)) field->SetColor(kCurrentSlot);
-  if (auto* marker = SlotControl<kavex::TPanel>("Passoverbtn", current)) marker->show();
 
   // Names show from their start, without the blanks that pad their fields
   // (the fields keep them).

@@ -3,6 +3,7 @@
 #include "link/activekey.h"
 #include "link/configkeysettings.h"
 #include "link/converterlink.h"
+#include "mainwindow/language_texts.h"
 #include "mainwindow/main.h"
 
 TFormselect* Formselect = nullptr;
@@ -11,6 +12,11 @@ TFormselect::TFormselect() : KavexForm(QStringLiteral("Formselect")) {
   SetCaption(QStringLiteral("Select "));
   kavex::FormLayout f(this, 4);
   Image1 = f.Add<QLabel>("Image1", QString(), 4);
+  f.NewRow();
+  // The program starts in German; the language switch sets the text after.
+  Label1 = f.Add<QLabel>("Label1", QString(), 4);
+  Label1->setWordWrap(true);
+  kavex::ApplyTextTable(this, kavex::lang::FormselectTexts(), 0);
   f.NewRow();
   Kavex0741 = f.Add<QRadioButton>("Kavex0741", QStringLiteral("Kavex0741"));
   RadioButton1 = f.Add<QRadioButton>("RadioButton1", QStringLiteral("Kavex0743"));
@@ -53,5 +59,11 @@ void TFormselect::Button1Click() {
 }
 
 void TFormselect::FormKeyDown(int& key, Qt::KeyboardModifiers) {
-  if (key == kavex::VK_ESCAPE) Close();
+  if (key == kavex::VK_ESCAPE) {
+    Close();
+  } else if (key == kavex::VK_RETURN) {
+    // Enter takes the model chosen, as OK does.
+    key = 0;
+    Button1Click();
+  }
 }

@@ -223,7 +223,7 @@ void TForm8::NewDatafile() {
     InfoBlock = dtl::MakeInfoBlock(text, WorkCurve.SpindleName, Edit1->text(), Link().IdentBytes);
     QString error;
     if (dtl::CreateDataFile(names.dtl, VariableSet, InfoBlock, &error)) break;
-    if (Ask(FileMessage(kCreateRetry, names.dtl, error), QString(), MB_YESNO) != IDNO) {
+    if (Ask(FileMessage(kCreateRetry, names.dtl, error), QString(), MB_YESNO | MB_ESCAPE_YES) != IDNO) {
       base.reset();
       break;
     }

@@ -1,7 +1,7 @@
 #pragma once
 // Small helpers for building windows: named controls (objectName = the name
 // the program's code and tests use), panel colours that tests can read back,
-// bit boxes that only show, and a spin edit that can only be stepped.
+// bit boxes that only show, and spin edits.
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
@@ -61,11 +61,13 @@ class TBitBox : public QCheckBox {
   bool hitButton(const QPoint&) const override { return false; }
 };
 
-// Spin edit whose value is stepped with the arrows; its text cannot be typed.
+// Spin edit whose value is stepped with the arrows or typed. A key that
+// would take the text beyond the range does not get in; a text below the
+// range becomes the least value when the edit is left.
 class TSpinEdit : public QSpinBox {
   Q_OBJECT
  public:
-  explicit TSpinEdit(QWidget* parent = nullptr) : QSpinBox(parent) { lineEdit()->setReadOnly(true); }
+  explicit TSpinEdit(QWidget* parent = nullptr) : QSpinBox(parent) { setCorrectionMode(CorrectToNearestValue); }
 };
 
 // Spin edit whose text can be typed; it reports key presses, mouse presses,

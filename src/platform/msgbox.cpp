@@ -18,6 +18,7 @@ int ShowQtMessageBox(const QString& text, const QString& caption, int flags) {
   box.setText(text);
   const int buttons = flags & 0x0F;
   const int icon = flags & 0xF0;
+  const bool escapeYes = (flags & MB_ESCAPE_YES) != 0;
   if (icon == 0x30) box.setIcon(QMessageBox::Warning);
   else if (icon == 0x10) box.setIcon(QMessageBox::Critical);
   else if (icon == 0x40) box.setIcon(QMessageBox::Information);
@@ -25,8 +26,8 @@ int ShowQtMessageBox(const QString& text, const QString& caption, int flags) {
   if (buttons == 4) {
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(QMessageBox::Yes);
-    // Esc answers No, as the close box does.
-    box.setEscapeButton(QMessageBox::No);
+    // Esc answers No, as the close box does; Yes where Yes is the way out.
+    box.setEscapeButton(escapeYes ? QMessageBox::Yes : QMessageBox::No);
   } else if (buttons == 1) {
     box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Ok);
@@ -37,7 +38,9 @@ int ShowQtMessageBox(const QString& text, const QString& caption, int flags) {
     case QMessageBox::Yes: return IDYES;
     case QMessageBox::No: return IDNO;
     case QMessageBox::Cancel: return IDCANCEL;
-    default: return buttons == 4 ? IDNO : (buttons == 1 && box.clickedButton() == nullptr ? IDCANCEL : IDOK);
+    default:
+      if (buttons == 4) return escapeYes ? IDYES : IDNO;
+      return buttons == 1 && box.clickedButton() == nullptr ? IDCANCEL : IDOK;
   }
 }
 }  // namespace

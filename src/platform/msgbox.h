@@ -10,12 +10,15 @@ namespace kavex {
 
 // Flag values the program uses (buttons and icon).
 enum MsgFlags : int {
-  MB_OK = 0,                   // OK button, no icon
-  MB_YESNO = 4,                // Yes and No buttons
-  MB_ICONEXCLAMATION = 0x30,   // OK button, exclamation icon
-  MB_OKCANCEL_EXCL = 0x31,     // OK and Cancel buttons, exclamation icon
-  MB_OKCANCEL_QUESTION = 0x21, // OK and Cancel buttons, question icon (confirmations)
-  MB_ICONERROR = 0x10,         // OK button, error icon (port error dialogs)
+  MB_OK = 0,                    // OK button, no icon
+  MB_YESNO = 4,                 // Yes and No buttons
+  MB_ICONEXCLAMATION = 0x30,    // OK button, exclamation icon
+  MB_OKCANCEL_EXCL = 0x31,      // OK and Cancel buttons, exclamation icon
+  MB_OKCANCEL_QUESTION = 0x21,  // OK and Cancel buttons, question icon (confirmations)
+  MB_ICONERROR = 0x10,          // OK button, error icon (port error dialogs)
+  // Added to MB_YESNO: Esc and the close box answer Yes, for a question
+  // whose Yes is the way out ("give up? No tries again").
+  MB_ESCAPE_YES = 0x1000,
 };
 
 // Results: the button pressed.
@@ -32,7 +35,8 @@ using MessageBoxHandler = std::function<int(const QString& text, const QString& 
 
 // Shows a modal message box and returns the button pressed. Its buttons
 // read in the language of Qt's installed translation; Esc (and the close
-// box) answers Cancel where there is one, No on a Yes/No box, else OK.
+// box) answers Cancel where there is one, No on a Yes/No box (Yes with
+// MB_ESCAPE_YES), else OK.
 int MessageBox(const QString& text, const QString& caption, int flags);
 
 // Replaces the message box (tests). An empty handler restores the real one.

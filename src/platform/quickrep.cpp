@@ -26,8 +26,9 @@ int TextHeight(double pointSize) { return static_cast<int>(std::ceil(pointSize *
 int BandWidthPx() { return static_cast<int>(TQuickRep::kBandWidthMm / kMmPerInch * TQuickRep::kPixelsPerInch); }
 
 // Makes `font` smaller until `text` fits `width` (device pixels), down to the
-// smallest fitting size; a text still too wide is cut with an ellipsis.
-QString FitText(const QPainter& p, QFont& font, QString text, double width) {
+// smallest fitting size; a text still too wide goes on in further lines, up
+// to `maxLines`, and what still does not fit is cut with an ellipsis.
+QStringList FitText(const QPainter& p, QFont& font, QString text, double width, int maxLines) {
   // Trailing blanks (padded names) print nothing and need no room.
   while (text.endsWith(QLatin1Char(' '))) text.chop(1);
   QFontMetricsF fm(font, p.device());
@@ -35,7 +36,18 @@ QString FitText(const QPainter& p, QFont& font, QString text, double width) {
     font.setPointSizeF(std::max(TQuickRep::kMinFitPointSize, font.pointSizeF() - 0.5));
     fm = QFontMetricsF(font, p.device());
   }
-  return fm.horizontalAdvance(text) > width ? fm.elidedText(text, Qt::ElideRight, width) : text;
+  QStringList lines;
+  while (static_cast<int>(lines.size()) < maxLines - 1 && fm.horizontalAdvance(text) > width) {
+    // The longest start that fits, broken at its last blank where it has one.
+    qsizetype cut = 1;
+    while (cut < text.size() && fm.horizontalAdvance(text.left(cut + 1)) <= width) ++cut;
+    const qsizetype blank = text.left(cut + 1).lastIndexOf(QLatin1Char(' '));
+    if (blank > 0) cut = blank;
+    lines << text.left(cut);
+    text = text.mid(cut).trimmed();
+  }
+  lines << (fm.horizontalAdvance(text) > width ? fm.elidedText(text, Qt::ElideRight, width) : text);
+  return lines;
 }
 
 }  // namespace
@@ -169,10 +181,14 @@ void TQuickRep::PaintBand(QPainter& p, int band, double scale) const {
       case TQRItem::Kind::SysData: {
         if (it->Text.isEmpty()) break;
         QFont font = FontOf(it->Style);
-        const QString text = it->FitToWidth ? FitText(p, font, it->Text, r.width()) : it->Text;
+        const QStringList lines =
+            it->FitToWidth ? FitText(p, font, it->Text, r.width(), std::max(1, it->MaxLines)) : QStringList{it->Text};
         p.setFont(font);
         p.setPen(it->Style.Color);
-        p.drawText(r, (it->Align | Qt::AlignTop).toInt() | Qt::TextSingleLine | Qt::TextDontClip, text);
+        const double lineStep = QFontMetricsF(font, p.device()).lineSpacing();
+        for (qsizetype i = 0; i < lines.size(); ++i)
+          p.drawText(r.translated(0, lineStep * static_cast<double>(i)),
+                     (it->Align | Qt::AlignTop).toInt() | Qt::TextSingleLine | Qt::TextDontClip, lines[i]);
         break;
       }
     }

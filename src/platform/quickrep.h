@@ -57,6 +57,9 @@ struct TQRItem {
   // TQuickRep::kMinFitPointSize) and, if still too wide, cut with an
   // ellipsis, so that it never runs into the next column.
   bool FitToWidth = false;
+  // With FitToWidth: a text too wide for one line at the least size takes
+  // this many lines (below Rect, in room the layout leaves free).
+  int MaxLines = 1;
   QColor Fill;         // shapes
   QColor LayoutFill;
 };

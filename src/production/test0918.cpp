@@ -20,6 +20,7 @@ constexpr int kProbePorts = 8;
 
 TTestform0918::TTestform0918() : TestBoardForm(QStringLiteral("Testform0918"), Family::Second) {
   SetCaption(QStringLiteral("Test Kavex0918/0948"));
+  testlink::FollowLostLine(this, [this] { return connectedCaption_; });
   setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
   FormLayout f(this, 8);
   Panel4 = f.Add<TPanel>("Panel4",
@@ -96,8 +97,12 @@ TTestform0918::TTestform0918() : TestBoardForm(QStringLiteral("Testform0918"), F
   Edit17 = edit("Edit17", U8("Com1"));
   Label37 = label("Label37", "Edit COM xx and ");
   Label38 = label("Label38", "press \"Enter\"");
-  f.NewRow();
-  Memo1 = f.Add<QPlainTextEdit>("Memo1", QString(), 8);
+  // The result of a port entered here shows beside it, one line high (the
+  // latest line; the earlier ones scroll), so the window keeps its height.
+  Memo1 = f.Add<QPlainTextEdit>("Memo1", QString(), 5);
+  Memo1->setFixedHeight(Memo1->fontMetrics().lineSpacing() + 2 * Memo1->frameWidth() +
+                        2 * static_cast<int>(Memo1->document()->documentMargin()));
+  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Memo1->hide();
 
   Timer8 = BlinkTimer("Timer8", 1000, [this] { Timer8Timer(); });
@@ -138,7 +143,8 @@ void TTestform0918::FormActivate() {
   if (testlink::PortName().toUpper() != QLatin1String("COM8") &&
       !Good(Send(TestCmdSetOutputs, OutputByte, kTimeoutShort), TestCmdSetOutputs))
     rs232error();
-  if (services::TestMenuFlag() == 1) LoadTestFile(QStringLiteral("Test0918.ps5"));
+  // A damaged test parameter file ends the activation after its box.
+  if (services::TestMenuFlag() == 1 && !LoadTestFile(QStringLiteral("Test0918.ps5"))) return;
 
   QString found;
   {
@@ -159,6 +165,7 @@ void TTestform0918::FormActivate() {
   }
   Edit17->setText(found);
   const QString caption = services::ConnectedCaption(found, testlink::TypeCode());
+  connectedCaption_ = caption;
   SetCaption(caption);
   services::SetMainCaption(caption);
   MessageBox(msg.MsgConverterFound, msg.MsgCaptionOk, MB_ICONEXCLAMATION);

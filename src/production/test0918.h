@@ -92,6 +92,8 @@ class TTestform0918 : public kavex::TestBoardForm {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // The caption that says the window is connected (a lost line replaces it).
+  QString connectedCaption_;
   void AnalogPass();
   void AnalogVerdict(bool failed);
   void AdcLine(std::uint8_t opcode, double reference, QLineEdit* result, double shownDivisor = 1.0);

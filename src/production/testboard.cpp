@@ -164,12 +164,13 @@ void TestBoardForm::Pause(int ms) { RunMessagesFor(Scaled(ms)); }
 
 // ---- the test parameter file ----------------------------------------------------
 
-void TestBoardForm::LoadTestFile(const QString& fileName) {
+bool TestBoardForm::LoadTestFile(const QString& fileName) {
   const testfile::Texts texts{QStringLiteral("fehler"), QStringLiteral("Fehler beim Einlesen der Datei !!"),
                               QStringLiteral("Dies ist keine gültige Parameterdatei !!"), MB_ICONEXCLAMATION};
   // Only the write/read test needs the file; the other tests run without it.
-  const bool ready = testfile::Load(fileName, texts, false) == testfile::Loaded::Ok;
-  testfile::ShowReadiness(TestFileNotice, SpeedButton1, ready, fileName, SpeedButton1->text());
+  const testfile::Loaded loaded = testfile::Load(fileName, texts, false);
+  testfile::ShowReadiness(TestFileNotice, SpeedButton1, loaded == testfile::Loaded::Ok, fileName, SpeedButton1->text());
+  return loaded != testfile::Loaded::Damaged;
 }
 
 // ---- numbers and messages ----------------------------------------------------------

@@ -272,8 +272,9 @@ class TestBoardForm : public KavexForm {
   static void Pause(int ms);
 
   // Loads ProgramDir/Projectfiles/<fileName> into ParamImage when it is a
-  // good test parameter file; otherwise says why and changes nothing.
-  void LoadTestFile(const QString& fileName);
+  // good test parameter file; otherwise says why and changes nothing. False
+  // for a file shorter than its record: the activation ends there.
+  bool LoadTestFile(const QString& fileName);
 
   // Number shown with five decimals in the locale's format.
   static QString FormatVolts(double v);

@@ -20,6 +20,9 @@ QString U(const char* s) { return QString::fromUtf8(s); }
 // ---- controls ----------------------------------------------------------------
 
 void TestBoardForm::BuildCommon(FormLayout& f, int relays) {
+  // Rows close together: the larger board's window, with its notice and its
+  // port line, fits a screen 800 pixels high.
+  f.Grid()->setVerticalSpacing(2);
   relays_ = relays;
   auto panel = [&](const char* name, const char* text, int span = 2) {
     return f.Add<TPanel>(name, U(text), span);
@@ -104,7 +107,9 @@ void TestBoardForm::BuildCommon(FormLayout& f, int relays) {
   f.NewRow();
   SpeedButton1 = panel("SpeedButton1", "Write/Read Test");
   Passoverbtn2 = panel("Passoverbtn2", "ESC");
-  TestFileNotice = label("TestFileNotice", "", 4);
+  f.NewRow();
+  // A row of its own, as wide as the window: the notice names a whole path.
+  TestFileNotice = label("TestFileNotice", "", 8);
   TestFileNotice->setWordWrap(true);
   TestFileNotice->setStyleSheet(QStringLiteral("QLabel { color: red; font-weight: bold; }"));
   TestFileNotice->hide();

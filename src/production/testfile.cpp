@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <algorithm>
 
 #include "common/filemessage.h"
 #include "common/paramimage.h"
@@ -53,6 +54,11 @@ void ShowReadiness(QLabel* notice, QWidget* command, bool ready, const QString& 
   if (!notice) return;
   notice->setText(ready ? QString() : NotLoadedText(fileName, locked));
   notice->setVisible(!ready);
+  // Every line of the wrapped text shows: the row is as high as the text at
+  // the width the window gives it.
+  const QWidget* parent = notice->parentWidget();
+  const int width = std::max(notice->width(), parent ? parent->width() - 12 : 0);
+  notice->setMinimumHeight(ready ? 0 : notice->heightForWidth(width));
 }
 
 Loaded Load(const QString& fileName, const Texts& texts, bool namePath) {
@@ -69,7 +75,7 @@ Loaded Load(const QString& fileName, const Texts& texts, bool namePath) {
   }
   if (!result.ok()) {
     MessageBox(FileMessage(texts.unreadable, path, result.error), texts.caption, texts.flags);
-    return Loaded::Unreadable;
+    return result.status == ProjectReadStatus::OpenFailed ? Loaded::Unreadable : Loaded::Damaged;
   }
   if (namePath) {
     CopyPathIntoField(read.HeaderText, sizeof read.HeaderText, path);

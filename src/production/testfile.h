@@ -24,7 +24,9 @@ struct Texts {
   int flags = 0;
 };
 
-enum class Loaded { Ok, Missing, Unreadable, BadMagic };
+// Unreadable: the file cannot be opened; Damaged: it opened but holds less
+// than one record (or reading it failed): the window's activation ends there.
+enum class Loaded { Ok, Missing, Unreadable, Damaged, BadMagic };
 
 // Enters ProjectFolder(), reads fileName there whole and checks it. Only a
 // good file changes anything: ParamImageBackup := ParamImage, ParamImage :=

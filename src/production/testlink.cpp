@@ -2,11 +2,13 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <QWidget>
 #include <algorithm>
 #include <cstring>
 
 #include "link/converterlink.h"
 #include "services/pollers.h"
+#include "services/services.h"
 
 namespace kavex::testlink {
 
@@ -85,6 +87,14 @@ QString ReopenTypedLine(const QString& text) {
   QString device = ResolvePortName(text);
   if (device.isEmpty()) device = text;
   return OpenPort9600(device) ? QStringLiteral("Device ready: ") + text : QStringLiteral("Fehler beim Init von") + text;
+}
+
+void FollowLostLine(QWidget* window, std::function<QString()> connectedCaption) {
+  QObject::connect(&Link(), &ConverterLink::connectionLost, window, [window, connectedCaption] {
+    const QString connected = connectedCaption();
+    if (!connected.isEmpty() && window->windowTitle() == connected)
+      window->setWindowTitle(services::NotConnectedCaption(PortName()));
+  });
 }
 
 bool TryStep(const std::function<void()>& step) {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 
+class QWidget;
+
 #include "production/testmode.h"
 
 namespace kavex::testlink {
@@ -38,6 +40,11 @@ void CopyReplyFrame(std::uint8_t out[3]);
 // The port.
 QString PortName();
 void ClosePort();
+
+// From now on, when the link loses its line, `window` says so in its caption
+// if the caption is still the connected one it was given last
+// (`connectedCaption` tells it).
+void FollowLostLine(QWidget* window, std::function<QString()> connectedCaption);
 // Opens the port on `device` at 9600 baud 8N1; false when it cannot be opened.
 bool OpenPort9600(const QString& device);
 // The older-generation probe on one port; the port stays open at 9600 8N1

@@ -49,6 +49,7 @@ class MainWindowView final : public services::ProgressMirror {
 TUmformertest74::TUmformertest74()
     : KavexForm(QStringLiteral("Umformertest74")), deferred_(this, [this] { return cycleRunning_; }) {
   SetCaption(QStringLiteral("Kavex0714/0743 Test: "));
+  testlink::FollowLostLine(this, [this] { return connectedCaption_; });
   setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
   KeyPreview = true;
   FormLayout f(this, 8);
@@ -260,15 +261,18 @@ void TUmformertest74::FormActivate() {
   const QString file = ps::TestFileOf(type);
   // Without its test parameters the test runs all the same; only writing
   // the test data waits for them.
-  bool ready = true;
+  testfile::Loaded loaded = testfile::Loaded::Ok;
   if (file.isEmpty())
     testfile::EnterProjectFolder();  // a type without a test file needs no folder either
   else
-    ready = testfile::Load(file,
-                           {QStringLiteral("fehler"), QStringLiteral("Fehler beim Einlesen der Datei !!"),
-                            ps::BadFileText(type), MB_OK},
-                           true) == testfile::Loaded::Ok;
+    loaded = testfile::Load(
+        file,
+        {QStringLiteral("fehler"), QStringLiteral("Fehler beim Einlesen der Datei !!"), ps::BadFileText(type), MB_OK},
+        true);
+  const bool ready = loaded == testfile::Loaded::Ok;
   testfile::ShowReadiness(TestFileNotice, WriteButton, ready, file, WriteButton->text());
+  // A damaged test parameter file ends the activation after its box.
+  if (loaded == testfile::Loaded::Damaged) return;
 
   TMessageCatalogue& msg = services::Msg();
   if (!kavex::Link().DataReadOnce() && !kavex::Link().FixedComPort() &&
@@ -286,6 +290,7 @@ void TUmformertest74::FormActivate() {
     return;
   }
   const QString caption = services::ConnectedCaption(device, type);
+  connectedCaption_ = caption;
   SetCaption(caption);
   services::SetMainCaption(caption);
   MessageBox(msg.MsgConverterFound, msg.MsgCaptionOk, MB_ICONEXCLAMATION);

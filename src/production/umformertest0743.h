@@ -109,6 +109,8 @@ class TUmformertest74 : public kavex::KavexForm {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The caption that says the window is connected (a lost line replaces it).
+  QString connectedCaption_;
   // The main window's reads and writes of everything, and its current curve.
   std::unique_ptr<services::ProgressListener> mainWindowView_;
   void RunCycle();

@@ -93,9 +93,11 @@ void TAn_ausg::FormActivate() {
   for (int o = outputs; o < kavex::io::kAnOutCount; ++o) SetOutputVisible(o, false);
 
   const auto& block = ParamImage.General.AnalogOutputs;
-  for (int o = 0; o < kavex::io::kAnOutCount; ++o)
-    Outputs[static_cast<std::size_t>(o)][static_cast<std::size_t>(kavex::io::AnOutSignalRow(block.AnOutSignal[o]))]
-        ->setChecked(true);
+  for (int o = 0; o < kavex::io::kAnOutCount; ++o) {
+    const int row = kavex::io::AnOutSignalRow(block.AnOutSignal[o]);
+    Outputs[static_cast<std::size_t>(o)][static_cast<std::size_t>(row)]->setChecked(true);
+    shown_[static_cast<std::size_t>(o)] = row;
+  }
   // A scaling the list does not hold shows no selection and is stored back unchanged.
   for (int s = 0; s < kavex::io::kAnOutSignals; ++s) ShowScale(Scales[static_cast<std::size_t>(s)], block.AnOutScale[s]);
 }
@@ -105,7 +107,7 @@ void TAn_ausg::Button1Click() {
   auto& block = ParamImage.General.AnalogOutputs;
   for (int o = 0; o < kavex::io::kAnOutCount; ++o) {
     const int row = groups_[static_cast<std::size_t>(o)]->checkedId();
-    if (row >= 0) block.AnOutSignal[o] = static_cast<std::uint16_t>(row);
+    if (row >= 0 && row != shown_[static_cast<std::size_t>(o)]) block.AnOutSignal[o] = static_cast<std::uint16_t>(row);
   }
   for (int s = 0; s < kavex::io::kAnOutSignals; ++s) StoreScale(Scales[static_cast<std::size_t>(s)], block.AnOutScale[s]);
   Close();

@@ -39,6 +39,9 @@ class TAn_ausg : public kavex::SettingsForm {
 
  private:
   std::array<QButtonGroup*, 4> groups_{};
+  // The row each output showed after the fill: an output left so keeps its
+  // word, also a signal code above 8.
+  std::array<int, 4> shown_{};
   void SetOutputVisible(int output, bool visible);
 };
 

@@ -70,11 +70,16 @@ void TAn_eing_0743::Button9Click() {
   if (!StartOk()) return;
   auto& block = ParamImage.General.AnalogInputs;
   StoreScale(ComboBox5, block.AnInSpeedScale);
-  if (speedSource_.Word() > 0) block.AnInSource[0] = static_cast<std::uint16_t>(speedSource_.Word());
-  if (loadSource_.Word() > 0) block.AnInSource[1] = static_cast<std::uint16_t>(loadSource_.Word());
+  // A source left as shown keeps its word (the hidden "none" names no source
+  // and stores nothing), and the option bit follows the set-speed source
+  // only when OK changes it.
+  const bool speedSourceStored = speedSource_.Word() > 0 && speedSource_.Store(block.AnInSource[0]);
+  if (loadSource_.Word() > 0) loadSource_.Store(block.AnInSource[1]);
+  SpinEdit1->interpretText();  // a text still being typed counts as when the edit is left
   // An untouched value keeps its word (it may hold tenths the entry cannot show).
   if (SpinEdit1->value() != varioShown_) block.AnInVarioload = static_cast<std::uint16_t>(SpinEdit1->value() * 10);
-  ParamImage.General.Options.OptionFlags =
-      kavex::io::OptionFlagsForSpeedSource(ParamImage.General.Options.OptionFlags, block.AnInSource[0]);
+  if (speedSourceStored)
+    ParamImage.General.Options.OptionFlags =
+        kavex::io::OptionFlagsForSpeedSource(ParamImage.General.Options.OptionFlags, block.AnInSource[0]);
   Close();
 }

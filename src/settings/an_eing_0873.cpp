@@ -126,12 +126,14 @@ void TAn_eing_0873::Button1Click() {
   auto& block = ParamImage.General.AnalogInputs;
   StoreScale(ComboBox1, block.AnInSpeedScale);
   StoreScale(ComboBox2, block.AnInLoadScale);
-  for (int q = 0; q < kavex::io::kAnInSources; ++q) {
-    const int word = sources_[static_cast<std::size_t>(q)].Word();
-    if (word >= 0) block.AnInSource[q] = static_cast<std::uint16_t>(word);
-  }
-  ParamImage.General.Options.OptionFlags =
-      kavex::io::OptionFlagsForSpeedSource(ParamImage.General.Options.OptionFlags, block.AnInSource[0]);
+  // A row left as shown keeps its word, and the option bit follows a set-speed
+  // source only when OK changes it.
+  bool speedSourceStored = false;
+  for (int q = 0; q < kavex::io::kAnInSources; ++q)
+    if (sources_[static_cast<std::size_t>(q)].Store(block.AnInSource[q]) && q == 0) speedSourceStored = true;
+  if (speedSourceStored)
+    ParamImage.General.Options.OptionFlags =
+        kavex::io::OptionFlagsForSpeedSource(ParamImage.General.Options.OptionFlags, block.AnInSource[0]);
   Close();
 }
 

@@ -63,6 +63,7 @@ void TAn_eing_0918::FormActivate() {
     list->setItemText(kThirdInput, third);
     const std::uint16_t word = block.AnInSource[q];
     list->setCurrentIndex(kavex::io::IsAnInSource(word) ? word - 1 : kSourceDisabled);
+    shown_[static_cast<std::size_t>(q)] = list->currentIndex();
   }
   ShowScale(ComboBox1, block.AnInSpeedScale);
   ShowScale(ComboBox2, block.AnInLoadScale);
@@ -73,12 +74,16 @@ void TAn_eing_0918::Button1Click() {
   auto& block = ParamImage.General.AnalogInputs;
   StoreScale(ComboBox1, block.AnInSpeedScale);
   StoreScale(ComboBox2, block.AnInLoadScale);
+  bool speedSourceStored = false;
   for (int q = 0; q < kavex::io::kAnInSources; ++q) {
     const int index = sources_[static_cast<std::size_t>(q)]->currentIndex();
-    if (index < 0) continue;
+    if (index < 0 || index == shown_[static_cast<std::size_t>(q)]) continue;
     block.AnInSource[q] = static_cast<std::uint16_t>(index == kSourceDisabled ? 0 : index + 1);
+    if (q == 0) speedSourceStored = true;
   }
-  ParamImage.General.Options.OptionFlags =
-      kavex::io::OptionFlagsForSpeedSource(ParamImage.General.Options.OptionFlags, block.AnInSource[0]);
+  // The option bit follows the set-speed source only when OK changes it.
+  if (speedSourceStored)
+    ParamImage.General.Options.OptionFlags =
+        kavex::io::OptionFlagsForSpeedSource(ParamImage.General.Options.OptionFlags, block.AnInSource[0]);
   Close();
 }

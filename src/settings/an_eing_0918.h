@@ -38,6 +38,9 @@ class TAn_eing_0918 : public kavex::SettingsForm {
 
  private:
   std::array<kavex::TDropDownList*, 4> sources_{};
+  // The index each source list showed after the fill: a list left so keeps
+  // its word, also a source the list has no item for.
+  std::array<int, 4> shown_{};
 };
 
 extern TAn_eing_0918* An_eing_0918;

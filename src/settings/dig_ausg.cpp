@@ -1,5 +1,7 @@
 #include "settings/dig_ausg.h"
 
+#include <algorithm>
+
 #include "common/paramimage.h"
 #include "link/converterlink.h"
 #include "services/services.h"
@@ -10,23 +12,39 @@ TDig_aus* Dig_aus = nullptr;
 TDig_aus::TDig_aus() : SettingsForm(QStringLiteral("Dig_aus")) {
   SetCaption(QStringLiteral("Relaisausgänge"));
   KeyPreview = true;
-  resize(560, 420);
   const QStringList functions = kavex::io::RelayFunctionItems(0);
   const QStringList states = kavex::io::RelayStateItems(0);
-  Button3 = Put<QPushButton>("Button3", this, 200, 12, 100, 28, QStringLiteral("Alle aus"));
+  // Room for the longest label and item of either language.
+  QStringList labelTexts;
+  for (const char* type : {"0743", "0873", "0918", "0741"})
+    for (int language : {0, 1}) labelTexts << kavex::io::RelayLabels(QString::fromLatin1(type), language);
+  int labelWidth = 0;
+  for (const QString& t : labelTexts) labelWidth = std::max(labelWidth, fontMetrics().horizontalAdvance(t));
+  labelWidth += 12;
+  const int functionLeft = 12 + labelWidth;
+  int functionWidth = 0;
+  int stateWidth = 0;
   for (int k = 0; k < kavex::io::kRelayCount; ++k) {
     const int top = 52 + 36 * k;
     const QByteArray n = QByteArray::number(k + 1);
     const QByteArray s = QByteArray::number(k + 11);
     Labels[static_cast<std::size_t>(k)] =
-        Put<QLabel>(("Label" + n).constData(), this, 12, top + 2, 190, 20, QStringLiteral("Relais1:Öffner"));
-    Functions[static_cast<std::size_t>(k)] = PutList(("ComboBox" + n).constData(), this, 200, top, 220, functions);
-    States[static_cast<std::size_t>(k)] = PutList(("ComboBox" + s).constData(), this, 430, top, 110, states);
+        Put<QLabel>(("Label" + n).constData(), this, 12, top + 2, labelWidth, 20, QStringLiteral("Relais1:Öffner"));
+    auto* function = PutList(("ComboBox" + n).constData(), this, functionLeft, top, 220, functions);
+    if (functionWidth == 0) functionWidth = ListWidthFor(function, functions + kavex::io::RelayFunctionItems(1));
+    function->resize(functionWidth, function->height());
+    auto* state = PutList(("ComboBox" + s).constData(), this, functionLeft + functionWidth + 10, top, 110, states);
+    if (stateWidth == 0) stateWidth = std::max(110, ListWidthFor(state, states + kavex::io::RelayStateItems(1)));
+    state->resize(stateWidth, state->height());
+    Functions[static_cast<std::size_t>(k)] = function;
+    States[static_cast<std::size_t>(k)] = state;
     Functions[static_cast<std::size_t>(k)]->setCurrentIndex(kavex::io::kRelayDisabled);
     States[static_cast<std::size_t>(k)]->setCurrentIndex(0);
   }
-  Button1 = Put<QPushButton>("Button1", this, 200, 350, 80, 28, QStringLiteral("OK"));
-  Passoverbtn2 = Put<kavex::TPanel>("Passoverbtn2", this, 300, 350, 80, 28, QStringLiteral("ESC"));
+  resize(functionLeft + functionWidth + 10 + stateWidth + 16, 420);
+  Button3 = Put<QPushButton>("Button3", this, functionLeft, 12, 100, 28, QStringLiteral("Alle aus"));
+  Button1 = Put<QPushButton>("Button1", this, functionLeft, 350, 80, 28, QStringLiteral("OK"));
+  Passoverbtn2 = Put<kavex::TPanel>("Passoverbtn2", this, functionLeft + 100, 350, 80, 28, QStringLiteral("ESC"));
 
   Label1 = Labels[0], Label2 = Labels[1], Label3 = Labels[2], Label4 = Labels[3];
   Label5 = Labels[4], Label6 = Labels[5], Label7 = Labels[6], Label8 = Labels[7];
@@ -80,7 +98,18 @@ void TDig_aus::FormActivate() {
     // A relay without a function keeps the state its list showed before.
     if (code < kavex::io::kRelayDisabled)
       States[i]->setCurrentIndex(kavex::io::RelayReleased(block.RelayReleaseMask, code) ? 1 : 0);
+    filled_[i] = Filled{code, States[i]->currentIndex()};
   }
+  read_ = block;
+  allOff_ = false;
+}
+
+bool TDig_aus::RelayTouched(int relay) const {
+  const auto i = static_cast<std::size_t>(relay);
+  const int code = Functions[i]->currentIndex();
+  if (allOff_ || code != filled_[i].Function) return true;
+  // The state counts only for a relay that carries a function.
+  return code >= 0 && code < kavex::io::kRelayDisabled && States[i]->currentIndex() != filled_[i].State;
 }
 
 void TDig_aus::FunctionDropDown(int relay) {
@@ -100,6 +129,7 @@ void TDig_aus::FunctionChange(int relay) {
 }
 
 void TDig_aus::Button3Click() {
+  allOff_ = true;
   for (int k = 0; k < kavex::io::kRelayCount; ++k) {
     Functions[static_cast<std::size_t>(k)]->setCurrentIndex(kavex::io::kRelayDisabled);
     accepted_[static_cast<std::size_t>(k)] = kavex::io::kRelayDisabled;
@@ -114,14 +144,30 @@ void TDig_aus::Button1Click() {
 void TDig_aus::SaveDigform() {
   services::MarkModified();
   auto& block = ParamImage.General.DigitalOutputs;
-  for (auto& w : block.RelayFunction) w = kavex::io::kRelayDisabled;
-  block.RelayReleaseMask[0] = 0;
-  block.RelayReleaseMask[1] = 0;
+  // A relay left as shown keeps its word, also a code the list has no item
+  // for. The release bits: those of the functions the relays carry now from
+  // their state lists, as read for the functions no changed relay carried
+  // (after "Alle aus" the mask starts empty).
+  std::uint16_t keep[2] = {allOff_ ? std::uint16_t(0) : read_.RelayReleaseMask[0],
+                           allOff_ ? std::uint16_t(0) : read_.RelayReleaseMask[1]};
+  std::uint16_t released[2] = {0, 0};
+  const auto clearBit = [](std::uint16_t(&mask)[2], int code) {
+    mask[code / 16] = static_cast<std::uint16_t>(mask[code / 16] & ~(1u << (code % 16)));
+  };
   for (int k = 0; k < kavex::io::kRelayCount; ++k) {
     const auto i = static_cast<std::size_t>(k);
     const int code = Functions[i]->currentIndex();
+    const bool touched = RelayTouched(k);
+    if (touched) {
+      block.RelayFunction[k] =
+          static_cast<std::uint16_t>(code >= 0 && code < kavex::io::kRelayDisabled ? code : kavex::io::kRelayDisabled);
+      if (filled_[i].Function >= 0 && filled_[i].Function < kavex::io::kRelayDisabled)
+        clearBit(keep, filled_[i].Function);
+    }
     if (code < 0 || code >= kavex::io::kRelayDisabled) continue;
-    block.RelayFunction[k] = static_cast<std::uint16_t>(code);
-    if (States[i]->currentIndex() == 1) kavex::io::SetRelayReleased(block.RelayReleaseMask, code);
+    clearBit(keep, code);
+    if (States[i]->currentIndex() == 1) kavex::io::SetRelayReleased(released, code);
   }
+  block.RelayReleaseMask[0] = static_cast<std::uint16_t>(keep[0] | released[0]);
+  block.RelayReleaseMask[1] = static_cast<std::uint16_t>(keep[1] | released[1]);
 }

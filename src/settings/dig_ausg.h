@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "common/paramimage.h"
 #include "platform/controls.h"
 #include "platform/form.h"
 #include "settings/settingsframe.h"
@@ -58,6 +59,17 @@ class TDig_aus : public kavex::SettingsForm {
  private:
   // The index each function list last took from the fill, "Alle aus" or an accepted pick.
   std::array<int, 8> accepted_{};
+  // What the fill showed of each relay and the block it read: a relay the
+  // user leaves as shown keeps its word, and the release bits of functions
+  // no changed relay carries stay as read.
+  struct Filled {
+    int Function = -1;
+    int State = -1;
+  };
+  std::array<Filled, 8> filled_{};
+  TDigitalOutputsBlock read_{};
+  bool allOff_ = false;  // "Alle aus" was pressed since the fill
+  bool RelayTouched(int relay) const;
   void FunctionChange(int relay);
   void FunctionDropDown(int relay);
 };

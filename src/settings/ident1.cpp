@@ -73,6 +73,9 @@ void TIdentifikation::FormActivate() {
   Edit3->setText(QString::number(ParamImage.ProdDay()));
   Edit4->setText(QString::number(ParamImage.ProdMonth()));
   Edit5->setText(QString::number(ParamImage.ProdYear()));
+  shownDeviceText_ = Edit1->text();
+  shownNotes_ = Memo1->toPlainText();
+  shownNumbers_ = {Edit2->text(), Edit3->text(), Edit4->text(), Edit5->text()};
 }
 
 void TIdentifikation::Button1Click() {
@@ -91,8 +94,11 @@ void TIdentifikation::Button1Click() {
   NumberField fields[4] = {{Edit2, Label2, 65535, {}}, {Edit3, Label5, 31, {}}, {Edit4, Label6, 12, {}},
                            {Edit5, Label7, 65535, {}}};
   const int language = services::Language();
-  for (NumberField& field : fields) {
+  for (std::size_t i = 0; i < std::size(fields); ++i) {
+    NumberField& field = fields[i];
     const QString text = field.edit->text();
+    // A number left as shown keeps its field, whatever it holds.
+    if (text == shownNumbers_[i]) continue;
     const std::optional<std::int64_t> number = kavex::ParseSignedWholeNumber(text);
     if (!number) {
       kavex::settings::RefuseValue(field.edit, kavex::NotWholeNumberText(field.label->text(), text, language));
@@ -112,15 +118,19 @@ void TIdentifikation::Button1Click() {
   }
 
   TGeneralArea& general = ParamImage.General;
-  std::fill(std::begin(general.DeviceText), std::end(general.DeviceText), ' ');
-  std::fill(std::begin(general.Notes), std::end(general.Notes), ' ');
-  const QString notes = Memo1->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-  kavex::WriteFixedText(general.Notes, kNotesChars, notes.left(kNotesChars));
-  kavex::WriteFixedText(general.DeviceText, kDeviceTextChars, Edit1->text().left(kDeviceTextChars));
-  ParamImage.SerialNo() = static_cast<std::uint16_t>(*fields[0].value);
-  ParamImage.ProdDay() = static_cast<std::uint8_t>(*fields[1].value);
-  ParamImage.ProdMonth() = static_cast<std::uint8_t>(*fields[2].value);
-  ParamImage.ProdYear() = static_cast<std::uint16_t>(*fields[3].value);
+  if (Memo1->toPlainText() != shownNotes_) {
+    std::fill(std::begin(general.Notes), std::end(general.Notes), ' ');
+    const QString notes = Memo1->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    kavex::WriteFixedText(general.Notes, kNotesChars, notes.left(kNotesChars));
+  }
+  if (Edit1->text() != shownDeviceText_) {
+    std::fill(std::begin(general.DeviceText), std::end(general.DeviceText), ' ');
+    kavex::WriteFixedText(general.DeviceText, kDeviceTextChars, Edit1->text().left(kDeviceTextChars));
+  }
+  if (fields[0].value) ParamImage.SerialNo() = static_cast<std::uint16_t>(*fields[0].value);
+  if (fields[1].value) ParamImage.ProdDay() = static_cast<std::uint8_t>(*fields[1].value);
+  if (fields[2].value) ParamImage.ProdMonth() = static_cast<std::uint8_t>(*fields[2].value);
+  if (fields[3].value) ParamImage.ProdYear() = static_cast<std::uint16_t>(*fields[3].value);
   services::MakeChecksums();
   services::MarkModified();
   Close();

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 
 #include "platform/controls.h"
@@ -45,6 +46,14 @@ class TIdentifikation : public kavex::SettingsForm {
   // The memo lines of a notes field: the characters before position 1,024,
   // split at LF, CR dropped; a NUL byte ends the text.
   static QStringList NotesLines(const char (&notes)[1024]);
+
+ private:
+  // What the activation put into the controls: a text the user leaves as it
+  // was keeps the bytes it came from (a device text of 32 characters, notes
+  // behind a NUL byte), a number left so keeps its field.
+  QString shownDeviceText_;
+  QString shownNotes_;
+  std::array<QString, 4> shownNumbers_;
 
  public slots:
   void FormActivate() override;

@@ -44,11 +44,13 @@ class Builder {
     rep_.AddLabel(band_, name, x, y, layout, style);
   }
   // A field with a column to its right at `nextX`: its text is made to fit.
-  void Cell(const QString& name, int x, int y, int nextX, const QString& layout = QString(),
-            const TQRStyle& style = kField) {
+  TQRItem& Cell(const QString& name, int x, int y, int nextX, const QString& layout = QString(),
+                const TQRStyle& style = kField) {
     // The last column of a row ends at the band's edge.
     const int right = std::min(nextX - kCellGap, TQuickRep::BandWidthPixels());
-    rep_.AddLabel(band_, name, x, y, layout, style, right - x).FitToWidth = true;
+    TQRItem& item = rep_.AddLabel(band_, name, x, y, layout, style, right - x);
+    item.FitToWidth = true;
+    return item;
   }
   int Lang() const { return lang_; }
   int Band() const { return band_; }
@@ -75,9 +77,11 @@ void Page1(Builder& b) {
   // The option rows stand at x 400 beside the first three values.
   constexpr int kOptionX = 400;
   constexpr int kOptionValueX = 488;
-  b.Cell(QStringLiteral("QRLabel4"), valueX, 72, kOptionX, QString(), kValue);
+  // The spindle name and the device text (32 characters each) take a second
+  // line of the row's room where one line would not hold them.
+  b.Cell(QStringLiteral("QRLabel4"), valueX, 72, kOptionX, QString(), kValue).MaxLines = 2;
   b.Text(32, 96, "Gerätetyp:", "Device:");
-  b.Cell(QStringLiteral("QRLabel9"), valueX, 96, kOptionX, QString(), kValue);
+  b.Cell(QStringLiteral("QRLabel9"), valueX, 96, kOptionX, QString(), kValue).MaxLines = 2;
   b.Text(32, 120, "Seriennummer:", "Serie no");
   b.Cell(QStringLiteral("QRLabel11"), valueX, 120, kOptionX, QString(), kValue);
   b.Text(32, 144, "Projektname:", "Project name");
@@ -92,8 +96,9 @@ void Page1(Builder& b) {
     b.Field(QStringLiteral("QRLabel%1").arg(21 + i), kOptionValueX, 72 + 24 * i, QString(), kValue);
   }
 
-  // Stored curves.
-  const int columnX[4] = {en ? 336 : 344, en ? 416 : 424, en ? 496 : 504, en ? 608 : 616};
+  // Stored curves. The name column holds 32 wide letters ("W") at the least
+  // size a cell's text shrinks to.
+  const int columnX[4] = {en ? 356 : 372, en ? 426 : 440, en ? 496 : 504, en ? 608 : 616};
   b.Text(8, 216, "Gespeicherte Kennlinien", "Stored diagrams", kGreenHeading);
   b.Text(columnX[0], 216, "Min Drz", "Min rpm", kGreenHeading);
   b.Text(columnX[1], 216, "Max Drz", "Max rpm", kGreenHeading);
@@ -102,7 +107,7 @@ void Page1(Builder& b) {
   for (int n = 1; n <= kCurveRows; ++n) {
     const int y = 248 + kRowStep * (n - 1);
     b.Field(QStringLiteral("QRLabel%1").arg(24 + n), 32, y, QStringLiteral("Nr. %1").arg(n));
-    b.Cell(CurveNameField(n), 88, y, columnX[0]);
+    b.Cell(CurveNameField(n), 80, y, columnX[0]);
     for (int c = 1; c <= 3; ++c) b.Cell(CurveField(n, c), columnX[c - 1], y, columnX[c]);
     b.Field(CurveField(n, 4), columnX[3], y);
   }

@@ -2,6 +2,9 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <algorithm>
 
 #include "common/paramimage.h"
 #include "services/messages.h"
@@ -54,6 +57,15 @@ void SettingsForm::ReplaceItems(QComboBox* list, const QStringList& items) {
   for (int i = 0; i < n; ++i) list->setItemText(i, items[i]);
 }
 
+int SettingsForm::ListWidthFor(const QComboBox* list, const QStringList& texts) {
+  const QFontMetrics fm(list->font());
+  int text = 0;
+  for (const QString& t : texts) text = std::max(text, fm.horizontalAdvance(t));
+  QStyleOptionComboBox option;
+  option.initFrom(list);
+  return list->style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(text, fm.height()), list).width() + 4;
+}
+
 void SettingsForm::SetText(QWidget* w, const QString& text) {
   if (text.isNull()) return;
   if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(text);
@@ -67,8 +79,16 @@ void SourceRadios::Bind(QObject* owner) {
 
 void SourceRadios::Show(std::uint16_t word) {
   Buttons[word <= 3 ? word : 0]->setChecked(true);
+  shown_ = Word();
 }
 
 int SourceRadios::Word() const { return Group->checkedId(); }
+
+bool SourceRadios::Store(std::uint16_t& word) const {
+  const int selected = Word();
+  if (selected < 0 || selected == shown_) return false;
+  word = static_cast<std::uint16_t>(selected);
+  return true;
+}
 
 }  // namespace kavex

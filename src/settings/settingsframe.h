@@ -69,6 +69,8 @@ class SettingsForm : public KavexForm {
 
   // Replaces the texts of a list item by item; the length and the selection stay.
   static void ReplaceItems(QComboBox* list, const QStringList& items);
+  // The width a drop-down list needs to show the longest of `texts` whole.
+  static int ListWidthFor(const QComboBox* list, const QStringList& texts);
 
  private:
   static void SetText(QWidget* w, const QString& text);
@@ -86,6 +88,13 @@ struct SourceRadios {
   void Show(std::uint16_t word);
   // The source word of the selected button (0 for "none"), -1 when none is selected.
   int Word() const;
+  // Stores the selected source into `word`, unless the selection is still
+  // the one Show made: then the word keeps what it held (also a source the
+  // buttons cannot name). True when the word was written.
+  bool Store(std::uint16_t& word) const;
+
+ private:
+  int shown_ = -1;
 };
 
 }  // namespace kavex

@@ -110,9 +110,11 @@ void Tstatistikb::Fill(HoursEdit& e, const THoursCounter& pair) {
 
 void Tstatistikb::fillstform() {
   for (HoursEdit& e : edits_) {
-    // A spindle's total is the sum of its bands; the stored total is not read.
+    // A spindle's total shows as the sum of its bands.
     const bool spindleTotal = e.slot != 0 && e.counter == 3;
     Fill(e, spindleTotal ? kavex::BandTotal(ParamImage.Curve(e.slot).SpindleHours) : Target(e.slot, e.counter));
+    // Left as shown, a spindle total keeps the pair stored.
+    if (spindleTotal) e.filledPair = Target(e.slot, e.counter);
   }
 }
 
@@ -131,6 +133,18 @@ bool Tstatistikb::savestform() {
       return false;
     }
     pairs.push_back(*pair);
+  }
+  // A spindle total left as shown whose bands changed becomes their new sum.
+  for (std::size_t i = 0; i < edits_.size(); ++i) {
+    const HoursEdit& total = edits_[i];
+    if (total.slot == 0 || total.counter != 3 || total.edit->text() != total.filledText) continue;
+    TOperatingHours bands{};
+    bool changed = false;
+    for (std::size_t j = i + 1; j < i + 4 && j < edits_.size(); ++j) {
+      bands.Counter[edits_[j].counter] = pairs[j];
+      changed = changed || edits_[j].edit->text() != edits_[j].filledText;
+    }
+    if (changed) pairs[i] = kavex::BandTotal(bands);
   }
   for (std::size_t i = 0; i < edits_.size(); ++i) Target(edits_[i].slot, edits_[i].counter) = pairs[i];
   return true;

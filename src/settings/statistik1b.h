@@ -83,7 +83,8 @@ class Tstatistikb : public kavex::SettingsForm {
  private:
   // One edit and the pair it stands for: where it is stored, and what the
   // fill showed. A text left as the fill showed it stores the pair the fill
-  // derived it from (a stored 3:75 stays 3:75, a spindle total stays the sum).
+  // read (a stored 3:75 stays 3:75, a spindle total stays as stored unless
+  // its bands changed: then it becomes their new sum).
   struct HoursEdit {
     QLineEdit* edit;
     int slot;  // 0: converter, 1..16: spindle

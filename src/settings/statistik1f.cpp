@@ -49,29 +49,32 @@ constexpr ClassTexts kClassHeads[Tstatistikf::kClasses] = {
     {"Encoder Error", "Encoder Error"},
 };
 
-// Grid geometry on Panel2.
-constexpr int kTimeX = 545;
-constexpr int kSpindleX = 652;
+// Grid geometry on Panel2; the row labels take the first kLampX pixels, room
+// for "Aktueller Fehler:" in the window's font.
+constexpr int kShift = 24;
+constexpr int kTimeX = 545 + kShift;
+constexpr int kSpindleX = 652 + kShift;
 constexpr int kEditY = 237;
-constexpr int kLampX = 97;
+constexpr int kLampX = 97 + kShift;
 constexpr int kLampY = 240;
 constexpr int kRowPitch = 24;
 constexpr int kColStep = 35;
-constexpr int kCountX = 87;
+constexpr int kCountX = 87 + kShift;
 constexpr int kCountY = 624;
-constexpr int kHeadX = 98;
+constexpr int kHeadX = 98 + kShift;
+constexpr int kWidth = 710 + kShift;
 
 }  // namespace
 
 Tstatistikf::Tstatistikf() : KavexForm(QStringLiteral("statistikf")) {
   SetCaption(QStringLiteral("Statistik"));
   KeyPreview = true;
-  setFixedSize(710, 690);
+  setFixedSize(kWidth, 690);
 
   Panel2 = new QFrame(this);
   Panel2->setObjectName(QStringLiteral("Panel2"));
   Panel2->setFrameShape(QFrame::StyledPanel);
-  Panel2->setGeometry(0, 0, 710, 690);
+  Panel2->setGeometry(0, 0, kWidth, 690);
 
   LMDLight1 = new kavex::TLight(Panel2);
   LMDLight1->setObjectName(QStringLiteral("LMDLight1"));
@@ -89,9 +92,6 @@ Tstatistikf::Tstatistikf() : KavexForm(QStringLiteral("statistikf")) {
     RowLabels[static_cast<std::size_t>(i)] = l;
   }
   Label20 = RowLabels[0];
-  QFont rowFont = Label20->font();
-  rowFont.setPointSize(7);
-  Label20->setFont(rowFont);
 
   Label49 = new QLabel(QStringLiteral("Umformer hh:mm      Spindel Nr."), Panel2);
   Label49->setObjectName(QStringLiteral("Label49"));

@@ -69,6 +69,8 @@ void TVerzoeg::Button1Click() {
   if (!DataPresent) return;
   auto& block = ParamImage.General.Delays;
   const std::array<kavex::TSpinEdit*, 4> spins = {SpinEdit1, SpinEdit2, SpinEdit3, SpinEdit4};
+  // A text still being typed counts as it will when the edit is left.
+  for (kavex::TSpinEdit* spin : spins) spin->interpretText();
   for (int i = 0; i < 4; ++i) {
     // An untouched delay keeps its word (it may hold fractions or lie outside 1..20 s).
     const int seconds = spins[static_cast<std::size_t>(i)]->value();

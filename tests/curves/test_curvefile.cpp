@@ -3,9 +3,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QTimer>
 
 #include <csignal>
 #include <cstring>
+#include <optional>
 
 #include "editor_support.h"
 #include "support/file_messages.h"
@@ -269,6 +272,50 @@ TEST_F(CurveFileTest, SaveRoundTripAndFailedSaveAsksToRetry) {
   EXPECT_EQ(messages[1].caption, Formstart->MsgCaptionAttention);
   EXPECT_FALSE(Formkennlinien->isVisible());
   EXPECT_EQ(ParamImage.Curve(5).VoltageFullLoad[2], 800);
+}
+
+// The retry question of a save, shown in a real message box: Esc gives the
+// save up (it does not try again). A file that was created but could not be
+// written is not called a creation failure.
+TEST_F(CurveFileTest, EscOnTheRetryQuestionEndsTheSave) {
+  const QString bad = folder.filePath(QStringLiteral("fehlt/kurve.skp"));
+  const QString full = folder.filePath(QStringLiteral("voll.skp"));
+  kavex::SetMessageBoxHandler({});  // the program's own box from here on
+  QStringList shown;
+  QTimer esc;
+  QObject::connect(&esc, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    shown << box->text();
+    QTest::keyClick(box, Qt::Key_Escape);
+  });
+  esc.start(20);
+  struct Case {
+    const char* name;
+    QString path;
+    bool full;  // the disk is full: created, not written
+    QString question;
+  };
+  const Case cases[] = {
+      {"cannot be created", bad, false, FileMessageText(Formstart->MsgFileCreateRetry, bad, NoSuchFile())},
+      {"cannot be written", full, true,
+       QStringLiteral("Fehler beim Schreiben der Datei - Abbruch \"ja\" oder \"nein\" (nochmal probieren) ?")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    shown.clear();
+    fileDialogs.clear();
+    fileAnswers = {c.path, folder.filePath(QStringLiteral("nicht gefragt.skp"))};
+    {
+      std::optional<FileSizeLimit> limit;
+      if (c.full) limit.emplace(100);
+      Formkennlinien->Speichern1->trigger();
+    }
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(c.question)) << shown[0].toStdString();
+    EXPECT_EQ(fileDialogs.size(), 1u) << "Esc chose again";
+    EXPECT_FALSE(QFileInfo::exists(c.path));
+  }
 }
 
 // Quitting with a save that cannot be written reports it and keeps the

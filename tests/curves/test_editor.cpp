@@ -147,10 +147,16 @@ TEST_F(EditorTest, TitlesAndValuesShowWhole) {
             EXPECT_LE(fm.horizontalAdvance(text) + 8, cell.width())
                 << grid->objectName().toStdString() << " " << r << "," << col << " " << text.toStdString();
           }
-        // The grid shows all its columns.
+        // The grid shows all its rows, and its last column, scrolled to where
+        // values this wide do not fit beside the fills.
         const int last = grid->columnCount() - 1;
+        const int lastRow = grid->rowCount() - 1;
+        grid->scrollToItem(grid->item(lastRow, last));
         EXPECT_LE(grid->columnViewportPosition(last) + grid->columnWidth(last), grid->viewport()->width())
             << grid->objectName().toStdString();
+        EXPECT_LE(grid->rowViewportPosition(lastRow) + grid->rowHeight(lastRow), grid->viewport()->height())
+            << grid->objectName().toStdString();
+        grid->scrollToItem(grid->item(0, 0));
       }
       Formkennlinien->Hide();
     }
@@ -377,6 +383,74 @@ TEST_F(EditorTest, RowFills) {
   QTest::mouseClick(Formkennlinien->Button9, Qt::LeftButton);
   EXPECT_EQ(MessageTexts(), (QStringList{Formstart->MsgTakeValues, Formstart->MsgInvalidNumber}));
   EXPECT_EQ(std::memcmp(&flat, &WorkCurve, sizeof flat), 0);
+}
+
+// The fill edits and "OK" that a user finds beside a grid row fill that row
+// and no other, on both types of the rows' rules and in both languages.
+TEST_F(EditorTest, EachRowFillSitsBesideTheRowItFills) {
+  auto* g1 = Formkennlinien->StringGrid1;
+  // The enabled controls right of the grid whose middle lies within row r.
+  const auto beside = [g1](int row) {
+    const QRect cell = g1->visualItemRect(g1->item(row, 2));
+    const int top = g1->viewport()->mapToGlobal(cell.topLeft()).y();
+    const int right = g1->mapToGlobal(QPoint(g1->width(), 0)).x();
+    std::vector<QWidget*> found;
+    for (QWidget* w : Formkennlinien->findChildren<QWidget*>()) {
+      if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QPushButton*>(w)) continue;
+      if (!w->isVisible() || !w->isEnabled()) continue;
+      const QPoint middle = w->mapToGlobal(w->rect().center());
+      if (middle.x() > right && middle.y() >= top && middle.y() < top + cell.height()) found.push_back(w);
+    }
+    std::sort(found.begin(), found.end(),
+              [](QWidget* a, QWidget* b) { return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x(); });
+    return found;
+  };
+  const auto rowWords = [](int row) {
+    std::array<std::uint16_t, 15> w{};
+    for (int p = 1; p <= 15; ++p) w[std::size_t(p - 1)] = WorkCurve.Word(33 + 16 * row + p);
+    return w;
+  };
+  for (const char* type : {"0875", "0873"}) {
+    for (int language : {0, 1}) {
+      SCOPED_TRACE(std::string(type) + (language ? " English" : " German"));
+      kavex::Link().TypeCode = QString::fromLatin1(type);
+      Form1->Language = language;
+      for (int row = 0; row < 13; ++row) {
+        SCOPED_TRACE(row);
+        PutSlot(5, SampleCurve());
+        OpenEditor(5);
+        QApplication::processEvents();
+        const std::vector<QWidget*> controls = beside(row);
+        std::vector<QLineEdit*> edits;
+        std::vector<QPushButton*> oks;
+        for (QWidget* w : controls) {
+          if (auto* e = qobject_cast<QLineEdit*>(w)) edits.push_back(e);
+          else if (auto* b = qobject_cast<QPushButton*>(w); b && b->text() == QLatin1String("OK")) oks.push_back(b);
+        }
+        ASSERT_EQ(oks.size(), 1u);
+        ASSERT_EQ(edits.size(), row == 5 || row == 6 ? 2u : 1u);
+        const QStringList values = row == 5 || row == 6 ? QStringList{QStringLiteral("100"), QStringLiteral("200")}
+                                   : row == 0           ? QStringList{QStringLiteral("42000")}
+                                                        : QStringList{QStringLiteral("7")};
+        for (std::size_t i = 0; i < edits.size(); ++i) {
+          QTest::mouseClick(edits[i], Qt::LeftButton);
+          QTest::keyClick(edits[i], Qt::Key_A, Qt::ControlModifier);
+          QTest::keyClicks(edits[i], values[qsizetype(i)]);
+        }
+        std::array<std::array<std::uint16_t, 15>, 13> before{};
+        for (int r = 0; r < 13; ++r) before[std::size_t(r)] = rowWords(r);
+        messages.clear();
+        QTest::mouseClick(oks[0], Qt::LeftButton);
+        ASSERT_EQ(MessageTexts(), QStringList{Formstart->MsgTakeValues});
+        for (int r = 0; r < 13; ++r) {
+          if (r == row) EXPECT_NE(rowWords(r), before[std::size_t(r)]) << "row " << r << " was not filled";
+          else EXPECT_EQ(rowWords(r), before[std::size_t(r)]) << "row " << r << " was filled";
+        }
+        Formkennlinien->Hide();
+      }
+    }
+  }
+  Form1->Language = 0;
 }
 
 TEST_F(EditorTest, PowerClassAndNameAreTakenOnStore) {

@@ -398,6 +398,41 @@ TEST_F(SpindleSimTest, ClosingTheWindowDuringARunStopsTheSpindleFirst) {
   EXPECT_FALSE(Testrun->isVisible());
 }
 
+// After a stop the status display follows the converter: the bits of the
+// running spindle ("Start/Stop") go, in the test run's window and in the
+// automatic window.
+TEST_F(SpindleSimTest, StatusDisplayFollowsTheStoppedSpindle) {
+  WorkCurve = SampleCurve();
+  WorkCurve.Speed[14] = 3000;
+  sim.withModel([](kavex::sim::ConverterModel& m) { m.spindle().stuckAt = 1000; });
+  spindle::SetSteppedClock(10);
+  // Stop is pressed once the display shows the spindle running.
+  bool runningShown = false;
+  QTimer press;
+  QObject::connect(&press, &QTimer::timeout, [&] {
+    if (!Testrun->Status.Status[1]->isChecked()) return;
+    runningShown = true;
+    press.stop();
+    user::ClickQueued(Testrun->LMDSpeedButton3);
+  });
+  StartRun([&] { press.start(5); });
+  ASSERT_TRUE(runningShown);
+  EXPECT_TRUE(QTest::qWaitFor([] { return !Testrun->Status.Status[1]->isChecked(); }, 5000));
+  EXPECT_FALSE(Testrun->Status.Status[5]->isChecked());
+  Testrun->Hide();
+
+  // The automatic window's "Stop spindle" on a spindle that runs.
+  sim.withModel([](kavex::sim::ConverterModel& m) {
+    m.spindle().running = true;
+    m.spindle().setSpeed = 1000;
+  });
+  FormSpindleAutomatic->Show();
+  ASSERT_TRUE(QTest::qWaitFor([] { return FormSpindleAutomatic->Status.Status[1]->isChecked(); }, 5000));
+  QTest::mouseClick(FormSpindleAutomatic->LMDSpeedButton1, Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([] { return !FormSpindleAutomatic->Status.Status[1]->isChecked(); }, 5000));
+  FormSpindleAutomatic->Hide();
+}
+
 TEST_F(SpindleSimTest, StopBeforeTheFirstRequestSendsOnlyTheFourStops) {
   WorkCurve = SampleCurve();
   WorkCurve.Speed[14] = 3000;

@@ -533,6 +533,7 @@ TEST_F(MainCommandsTest, TestMenusOpenTheTestWindowOfTheTypeCodeWithTheTestFlagW
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.item) + " " + c.code);
     modals.clear();
+    messages.clear();
     int flagSeen = -1;
     onModal = [&](kavex::KavexForm*) { flagSeen = Formstart->TestMenuFlag; };
     kavex::Link().TypeCode = QString::fromLatin1(c.code);
@@ -541,6 +542,12 @@ TEST_F(MainCommandsTest, TestMenusOpenTheTestWindowOfTheTypeCodeWithTheTestFlagW
     EXPECT_EQ(ModalNames(), c.window ? QStringList{c.window->objectName()} : QStringList{});
     if (c.window) {
       EXPECT_EQ(flagSeen, c.flagWhileShown);
+    } else {
+      // Nothing opens: the user is told the test is not for this type.
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_TRUE(messages[0].text.contains(QStringLiteral("Umformertyp %1 nicht").arg(QLatin1String(c.code))))
+          << messages[0].text.toStdString();
+      EXPECT_EQ(messages[0].caption, Formstart->MsgCaptionAttention);
     }
     EXPECT_EQ(Formstart->TestMenuFlag, 0);
   }

@@ -12,6 +12,8 @@
 #include "link/configkeysettings.h"
 #include "link/converterlink.h"
 #include "mainwindow/comselect1.h"
+#include "mainwindow/editbox1.h"
+#include "mainwindow/editboxcom.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/language1.h"
 #include "mainwindow/main.h"
@@ -76,6 +78,13 @@ TEST_F(DialogTest, ModelDialogCaptionsAndPreselection) {
   EXPECT_TRUE(Formselect->RadioButton10->isChecked());
   for (const auto& c : Formselect->Choices())
     EXPECT_EQ(c.button->text(), QStringLiteral("Kavex") + QLatin1String(c.typeCode));
+  // It says what the choice is for and how to leave it, in the language.
+  Formselect->Show();
+  EXPECT_TRUE(Formselect->Label1->isVisible());
+  EXPECT_TRUE(Formselect->Label1->text().startsWith(QStringLiteral("Umformermodell w\u00e4hlen")));
+  Formstart->Setlanguage_Englisch();
+  EXPECT_TRUE(Formselect->Label1->text().startsWith(QStringLiteral("Choose the converter model")));
+  Formselect->Hide();
 }
 
 TEST_F(DialogTest, ModelDialogRefreshesTheMainWindow) {
@@ -234,6 +243,61 @@ TEST_F(PortDialogTest, AnyKeyClosesThePortAndEscReopensIt) {
   QTest::keyClick(ComSelect->ComboBox11, Qt::Key_Escape);
   EXPECT_TRUE(kavex::Link().ComPort->Connected());
   EXPECT_TRUE(ComSelect->isHidden());
+}
+
+// Enter in the small entry dialogs does what their OK does.
+TEST_F(PortDialogTest, EnterConfirmsTheEntryDialogs) {
+  ListPorts({missing, pty.path()});
+  kavex::Link().TypeCode = QStringLiteral("0918");
+  struct Case {
+    const char* name;
+    kavex::KavexForm* (*dialog)();
+    void (*user)();
+    bool (*taken)();
+  };
+  const Case cases[] = {
+      {"project name", []() -> kavex::KavexForm* { return Editbox; },
+       [] {
+         QTest::keyClick(Editbox->Edit1, Qt::Key_A, Qt::ControlModifier);
+         QTest::keyClicks(Editbox->Edit1, QStringLiteral("Halle 3"));
+         QTest::keyClick(Editbox->Edit1, Qt::Key_Return);
+       },
+       [] { return Formstart->EditText == QLatin1String("Halle 3"); }},
+      {"model", []() -> kavex::KavexForm* { return Formselect; },
+       [] {
+         user::Click(Formselect->RadioButton2);
+         QTest::keyClick(Formselect->RadioButton2, Qt::Key_Return);
+       },
+       [] { return kavex::Link().TypeCode == QLatin1String("0873"); }},
+      {"port", []() -> kavex::KavexForm* { return Editboxcomm; },
+       [] {
+         Editboxcomm->ComboBox11->setCurrentIndex(1);
+         QTest::keyClick(Editboxcomm->ComboBox11, Qt::Key_Return);
+       },
+       [] { return kavex::Link().ComPort->Connected(); }},
+      {"loader's port", []() -> kavex::KavexForm* { return ComSelect; },
+       [] {
+         ComSelect->ComboBox11->setCurrentIndex(1);
+         QTest::keyClick(ComSelect->ComboBox11, Qt::Key_Return);
+       },
+       [] { return kavex::Link().ComPort->Connected(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kavex::Link().ComPort->Close();
+    bool closed = false;
+    onModal = [&](kavex::KavexForm* form) {
+      ASSERT_EQ(form, c.dialog());
+      c.user();
+      closed = !form->isVisible();
+    };
+    c.dialog()->ShowModal();
+    onModal = nullptr;
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(c.taken());
+  }
+  EXPECT_TRUE(messages.empty()) << MessageTexts().join('|').toStdString();
+  kavex::Link().ComPort->Close();
 }
 
 // ---- language dialog ---------------------------------------------------------------

@@ -44,6 +44,7 @@ TEST_F(EditboxTest, TextEntryTakesTheTextOnlyOnOk) {
   };
   const Case cases[] = {
       {"OK", [] { user::Click(Editbox->Button1); }, true},
+      {"Enter in the edit", [] { QTest::keyClick(Editbox->Edit1, Qt::Key_Return); }, true},
       {"ESC button", [] { user::Click(Editbox->Passoverbtn2); }, false},
       {"Esc key on the window", [] { QTest::keyClick(Editbox, Qt::Key_Escape); }, false},
       {"Esc key in the edit", [] { QTest::keyClick(Editbox->Edit1, Qt::Key_Escape); }, false},
@@ -76,43 +77,64 @@ TEST_F(EditboxTest, PortListIsFilledOnceWithThePortsFoundInTheirOrder) {
   EXPECT_EQ(Editboxcomm->ComboBox11->currentIndex(), 2);
 }
 
-TEST_F(EditboxTest, OkWithoutAValidChoiceDoesNothing) {
+// OK without a port chosen says so; a typed port is tried whether listed or
+// not, and one that does not open is named by the port's error message.
+TEST_F(EditboxTest, OkWithoutAPortThatOpensSaysWhy) {
+  kavex::sim::SimulatedConverter sim;
+  const QString path = QString::fromStdString(sim.start());
   struct Case {
     const char* name;
     QStringList ports;
     QString typed;  // empty: leave the list as it is
+    QString said;   // the start of what the message says; empty: the port opens
   };
+  const QString none = QStringLiteral("Kein Port gew\u00e4hlt");
   const Case cases[] = {
-      {"empty list", {}, QString()},
-      {"typed name not in the list", {"COM1", "COM2"}, QStringLiteral("COM9")},
-      {"typed text blank", {"COM1"}, QStringLiteral(" ")},
+      {"empty list", {}, QString(), none},
+      {"typed text blank", {"COM1"}, QStringLiteral(" "), none},
+      {"typed name not in the list",
+       {"COM1", "COM2"},
+       QStringLiteral("/nonexistent/COM9"),
+       QStringLiteral("Port /nonexistent/COM9 l\u00e4sst sich nicht")},
+      {"typed port not in the list that opens", {"COM1"}, path, QString()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    kavex::Link().ComPort->Close();
+    kavex::Link().ComPort->DeviceName = QStringLiteral("/nonexistent/before");
     SetPorts(c.ports);
     TEditboxcomm dialog;  // a fresh list for each case
-    const QString device = kavex::Link().ComPort->DeviceName;
     bool stillOpen = false;
-    int messagesSeen = -1;
+    QStringList said;
     onModal = [&](kavex::KavexForm*) {
       if (!c.typed.isEmpty()) dialog.ComboBox11->setEditText(c.typed);
       messages.clear();
       user::Click(dialog.ButtonOpen);
       stillOpen = dialog.isVisible();
-      messagesSeen = int(messages.size());
+      said = MessageTexts();
     };
-    EXPECT_NE(dialog.ShowModal(), kavex::mrOk);
-    EXPECT_TRUE(stillOpen);
-    EXPECT_EQ(messagesSeen, 0);
-    EXPECT_EQ(kavex::Link().ComPort->DeviceName, device);
-    EXPECT_FALSE(kavex::Link().ComPort->Connected());
+    const int result = dialog.ShowModal();
+    if (c.said.isEmpty()) {
+      EXPECT_EQ(result, kavex::mrOk);
+      EXPECT_TRUE(said.isEmpty()) << said.join('|').toStdString();
+      EXPECT_EQ(kavex::Link().ComPort->DeviceName, path);
+      EXPECT_TRUE(kavex::Link().ComPort->Connected());
+    } else {
+      EXPECT_NE(result, kavex::mrOk);
+      EXPECT_TRUE(stillOpen);
+      ASSERT_EQ(said.size(), 1);
+      EXPECT_TRUE(said[0].startsWith(c.said)) << said[0].toStdString();
+      EXPECT_EQ(kavex::Link().ComPort->DeviceName, QStringLiteral("/nonexistent/before"));
+      EXPECT_FALSE(kavex::Link().ComPort->Connected());
+    }
   }
+  kavex::Link().ComPort->Close();
 }
 
-// However the port dialog is left, from either window, the port it leaves is
-// fixed: the notice comes and the automatic search ends. Only OK moves the
-// link to the chosen port.
-TEST_F(EditboxTest, SetComFixesThePortHoweverTheDialogIsLeft) {
+// A port opened with OK (or Enter), from either window, is fixed: the notice
+// comes and the automatic search ends. Left otherwise, nothing changes and
+// nothing is said.
+TEST_F(EditboxTest, SetComFixesOnlyAPortOpenedWithOk) {
   kavex::sim::SimulatedConverter sim;
   const QString path = QString::fromStdString(sim.start());
   SetPorts({"/nonexistent/first", path});
@@ -123,6 +145,7 @@ TEST_F(EditboxTest, SetComFixesThePortHoweverTheDialogIsLeft) {
   };
   const Leave leaves[] = {
       {"OK", [] { user::Click(Editboxcomm->ButtonOpen); }, true},
+      {"Enter key", [] { QTest::keyClick(Editboxcomm->ComboBox11, Qt::Key_Return); }, true},
       {"Esc key", [] { QTest::keyClick(Editboxcomm->ComboBox11, Qt::Key_Escape); }, false},
       {"ESC button", [] { user::Click(Editboxcomm->Passoverbtn2); }, false},
       {"close box", [] { Editboxcomm->close(); }, false},
@@ -160,11 +183,14 @@ TEST_F(EditboxTest, SetComFixesThePortHoweverTheDialogIsLeft) {
       EXPECT_TRUE(closed);
       ASSERT_EQ(modals.size(), 1u);
       EXPECT_EQ(modals[0].form, Editboxcomm->objectName());
-      EXPECT_EQ(kavex::Link().FixedComPort(), 1);
-      ASSERT_EQ(messages.size(), 1u);
-      EXPECT_EQ(messages[0].text, QStringLiteral("COM Port Nr. has been changed- automatic comport detection disabled !"));
-      EXPECT_EQ(messages[0].caption, QStringLiteral("Attention !"));
-      EXPECT_EQ(messages[0].flags, kavex::MB_ICONEXCLAMATION);
+      EXPECT_EQ(kavex::Link().FixedComPort(), leave.moves ? 1 : 0);
+      ASSERT_EQ(messages.size(), leave.moves ? 1u : 0u);
+      if (leave.moves) {
+        EXPECT_EQ(messages[0].text,
+                  QStringLiteral("COM Port Nr. has been changed- automatic comport detection disabled !"));
+        EXPECT_EQ(messages[0].caption, QStringLiteral("Attention !"));
+        EXPECT_EQ(messages[0].flags, kavex::MB_ICONEXCLAMATION);
+      }
       EXPECT_EQ(kavex::Link().ComPort->DeviceName, leave.moves ? path : QStringLiteral("/nonexistent/before"));
       EXPECT_EQ(kavex::Link().ComPort->Connected(), leave.moves);
     }
@@ -189,8 +215,8 @@ TEST_F(EditboxTest, APortThatWillNotOpenKeepsTheDialogOpenAndTheLinkOnItsPort) {
   ShowMainWindow();
   user::Choose(Formstart->SetComnrxx1);
   EXPECT_TRUE(stillOpen);
-  // Left with ESC: the port it was on is the fixed one.
-  EXPECT_EQ(kavex::Link().FixedComPort(), 1);
+  // Left with ESC: the link stays on its port, and the search is not ended.
+  EXPECT_EQ(kavex::Link().FixedComPort(), 0);
   EXPECT_EQ(kavex::Link().ComPort->DeviceName, path);
   EXPECT_TRUE(kavex::Link().ComPort->Connected());
   kavex::Link().ComPort->Close();

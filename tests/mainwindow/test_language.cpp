@@ -130,12 +130,18 @@ TEST_F(LanguageTest, EveryTableFitsItsWindow) {
     std::span<const kavex::TextRow> rows;
   };
   const Table tables[] = {
-      {Formstart, kavex::lang::MainWindowTexts()},      {ComSelect, kavex::lang::ComSelectTexts()},
+      {Formstart, kavex::lang::MainWindowTexts()},
+      {ComSelect, kavex::lang::ComSelectTexts()},
       {Editboxcomm, kavex::lang::EditboxcommTexts()},
-      {Passwordform, kavex::lang::PasswordformTexts()}, {Formdebug, kavex::console::FormdebugTexts()},
-      {StartStop, kavex::console::StartStopTexts()},    {An_ausg, kavex::io::AnAusgTexts()},
-      {An_eing_0743, kavex::io::AnEing0743Texts()},     {An_eing_0918, kavex::io::AnEing0918Texts()},
-      {Dig_aus, kavex::io::DigAusTexts()},              {Dig_eing, kavex::io::DigEingTexts()},
+      {Passwordform, kavex::lang::PasswordformTexts()},
+      {Formdebug, kavex::console::FormdebugTexts()},
+      {StartStop, kavex::console::StartStopTexts()},
+      {An_ausg, kavex::io::AnAusgTexts()},
+      {An_eing_0743, kavex::io::AnEing0743Texts()},
+      {An_eing_0918, kavex::io::AnEing0918Texts()},
+      {Dig_aus, kavex::io::DigAusTexts()},
+      {Dig_eing, kavex::io::DigEingTexts()},
+      {Formselect, kavex::lang::FormselectTexts()},
   };
   for (const Table& t : tables) {
     ASSERT_NE(t.form, nullptr);
@@ -462,10 +468,10 @@ class EscOnEveryBox {
 }  // namespace
 
 // Qt's own buttons speak the program's language. The retry question after a
-// failed save asks "ja" oder "nein": its buttons read so, and Esc on it is No,
-// which chooses another file (the save dialog comes again). Esc on a write's
-// confirmation cancels the write.
-TEST_F(LanguageTest, QtButtonsFollowTheLanguageAndEscOnAYesNoBoxIsNo) {
+// failed save asks "ja" oder "nein": its buttons read so, and Esc on it gives
+// the save up (no save dialog again). Esc on a write's confirmation cancels
+// the write.
+TEST_F(LanguageTest, QtButtonsFollowTheLanguageAndEscGivesUp) {
   struct Case {
     int language;
     QString yesNo;
@@ -486,7 +492,7 @@ TEST_F(LanguageTest, QtButtonsFollowTheLanguageAndEscOnAYesNoBoxIsNo) {
       user::Choose(Formstart->Projektspeichern1);
       EXPECT_EQ(person.seen, QStringList{c.yesNo});
     }
-    EXPECT_EQ(fileDialogs.size(), 2u);
+    EXPECT_EQ(fileDialogs.size(), 1u);
 
     kavex::SetFixedText(ParamImage.Curve(1).SpindleName, QStringLiteral("Spindel"));
     Formstart->SpinEdit1->setValue(1);

@@ -329,7 +329,7 @@ TEST_F(ProjectTest, ReadOnlyProjectLoadsAndKeepsItsProtection) {
   EXPECT_EQ(messages[0].text,
             FileMessageText(Formstart->MsgFileCreateRetry, path, QStringLiteral("the file is write protected")));
   EXPECT_EQ(messages[0].caption, QString());
-  EXPECT_EQ(messages[0].flags, 4);
+  EXPECT_EQ(messages[0].flags, kavex::MB_YESNO | kavex::MB_ESCAPE_YES);  // Esc gives up
   EXPECT_EQ(ReadRaw(path), ImageAsBytes(sample));
   EXPECT_EQ(fileBits(), readOnly);
 }

@@ -49,7 +49,7 @@ TEST_F(ShowDataTest, AllZeroImageShowsEmptySlotsAndZeros) {
     SCOPED_TRACE(slot);
     EXPECT_EQ(SlotName(slot)->text(), Formstart->MsgNotUsed);
     EXPECT_EQ(SlotField(slot)->Color(), slot == 1 ? kGreen : kGrey);
-    EXPECT_EQ(SlotMarker(slot)->isHidden(), slot != 1);
+    EXPECT_TRUE(SlotMarker(slot)->isHidden());  // no empty button beside the current slot
   }
   EXPECT_EQ(Formstart->Panel7->text(), Formstart->MsgNotUsed);
   EXPECT_EQ(Umformertest74->Panel1->text(), Formstart->MsgNotUsed);
@@ -94,7 +94,7 @@ TEST_F(ShowDataTest, CurrentSlotBecomesTheWorkingCopy) {
   EXPECT_EQ(SlotField(16)->Color(), kGreen);
   EXPECT_EQ(SlotField(3)->Color(), kBlue);
   EXPECT_EQ(SlotField(1)->Color(), kGrey);
-  EXPECT_FALSE(SlotMarker(16)->isHidden());
+  EXPECT_TRUE(SlotMarker(16)->isHidden());
   EXPECT_TRUE(SlotMarker(1)->isHidden());
   EXPECT_EQ(SlotName(3)->text(), kavex::FixedText(ParamImage.Curve(3).SpindleName));
   EXPECT_EQ(Formstart->Panel7->text(), "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345");

@@ -608,6 +608,51 @@ TEST_F(SecondFamilyTest, TheShippedTestFileLoads) {
   EXPECT_TRUE(ModalShown("Testform0918"));
 }
 
+// A line lost while the window is open: its caption no longer says it is
+// connected.
+TEST_F(SecondFamilyTest, CaptionSaysWhenTheLineIsLost) {
+  OpenOnThirdPort();
+  bool ran = false;
+  onModal = [&](kavex::KavexForm*) {
+    TTestform0918& f = *Testform0918;
+    ran = true;
+    ASSERT_TRUE(f.Caption().contains(QStringLiteral("verbunden mit:"))) << f.Caption().toStdString();
+    sim.hangUp();
+    Click(f.Panel6);  // a test that asks the board
+    EXPECT_TRUE(QTest::qWaitFor([&f] { return f.Caption().contains(QStringLiteral("nicht verbunden")); }, 5000))
+        << f.Caption().toStdString();
+    f.Close();
+  };
+  Formstart->Test09181->trigger();
+  EXPECT_TRUE(ran);
+}
+
+// A test parameter file shorter than its record gets its box, and the
+// activation ends there: no port is probed.
+TEST_F(SecondFamilyTest, ADamagedTestFileEndsTheActivation) {
+  OpenOnThirdPort();
+  QFile short100(dir_.path() + QStringLiteral("/Projectfiles/Test0918.ps5"));
+  ASSERT_TRUE(short100.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  short100.write(QByteArray("PSZ5") + QByteArray(96, ' '));
+  short100.close();
+  bool shown = false;
+  onModal = [&](kavex::KavexForm* w) {
+    ASSERT_EQ(w, Testform0918);
+    shown = true;
+    ASSERT_FALSE(messages.empty());
+    EXPECT_TRUE(messages.back().text.startsWith(QStringLiteral("Fehler beim Einlesen der Datei !!\n")))
+        << messages.back().text.toStdString();
+    EXPECT_TRUE(messages.back().text.contains(QStringLiteral("100"))) << messages.back().text.toStdString();
+    EXPECT_FALSE(Shown(Formstart->MsgConverterFound));
+    EXPECT_FALSE(Shown(Formstart->MsgNoConverterFound));
+    EXPECT_FALSE(Testform0918->SpeedButton1->isEnabled());
+    for (const std::string& r : sim.requestLogHex()) EXPECT_NE(r, "01 00 00") << "a port was probed";
+  };
+  Formstart->Test09181->trigger();
+  EXPECT_TRUE(shown);
+  EXPECT_NE(Header(), "BOARD918");
+}
+
 TEST_F(SecondFamilyTest, NoBoardOnAnyPortSaysSo) {
   UsePorts({silent1.path()});
   kavex::Link().TypeCode = QStringLiteral("0918");

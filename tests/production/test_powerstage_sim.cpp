@@ -162,6 +162,26 @@ class PowerStageTest : public road::RoadTest {
 
 // ---- activation, cycle and commands --------------------------------------------------------------
 
+// A line lost while the window is open: its caption no longer says it is
+// connected.
+TEST_F(PowerStageTest, CaptionSaysWhenTheLineIsLost) {
+  StartConverter("0743");
+  WriteTestFile("Test0743.ps5", "PS0743");
+  bool ran = false;
+  onModal = [&](kavex::KavexForm*) {
+    TUmformertest74& f = *Umformertest74;
+    ran = true;
+    ASSERT_TRUE(f.Caption().contains(QStringLiteral("verbunden mit:"))) << f.Caption().toStdString();
+    sim.hangUp();
+    EXPECT_TRUE(QTest::qWaitFor([&f] { return f.Caption().contains(QStringLiteral("nicht verbunden")); }, 5000))
+        << f.Caption().toStdString();
+    EXPECT_FALSE(f.Caption().contains(QStringLiteral("verbunden mit:")));
+    f.Close();
+  };
+  Open();
+  EXPECT_TRUE(ran);
+}
+
 TEST_F(PowerStageTest, ActivationCycleAndCommandsOnTheWire) {
   StartConverter("0743");
   WriteTestFile("Test0743.ps5", "PS0743");
@@ -349,6 +369,7 @@ TEST_F(PowerStageTest, TestFileLoadsWithItsPathAndBadFilesChangeNothing) {
     const char* what;
     std::function<void()> make;
     QString text;
+    bool ends = false;  // the activation ends after the box
   };
   // Each message names the file on a second line, with the reason when there is one.
   const QString file = FilePath("Test0743.ps5");
@@ -358,7 +379,7 @@ TEST_F(PowerStageTest, TestFileLoadsWithItsPathAndBadFilesChangeNothing) {
       {"no folder", [&] { ASSERT_TRUE(QDir(dir_.path() + QStringLiteral("/Projectfiles")).removeRecursively()); },
        missing},
       {"short", [&] { WriteRaw("Test0743.ps5", QByteArray("PSZ5", 4) + QByteArray(100, ' ')); },
-       FileMessageText(unreadable, file, QStringLiteral("104 bytes, the record has 12092"))},
+       FileMessageText(unreadable, file, QStringLiteral("104 bytes, the record has 12092")), true},
       {"wrong magic", [&] { WriteRaw("Test0743.ps5", QByteArray("XXXX", 4) + QByteArray(12088, ' ')); },
        FileMessageText(QStringLiteral("Dies ist keine gültige Parameterdatei  !!"), file)},
   };
@@ -371,9 +392,10 @@ TEST_F(PowerStageTest, TestFileLoadsWithItsPathAndBadFilesChangeNothing) {
     sim.clearRequestLog();
     onModal = [&](kavex::KavexForm*) {
       TUmformertest74& f = *Umformertest74;
-      // The test runs without its data; writing them is locked, and the window says why.
-      Cycles(0, 1);
-      EXPECT_TRUE(f.Timer1On());
+      // The test runs without its data (not on a damaged file); writing them
+      // is locked, and the window says why.
+      if (!c.ends) Cycles(0, 1);
+      EXPECT_EQ(f.Timer1On(), !c.ends);
       EXPECT_FALSE(f.WriteButton->isEnabled());
       EXPECT_TRUE(f.TestFileNotice->isVisible());
       EXPECT_TRUE(f.TestFileNotice->text().contains(projectFiles + QDir::separator() + QStringLiteral("Test0743.ps5")))
@@ -385,7 +407,7 @@ TEST_F(PowerStageTest, TestFileLoadsWithItsPathAndBadFilesChangeNothing) {
     EXPECT_EQ(messages.front().text, c.text);
     EXPECT_EQ(messages.front().caption, QStringLiteral("fehler"));
     EXPECT_EQ(std::memcmp(&ParamImage, &before, sizeof before), 0);
-    EXPECT_TRUE(Shown(Formstart->MsgConverterFound));
+    EXPECT_EQ(Shown(Formstart->MsgConverterFound), !c.ends);
     // No offer to write test data that are not there.
     EXPECT_FALSE(Has(Log(), "2E"));
     EXPECT_FALSE(Shown(Formstart->MsgNoValidDataInConverter + QStringLiteral("1010000000000000")));

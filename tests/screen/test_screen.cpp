@@ -10,17 +10,33 @@
 #include <QScrollBar>
 #include <functional>
 
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <tuple>
+#include "common/curverecord.h"
+#include "common/fixedtext.h"
 #include "common/paramimage.h"
 #include "curves/howto.h"
 #include "curves/sp_1.h"
 #include "curves/unit11.h"
 #include "link/converterlink.h"
 #include "mainwindow/kavex_all.h"
+#include "mainwindow/language_texts.h"
+#include "mainwindow/main.h"
 #include "monitor/debug_0875.h"
 #include "monitor/debugtool.h"
 #include "monitor/unit8.h"
 #include "monitor/unit9.h"
 #include "platform/form.h"
+#include "production/test0873.h"
+#include "production/test0918.h"
+#include "settings/dig_ausg.h"
+#include "settings/statistik1f.h"
 #include "support/program_fixture.h"
 
 namespace {
@@ -83,7 +99,6 @@ TEST_F(ScreenTest, LargeWindowsScrollAndEveryControlCanBeReached) {
       {"0875", [] { return static_cast<KavexForm*>(Form7); }},
       {"0875", [] { return static_cast<KavexForm*>(Form8); }},
       {"0875", [] { return static_cast<KavexForm*>(Form9); }},
-      {"0875", [] { return static_cast<KavexForm*>(Formkennlinien); }},
       {"0875", [] { return static_cast<KavexForm*>(Form10); }},
       {"0875", [] { return static_cast<KavexForm*>(Howto_D); }},
   };
@@ -106,6 +121,144 @@ TEST_F(ScreenTest, LargeWindowsScrollAndEveryControlCanBeReached) {
   EXPECT_GT(Formdebug->ScrollArea()->verticalScrollBar()->maximum(), 0);
   EXPECT_TRUE(Formdebug->AnalogOut[2]->isVisible());
   Formdebug->Hide();
+}
+
+// The curve editor fits the screen in both languages, also with values too
+// wide for its grid (the grid scrolls then): its OK, write and ESC need no
+// scrolling.
+TEST_F(ScreenTest, CurveEditorFitsWithItsCommandsInView) {
+  TCurveRecord wide{};
+  kavex::SetCurveMagic(wide);
+  kavex::SetFixedText(wide.SpindleName, QString(32, QLatin1Char('W')));
+  for (int p = 0; p < 15; ++p) {
+    wide.RampUp[p] = 65535;
+    wide.SlipNoLoad[p] = 32768;
+    wide.VectorNoLoad[p] = 65535;
+  }
+  kavex::BerechnePrfSum(wide);
+  for (const TCurveRecord& curve : {TCurveRecord{}, wide}) {
+    for (const char* type : {"0875", "0873"}) {
+      for (int language : {0, 1}) {
+        SCOPED_TRACE(std::string(type) + (language ? " English" : " German"));
+        if (language == 1) Formstart->Setlanguage_Englisch();
+        else Formstart->Setlanguage_Deutsch();
+        Form1->Language = language;
+        kavex::Link().TypeCode = QString::fromLatin1(type);
+        ParamImage.Curve(1) = curve;
+        ParamImage.General.Options.CurrentCurveIndex = 0;
+        CurrentCurveNo = 1;
+        Formkennlinien->Show();
+        ASSERT_TRUE(Formkennlinien->isVisible());
+        EXPECT_EQ(Formkennlinien->ScrollArea(), nullptr);
+        ExpectReachable(Formkennlinien);
+        for (QWidget* w :
+             {static_cast<QWidget*>(Formkennlinien->Button2), static_cast<QWidget*>(Formkennlinien->Button3),
+              static_cast<QWidget*>(Formkennlinien->Passoverbtn2)})
+          EXPECT_TRUE(Area().contains(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()))) << w->objectName().toStdString();
+        Formkennlinien->Hide();
+      }
+    }
+  }
+  Formstart->Setlanguage_Deutsch();
+  Form1->Language = 0;
+}
+
+// The texts the user found clipped show whole, in both languages: the relay
+// lists and labels, the statistics' row label, the test windows' notice of a
+// missing test parameter file and their port line's result; and the main
+// window's columns stay where they are when a stopped write is reported.
+TEST_F(ScreenTest, TextsShowWholeAndColumnsStay) {
+  // A label shows its text when one line of it (or, wrapped, all its lines) fits.
+  const auto whole = [](QLabel* l) {
+    const QRect room = l->contentsRect();
+    if (l->wordWrap()) return l->heightForWidth(room.width()) <= room.height();
+    return l->fontMetrics().horizontalAdvance(l->text()) <= room.width();
+  };
+  // A list shows each of its items whole.
+  const auto listWhole = [](QComboBox* list) {
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    for (int i = 0; i < list->count(); ++i) {
+      const QSize needed = list->style()->sizeFromContents(
+          QStyle::CT_ComboBox, &option,
+          QSize(list->fontMetrics().horizontalAdvance(list->itemText(i)), list->fontMetrics().height()), list);
+      if (needed.width() > list->width()) return list->itemText(i);
+    }
+    return QString();
+  };
+  QTemporaryDir programDir;
+  ASSERT_TRUE(programDir.isValid());
+  Form1->ProgramDir = programDir.path();  // no test parameter files there
+  const std::uint16_t longest[8] = {5, 12, 15, 2, 16, 17, 9, 10};
+  for (int k = 0; k < 8; ++k) ParamImage.General.DigitalOutputs.RelayFunction[k] = longest[k];
+  for (int language : {0, 1}) {
+    SCOPED_TRACE(language ? "English" : "German");
+    if (language == 1) Formstart->Setlanguage_Englisch();
+    else Formstart->Setlanguage_Deutsch();
+    Form1->Language = language;
+
+    kavex::Link().TypeCode = QStringLiteral("0875");
+    Dig_aus->Show();
+    for (int k = 0; k < 6; ++k) {
+      EXPECT_EQ(listWhole(Dig_aus->Functions[std::size_t(k)]), QString()) << "relay " << k + 1;
+      EXPECT_EQ(listWhole(Dig_aus->States[std::size_t(k)]), QString()) << "relay " << k + 1;
+      EXPECT_TRUE(whole(Dig_aus->Labels[std::size_t(k)])) << Dig_aus->Labels[std::size_t(k)]->text().toStdString();
+    }
+    Dig_aus->Hide();
+
+    statistikf->Show();
+    EXPECT_TRUE(whole(statistikf->Label20)) << statistikf->Label20->text().toStdString();
+    EXPECT_EQ(statistikf->Label20->font().pointSizeF(), statistikf->font().pointSizeF());
+    statistikf->Hide();
+
+    // The test windows as the menu opens them, without their test file.
+    for (const auto& [type, menu, window] :
+         {std::tuple{"0873", Formstart->Test08731, static_cast<kavex::KavexForm*>(Testform0873)},
+          std::tuple{"0918", Formstart->Test09181, static_cast<kavex::KavexForm*>(Testform0918)}}) {
+      SCOPED_TRACE(type);
+      kavex::Link().TypeCode = QString::fromLatin1(type);
+      bool shown = false;
+      onModal = [&](kavex::KavexForm* form) {
+        ASSERT_EQ(form, window);
+        shown = true;
+        auto* notice = form->findChild<QLabel*>(QStringLiteral("TestFileNotice"));
+        ASSERT_NE(notice, nullptr);
+        ASSERT_TRUE(notice->isVisible());
+        EXPECT_TRUE(whole(notice)) << notice->text().toStdString();
+        if (form == Testform0918) {
+          // A port typed in the port line: its result shows within the screen.
+          QTest::keyClick(Testform0918->Edit17, Qt::Key_A, Qt::ControlModifier);
+          QTest::keyClicks(Testform0918->Edit17, QStringLiteral("/nonexistent/COM3"));
+          QTest::keyClick(Testform0918->Edit17, Qt::Key_Return);
+          QCoreApplication::processEvents();
+          ASSERT_TRUE(Testform0918->Memo1->isVisible());
+          EXPECT_EQ(Testform0918->ScrollArea(), nullptr);
+        }
+        ExpectReachable(form, false);
+        form->Close();
+      };
+      menu->trigger();
+      onModal = nullptr;
+      EXPECT_TRUE(shown);
+    }
+
+    // A write stopped half way: the main window's columns stay.
+    kavex::Link().TypeCode = QStringLiteral("0875");
+    ShowMainWindow();
+    QCoreApplication::processEvents();
+    std::vector<std::pair<QWidget*, QRect>> before;
+    for (QWidget* w : Formstart->findChildren<QWidget*>())
+      if (w->isVisible() && !w->objectName().isEmpty()) before.emplace_back(w, w->geometry());
+    Formstart->Label7->setText(kavex::lang::WriteStoppedText(66, 307, language));
+    Formstart->Label7->show();
+    QCoreApplication::processEvents();
+    for (const auto& [w, rect] : before) EXPECT_EQ(w->geometry().left(), rect.left()) << w->objectName().toStdString();
+    EXPECT_TRUE(whole(Formstart->Label7));
+    Formstart->Label7->hide();
+    Formstart->Hide();
+  }
+  Formstart->Setlanguage_Deutsch();
+  Form1->Language = 0;
 }
 
 // Every window of the program, whatever its size, opens within the screen

@@ -87,6 +87,17 @@ TEST_F(AnalogInputsTest, SmallTypesChooseInputOrPotentiometer) {
     Click(d->Button1);
   }));
   EXPECT_EQ(Word(14), 260);
+
+  // Typed: 85 %; a third digit beyond 100 % does not get in.
+  for (const char* text : {"85", "850"}) {
+    ASSERT_TRUE(Open<TAn_eing_0743>(An_eing_0743, [text](TAn_eing_0743* d) {
+      Click(d->SpinEdit1);
+      QTest::keyClick(d->SpinEdit1, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(d->SpinEdit1, QLatin1String(text));
+      Click(d->Button1);
+    }));
+    EXPECT_EQ(Word(14), 850) << text;
+  }
 }
 
 TEST_F(AnalogInputsTest, SmallTypesKeepASourceTheyCannotName) {
@@ -104,10 +115,11 @@ TEST_F(AnalogInputsTest, SmallTypesKeepASourceTheyCannotName) {
     Click(d->Button1);
   }));
   EXPECT_TRUE(OnlyBlocksChanged(before, {}));  // bit 2 already set for source 7
+  // Source 0 with the option bit set: OK leaves the source, and so the bit.
   ParamImage.General.AnalogInputs.AnInSource[0] = 0;
   ASSERT_TRUE(Open<TAn_eing_0743>(An_eing_0743, [](TAn_eing_0743* d) { Click(d->Button1); }));
   EXPECT_EQ(Word(0), 0);
-  EXPECT_EQ(ParamImage.General.Options.OptionFlags, 0xFFFB);
+  EXPECT_EQ(ParamImage.General.Options.OptionFlags, 0xFFFF);
 }
 
 TEST_F(AnalogInputsTest, ListsOfThe0918) {
@@ -176,7 +188,7 @@ TEST_F(AnalogInputsTest, RadioRowsOfThe0873) {
   }));
   EXPECT_EQ(Word(0), 0);
   EXPECT_EQ(Word(1), 1);
-  EXPECT_EQ(Word(2), 0);  // no button for 8: "none"
+  EXPECT_EQ(Word(2), 8);  // no button for 8: shown as "none", kept
   EXPECT_EQ(Word(3), 3);
   EXPECT_EQ(Word(7), 0);
   EXPECT_EQ(ParamImage.General.Options.OptionFlags, 0xFFFB);

@@ -50,7 +50,7 @@ TEST_F(AnAusgTest, ShowsSignalsAndScalingsAndStoresTheEdits) {
   const auto& b = ParamImage.General.AnalogOutputs;
   EXPECT_EQ(b.AnOutSignal[0], 3);
   EXPECT_EQ(b.AnOutSignal[1], 5);
-  EXPECT_EQ(b.AnOutSignal[2], 8);
+  EXPECT_EQ(b.AnOutSignal[2], 12);  // shown as "deaktiviert", left so: kept
   EXPECT_EQ(b.AnOutSignal[3], 7);
   EXPECT_EQ(b.AnOutScale[3], 2);  // no selection: kept as read
   EXPECT_EQ(b.AnOutScale[5], 0);
@@ -77,12 +77,12 @@ TEST_F(AnAusgTest, OutputsShownByType) {
   }
 }
 
-TEST_F(AnAusgTest, HiddenOutputsAreStoredAsShown) {
+TEST_F(AnAusgTest, HiddenOutputsKeepTheirWords) {
   SetType("0743");
   ASSERT_TRUE(Open([](TAn_ausg* d) { Click(d->Button1); }));
   const auto& b = ParamImage.General.AnalogOutputs;
   EXPECT_EQ(b.AnOutSignal[1], 5);
-  EXPECT_EQ(b.AnOutSignal[2], 8);
+  EXPECT_EQ(b.AnOutSignal[2], 12);
   EXPECT_EQ(b.AnOutSignal[3], 7);
 }
 

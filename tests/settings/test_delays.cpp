@@ -52,6 +52,26 @@ TEST_F(VerzoegTest, ShowsWholeSecondsAndKeepsTheWordsNotChanged) {
   EXPECT_TRUE(OnlyBlocksChanged(before, {264}));
 }
 
+// The delays are typed as well as stepped; what the field cannot take (above
+// 20 s, below 1 s) does not get in.
+TEST_F(VerzoegTest, TypedDelaysAreTakenWithinTheirRange) {
+  ASSERT_TRUE(Open([](TVerzoeg* d) {
+    const std::pair<kavex::TSpinEdit*, const char*> typed[] = {
+        {d->SpinEdit1, "15"}, {d->SpinEdit2, "25"}, {d->SpinEdit3, "7"}, {d->SpinEdit4, "0"}};
+    for (const auto& [spin, text] : typed) {
+      Click(spin);
+      QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(spin, QLatin1String(text));
+    }
+    Click(d->Button1);
+  }));
+  const auto& b = ParamImage.General.Delays;
+  EXPECT_EQ(b.DelayOverload, 15 * 256);
+  EXPECT_EQ(b.DelayOvertempConv, 2 * 256);  // the 5 of 25 was refused
+  EXPECT_EQ(b.DelayOvertempSpindle, 7 * 256);
+  EXPECT_EQ(b.DelayRs232, 1 * 256);  // 0 became the least, 1
+}
+
 TEST_F(VerzoegTest, WithoutDataOkShowsTheNoticeAndStaysOpen) {
   DataPresent = 0;
   const TParameterImage before = ParamImage;

@@ -44,9 +44,8 @@ TEST_F(DigAusTest, ShowsTheRelaysOfTheTypeAndStoresThemBack) {
   }));
   EXPECT_TRUE(messages.empty());
   EXPECT_TRUE(NoticeShown());
-  TParameterImage expected = before;
-  expected.General.DigitalOutputs.RelayFunction[4] = 20;  // above 20: disabled
-  EXPECT_EQ(std::memcmp(&expected, &ParamImage, sizeof expected), 0);
+  // Relay 5 (99, shown "disabled") was left as shown: nothing changes.
+  EXPECT_EQ(std::memcmp(&before, &ParamImage, sizeof before), 0);
 }
 
 TEST_F(DigAusTest, ReleasedStateFollowsTheFunctionCode) {

@@ -1,6 +1,15 @@
 // From the converter through the digital inputs dialog and back: read, edit,
 // write only the I/O blocks (F6), against the simulated converter.
+#include "mainwindow/select.h"
+#include "settings/an_aus.h"
+#include "settings/an_eing_0743.h"
+#include "settings/an_eing_0873.h"
+#include "settings/an_eing_0918.h"
+#include "settings/dig_ausg.h"
 #include "settings/dig_ein.h"
+#include "settings/ident1.h"
+#include "settings/statistik1b.h"
+#include "settings/verzoeg1.h"
 
 #include <QAbstractItemView>
 #include <QTest>
@@ -145,6 +154,169 @@ TEST_F(IoConverterTest, UnchangedDigitalInputsSurviveOkAndF6OnTheWire) {
     for (int w = 0; w < 16; ++w) EXPECT_EQ(Word(after, w), Word(put, w)) << "word " << w;
   }
 }
+
+// Every settings dialog left with OK and nothing changed, on a converter
+// whose memory holds codes the dialog has no item for: what the write sends
+// back is what was read, block for block.
+struct UnchangedCase {
+  const char* name;
+  const char* type;
+  bool older;             // older generation (the model is chosen by hand)
+  void (*put)(Bytes& m);  // the codes outside the dialog's lists
+  QAbstractButton* (*opener)();
+  QAction* (*menu)();
+  kavex::KavexForm* (*dialog)();
+  QAbstractButton* (*ok)();
+  bool everything;  // F7; else F6 (the I/O blocks)
+};
+
+void Put(Bytes& m, int block, int word, std::uint16_t v) {
+  m[std::size_t(block) * 32 + 2 * word] = std::uint8_t(v & 0xFF);
+  m[std::size_t(block) * 32 + 2 * word + 1] = std::uint8_t(v >> 8);
+}
+void PutWords(Bytes& m, int block, std::initializer_list<std::uint16_t> words) {
+  int w = 0;
+  for (std::uint16_t v : words) Put(m, block, w++, v);
+}
+// The option word of block 265 with bit 2 ("set speed from an analog source") as given.
+void PutOptionBit(Bytes& m, bool set) { Put(m, 265, 0, set ? 0x5A0C : 0x5A08); }
+
+const UnchangedCase kUnchangedCases[] = {
+    {"DigitalInputs", "0875", false,
+     [](Bytes& m) {
+       PutWords(m, 260,
+                {0x0040, 0x1000, 0x0003, 0x8000, 0x0001, 0x7FFF, 0x0002, 0x8004, 0x0100, 0x1234, 0x1111, 0x2222, 0x3333,
+                 0xFC10, 0x4444});
+     },
+     []() -> QAbstractButton* { return Formstart->Passoverbtn1; }, nullptr,
+     []() -> kavex::KavexForm* { return Dig_eing; }, []() -> QAbstractButton* { return Dig_eing->Button1; }, false},
+    {"RelayOutputs", "0875", false,
+     [](Bytes& m) {
+       PutWords(m, 261, {21, 5, 0xFFFF, 5, 20, 19, 40, 3, 0x1111, 0x2222, 0x3333, 0x4444, 0x5555, 0x1020, 0x8206});
+     },
+     []() -> QAbstractButton* { return Formstart->Passoverbtn2; }, nullptr,
+     []() -> kavex::KavexForm* { return Dig_aus; }, []() -> QAbstractButton* { return Dig_aus->Button1; }, false},
+    {"AnalogInputs0873", "0875", false,
+     [](Bytes& m) {
+       PutWords(m, 262, {4, 7, 0xFFFF, 3, 0x1111, 0x2222, 0x3333, 3, 2, 0x4444, 0x5555, 0x6666, 0x7777, 0x8888, 1234});
+       PutOptionBit(m, true);
+     },
+     []() -> QAbstractButton* { return Formstart->Passoverbtn3; }, nullptr,
+     []() -> kavex::KavexForm* { return An_eing_0873; }, []() -> QAbstractButton* { return An_eing_0873->Button1; },
+     false},
+    {"AnalogInputs0918", "0918", false,
+     [](Bytes& m) {
+       PutWords(m, 262, {4, 0, 9, 2, 0x1111, 0x2222, 0x3333, 7, 3, 0x4444, 0x5555, 0x6666, 0x7777, 0x8888, 1005});
+       PutOptionBit(m, true);
+     },
+     []() -> QAbstractButton* { return Formstart->Passoverbtn3; }, nullptr,
+     []() -> kavex::KavexForm* { return An_eing_0918; }, []() -> QAbstractButton* { return An_eing_0918->Button1; },
+     false},
+    {"AnalogInputs0743", "0743", true,
+     [](Bytes& m) {
+       PutWords(m, 262, {4, 3, 0, 1, 0x1111, 0x2222, 0x3333, 5, 2, 0x4444, 0x5555, 0x6666, 0x7777, 0x8888, 1005});
+       PutOptionBit(m, false);
+     },
+     []() -> QAbstractButton* { return Formstart->Passoverbtn3; }, nullptr,
+     []() -> kavex::KavexForm* { return An_eing_0743; }, []() -> QAbstractButton* { return An_eing_0743->Button1; },
+     false},
+    {"AnalogOutputs", "0875", false,
+     [](Bytes& m) {
+       PutWords(m, 263, {9, 12, 0xFFFF, 8, 0x1111, 0x2222, 0x3333, 3, 0, 7, 1, 2, 9, 2, 0xFFFF});
+     },
+     []() -> QAbstractButton* { return Formstart->Passoverbtn4; }, nullptr,
+     []() -> kavex::KavexForm* { return An_ausg; }, []() -> QAbstractButton* { return An_ausg->Button1; }, false},
+    {"Delays", "0875", false,
+     [](Bytes& m) {
+       PutWords(m, 264,
+                {0, 800, 6000, 65535, 1200, 2400, 3600, 4800, 0x1111, 0x2222, 0x3333, 0x4444, 0x5555, 0x6666, 0x7777});
+     },
+     []() -> QAbstractButton* { return Formstart->Passoverbtn5; }, nullptr,
+     []() -> kavex::KavexForm* { return Verzoeg; }, []() -> QAbstractButton* { return Verzoeg->Button1; }, false},
+    {"Identification", "0875", false,
+     [](Bytes& m) {
+       for (int i = 0; i < 32; ++i) m[257 * 32 + std::size_t(i)] = std::uint8_t('A' + i % 26);
+       PutWords(m, 259,
+                {65535, 0x0D28, 65535, 0xA5A5, 0x1111, 0x2222, 0x3333, 0x4444, 0x5555, 0x6666, 0x7777, 0x8888, 0x9999,
+                 0xAAAA, 0xBBBB});
+       const char notes[] = "first line\r\nsecond\rthird\0after the end";
+       for (std::size_t i = 0; i < 1024; ++i) m[266 * 32 + i] = i < sizeof notes ? std::uint8_t(notes[i]) : 'x';
+     },
+     nullptr, [] { return Formstart->Ident1; }, []() -> kavex::KavexForm* { return Identifikation; },
+     []() -> QAbstractButton* { return Identifikation->Button1; }, true},
+    {"OperatingHours", "0875", false,
+     [](Bytes& m) {
+       PutWords(m, 302, {3, 75, 10, 0, 65535, 65535, 1, 1, 0x1111, 0x2222, 0x3333, 0x4444, 0x5555, 0x6666, 0x7777});
+       // Slot 2's total is not the sum of its bands.
+       const std::size_t hours = 512 * 1 + 480;
+       const std::uint16_t pairs[8] = {1, 50, 2, 30, 0, 47, 99, 1};
+       for (int i = 0; i < 8; ++i) {
+         m[hours + 2 * std::size_t(i)] = std::uint8_t(pairs[i] & 0xFF);
+         m[hours + 2 * std::size_t(i) + 1] = std::uint8_t(pairs[i] >> 8);
+       }
+     },
+     []() -> QAbstractButton* { return Formstart->Passoverbtn6; }, nullptr,
+     []() -> kavex::KavexForm* { return statistikb; }, []() -> QAbstractButton* { return statistikb->Button1; }, true},
+};
+
+void PrintTo(const UnchangedCase& c, std::ostream* os) { *os << c.name; }
+
+class UnchangedOk : public IoConverterTest, public ::testing::WithParamInterface<UnchangedCase> {};
+
+TEST_P(UnchangedOk, WritesBackTheBlocksRead) {
+  const UnchangedCase& c = GetParam();
+  kavex::sim::SimOptions o;
+  o.typeCode = c.type;
+  if (c.older) {
+    o.generation = kavex::sim::Generation::Older;
+    o.baud = 9600;
+  }
+  const QString port = StartSim(sim, o);
+  Bytes m = sim.memory();
+  c.put(m);
+  for (int b = 259; b <= 265; ++b) Put(m, b, 15, kavex::sim::sum15(&m[std::size_t(b) * 32]));
+  sim.setMemory(m);
+  UsePorts({port});
+  onModal = [](kavex::KavexForm* form) {
+    if (form != Formselect) return;
+    Formselect->RadioButton1->setChecked(true);  // Kavex0743
+    QTest::mouseClick(Formselect->Button1, Qt::LeftButton);
+  };
+  PressStart();
+  onModal = nullptr;
+  ASSERT_EQ(DataPresent, 1) << MessageTexts().join(QLatin1Char('|')).toStdString();
+  ASSERT_EQ(kavex::Link().TypeCode, QLatin1String(c.type));
+  const Bytes read = sim.memory();
+
+  bool shown = false;
+  onModal = [&](kavex::KavexForm* form) {
+    ASSERT_EQ(form, c.dialog());
+    shown = true;
+    QTest::mouseClick(c.ok(), Qt::LeftButton);
+  };
+  if (c.opener) QTest::mouseClick(c.opener(), Qt::LeftButton);
+  else c.menu()->trigger();
+  onModal = nullptr;
+  ASSERT_TRUE(shown);
+  EXPECT_FALSE(c.dialog()->isVisible());
+  ASSERT_FALSE(Formstart->Panel8->isHidden()) << "OK took nothing";
+
+  sim.clearRequestLog();
+  messages.clear();
+  QTest::keyClick(Formstart, c.everything ? Qt::Key_F7 : Qt::Key_F6);
+  ASSERT_EQ(MessageTexts(), QStringList({Formstart->MsgConfirmWrite, Formstart->MsgWriteOk}));
+  const std::vector<std::string> requests = Requests(sim);
+  const auto writes =
+      std::count_if(requests.begin(), requests.end(), [](const std::string& r) { return r.rfind("22 ", 0) == 0; });
+  EXPECT_GE(writes, c.everything ? 307 : 6);
+  const Bytes after = sim.memory();
+  for (int b = 0; b < 307; ++b)
+    EXPECT_TRUE(std::equal(after.begin() + b * 32, after.begin() + b * 32 + 32, read.begin() + b * 32))
+        << "block " << b;
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, UnchangedOk, ::testing::ValuesIn(kUnchangedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 

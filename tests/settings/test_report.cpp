@@ -367,6 +367,13 @@ TEST_F(ReportTest, LongValuesStayInsideTheirColumns) {
         EXPECT_EQ(inkInGap, 0);
       }
     }
+    // A spindle name of 32 wide letters prints whole, in the curve table and
+    // as the current curve's name: nothing is cut with "...".
+    if (report_test::HavePoppler()) {
+      const QString page1 = report_test::PdfPageText(WritePdf(language), 1);
+      EXPECT_GE(page1.count(QString(32, QLatin1Char('W'))), 16) << page1.toStdString();
+      EXPECT_FALSE(page1.contains(QChar(0x2026)) || page1.contains(QStringLiteral("..."))) << page1.toStdString();
+    }
   }
 }
 

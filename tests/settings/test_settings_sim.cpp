@@ -98,8 +98,8 @@ TEST_F(SettingsRoadTest, EditedHoursIdentificationAndNotesReachTheConverterWithF
   EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(&after[266 * 32]), 1024),
             QByteArray("Serviced\r\nbearings new") + QByteArray(1024 - 22, ' '));
 
-  // Everything else as before, but for the spindle totals of the slots in
-  // use: the dialog stores each as the sum of its bands.
+  // Everything else as before, the stale spindle totals of the
+  // demonstration slots included (their edits were left as shown).
   Bytes expected = before;
   PutWord(expected, 302, 0, 5);
   PutWord(expected, 302, 1, 7);
@@ -108,15 +108,6 @@ TEST_F(SettingsRoadTest, EditedHoursIdentificationAndNotesReachTheConverterWithF
   PutWord(expected, 259, 15, kavex::sim::sum15(&expected[259 * 32]));
   const QByteArray note = QByteArray("Serviced\r\nbearings new") + QByteArray(1024 - 22, ' ');
   std::copy(note.begin(), note.end(), expected.begin() + 266 * 32);
-  for (int slot : kavex::sim::kDemoSlots) {
-    const int b = (slot - 1) * 16 + 15;
-    TOperatingHours hours{};
-    for (int band = 0; band < 3; ++band) hours.Counter[band] = {Word(before, b, 2 * band), Word(before, b, 2 * band + 1)};
-    const THoursCounter total = kavex::BandTotal(hours);
-    EXPECT_NE(total.Hours, Word(before, b, 6)) << "slot " << slot;  // the demonstration totals are stale
-    PutWord(expected, b, 6, total.Hours);
-    PutWord(expected, b, 7, total.Minutes);
-  }
   for (int b = 0; b < kavex::kBlockCount; ++b)
     EXPECT_TRUE(std::equal(after.begin() + b * 32, after.begin() + b * 32 + 32, expected.begin() + b * 32))
         << "block " << b << ": " << sim.blockHex(b);

@@ -72,17 +72,18 @@ TEST_F(HoursDialogTest, OkStoresTheEditsAndLeavesUnchangedTextsAsTheyWere) {
   EXPECT_TRUE(messages.empty()) << MessageTexts().join('|').toStdString();
 
   TParameterImage expected = Sample();
-  // Every spindle total becomes the sum of its bands; the converter total stays.
-  for (int slot = 1; slot <= 16; ++slot)
-    expected.Curve(slot).SpindleHours.Counter[3] = kavex::BandTotal(expected.Curve(slot).SpindleHours);
+  // Totals left as shown stay as stored; a spindle whose band changed gets
+  // the new sum as its total.
   expected.ConverterHours().Counter[0] = {5, 7};
   expected.Curve(2).SpindleHours.Counter[1] = {0, 0};
+  expected.Curve(2).SpindleHours.Counter[3] = kavex::BandTotal(expected.Curve(2).SpindleHours);
   expected.Curve(5).SpindleHours.Counter[2] = {65535, 3};
+  expected.Curve(5).SpindleHours.Counter[3] = kavex::BandTotal(expected.Curve(5).SpindleHours);
   expected.Curve(6).SpindleHours.Counter[3] = {3, 59};
   expected.Curve(4).SpindleHours = {};
   EXPECT_EQ(FirstDifference(expected), -1);
-  EXPECT_EQ(ParamImage.Curve(3).SpindleHours.Counter[3].Hours, 5);
-  EXPECT_EQ(ParamImage.Curve(3).SpindleHours.Counter[3].Minutes, 7);
+  EXPECT_EQ(ParamImage.Curve(3).SpindleHours.Counter[3].Hours, 99);  // shown as 5:07, left so
+  EXPECT_EQ(ParamImage.Curve(3).SpindleHours.Counter[3].Minutes, 1);
   EXPECT_EQ(ParamImage.Curve(7).SpindleHours.Counter[0].Minutes, 75);  // shown unchanged, stored unchanged
   EXPECT_EQ(ParamImage.ConverterHours().Counter[3].Hours, 12);
 

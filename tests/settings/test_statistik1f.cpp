@@ -53,15 +53,17 @@ TEST_F(ErrorDialogTest, BuildsTheGridOnItsBackgroundPanel) {
   ASSERT_EQ(statistikf->ErrorTimeEdits.size(), 32u);
   ASSERT_EQ(statistikf->ErrorLeds.size(), 208u);
   ASSERT_EQ(statistikf->ErrorCountLabels.size(), 13u);
-  // Lists, names and places agree.
+  // Lists, names and places agree; the grid stands `shift` right of its
+  // design places, so the row labels have room for "Aktueller Fehler:".
+  constexpr int shift = 24;
   EXPECT_EQ(statistikf->ErrorTimeEdits[6]->objectName(), "ErrorTime_3");
   EXPECT_EQ(statistikf->ErrorTimeEdits[7]->objectName(), "ErrorSpindle_3");
-  EXPECT_EQ(statistikf->ErrorTimeEdits[6]->geometry(), QRect(545, 237 + 72, 73, 21));
-  EXPECT_EQ(statistikf->ErrorTimeEdits[7]->geometry(), QRect(652, 237 + 72, 38, 21));
+  EXPECT_EQ(statistikf->ErrorTimeEdits[6]->geometry(), QRect(545 + shift, 237 + 72, 73, 21));
+  EXPECT_EQ(statistikf->ErrorTimeEdits[7]->geometry(), QRect(652 + shift, 237 + 72, 38, 21));
   EXPECT_EQ(statistikf->ErrorLeds[13 * 2 + 11]->objectName(), "ErrorLed_2_11");
-  EXPECT_EQ(statistikf->ErrorLeds[13 * 2 + 11]->geometry(), QRect(97 + 35 * 11, 240 + 48, 20, 20));
+  EXPECT_EQ(statistikf->ErrorLeds[13 * 2 + 11]->geometry(), QRect(97 + shift + 35 * 11, 240 + 48, 20, 20));
   EXPECT_EQ(statistikf->ErrorCountLabels[12]->objectName(), "ErrorCount_12");
-  EXPECT_EQ(statistikf->ErrorCountLabels[12]->geometry(), QRect(87 + 35 * 12, 624, 35, 15));
+  EXPECT_EQ(statistikf->ErrorCountLabels[12]->geometry(), QRect(87 + shift + 35 * 12, 624, 35, 15));
   for (QWidget* w : {static_cast<QWidget*>(statistikf->ErrorTimeEdits[31]), static_cast<QWidget*>(statistikf->ErrorLeds[207]),
                      static_cast<QWidget*>(statistikf->ErrorCountLabels[0])})
     EXPECT_EQ(w->parentWidget(), statistikf->Panel2);
@@ -205,7 +207,7 @@ TEST_F(ErrorDialogTest, TextsFollowTheLanguage) {
       for (int c = 0; c < 13; ++c) {
         QLabel* head = Child<QLabel>(statistikf, QStringLiteral("ErrorHead_%1").arg(c));
         EXPECT_EQ(head->text(), QString::fromUtf8(english ? englishHeads[c] : germanHeads[c])) << c;
-        EXPECT_EQ(head->x(), 98 + 35 * c);
+        EXPECT_EQ(head->x(), 98 + 24 + 35 * c);  // the grid's shift
       }
     });
   }
