@@ -702,7 +702,14 @@ void TFormkennlinien::FormActivate() {
       kavex::FileDialogRequest r;
       r.folder = QDir::currentPath();
       r.presetName = QString::fromLatin1(kavex::kCurvePresetName);
-      if (const std::optional<QString> path = kavex::FileDialog(r)) loaded = openkennlinie(*path, CurrentCurveNo);
+      if (const std::optional<QString> path = kavex::FileDialog(r)) {
+        loaded = openkennlinie(*path, CurrentCurveNo);
+        if (!loaded) {
+          // Nothing of the slot was changed yet: the editor closes at once.
+          Close();
+          return;
+        }
+      }
       if (loaded) SetCaption(slotCaption);
     }
   } else {
@@ -1098,7 +1105,16 @@ void TFormkennlinien::ffnen1Click() {
   kavex::FileDialogRequest r;
   r.folder = QDir::currentPath();
   r.presetName = QString::fromLatin1(kavex::kCurvePresetName);
-  if (const std::optional<QString> path = kavex::FileDialog(r)) openkennlinie(*path, CurrentCurveNo);
+  if (const std::optional<QString> path = kavex::FileDialog(r)) {
+    if (!openkennlinie(*path, CurrentCurveNo)) CloseAfterFailedOpen();
+  }
+}
+
+void TFormkennlinien::CloseAfterFailedOpen() {
+  if (CurveModified && Msg().ShowMsg(Msg().MsgReallyCancel, Msg().MsgCaptionAttention, kavex::MB_OKCANCEL_EXCL) !=
+                           kavex::IDOK)
+    return;
+  Close();
 }
 
 // ---- commands -----------------------------------------------------------------------

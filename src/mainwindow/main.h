@@ -207,6 +207,13 @@ class TFormstart : public kavex::KavexForm, public TMessageCatalogue {
   // turn already (turns do not nest).
   void ConnectConverterInTurn();
   void ReadMemory();
+  // The read in a command turn of its own, without the question about
+  // changes (for the production tests, which have just written them).
+  void ReadConverterNow();
+  // While the notice "data not saved" shows: the closing questions (write
+  // the changes now? save them as a project?), before the image is given up.
+  // The read and the project open ask them when the image holds data.
+  void OfferToKeepChanges();
   // "connected to" caption with port and converter in the current language
   // (the type code in place of the identification text for the older generation).
   QString ConnectedCaption() const;

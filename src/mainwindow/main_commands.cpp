@@ -186,13 +186,15 @@ void TFormstart::FormKeyDown(int& key, Qt::KeyboardModifiers) {
 
 bool TFormstart::FormCloseQuery() { return !TransferRunning(); }
 
+void TFormstart::OfferToKeepChanges() {
+  if (Panel8->isHidden()) return;
+  if (ShowMsg(MsgWriteChangesNow, MsgCaptionAttention, kavex::MB_OKCANCEL_EXCL) == kavex::IDOK) Panel9Click();
+  if (ShowMsg(MsgSaveAsProject, MsgCaptionAttention, kavex::MB_OKCANCEL_EXCL) == kavex::IDOK) Projektspeichern1Click();
+}
+
 void TFormstart::FormClose() {
   Spindelform->Hide();
-  if (!Panel8->isHidden()) {
-    if (ShowMsg(MsgWriteChangesNow, MsgCaptionAttention, kavex::MB_OKCANCEL_EXCL) == kavex::IDOK) Panel9Click();
-    if (ShowMsg(MsgSaveAsProject, MsgCaptionAttention, kavex::MB_OKCANCEL_EXCL) == kavex::IDOK)
-      Projektspeichern1Click();
-  }
+  OfferToKeepChanges();
   Hide();
   Form1->Show();
   Form1->activateWindow();

@@ -75,6 +75,12 @@ void TakeCurve(int slot) {
 }  // namespace
 
 void TFormstart::Panel1Click() {
+  // The read replaces the image: changes not yet written are offered first.
+  if (DataPresent) OfferToKeepChanges();
+  ReadConverterNow();
+}
+
+void TFormstart::ReadConverterNow() {
   link_->StartCommand([this] { ReadMemory(); });
 }
 

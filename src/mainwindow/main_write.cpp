@@ -91,6 +91,15 @@ void RunMainWrite(TFormstart& f, WriteKind kind) {
     showError(f.MsgCurrentCurveEmpty, f.MsgCaptionError);
     return;
   }
+  // The converter takes a curve block only with its sum right: a write that
+  // would fail at a curve is not begun.
+  if (kind != WriteKind::IoOnly) {
+    const std::vector<int> badSlots = kavex::CurveSlotsWithBadSums(ParamImage);
+    if (!badSlots.empty()) {
+      showError(f.MsgCurveSumErrBeforeWrite.arg(kavex::SlotListText(badSlots)), f.MsgCaptionError);
+      return;
+    }
+  }
 
   // Only the write of everything shows in the test windows.
   const bool testWindows = kind == WriteKind::All;
@@ -203,6 +212,10 @@ bool TFormstart::WriteCurve(int slot) {
   }
 
   MakeChecksums();
+  if (kavex::CheckPrfSum(ParamImage.Curve(slot))) {
+    ShowMsg(MsgCurveSumErrBeforeWrite.arg(slot), MsgCaptionError, kavex::MB_ICONEXCLAMATION);
+    return false;
+  }
   const TParameterImage sent = ParamImage;
   const bool configOk = link.EnterConfigMode();
   const int maximum = kavex::WriteProgressMaximum(WriteKind::Curve);

@@ -295,8 +295,10 @@ TParameterImage ImageWithContent() {
     auto block = kavex::ImageBlock(image, b);
     for (int i = 0; i < kavex::kBlockSize; ++i) block[std::size_t(i)] = std::uint8_t(b * 3 + i + 1);
   }
-  for (int slot = 1; slot <= 16; ++slot)
+  for (int slot = 1; slot <= 16; ++slot) {
     kavex::SetFixedText(image.Curve(slot).SpindleName, QStringLiteral("Spindel %1").arg(slot));
+    kavex::BerechnePrfSum(image.Curve(slot));  // a converter takes a curve only with its sums right
+  }
   return image;
 }
 

@@ -62,7 +62,10 @@ class TurnTest : public ProgramTest {
       for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<std::uint8_t>(b + i + 1);
     }
     kavex::SetImageMagic(ParamImage);
-    for (int slot = 1; slot <= 16; ++slot) kavex::SetCurveMagic(ParamImage.Curve(slot));
+    for (int slot = 1; slot <= 16; ++slot) {
+      kavex::SetCurveMagic(ParamImage.Curve(slot));
+      kavex::BerechnePrfSum(ParamImage.Curve(slot));
+    }
     ParamImage.Curve(1).SpindleName[0] = 'S';
     Formstart->SpinEdit1->setValue(1);
   }

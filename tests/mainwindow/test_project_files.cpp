@@ -44,6 +44,7 @@ TParameterImage SampleImage(std::uint16_t currentIndex = 2) {
   image.General.Options = TOptionsBlock{};
   image.General.Options.ProfibusAddress = 1;
   image.General.Options.CurrentCurveIndex = currentIndex;
+  for (int slot = 1; slot <= 16; ++slot) kavex::BerechnePrfSum(image.Curve(slot));
   return image;
 }
 
@@ -231,9 +232,9 @@ TEST_F(ProjectTest, BadFilesChangeNothingAndSayWhy) {
        true, QString()},
       {"short file", good.left(12091), false,
        {{&TMessageCatalogue::MsgNotParamFile, &TMessageCatalogue::MsgCaptionError}}, true,
-       QStringLiteral("12091 bytes, the record has 12092")},
+       QStringLiteral("12091 Bytes, der Datensatz hat 12092")},
       {"empty file", QByteArray(""), false, {{&TMessageCatalogue::MsgNotParamFile, &TMessageCatalogue::MsgCaptionError}},
-       true, QStringLiteral("0 bytes, the record has 12092")},
+       true, QStringLiteral("0 Bytes, der Datensatz hat 12092")},
       {"write-protected, wrong magic", wrongMagic, true,
        {{&TMessageCatalogue::MsgSaveUnderNewName, &TMessageCatalogue::MsgFileWriteProtected},
         {&TMessageCatalogue::MsgNotParamFile, &TMessageCatalogue::MsgCaptionError}},
@@ -327,7 +328,7 @@ TEST_F(ProjectTest, ReadOnlyProjectLoadsAndKeepsItsProtection) {
   user::Choose(Formstart->Projektspeichern1);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].text,
-            FileMessageText(Formstart->MsgFileCreateRetry, path, QStringLiteral("the file is write protected")));
+            FileMessageText(Formstart->MsgFileCreateRetry, path, QStringLiteral("die Datei ist schreibgeschützt")));
   EXPECT_EQ(messages[0].caption, QString());
   EXPECT_EQ(messages[0].flags, 4);
   EXPECT_EQ(ReadRaw(path), ImageAsBytes(sample));
