@@ -32,6 +32,7 @@ constexpr SystemReason kSystemReasons[] = {
     {"Device or resource busy", "Das Gerät oder die Ressource ist belegt"},
     {"No such device", "Kein solches Gerät"},
     {"File name too long", "Der Dateiname ist zu lang"},
+    {"Resource temporarily unavailable", "Die Ressource ist vorübergehend nicht verfügbar"},
     {"Unknown error", "Unbekannter Fehler"},
 };
 

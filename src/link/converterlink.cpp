@@ -16,6 +16,8 @@
 
 namespace kavex {
 
+const QString kUsbRemovedReport = QStringLiteral("Error, USB removed...replug and read again ");
+
 namespace {
 
 // At most this many bytes are read in one receive event.
@@ -348,7 +350,7 @@ void ConverterLink::LineLost() {
 
 void ConverterLink::LostConnection() {
   LineLost();
-  Report(QStringLiteral("Error, USB removed...replug and read again "));
+  Report(kUsbRemovedReport);
 }
 
 void ConverterLink::Report(const QString& text) {

@@ -3,9 +3,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibraryInfo>
+#include <QRegularExpression>
 #include <QTranslator>
 
+#include "common/filemessage.h"
 #include "common/typecodes.h"
+#include "link/converterlink.h"
 
 namespace kavex::lang {
 namespace {
@@ -103,6 +106,19 @@ QString WriteStoppedText(int position, int count, int language) {
     return QStringLiteral("Write interrupted at block %1 of %2 - please write again").arg(position).arg(count);
   return QStringLiteral("Schreiben unterbrochen bei Block %1 von %2 - bitte nochmals schreiben").arg(position).arg(count);
 }
+
+QString PortErrorText(const QString& report, int language) {
+  if (language == 1) return report;
+  if (report == kavex::kUsbRemovedReport)
+    return QStringLiteral("Fehler, USB-Adapter entfernt ... bitte wieder einstecken und die Daten neu einlesen ");
+  static const QRegularExpression coded(QStringLiteral("^Error (\\d+): (.*)$"),
+                                        QRegularExpression::DotMatchesEverythingOption);
+  const QRegularExpressionMatch m = coded.match(report);
+  if (!m.hasMatch()) return report;
+  return QStringLiteral("Fehler %1: %2").arg(m.captured(1), kavex::LocalReason(m.captured(2)));
+}
+
+QString PortErrorCaption(int language) { return language == 1 ? QStringLiteral("Error") : QStringLiteral("Fehler"); }
 
 bool UseQtTranslations(int language) {
   static QTranslator* german = nullptr;

@@ -26,6 +26,11 @@ QString ConnectedCaption(const QString& programTitle, const QString& port, const
 // A test window's caption when no converter answered on `port`.
 QString NotConnectedCaption(const QString& programTitle, const QString& port, int language);
 
+// A port error of the link (kUsbRemovedReport, or "Error <code>: <the
+// system's text>") in the language, and the caption of its box.
+QString PortErrorText(const QString& report, int language);
+QString PortErrorCaption(int language);
+
 // The main window's activity text after a write stopped at the block at
 // `position` (1-based) of the `count` blocks it was to send.
 QString WriteStoppedText(int position, int count, int language);

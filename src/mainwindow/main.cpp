@@ -262,8 +262,7 @@ void TFormstart::FormCreate() {
   link_ = new kavex::ConverterLink(this);
   kavex::SetLink(link_);
   // The link's port errors, as error messages (never inside a wait).
-  connect(link_, &kavex::ConverterLink::portError, this,
-          [](const QString& text) { kavex::MessageBox(text, QStringLiteral("Error"), kavex::MB_ICONERROR); });
+  connect(link_, &kavex::ConverterLink::portError, this, &TFormstart::ShowPortError);
   // The port's error handler tells the user; the window shows it offline.
   connect(link_, &kavex::ConverterLink::connectionLost, this, &TFormstart::LostConnection);
   Panel9->show();

@@ -199,6 +199,12 @@ class TFormstart : public kavex::KavexForm, public TMessageCatalogue {
   bool ConverterSilentSince(std::uint64_t bytesBefore) const;
   // True while a read or a write runs (the link holds a user command).
   bool TransferRunning() const;
+  // A port error of the link, shown in the user's language. While a write
+  // runs (HoldUsbReport), the report of a removed adapter is kept back
+  // (UsbReportHeld): the write says what the converter holds then.
+  void ShowPortError(const QString& report);
+  bool HoldUsbReport = false;
+  bool UsbReportHeld = false;
 
   // ---- search (main_search.cpp) --------------------------------------------
   // Searches the listed ports, in a turn of its own on the link.

@@ -288,6 +288,20 @@ const ExtraMsg kExtraMsgs[] = {
      "Checksum error at diagram nr: %1\n"
      "The converter would refuse this diagram, so nothing was written. Please check the diagram in the diagram editor "
      "and take it with OK."},
+    {&TMessageCatalogue::MsgWriteLineLost,
+     "Die Verbindung zum Umformer ist während des Schreibens abgebrochen.\n"
+     "Der Umformer hält jetzt einen unvollständigen Stand: neu geschrieben sind die Blöcke %1 (%2 von %3), die "
+     "übrigen haben ihren alten Inhalt.\n"
+     "Bitte den Umformer wieder anschließen und die Daten nochmals schreiben (nicht einlesen: das übernähme den "
+     "unvollständigen Stand).",
+     "The connection to the converter was lost while writing.\n"
+     "The converter now holds a partial write: blocks %1 (%2 of %3) are new, the others keep their old content.\n"
+     "Please reconnect the converter and write the data again (do not read: that would take the partial state)."},
+    {&TMessageCatalogue::MsgWriteLineLostNoBlock,
+     "Die Verbindung zum Umformer ist abgebrochen, bevor ein Block geschrieben war: der Umformer hat seinen alten "
+     "Stand.\nBitte den Umformer wieder anschließen und die Daten nochmals schreiben.",
+     "The connection to the converter was lost before a block was written: the converter keeps its old state.\n"
+     "Please reconnect the converter and write the data again."},
 };
 const std::size_t kExtraMsgCount = std::size(kExtraMsgs);
 

@@ -103,6 +103,8 @@ struct TMessageCatalogue {
   // language (kExtraMsgs). "%1" stands for what the caller puts in.
   QString MsgCurveSumErrInFile;       // %1: the slots
   QString MsgCurveSumErrBeforeWrite;  // %1: the slots
+  QString MsgWriteLineLost;           // %1: the blocks written, %2: their number, %3: the blocks of the write
+  QString MsgWriteLineLostNoBlock;    // the line lost before the first block was written
 
   // Text and caption of the message box to show.
   QString MsgText;

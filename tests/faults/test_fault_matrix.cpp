@@ -13,6 +13,7 @@
 //     enabled).
 #include <QApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -586,7 +587,11 @@ Transfer EchoDownload() {
               EXPECT_FALSE(LogRed());
               return true;
             }
-            EXPECT_TRUE(t.Shown(QStringLiteral("Error writing firmware see block strucutre !")));
+            // The box says what the flash holds when blocks were written.
+            const QString failed = QStringLiteral("Error writing firmware see block structure !");
+            EXPECT_TRUE(t.Shown(failed) || !t.MessageTexts().filter(QRegularExpression("^" + QRegularExpression::escape(failed) +
+                                                                                          "\nBlocks written: \\d+ of 5 - ")).isEmpty())
+                << t.MessageTexts().join("|").toStdString();
             EXPECT_TRUE(LogRed());
             return false;
           }};

@@ -48,6 +48,7 @@ class SimLinkTest : public ProgramTest {
 struct LostCase {
   int language;
   const char* caption;
+  const char* report;  // the box, in the language
 };
 
 class LostConnectionTest : public SimLinkTest, public ::testing::WithParamInterface<LostCase> {};
@@ -63,7 +64,7 @@ TEST_P(LostConnectionTest, HangUpDuringARequestPutsTheWindowOffline) {
   kavex::Link().InTurn([] { EXPECT_FALSE(kavex::Link().SendWait3Timeout(3000)); });
   EXPECT_TRUE(kavex::Link().PortFailed);
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].text, "Error, USB removed...replug and read again ");
+  EXPECT_EQ(messages[0].text, QString::fromUtf8(GetParam().report));
   EXPECT_EQ(messages[0].flags, kavex::MB_ICONERROR);
   const QString caption = ProgramTitle + QString::fromLatin1(GetParam().caption);
   EXPECT_EQ(Formstart->Caption(), caption);
@@ -80,7 +81,10 @@ TEST_P(LostConnectionTest, HangUpDuringARequestPutsTheWindowOffline) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PortErrors, LostConnectionTest,
-                         ::testing::Values(LostCase{0, "    nicht verbunden !"}, LostCase{1, "     not connected !"}),
+                         ::testing::Values(LostCase{0, "    nicht verbunden !",
+                                                    "Fehler, USB-Adapter entfernt ... bitte wieder einstecken und die "
+                                                    "Daten neu einlesen "},
+                                           LostCase{1, "     not connected !", "Error, USB removed...replug and read again "}),
                          [](const ::testing::TestParamInfo<LostCase>& info) {
                            return std::string(info.param.language == 0 ? "German" : "English");
                          });
@@ -164,7 +168,7 @@ TEST_F(LostLineTest, ConverterGoneMidReadBeforeAnyGoodRead) {
   PressStart();
   // The first read stopped at block 100 with the port's own report.
   ASSERT_EQ(messages.size(), 1u) << MessageTexts().join(QLatin1Char('|')).toStdString();
-  EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("Error 5: "))) << messages[0].text.toStdString();
+  EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("Fehler 5: "))) << messages[0].text.toStdString();
   EXPECT_EQ(Formstart->Caption(), NotConnected());
   EXPECT_EQ(Form1->Offline, 1);
   EXPECT_EQ(kavex::Link().DataReadOnce(), 0);

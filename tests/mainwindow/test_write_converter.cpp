@@ -325,6 +325,10 @@ struct FaultCase {
   bool dataSent;            // the failing block's data went out
   QString TMessageCatalogue::*message;
   bool silent = false;      // not a byte came in answer to the failing request
+  // When the converter went silent after blocks were written, the message
+  // says what it holds: these blocks, their number.
+  const char* written = nullptr;
+  int writtenCount = 0;
 };
 
 TEST_F(WriteTest, EveryFaultEndsTheWriteAndKeepsTheNotice) {
@@ -345,7 +349,8 @@ TEST_F(WriteTest, EveryFaultEndsTheWriteAndKeepsTheNotice) {
       {"general header refused", &TFormstart::Panel9, kF7Blocks,
        {.when = W::Block, .match = 262, .what = A::Refuse}, 262, false, &TMessageCatalogue::MsgWriteBlockError},
       {"general header unanswered", &TFormstart::Panel2, kF5Blocks,
-       {.when = W::Block, .match = 262, .what = A::NoReply}, 262, false, &TMessageCatalogue::MsgWriteBlockError, true},
+       {.when = W::Block, .match = 262, .what = A::NoReply}, 262, false, &TMessageCatalogue::MsgWriteLineLost, true,
+       "0-255, 260-261", 258},
       // The header's "J" is the first byte since the header: only the answer
       // to the data tells that the converter refused them.
       {"general data refused", &TFormstart::Panel10, kF6Blocks,
@@ -372,7 +377,12 @@ TEST_F(WriteTest, EveryFaultEndsTheWriteAndKeepsTheNotice) {
     Formstart->DataInvalid = 0;
     user::Click(Formstart->*c.button);
 
-    ASSERT_EQ(MessageTexts(), QStringList({Formstart->MsgConfirmWrite, Formstart->*c.message}));
+    const QString expected = c.written ? (Formstart->*c.message)
+                                             .arg(QString::fromLatin1(c.written))
+                                             .arg(c.writtenCount)
+                                             .arg(c.blocks.size())
+                                       : Formstart->*c.message;
+    ASSERT_EQ(MessageTexts(), QStringList({Formstart->MsgConfirmWrite, expected}));
     EXPECT_EQ(messages[1].caption, Formstart->MsgCaptionError);
     EXPECT_EQ(messages[1].flags, 0x30);
     EXPECT_EQ(Formstart->DataInvalid, 1);

@@ -422,7 +422,8 @@ TEST_F(ConsoleTest, FileMenuLoadsAndSavesSets) {
   fileAnswers.push_back(shortFile);
   Form7->KonfigLaden1->trigger();
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].text, FileMessageText(services::Msg().MsgFileReadError, shortFile));
+  EXPECT_EQ(messages[0].text, FileMessageText(services::Msg().MsgFileReadError, shortFile,
+                                              QStringLiteral("479 Bytes, ein Variablensatz hat 480")));
   EXPECT_EQ(Form7->Rows[3].name->text(), QStringLiteral("Anders"));
   EXPECT_FALSE(Form7->ConsoleBusy);
 
