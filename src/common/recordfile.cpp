@@ -57,6 +57,16 @@ RecordReadResult RecordFromBytes(QByteArrayView bytes, std::span<std::uint8_t> r
   return result;
 }
 
+bool WriteAll(QIODevice& device, QByteArrayView bytes) {
+  qint64 done = 0;
+  while (done < bytes.size()) {
+    const qint64 n = device.write(bytes.data() + done, bytes.size() - done);
+    if (n <= 0) return false;
+    done += n;
+  }
+  return true;
+}
+
 RecordWriteStatus WriteRecord(const QString& path, std::span<const std::uint8_t> record, QString* error) {
   QSaveFile file(path);
   auto fail = [&](RecordWriteStatus status) {
@@ -68,8 +78,8 @@ RecordWriteStatus WriteRecord(const QString& path, std::span<const std::uint8_t>
   // itself: QSaveFile's commit does not notice when flushing its buffer
   // fails, and would put a cut file in place of the old one.
   if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return fail(RecordWriteStatus::CreateFailed);
-  const auto size = static_cast<qint64>(record.size());
-  if (file.write(reinterpret_cast<const char*>(record.data()), size) != size) return fail(RecordWriteStatus::WriteFailed);
+  if (!WriteAll(file, QByteArrayView(record.data(), static_cast<qsizetype>(record.size()))))
+    return fail(RecordWriteStatus::WriteFailed);
   if (!file.commit()) {
     if (error) *error = LocalReason(file.errorString());
     return RecordWriteStatus::WriteFailed;

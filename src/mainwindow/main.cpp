@@ -9,6 +9,8 @@
 
 #include "link/configkeysettings.h"
 #include "link/converterlink.h"
+#include "mainwindow/kavex_all.h"
+#include "mainwindow/language_texts.h"
 #include "platform/msgbox.h"
 
 TFormstart* Formstart = nullptr;
@@ -257,8 +259,11 @@ void TFormstart::FormCreate() {
   // The key of the newest generation until the search chooses another; a
   // key in the settings file that cannot be read is reported now.
   kavex::UseDefaultConfigKey();
+  const QString attention = kavex::lang::AttentionCaption(Form1 ? Form1->Language : 0);
+  const QString unreadable = kavex::SettingsFileReport();
+  if (!unreadable.isEmpty()) kavex::MessageBox(unreadable, attention, kavex::MB_ICONEXCLAMATION);
   const QString badKeys = kavex::BadConfigKeysReport();
-  if (!badKeys.isEmpty()) kavex::MessageBox(badKeys, QStringLiteral("Attention"), kavex::MB_ICONEXCLAMATION);
+  if (!badKeys.isEmpty()) kavex::MessageBox(badKeys, attention, kavex::MB_ICONEXCLAMATION);
   link_ = new kavex::ConverterLink(this);
   kavex::SetLink(link_);
   // The link's port errors, as error messages (never inside a wait).

@@ -20,6 +20,7 @@
 
 #include "common/eventpump.h"
 #include "common/filemessage.h"
+#include "common/recordfile.h"
 #include "common/typecodes.h"
 #include "link/comport.h"
 #include "link/configkeysettings.h"
@@ -691,7 +692,7 @@ void Tbootloader::ReadFlash() {
     return;
   }
   const QByteArray text = ReadBackHexText(kavex::Link().BlockBuffer());
-  if (file.write(text) != text.size() || !file.commit()) {
+  if (!kavex::WriteAll(file, text) || !file.commit()) {
     const QString why = file.errorString();
     file.cancelWriting();
     Box(QDir::toNativeSeparators(file.fileName()) + QStringLiteral("\n") + why, QStringLiteral("Error writing file !"));
@@ -745,7 +746,9 @@ void Tbootloader::RunVerify() {
   QSaveFile file(UnusedFileName(folder, ReadBackFileName(QDateTime::currentDateTime())));
   if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
     VerifyOk = 0;
-    Box(kavex::FileMessage(QStringLiteral("Error creating File - Try again!"), file.fileName(), file.errorString()),
+    // The loader's texts stay as they are: the system's reason too.
+    Box(QStringLiteral("Error creating File - Try again!\n") + QDir::toNativeSeparators(file.fileName()) +
+            QStringLiteral(": ") + file.errorString(),
         QString(), kavex::MB_YESNO);
     return end();
   }
@@ -765,7 +768,7 @@ void Tbootloader::RunVerify() {
     return fail(QStringLiteral("  Checksum Error try again!!"), QString());
   }
   const QByteArray text = ReadBackHexText(kavex::Link().BlockBuffer());
-  if (file.write(text) != text.size() || !file.commit()) {
+  if (!kavex::WriteAll(file, text) || !file.commit()) {
     const QString why = file.errorString();
     file.cancelWriting();
     Log(kLogRed, QStringLiteral("Verify failed"));

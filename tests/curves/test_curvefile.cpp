@@ -1,14 +1,12 @@
 // Curve files: the file unit, and opening and saving from the curve editor.
-#include <sys/resource.h>
-
 #include <QDir>
 #include <QFileInfo>
 
-#include <csignal>
 #include <cstring>
 
 #include "editor_support.h"
 #include "support/file_messages.h"
+#include "support/file_size_limit.h"
 
 namespace {
 namespace curvefile_test {
@@ -20,29 +18,6 @@ using curvetest::EditorTest;
 using curvetest::ReadRaw;
 using curvetest::SampleCurve;
 using curvetest::WriteRaw;
-
-// While it lives, files of this process cannot grow beyond `bytes`: a write
-// past it fails as on a full disk.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    rlimit limit = old_;
-    limit.rlim_cur = bytes;
-    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, oldHandler_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit old_{};
-  void (*oldHandler_)(int) = nullptr;
-};
 
 TEST(CurveFileUnit, ReadChecksSizeAndMagicBeforeTouchingTheRecord) {
   QTemporaryDir dir;

@@ -21,6 +21,7 @@
 #include "monitor/statuswords.h"
 #include "monitor_sim_fixture.h"
 #include "support/file_messages.h"
+#include "support/file_size_limit.h"
 
 namespace {
 namespace console_test {
@@ -435,6 +436,35 @@ TEST_F(ConsoleTest, FileMenuLoadsAndSavesSets) {
   EXPECT_FALSE(Form7->ConsoleBusy);
   const Hex t = Tick(Form7);
   EXPECT_NE(std::find(t.begin(), t.end(), "0C 00 09"), t.end());
+}
+
+// A set saved over an older one on a full disk: the old set stays as it was,
+// and the question names the file and why.
+TEST_F(ConsoleTest, SavingASetOnAFullDiskKeepsTheOldSet) {
+  Connect("0875");
+  WriteSet(QStringLiteral("default0875.van"), Set0875());
+  Open(Form7);
+  const QString target = dir.filePath(QStringLiteral("Debug/alt.van"));
+  const QByteArray old(480, 'a');
+  {
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(old), old.size());
+  }
+  Form7->Rows[3].name->setText(QStringLiteral("Neu"));
+  fileAnswers.push_back(target);
+  messageAnswers = {kavex::IDYES};  // give up
+  {
+    const FileSizeLimit limit(100);
+    Form7->KonfigSpeichern1->trigger();
+  }
+  QFile saved(target);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll(), old);
+  ASSERT_EQ(MessageTexts(), QStringList{FileMessageText(services::Msg().MsgFileCreateRetry, target,
+                                                        QStringLiteral("Die Datei ist zu groß"))})
+      << MessageTexts().join("|").toStdString();
+  EXPECT_EQ(messages[0].caption, services::Msg().MsgCaptionError);
 }
 
 TEST_F(ConsoleTest, TextsFollowTheLanguage) {
