@@ -92,7 +92,7 @@ void TTestrun::FormActivate() {
 }
 
 void TTestrun::LMDSpeedButton2Click() {
-  kavex::Link().StartCommand([this] { spindle::RunTestRun(Spindle, *plot_, WorkCurve); });
+  services::StartUserCommand([this] { spindle::RunTestRun(Spindle, *plot_, WorkCurve); });
 }
 
 void TTestrun::LMDSpeedButton3Click() { Spindle.StopButton(); }

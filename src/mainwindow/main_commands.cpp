@@ -299,6 +299,8 @@ void TFormstart::Passoverbtn3Click() {
   if (kavex::types::IsOneOf(link_->TypeCode, {"0714", "0743", "0741", "0745", "0871"})) An_eing_0743->ShowModal();
   else if (kavex::types::Family0918(link_->TypeCode)) An_eing_0918->ShowModal();
   else if (kavex::types::IsOneOf(link_->TypeCode, {"0873", "0884", "0875", "0736"})) An_eing_0873->ShowModal();
+  // A type without such a dialog: said, not a click that does nothing.
+  else ShowMsg(MsgNoAnalogInputsForType.arg(link_->TypeCode), MsgCaptionAttention, kavex::MB_ICONEXCLAMATION);
 }
 
 void TFormstart::Passoverbtn4Click() { An_ausg->ShowModal(); }

@@ -13,6 +13,7 @@
 #include "mainwindow/main.h"
 #include "platform/msgbox.h"
 #include "services/progress.h"
+#include "services/services.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ void TFormstart::Panel1Click() {
 }
 
 void TFormstart::ReadConverterNow() {
-  link_->StartCommand([this] { ReadMemory(); });
+  services::StartUserCommand([this] { ReadMemory(); });
 }
 
 void TFormstart::ReadMemory() {

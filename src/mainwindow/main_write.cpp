@@ -28,6 +28,7 @@
 #include "mainwindow/main.h"
 #include "platform/msgbox.h"
 #include "services/progress.h"
+#include "services/services.h"
 
 namespace {
 
@@ -211,13 +212,13 @@ void RunMainWrite(TFormstart& f, WriteKind kind) {
 }  // namespace
 
 void TFormstart::Panel2Click() {
-  link_->StartCommand([this] { RunMainWrite(*this, WriteKind::ProjectData); });
+  services::StartUserCommand([this] { RunMainWrite(*this, WriteKind::ProjectData); });
 }
 void TFormstart::Panel10Click() {
-  link_->StartCommand([this] { RunMainWrite(*this, WriteKind::IoOnly); });
+  services::StartUserCommand([this] { RunMainWrite(*this, WriteKind::IoOnly); });
 }
 void TFormstart::Panel9Click() {
-  link_->StartCommand([this] { RunMainWrite(*this, WriteKind::All); });
+  services::StartUserCommand([this] { RunMainWrite(*this, WriteKind::All); });
 }
 
 bool TFormstart::SchreibeKennlinie(int slot) {
@@ -229,6 +230,7 @@ bool TFormstart::SchreibeKennlinie(int slot) {
   // outcome is then not known here.
   auto written = std::make_shared<bool>(false);
   const auto start = link_->StartCommand([this, slot, written] { *written = WriteCurve(slot); });
+  if (start == kavex::ConverterLink::Start::Refused) services::SayLinkBusy();
   return start == kavex::ConverterLink::Start::Now && *written;
 }
 

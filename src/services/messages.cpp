@@ -302,6 +302,12 @@ const ExtraMsg kExtraMsgs[] = {
      "Stand.\nBitte den Umformer wieder anschließen und die Daten nochmals schreiben.",
      "The connection to the converter was lost before a block was written: the converter keeps its old state.\n"
      "Please reconnect the converter and write the data again."},
+    {&TMessageCatalogue::MsgLinkBusy,
+     "Der Umformer war mit einem anderen Auftrag beschäftigt: der Befehl wurde nicht ausgeführt. Bitte nochmals "
+     "versuchen.",
+     "The converter was busy with another task: the command was not carried out. Please try again."},
+    {&TMessageCatalogue::MsgNoAnalogInputsForType, "Der Typ %1 hat keine analogen Eingänge zum Einstellen.",
+     "Type %1 has no analog inputs to set."},
 };
 const std::size_t kExtraMsgCount = std::size(kExtraMsgs);
 

@@ -105,6 +105,8 @@ struct TMessageCatalogue {
   QString MsgCurveSumErrBeforeWrite;  // %1: the slots
   QString MsgWriteLineLost;           // %1: the blocks written, %2: their number, %3: the blocks of the write
   QString MsgWriteLineLostNoBlock;    // the line lost before the first block was written
+  QString MsgLinkBusy;                // a command refused while another one holds the link
+  QString MsgNoAnalogInputsForType;   // %1: the type code
 
   // Text and caption of the message box to show.
   QString MsgText;

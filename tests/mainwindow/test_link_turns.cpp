@@ -113,6 +113,25 @@ TEST_F(TurnTest, F9DuringAPollCycleReadsAfterTheCycle) {
   EXPECT_TRUE(messages.empty()) << MessageTexts().join(QLatin1Char('|')).toStdString();
 }
 
+// A command given while another one waits for its turn is not carried out,
+// and the user is told so once the link is free again.
+TEST_F(TurnTest, AWriteRefusedWhileAReadWaitsForItsTurnSaysSoAfterTheRead) {
+  StartConverter();
+  sim.addFault(Fault{.when = Fault::When::Command, .match = 0x0C, .what = Fault::What::Delay, .value = 60});
+  Formstart->Show();
+  Formstart->SpinEdit1->setFocus();
+  QTimer::singleShot(20, Formstart, [&] {
+    QTest::keyClick(Formstart->SpinEdit1, Qt::Key_F9);
+    QTest::keyClick(Formstart->SpinEdit1, Qt::Key_F7);
+    EXPECT_TRUE(messages.empty());
+  });
+  EXPECT_TRUE(PollOnce());
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !messages.empty(); }, 10000));
+  EXPECT_EQ(MessageTexts(), QStringList{Formstart->MsgLinkBusy});
+  EXPECT_EQ(Count(0x23), 307);
+  EXPECT_EQ(Count(0x22), 0);
+}
+
 TEST_F(TurnTest, APollTickDuringAReadIsSkippedAndTheReadCompletes) {
   StartConverter();
   int polls = 0, skipped = 0;
