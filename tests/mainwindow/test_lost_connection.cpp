@@ -249,6 +249,26 @@ TEST_F(LostLineTest, NewConverterOnThePortAfterASilentOneIsRead) {
   ExpectF9ReadsANewConverter();
 }
 
+// The adapter removed in the middle of F7: one message, in the interface's
+// language, saying that the converter now holds a partial write and which
+// blocks are new (not the general "read again", which would take the half
+// written state into the image).
+TEST_F(LostLineTest, AdapterRemovedDuringAWriteSaysWhatTheConverterHolds) {
+  Attach(first);
+  UsePorts({port_});
+  PressStart();
+  ASSERT_EQ(kavex::Link().DataReadOnce(), 1) << MessageTexts().join(QLatin1Char('|')).toStdString();
+  first.addFault(Fault{.when = Fault::When::Block, .match = 65, .what = Fault::What::HangUp});
+  messages.clear();
+  user::Click(Formstart->Panel9);
+  ASSERT_EQ(MessageTexts(), QStringList({Formstart->MsgConfirmWrite, Formstart->MsgWriteLineLost.arg(
+                                                                         QStringLiteral("0-64"), QStringLiteral("65"),
+                                                                         QStringLiteral("307"))}));
+  EXPECT_EQ(messages[1].caption, Formstart->MsgCaptionError);
+  EXPECT_EQ(Formstart->Caption(), NotConnected());
+  EXPECT_FALSE(Formstart->Panel8->isHidden());
+}
+
 }  // namespace
 
 }  // namespace lost_connection_test

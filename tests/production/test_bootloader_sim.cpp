@@ -371,6 +371,41 @@ TEST_F(LoaderTest, ABadHexFileIsRefusedBeforeAnythingIsWritten) {
   EXPECT_EQ(bootloader->RowCount, 0);
 }
 
+// A file larger than any firmware is refused before it is read into memory;
+// data of a good file beyond the flash is named in the log.
+TEST_F(LoaderTest, AFileTooLargeIsRefusedUnreadAndDataBeyondTheFlashIsLogged) {
+  Start("0875", 115200);
+  const QString huge = Firmware("huge.hex");
+  {
+    QFile f(huge);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.resize(100 * 1024 * 1024));  // sparse: costs no disk
+  }
+  fileAnswers.push_back(huge);
+  OpenLoader();
+  EXPECT_TRUE(Shown(QDir::toNativeSeparators(huge) +
+                    "\nThe file has 104857600 bytes, more than any firmware for this converter's flash (at most "
+                    "4194304 bytes) - file not read!"))
+      << MessageTexts().join(" | ").toStdString();
+  EXPECT_EQ(Log(), (std::vector<std::string>{"11 4B 58"}));
+  sim.stop();
+
+  Start("0875", 115200, true);
+  // One word past the end of the flash (HEX address 0x30000), before the end record.
+  QByteArray text = HexOf(SampleWords());
+  text.chop(QByteArray(":00000001FF\r\n").size());
+  text += loaderfiles::HexRecord(4, 0, {0x00, 0x03}) + loaderfiles::HexRecord(0, 0, {0x56, 0x34, 0x12, 0x00}) +
+          ":00000001FF\r\n";
+  WriteFile(Firmware("long.hex"), text);
+  fileAnswers.push_back(Firmware("long.hex"));
+  messages.clear();
+  OpenLoader();
+  EXPECT_TRUE(Shown("Firmware successfully written !")) << MessageTexts().join(" | ").toStdString();
+  EXPECT_TRUE(MemoLines().contains(
+      "4 data bytes of the file lie beyond the flash (HEX address 0x30000 and up) and were ignored!"))
+      << MemoLines().join(" | ").toStdString();
+}
+
 TEST_F(LoaderTest, VerifyWithoutAFirmwareFileFailsBeforeTheDump) {
   Start("0875", 115200, true);
   OpenLoader([&] {

@@ -51,6 +51,7 @@ struct HexCase {
   std::vector<std::uint16_t> rows;                            // row addresses, in order
   std::vector<std::pair<int, std::uint32_t>> words;           // word index -> value
   std::vector<HexLineProblem> problems;
+  qint64 beyond = 0;  // data bytes beyond the flash, counted for the log
 };
 
 std::string Corrupt(std::string line, std::size_t at, char c) {
@@ -92,10 +93,10 @@ TEST(IntelHexReader, TakesWhatIsThereAndRefusesWhatIsNot) {
       {"type 6 refuses the file", kUpper0 + Rec(6, 0, {}) + data0100 + kEnd, false, true, false, {}, {}, {}},
       {"words from 49,152 on are dropped",
        kUpper0 + Rec(4, 0, {0, 3}) + Rec(0, 0, Words({1})) + Rec(4, 0, {0, 2}) + Rec(0, 0xFFFC, Words({9})) + kEnd,
-       true, true, false, {0xBFE0}, {{0xBFFF, 9}}, {}},
+       true, true, false, {0xBFE0}, {{0xBFFF, 9}}, {}, 4},
       {"bytes at the top of the 4 GB address space are dropped, not wrapped to 0",
        kUpper0 + Rec(0, 0, Words({1})) + Rec(4, 0, {0xFF, 0xFF}) + Rec(0, 0xFFFE, {0xAA, 0xBB, 0xCC, 0xDD}) + kEnd,
-       true, true, false, {0}, {{0, 1}, {1, kErasedWord}}, {}},
+       true, true, false, {0}, {{0, 1}, {1, kErasedWord}}, {}, 4},
       {"protected rows are read like any other, in order of first appearance",
        kUpper0 + Rec(0, 0x1000, Words({5})) + Rec(0, 0x0200, Words({6})) + Rec(0, 0x1004, Words({7})) + kEnd, true,
        true, false, {0x400, 0x80}, {{0x400, 5}, {0x401, 7}, {0x80, 6}}, {}},
@@ -120,6 +121,7 @@ TEST(IntelHexReader, TakesWhatIsThereAndRefusesWhatIsNot) {
       continue;
     }
     EXPECT_EQ(r.endMissing, c.endMissing);
+    EXPECT_EQ(r.bytesBeyondFlash, c.beyond);
     EXPECT_EQ(r.rowAddresses, c.rows);
     ASSERT_EQ(r.rows.size(), c.rows.size());
     for (auto [index, value] : c.words) EXPECT_EQ(r.image.at(std::size_t(index)), value) << "word " << index;
