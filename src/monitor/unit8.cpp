@@ -37,10 +37,10 @@ enum RowState { kUnused = 0, kNoReply = 1, kAnswered = 2 };
 int Ask(const QString& text, const QString& caption, int flags) { return services::Msg().ShowMsg(text, caption, flags); }
 
 // The logger's own texts, in the language of the interface.
-QString Text(const char* german, const char* english) {
+QString LoggerText(const char* german, const char* english) {
   return QString::fromUtf8(services::Language() == 1 ? english : german);
 }
-QString ErrorCaption() { return Text("fehler", "error"); }
+QString ErrorCaption() { return LoggerText("fehler", "error"); }
 
 QDateTime CurrentTime() { return TForm8::Now ? TForm8::Now() : QDateTime::currentDateTime(); }
 
@@ -188,7 +188,7 @@ void TForm8::LogError(std::uint16_t word) {
     const QByteArray line = dtl::ErrorLogLine(dtl::DateTimeText(CurrentTime(), LocalFormat), word);
     if (errorLog_->write(line) != line.size() || !errorLog_->flush()) {
       // The lines written so far stay; the log goes no further.
-      ReportLater(FileMessage(Text("Fehler beim Schreiben der Datei !", "Error writing file !"), errorLog_->fileName(),
+      ReportLater(FileMessage(LoggerText("Fehler beim Schreiben der Datei !", "Error writing file !"), errorLog_->fileName(),
                               LocalReason(errorLog_->errorString())));
       CloseLogFile();
     }
@@ -208,7 +208,7 @@ void TForm8::OpenErrorLog(const QString& name) {
   CloseLogFile();
   auto log = std::make_unique<QFile>(name);
   if (!log->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    ReportLater(FileMessage(Text("Fehler beim Anlegen der Datei !", "Error creating file !"), name,
+    ReportLater(FileMessage(LoggerText("Fehler beim Anlegen der Datei !", "Error creating file !"), name,
                             LocalReason(log->errorString())));
     return;
   }
@@ -257,7 +257,7 @@ void TForm8::NewDatafile() {
   if (!SnapshotDone && services::DataReadOk() == 1) {
     QString error;
     if (!dtl::WriteSnapshot(names.ps5, ParamImage, &error))
-      ReportLater(FileMessage(Text("Fehler beim Schreiben der Datei !", "Error writing file !"), names.ps5, error));
+      ReportLater(FileMessage(LoggerText("Fehler beim Schreiben der Datei !", "Error writing file !"), names.ps5, error));
   }
   SnapshotDone = true;
   LMDSpeedButton2->setText(IdentText(Link().IdentBytes));
@@ -274,7 +274,7 @@ void TForm8::ContinueInNewFile(bool rollover) {
   QString error;
   if (!dtl::CreateDataFile(names.dtl, VariableSet, InfoBlock, &error)) {
     DataFileName.clear();
-    ReportLater(FileMessage(Text("Fehler beim Anlegen der Datei !", "Error creating file !"), names.dtl, error));
+    ReportLater(FileMessage(LoggerText("Fehler beim Anlegen der Datei !", "Error creating file !"), names.dtl, error));
     return;
   }
   // Samples of a tick that runs meanwhile were taken with the old set.
@@ -295,7 +295,7 @@ void TForm8::AppendSampleBlock() {
     if (!failureReported_) {
       failureReported_ = true;
       // The file keeps the blocks written before; sampling goes on unstored.
-      ReportLater(FileMessage(Text("Fehler beim Schreiben der Datei ! Die Aufzeichnung bis hierher bleibt erhalten, "
+      ReportLater(FileMessage(LoggerText("Fehler beim Schreiben der Datei ! Die Aufzeichnung bis hierher bleibt erhalten, "
                                    "weitere Daten werden nicht gespeichert.",
                                    "Error writing file ! The recording so far is kept, no further data are stored."),
                               DataFileName, error));
@@ -322,21 +322,21 @@ void TForm8::SpeedButton1Click() {
     return;
   }
   if (!VariablesLoaded) {
-    Ask(Text("Keine Variablen geladen, bitte jetzt laden, um zu starten", "No variables loaded, please load now to start"),
+    Ask(LoggerText("Keine Variablen geladen, bitte jetzt laden, um zu starten", "No variables loaded, please load now to start"),
         QStringLiteral("OK"), MB_ICONEXCLAMATION);
     if (!LoadSetFromMenu()) {
       SpeedButton1->setChecked(false);
       return;
     }
     if (NewFileRequested) {
-      Ask(Text("Bitte die Datei für die Aufzeichnung wählen (oder Abbrechen für keine Speicherung)",
+      Ask(LoggerText("Bitte die Datei für die Aufzeichnung wählen (oder Abbrechen für keine Speicherung)",
                "please select datafile for datalog (or quit for no storage)"),
           QStringLiteral("OK"), MB_ICONEXCLAMATION);
       NewDatafile();
     }
     SLScope1->SetTitle(dtl::DateTimeText(CurrentTime(), LocalFormat));
   } else if (NewFileRequested) {
-    Ask(Text("Bitte die Datei für die Aufzeichnung wählen (oder Abbrechen für keine Speicherung)",
+    Ask(LoggerText("Bitte die Datei für die Aufzeichnung wählen (oder Abbrechen für keine Speicherung)",
              "please select datafile for datalog(or quit for no storage)"),
         QStringLiteral("OK"), MB_ICONEXCLAMATION);
     NewDatafile();
@@ -355,7 +355,7 @@ void TForm8::Stopdatalog() {
 }
 
 void TForm8::Button1Click() {
-  if (Ask(Text("Daten wirklich löschen ? (OK)", "really clear data ? (ok)"), Text("Achtung !", "attention !"),
+  if (Ask(LoggerText("Daten wirklich löschen ? (OK)", "really clear data ? (ok)"), LoggerText("Achtung !", "attention !"),
           MB_OKCANCEL_EXCL) != IDOK)
     return;
   ++resets_;
@@ -378,7 +378,7 @@ void TForm8::FormActivate() {
   TakeUserLocale();
   const QString debug = QDir(services::ProgramDir()).filePath(QStringLiteral("Debug"));
   if (!QDir::setCurrent(debug)) {
-    Ask(Text("E/A-Fehler: ", "I/O error: ") + QDir::toNativeSeparators(debug), services::Msg().MsgCaptionError, MB_OK);
+    Ask(LoggerText("E/A-Fehler: ", "I/O error: ") + QDir::toNativeSeparators(debug), services::Msg().MsgCaptionError, MB_OK);
     return;
   }
   SetDefaultDialogFolder(QString());
@@ -407,7 +407,7 @@ void TForm8::FormActivate() {
 }
 
 void TForm8::FormClose() {
-  const int answer = Ask(Text("Aufzeichnung nach dem Schließen fortsetzen \"Ja\" oder mit \"Nein\" beenden ?",
+  const int answer = Ask(LoggerText("Aufzeichnung nach dem Schließen fortsetzen \"Ja\" oder mit \"Nein\" beenden ?",
                               "Continue  with datalog when closed \"Yes\" or \"No\" stop datalog  ?"),
                          QString(), MB_YESNO);
   if (answer != IDYES) Stopdatalog();
