@@ -105,7 +105,8 @@ QString WhyFolderCannotBeMade(const QString& folder) {
     if (i == 0 || parts[i].isEmpty()) continue;
     const QFileInfo info(path);
     if (info.exists() && !info.isDir())
-      return OwnText("%1 ist eine Datei, kein Ordner", "%1 is a file, not a folder").arg(QDir::toNativeSeparators(path));
+      return OwnText("%1 ist eine Datei, kein Ordner", "%1 is a file, not a folder")
+          .arg(QDir::toNativeSeparators(path));
     if (info.exists()) continue;
     const QFileInfo parent(info.absolutePath());
     if (!parent.isWritable()) return LocalReason(QStringLiteral("Permission denied"));

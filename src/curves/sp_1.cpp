@@ -1111,8 +1111,8 @@ void TFormkennlinien::ffnen1Click() {
 }
 
 void TFormkennlinien::CloseAfterFailedOpen() {
-  if (CurveModified && Msg().ShowMsg(Msg().MsgReallyCancel, Msg().MsgCaptionAttention, kavex::MB_OKCANCEL_EXCL) !=
-                           kavex::IDOK)
+  if (CurveModified &&
+      Msg().ShowMsg(Msg().MsgReallyCancel, Msg().MsgCaptionAttention, kavex::MB_OKCANCEL_EXCL) != kavex::IDOK)
     return;
   Close();
 }

@@ -375,12 +375,14 @@ void TComPort::OnError(int qtError) {
       code = kErrorAccessDenied;
       if (LacksPermission(DeviceName)) {
 #ifdef Q_OS_WIN
-        text = LocalReason(text) + OwnText(" (keine Berechtigung, den Port zu öffnen)", " (no permission to open the port)");
+        text = LocalReason(text) +
+               OwnText(" (keine Berechtigung, den Port zu öffnen)", " (no permission to open the port)");
 #else
         text = LocalReason(text) +
-               OwnText(" (keine Berechtigung, den Port zu öffnen: den Benutzer in die Gruppe 'dialout' aufnehmen und neu "
-                       "anmelden)",
-                       " (no permission to open the port: add the user to the group 'dialout' and log in again)");
+               OwnText(
+                   " (keine Berechtigung, den Port zu öffnen: den Benutzer in die Gruppe 'dialout' aufnehmen und neu "
+                   "anmelden)",
+                   " (no permission to open the port: add the user to the group 'dialout' and log in again)");
 #endif
       }
       break;
@@ -396,7 +398,8 @@ void TComPort::OnError(int qtError) {
       // the port open and its notifier firing, so close it here, before
       // anybody shows a message about it.
       code = kErrorAccessDenied;
-      text = OwnText("Das Gerät wurde entfernt oder arbeitet nicht mehr (%1)", "The device was removed or stopped working (%1)")
+      text = OwnText("Das Gerät wurde entfernt oder arbeitet nicht mehr (%1)",
+                     "The device was removed or stopped working (%1)")
                  .arg(LocalReason(text));
       ClosePort();
       port_->clearError();

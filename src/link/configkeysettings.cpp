@@ -96,9 +96,10 @@ QString BadConfigKeysText(const QString& file, const QStringList& bad) {
   const bool one = bad.size() == 1;
   if (ReasonLanguage() == 0)
     return QStringLiteral("Einstellungsdatei %1:\n%2 %3 keine zwei Hexadezimal-Bytes (wie 4B 58); %4 verwendet.")
-        .arg(QDir::toNativeSeparators(file), bad.join(QStringLiteral(", ")),
-             one ? QStringLiteral("ist") : QStringLiteral("sind"),
-             one ? QStringLiteral("der eingebaute Schlüssel wird") : QStringLiteral("die eingebauten Schlüssel werden"));
+        .arg(
+            QDir::toNativeSeparators(file), bad.join(QStringLiteral(", ")),
+            one ? QStringLiteral("ist") : QStringLiteral("sind"),
+            one ? QStringLiteral("der eingebaute Schlüssel wird") : QStringLiteral("die eingebauten Schlüssel werden"));
   return QStringLiteral("Settings file %1:\n%2 %3 not two hexadecimal bytes (such as 4B 58); the built-in %4 used.")
       .arg(QDir::toNativeSeparators(file), bad.join(QStringLiteral(", ")),
            one ? QStringLiteral("is") : QStringLiteral("are"), one ? QStringLiteral("key is") : QStringLiteral("keys are"));
@@ -121,14 +122,14 @@ QString SettingsFileReport() {
       settings.allKeys();
       if (settings.status() == QSettings::FormatError)
         reason = OwnText("kein gültiges INI-Format", "not a valid INI format");
-      else if (settings.status() == QSettings::AccessError)
-        reason = LocalReason(QStringLiteral("Permission denied"));
+      else if (settings.status() == QSettings::AccessError) reason = LocalReason(QStringLiteral("Permission denied"));
     }
   }
   if (reason.isEmpty()) return QString();
-  return OwnText("Die Einstellungsdatei %1 kann nicht gelesen werden: %2.\n"
-                 "Die eingebauten Schlüssel und Ordner werden verwendet.",
-                 "The settings file %1 cannot be read: %2.\nThe built-in keys and folders are used.")
+  return OwnText(
+             "Die Einstellungsdatei %1 kann nicht gelesen werden: %2.\n"
+             "Die eingebauten Schlüssel und Ordner werden verwendet.",
+             "The settings file %1 cannot be read: %2.\nThe built-in keys and folders are used.")
       .arg(QDir::toNativeSeparators(file), reason);
 }
 

@@ -118,22 +118,26 @@ QString ProgramFolderText(const kavex::ProgramFolderSetup& setup, int language) 
   if (!setup.unusable.isEmpty()) {
     const QString unusable = QDir::toNativeSeparators(setup.unusable);
     const QString folder = QDir::toNativeSeparators(setup.folder);
-    lines << (en ? QStringLiteral("The data folder %1 cannot be made: %2.") : QStringLiteral("Der Datenordner %1 kann nicht angelegt werden: %2."))
-                     .arg(unusable, setup.reason);
+    lines << (en ? QStringLiteral("The data folder %1 cannot be made: %2.")
+                 : QStringLiteral("Der Datenordner %1 kann nicht angelegt werden: %2."))
+                 .arg(unusable, setup.reason);
     if (!setup.noStandIn)
-      lines << (en ? QStringLiteral("Projects, variable sets, curves and backups are kept in %1 for now, a temporary folder "
-                                    "that may be lost when the computer restarts.")
-                   : QStringLiteral("Projekte, Variablensätze, Kennlinien und Sicherungen werden vorerst in %1 gespeichert, "
-                                    "einem vorläufigen Ordner, der beim Neustart des Rechners verloren gehen kann."))
-                       .arg(folder);
+      lines << (en ? QStringLiteral(
+                         "Projects, variable sets, curves and backups are kept in %1 for now, a temporary folder "
+                         "that may be lost when the computer restarts.")
+                   : QStringLiteral(
+                         "Projekte, Variablensätze, Kennlinien und Sicherungen werden vorerst in %1 gespeichert, "
+                         "einem vorläufigen Ordner, der beim Neustart des Rechners verloren gehen kann."))
+                   .arg(folder);
     else
       lines << (en ? QStringLiteral("No temporary folder could be made either: the program reads its files from %1 and "
                                     "saves only where you choose a folder when saving.")
                    : QStringLiteral("Auch ein vorläufiger Ordner kann nicht angelegt werden: das Programm liest seine "
                                     "Dateien aus %1 und speichert nur, wo Sie beim Speichern einen Ordner wählen."))
-                       .arg(folder);
+                   .arg(folder);
     lines << (en ? QStringLiteral("Please let the data folder be made, or name another one with KAVEX_DATA_DIR.")
-                 : QStringLiteral("Bitte den Datenordner anlegbar machen oder mit KAVEX_DATA_DIR einen anderen nennen."));
+                 : QStringLiteral(
+                       "Bitte den Datenordner anlegbar machen oder mit KAVEX_DATA_DIR einen anderen nennen."));
   }
   lines << setup.problems;
   return lines.join(QLatin1Char('\n'));

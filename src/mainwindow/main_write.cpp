@@ -74,9 +74,7 @@ int WriteBlockList(TFormstart& f, const TParameterImage& image, const std::vecto
 QString LineLostText(const TFormstart& f, const std::vector<int>& blocks, int stoppedAt) {
   if (stoppedAt <= 0) return f.MsgWriteLineLostNoBlock;
   const std::vector<int> written(blocks.begin(), blocks.begin() + stoppedAt);
-  return f.MsgWriteLineLost.arg(kavex::BlockRangesText(written))
-      .arg(written.size())
-      .arg(blocks.size());
+  return f.MsgWriteLineLost.arg(kavex::BlockRangesText(written)).arg(written.size()).arg(blocks.size());
 }
 
 // While a write runs, the report of a removed adapter is the write's to give.

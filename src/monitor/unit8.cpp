@@ -188,8 +188,8 @@ void TForm8::LogError(std::uint16_t word) {
     const QByteArray line = dtl::ErrorLogLine(dtl::DateTimeText(CurrentTime(), LocalFormat), word);
     if (errorLog_->write(line) != line.size() || !errorLog_->flush()) {
       // The lines written so far stay; the log goes no further.
-      ReportLater(FileMessage(LoggerText("Fehler beim Schreiben der Datei !", "Error writing file !"), errorLog_->fileName(),
-                              LocalReason(errorLog_->errorString())));
+      ReportLater(FileMessage(LoggerText("Fehler beim Schreiben der Datei !", "Error writing file !"),
+                              errorLog_->fileName(), LocalReason(errorLog_->errorString())));
       CloseLogFile();
     }
   }
@@ -257,7 +257,8 @@ void TForm8::NewDatafile() {
   if (!SnapshotDone && services::DataReadOk() == 1) {
     QString error;
     if (!dtl::WriteSnapshot(names.ps5, ParamImage, &error))
-      ReportLater(FileMessage(LoggerText("Fehler beim Schreiben der Datei !", "Error writing file !"), names.ps5, error));
+      ReportLater(
+          FileMessage(LoggerText("Fehler beim Schreiben der Datei !", "Error writing file !"), names.ps5, error));
   }
   SnapshotDone = true;
   LMDSpeedButton2->setText(IdentText(Link().IdentBytes));
@@ -295,10 +296,11 @@ void TForm8::AppendSampleBlock() {
     if (!failureReported_) {
       failureReported_ = true;
       // The file keeps the blocks written before; sampling goes on unstored.
-      ReportLater(FileMessage(LoggerText("Fehler beim Schreiben der Datei ! Die Aufzeichnung bis hierher bleibt erhalten, "
-                                   "weitere Daten werden nicht gespeichert.",
-                                   "Error writing file ! The recording so far is kept, no further data are stored."),
-                              DataFileName, error));
+      ReportLater(
+          FileMessage(LoggerText("Fehler beim Schreiben der Datei ! Die Aufzeichnung bis hierher bleibt erhalten, "
+                                 "weitere Daten werden nicht gespeichert.",
+                                 "Error writing file ! The recording so far is kept, no further data are stored."),
+                      DataFileName, error));
     }
     return;
   }
@@ -322,7 +324,8 @@ void TForm8::SpeedButton1Click() {
     return;
   }
   if (!VariablesLoaded) {
-    Ask(LoggerText("Keine Variablen geladen, bitte jetzt laden, um zu starten", "No variables loaded, please load now to start"),
+    Ask(LoggerText("Keine Variablen geladen, bitte jetzt laden, um zu starten",
+                   "No variables loaded, please load now to start"),
         QStringLiteral("OK"), MB_ICONEXCLAMATION);
     if (!LoadSetFromMenu()) {
       SpeedButton1->setChecked(false);
@@ -330,14 +333,14 @@ void TForm8::SpeedButton1Click() {
     }
     if (NewFileRequested) {
       Ask(LoggerText("Bitte die Datei für die Aufzeichnung wählen (oder Abbrechen für keine Speicherung)",
-               "please select datafile for datalog (or quit for no storage)"),
+                     "please select datafile for datalog (or quit for no storage)"),
           QStringLiteral("OK"), MB_ICONEXCLAMATION);
       NewDatafile();
     }
     SLScope1->SetTitle(dtl::DateTimeText(CurrentTime(), LocalFormat));
   } else if (NewFileRequested) {
     Ask(LoggerText("Bitte die Datei für die Aufzeichnung wählen (oder Abbrechen für keine Speicherung)",
-             "please select datafile for datalog(or quit for no storage)"),
+                   "please select datafile for datalog(or quit for no storage)"),
         QStringLiteral("OK"), MB_ICONEXCLAMATION);
     NewDatafile();
   }
@@ -355,8 +358,8 @@ void TForm8::Stopdatalog() {
 }
 
 void TForm8::Button1Click() {
-  if (Ask(LoggerText("Daten wirklich löschen ? (OK)", "really clear data ? (ok)"), LoggerText("Achtung !", "attention !"),
-          MB_OKCANCEL_EXCL) != IDOK)
+  if (Ask(LoggerText("Daten wirklich löschen ? (OK)", "really clear data ? (ok)"),
+          LoggerText("Achtung !", "attention !"), MB_OKCANCEL_EXCL) != IDOK)
     return;
   ++resets_;
   NewFileRequested = true;
@@ -378,7 +381,8 @@ void TForm8::FormActivate() {
   TakeUserLocale();
   const QString debug = QDir(services::ProgramDir()).filePath(QStringLiteral("Debug"));
   if (!QDir::setCurrent(debug)) {
-    Ask(LoggerText("E/A-Fehler: ", "I/O error: ") + QDir::toNativeSeparators(debug), services::Msg().MsgCaptionError, MB_OK);
+    Ask(LoggerText("E/A-Fehler: ", "I/O error: ") + QDir::toNativeSeparators(debug), services::Msg().MsgCaptionError,
+        MB_OK);
     return;
   }
   SetDefaultDialogFolder(QString());
@@ -408,7 +412,7 @@ void TForm8::FormActivate() {
 
 void TForm8::FormClose() {
   const int answer = Ask(LoggerText("Aufzeichnung nach dem Schließen fortsetzen \"Ja\" oder mit \"Nein\" beenden ?",
-                              "Continue  with datalog when closed \"Yes\" or \"No\" stop datalog  ?"),
+                                    "Continue  with datalog when closed \"Yes\" or \"No\" stop datalog  ?"),
                          QString(), MB_YESNO);
   if (answer != IDYES) Stopdatalog();
 }

@@ -45,8 +45,8 @@ bool WritePdfFile(const QString& path, const QString& title, int resolution,
     if (error) *error = OwnText("das Dokument konnte nicht erzeugt werden", "the document could not be made");
     return false;
   }
-  return WriteRecordFile(path, std::span(reinterpret_cast<const std::uint8_t*>(pdf.constData()), std::size_t(pdf.size())),
-                         error);
+  return WriteRecordFile(
+      path, std::span(reinterpret_cast<const std::uint8_t*>(pdf.constData()), std::size_t(pdf.size())), error);
 }
 
 void ShowPrintPreview(const PrintPreviewRequest& request) {
@@ -69,12 +69,13 @@ void ShowPrintPreview(const PrintPreviewRequest& request) {
     }
     const QString path = printer->outputFileName();
     QString error;
-    if (!WritePdfFile(path, printer->docName(), printer->resolution(),
-                      [&paint](QPagedPaintDevice* device) {
-                        paint(device);
-                        return true;
-                      },
-                      &error))
+    if (!WritePdfFile(
+            path, printer->docName(), printer->resolution(),
+            [&paint](QPagedPaintDevice* device) {
+              paint(device);
+              return true;
+            },
+            &error))
       MessageBox(FileMessage(OwnText("Fehler beim Schreiben der Datei !!", "Error writing file !!"), path, error),
                  OwnText("Fehler !", "Error !"), MB_ICONEXCLAMATION);
   });

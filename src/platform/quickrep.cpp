@@ -197,8 +197,9 @@ bool TQuickRep::Generate(QPagedPaintDevice* device) {
 }
 
 bool TQuickRep::ExportToPdf(const QString& path, QString* error) {
-  return WritePdfFile(path, ReportTitle, static_cast<int>(kPixelsPerInch),
-                      [this](QPagedPaintDevice* device) { return Generate(device); }, error);
+  return WritePdfFile(
+      path, ReportTitle, static_cast<int>(kPixelsPerInch),
+      [this](QPagedPaintDevice* device) { return Generate(device); }, error);
 }
 
 void TQuickRep::Preview(QWidget* owner) {

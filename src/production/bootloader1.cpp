@@ -267,8 +267,7 @@ bool Tbootloader::ReadWhole(const QString& path, QByteArray& bytes, const QStrin
   return true;
 }
 
-void Tbootloader::ShowHexProblems(const HexReadResult& r, const QString& path, const QString& caption,
-                                  bool readBack) {
+void Tbootloader::ShowHexProblems(const HexReadResult& r, const QString& path, const QString& caption, bool readBack) {
   // One box per bad line, but never a flood of them.
   constexpr std::size_t kMaxBoxes = 10;
   for (std::size_t i = 0; i < r.problems.size() && i < kMaxBoxes; ++i) Box(ProblemText(r.problems[i]), caption);
@@ -445,10 +444,11 @@ void Tbootloader::RunSequence() {
       Box(QStringLiteral("Firmware successfully written !"), QString(), kavex::MB_OK);
     } else {
       SetLogColor(kLogRed);
-      Box(WithPartialFlash(answered
-                               ? QStringLiteral("Error writing firmware see block structure, try erase flash and program again!")
-                               : QStringLiteral("Error writing firmware see block structure -try again!"),
-                           PartialFlashText()),
+      Box(WithPartialFlash(
+              answered
+                  ? QStringLiteral("Error writing firmware see block structure, try erase flash and program again!")
+                  : QStringLiteral("Error writing firmware see block structure -try again!"),
+              PartialFlashText()),
           QString(), kavex::MB_OK);
     }
   } else {
@@ -514,9 +514,10 @@ void Tbootloader::NoteStopped() {
 
 QString Tbootloader::PartialFlashText() const {
   if (unitsWritten_ <= 0 || unitsWritten_ >= unitsTotal_) return QString();
-  const QString written = (rowUnits_ ? QStringLiteral("Rows written: %1 of %2") : QStringLiteral("Blocks written: %1 of %2"))
-                              .arg(unitsWritten_)
-                              .arg(unitsTotal_);
+  const QString written =
+      (rowUnits_ ? QStringLiteral("Rows written: %1 of %2") : QStringLiteral("Blocks written: %1 of %2"))
+          .arg(unitsWritten_)
+          .arg(unitsTotal_);
   if (lineLost_)
     return QStringLiteral("Connection lost - ") + written +
            QStringLiteral(", the flash now holds a partial firmware: reconnect the converter and flash again!");

@@ -189,8 +189,9 @@ QString BeyondFlashLine(qint64 bytes) {
 }
 
 QString FileTooLargeText(qint64 size) {
-  return QStringLiteral("The file has %1 bytes, more than any firmware for this converter's flash (at most %2 bytes) "
-                        "- file not read!")
+  return QStringLiteral(
+             "The file has %1 bytes, more than any firmware for this converter's flash (at most %2 bytes) "
+             "- file not read!")
       .arg(size)
       .arg(kMaxFirmwareFileBytes);
 }

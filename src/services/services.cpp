@@ -76,8 +76,7 @@ void SayLinkBusy() {
     return;
   }
   QObject::connect(
-      &link, &kavex::ConverterLink::turnFree, &link, [say] { QTimer::singleShot(0, say); },
-      Qt::SingleShotConnection);
+      &link, &kavex::ConverterLink::turnFree, &link, [say] { QTimer::singleShot(0, say); }, Qt::SingleShotConnection);
 }
 
 bool StartUserCommand(std::function<void()> command) {

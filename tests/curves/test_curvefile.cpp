@@ -109,7 +109,8 @@ TEST_F(CurveFileTest, BadFilesChangeNothingAndSayWhy) {
     QString reason;  // on the line that names the file
   };
   const Case cases[] = {
-      {"short", good.left(100), &TMessageCatalogue::MsgFileReadError, QStringLiteral("100 Bytes, der Datensatz hat 516")},
+      {"short", good.left(100), &TMessageCatalogue::MsgFileReadError,
+       QStringLiteral("100 Bytes, der Datensatz hat 516")},
       {"wrong magic", wrong, &TMessageCatalogue::MsgNotParamFile, QString()},
       {"skp5", lower, &TMessageCatalogue::MsgNotParamFile, QString()},
   };
@@ -141,7 +142,8 @@ TEST_F(CurveFileTest, BadFilesChangeNothingAndSayWhy) {
   messages.clear();
   messageAnswers = {kavex::IDOK, kavex::IDCANCEL};
   Open(path);
-  EXPECT_EQ(MessageTexts(), (QStringList{FileMessageText(Formstart->MsgNotParamFile, path), Formstart->MsgReallyCancel}));
+  EXPECT_EQ(MessageTexts(),
+            (QStringList{FileMessageText(Formstart->MsgNotParamFile, path), Formstart->MsgReallyCancel}));
   EXPECT_TRUE(Formkennlinien->isVisible());
   EXPECT_EQ(std::memcmp(&edited, &WorkCurve, sizeof edited), 0);
   messageAnswers = {kavex::IDOK, kavex::IDOK};
@@ -339,9 +341,9 @@ TEST_F(CurveFileTest, EmptySlotOffersAFileAtActivation) {
   fileAnswers = {path};
   messages.clear();
   OpenEditor(9);
-  EXPECT_EQ(MessageTexts(),
-            (QStringList{Formstart->MsgNoCurveLoaded,
-                         FileMessageText(Formstart->MsgFileReadError, path, QStringLiteral("20 Bytes, der Datensatz hat 516"))}));
+  EXPECT_EQ(MessageTexts(), (QStringList{Formstart->MsgNoCurveLoaded,
+                                         FileMessageText(Formstart->MsgFileReadError, path,
+                                                         QStringLiteral("20 Bytes, der Datensatz hat 516"))}));
   // The editor closes, the slot stays empty.
   EXPECT_FALSE(Formkennlinien->isVisible());
   EXPECT_FALSE(kavex::CurveSlotUsed(9));

@@ -13,12 +13,12 @@
 //     enabled).
 #include <QApplication>
 #include <QDir>
-#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -589,8 +589,10 @@ Transfer EchoDownload() {
             }
             // The box says what the flash holds when blocks were written.
             const QString failed = QStringLiteral("Error writing firmware see block structure !");
-            EXPECT_TRUE(t.Shown(failed) || !t.MessageTexts().filter(QRegularExpression("^" + QRegularExpression::escape(failed) +
-                                                                                          "\nBlocks written: \\d+ of 5 - ")).isEmpty())
+            EXPECT_TRUE(t.Shown(failed) || !t.MessageTexts()
+                                                .filter(QRegularExpression("^" + QRegularExpression::escape(failed) +
+                                                                           "\nBlocks written: \\d+ of 5 - "))
+                                                .isEmpty())
                 << t.MessageTexts().join("|").toStdString();
             EXPECT_TRUE(LogRed());
             return false;

@@ -84,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(PortErrors, LostConnectionTest,
                          ::testing::Values(LostCase{0, "    nicht verbunden !",
                                                     "Fehler, USB-Adapter entfernt ... bitte wieder einstecken und die "
                                                     "Daten neu einlesen "},
-                                           LostCase{1, "     not connected !", "Error, USB removed...replug and read again "}),
+                                           LostCase{1, "     not connected !",
+                                                    "Error, USB removed...replug and read again "}),
                          [](const ::testing::TestParamInfo<LostCase>& info) {
                            return std::string(info.param.language == 0 ? "German" : "English");
                          });
@@ -261,8 +262,8 @@ TEST_F(LostLineTest, AdapterRemovedDuringAWriteSaysWhatTheConverterHolds) {
   first.addFault(Fault{.when = Fault::When::Block, .match = 65, .what = Fault::What::HangUp});
   messages.clear();
   user::Click(Formstart->Panel9);
-  ASSERT_EQ(MessageTexts(), QStringList({Formstart->MsgConfirmWrite, Formstart->MsgWriteLineLost.arg(
-                                                                         QStringLiteral("0-64"), QStringLiteral("65"),
+  ASSERT_EQ(MessageTexts(), QStringList({Formstart->MsgConfirmWrite,
+                                         Formstart->MsgWriteLineLost.arg(QStringLiteral("0-64"), QStringLiteral("65"),
                                                                          QStringLiteral("307"))}));
   EXPECT_EQ(messages[1].caption, Formstart->MsgCaptionError);
   EXPECT_EQ(Formstart->Caption(), NotConnected());

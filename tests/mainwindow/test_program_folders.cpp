@@ -161,10 +161,11 @@ TEST_F(DataFolderCannotBeMadeTest, TheStartSaysSoAndTheFilesGoToAStandInNotIntoT
     EXPECT_EQ(m.caption, QStringLiteral("Achtung !"));
   }
   ASSERT_EQ(said.size(), 1) << said.join('|').toStdString();
-  EXPECT_TRUE(said[0].startsWith(QStringLiteral("Der Datenordner %1 kann nicht angelegt werden: %2 ist eine Datei, kein "
-                                                "Ordner.\n")
-                                     .arg(QDir::toNativeSeparators(userFolder),
-                                          QDir::toNativeSeparators(QDir(home.path()).filePath(QStringLiteral("data"))))))
+  EXPECT_TRUE(
+      said[0].startsWith(QStringLiteral("Der Datenordner %1 kann nicht angelegt werden: %2 ist eine Datei, kein "
+                                        "Ordner.\n")
+                             .arg(QDir::toNativeSeparators(userFolder),
+                                  QDir::toNativeSeparators(QDir(home.path()).filePath(QStringLiteral("data"))))))
       << said[0].toStdString();
   EXPECT_TRUE(said[0].contains(QDir::toNativeSeparators(standIn))) << said[0].toStdString();
   // The stand-in holds the shipped sets; the project dialog starts there.
@@ -173,7 +174,8 @@ TEST_F(DataFolderCannotBeMadeTest, TheStartSaysSoAndTheFilesGoToAStandInNotIntoT
   messages.clear();
   user::Choose(Formstart->Projektspeichern1);
   ASSERT_EQ(fileDialogs.size(), 1u);
-  EXPECT_EQ(QDir(fileDialogs[0].folder).canonicalPath(), QDir(standIn + QStringLiteral("/Projectfiles")).canonicalPath());
+  EXPECT_EQ(QDir(fileDialogs[0].folder).canonicalPath(),
+            QDir(standIn + QStringLiteral("/Projectfiles")).canonicalPath());
   EXPECT_EQ(Listing(kavex::ShippedRoot()), shippedBefore);
 }
 

@@ -335,28 +335,75 @@ TEST_F(WriteTest, EveryFaultEndsTheWriteAndKeepsTheNotice) {
   using W = Fault::When;
   using A = Fault::What;
   const FaultCase cases[] = {
-      {"configuration refused", &TFormstart::Panel9, kF7Blocks, {.when = W::Command, .match = 0x10, .what = A::Refuse},
-       -1, false, &TMessageCatalogue::MsgConfigModeFailed},
-      {"configuration unanswered", &TFormstart::Panel10, kF6Blocks,
-       {.when = W::Command, .match = 0x10, .what = A::NoReply}, -1, false, &TMessageCatalogue::MsgConfigModeFailed,
+      {"configuration refused",
+       &TFormstart::Panel9,
+       kF7Blocks,
+       {.when = W::Command, .match = 0x10, .what = A::Refuse},
+       -1,
+       false,
+       &TMessageCatalogue::MsgConfigModeFailed},
+      {"configuration unanswered",
+       &TFormstart::Panel10,
+       kF6Blocks,
+       {.when = W::Command, .match = 0x10, .what = A::NoReply},
+       -1,
+       false,
+       &TMessageCatalogue::MsgConfigModeFailed,
        true},
-      {"curve data refused", &TFormstart::Panel9, kF7Blocks,
-       {.when = W::Block, .match = 37, .onData = true, .what = A::Refuse}, 37, true, &TMessageCatalogue::MsgWriteBlockError},
-      {"curve data unanswered", &TFormstart::Panel2, kF5Blocks,
-       {.when = W::Block, .match = 37, .onData = true, .what = A::NoReply}, 37, true, &TMessageCatalogue::MsgWriteBlockError},
-      {"curve header refused", &TFormstart::Panel9, kF7Blocks,
-       {.when = W::Block, .match = 100, .what = A::Refuse}, 100, false, &TMessageCatalogue::MsgWriteBlockError},
-      {"general header refused", &TFormstart::Panel9, kF7Blocks,
-       {.when = W::Block, .match = 262, .what = A::Refuse}, 262, false, &TMessageCatalogue::MsgWriteBlockError},
-      {"general header unanswered", &TFormstart::Panel2, kF5Blocks,
-       {.when = W::Block, .match = 262, .what = A::NoReply}, 262, false, &TMessageCatalogue::MsgWriteLineLost, true,
-       "0-255, 260-261", 258},
+      {"curve data refused",
+       &TFormstart::Panel9,
+       kF7Blocks,
+       {.when = W::Block, .match = 37, .onData = true, .what = A::Refuse},
+       37,
+       true,
+       &TMessageCatalogue::MsgWriteBlockError},
+      {"curve data unanswered",
+       &TFormstart::Panel2,
+       kF5Blocks,
+       {.when = W::Block, .match = 37, .onData = true, .what = A::NoReply},
+       37,
+       true,
+       &TMessageCatalogue::MsgWriteBlockError},
+      {"curve header refused",
+       &TFormstart::Panel9,
+       kF7Blocks,
+       {.when = W::Block, .match = 100, .what = A::Refuse},
+       100,
+       false,
+       &TMessageCatalogue::MsgWriteBlockError},
+      {"general header refused",
+       &TFormstart::Panel9,
+       kF7Blocks,
+       {.when = W::Block, .match = 262, .what = A::Refuse},
+       262,
+       false,
+       &TMessageCatalogue::MsgWriteBlockError},
+      {"general header unanswered",
+       &TFormstart::Panel2,
+       kF5Blocks,
+       {.when = W::Block, .match = 262, .what = A::NoReply},
+       262,
+       false,
+       &TMessageCatalogue::MsgWriteLineLost,
+       true,
+       "0-255, 260-261",
+       258},
       // The header's "J" is the first byte since the header: only the answer
       // to the data tells that the converter refused them.
-      {"general data refused", &TFormstart::Panel10, kF6Blocks,
-       {.when = W::Block, .match = 263, .onData = true, .what = A::Refuse}, 263, true, &TMessageCatalogue::MsgWriteBlockError},
-      {"general data unanswered", &TFormstart::Panel9, kF7Blocks,
-       {.when = W::Block, .match = 300, .onData = true, .what = A::NoReply}, 300, true, &TMessageCatalogue::MsgWriteBlockError},
+      {"general data refused",
+       &TFormstart::Panel10,
+       kF6Blocks,
+       {.when = W::Block, .match = 263, .onData = true, .what = A::Refuse},
+       263,
+       true,
+       &TMessageCatalogue::MsgWriteBlockError},
+      {"general data unanswered",
+       &TFormstart::Panel9,
+       kF7Blocks,
+       {.when = W::Block, .match = 300, .onData = true, .what = A::NoReply},
+       300,
+       true,
+       &TMessageCatalogue::MsgWriteBlockError},
   };
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -377,11 +424,9 @@ TEST_F(WriteTest, EveryFaultEndsTheWriteAndKeepsTheNotice) {
     Formstart->DataInvalid = 0;
     user::Click(Formstart->*c.button);
 
-    const QString expected = c.written ? (Formstart->*c.message)
-                                             .arg(QString::fromLatin1(c.written))
-                                             .arg(c.writtenCount)
-                                             .arg(c.blocks.size())
-                                       : Formstart->*c.message;
+    const QString expected =
+        c.written ? (Formstart->*c.message).arg(QString::fromLatin1(c.written)).arg(c.writtenCount).arg(c.blocks.size())
+                  : Formstart->*c.message;
     ASSERT_EQ(MessageTexts(), QStringList({Formstart->MsgConfirmWrite, expected}));
     EXPECT_EQ(messages[1].caption, Formstart->MsgCaptionError);
     EXPECT_EQ(messages[1].flags, 0x30);
@@ -554,8 +599,9 @@ TEST_F(WriteTest, F9AndProjectOpenOfferTheChangesBeforeReplacingTheImage) {
   ASSERT_EQ(MessageTexts(), QStringList({Formstart->MsgWriteChangesNow, Formstart->MsgConfirmWrite,
                                          Formstart->MsgWriteOk, Formstart->MsgSaveAsProject}));
   const auto device = sim.block(257);
-  EXPECT_EQ(kavex::ReadFixedText(reinterpret_cast<const char*>(device.data()), device.size(), kavex::TextTrim::Trailing),
-            QStringLiteral("Prüfstand 3"));
+  EXPECT_EQ(
+      kavex::ReadFixedText(reinterpret_cast<const char*>(device.data()), device.size(), kavex::TextTrim::Trailing),
+      QStringLiteral("Prüfstand 3"));
   EXPECT_EQ(std::memcmp(ParamImage.Curves, edited.Curves, sizeof edited.Curves), 0);
 }
 

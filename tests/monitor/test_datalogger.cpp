@@ -134,7 +134,8 @@ TEST_F(LoggerTest, RecordingWritesHeaderInfoSamplesAndErrorLog) {
   QTest::keyClicks(Form8->Edit1, QStringLiteral("Lauf "));
   QTest::sendKeyEvent(QTest::Click, Form8->Edit1, Qt::Key_unknown, QStringLiteral("ü"), Qt::NoModifier);
   Start(base);
-  EXPECT_EQ(MessageTexts(), QStringList{QStringLiteral("Bitte die Datei für die Aufzeichnung wählen (oder Abbrechen für keine Speicherung)")});
+  EXPECT_EQ(MessageTexts(), QStringList{QStringLiteral(
+                                "Bitte die Datei für die Aufzeichnung wählen (oder Abbrechen für keine Speicherung)")});
   const QString stem = base + QStringLiteral("13_12_2026 07_46_47");
   EXPECT_EQ(Form8->DataFileName, stem + QStringLiteral(".dtl"));
   EXPECT_EQ(Form8->ErrorLogName, stem + QStringLiteral(".txt"));

@@ -130,7 +130,8 @@ TEST_F(ViewerTest, FilesItRefusesAndFilesItTakes) {
   const QString missing = dir.filePath(QStringLiteral("missing.dtl"));
   Load(missing);
   ASSERT_EQ(messages.size(), 2u);
-  EXPECT_EQ(messages[1].text, FileMessageText(QStringLiteral("Fehler beim Einlesen der Datei !!"), missing, NoSuchFile()));
+  EXPECT_EQ(messages[1].text,
+            FileMessageText(QStringLiteral("Fehler beim Einlesen der Datei !!"), missing, NoSuchFile()));
 
   // Header and info only; and the same with 100 bytes of a record behind,
   // which the viewer leaves out and says so.

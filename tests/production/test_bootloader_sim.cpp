@@ -320,7 +320,7 @@ TEST_F(LoaderTest, RowFaultsStopTheDownloadWithTheirTexts) {
     const char* knob;
     const char* box;        // "" for none
     const char* logLine;
-    const char* partial;    // what the flash holds after the rows written; "" when none was
+    const char* partial;  // what the flash holds after the rows written; "" when none was
   };
   const std::vector<Case> cases = {
       {"silentCommand=0x12", "Error entering flash mode", "Error entering flash mode  !", ""},
@@ -343,7 +343,8 @@ TEST_F(LoaderTest, RowFaultsStopTheDownloadWithTheirTexts) {
     }
     const QString partial = QString::fromLatin1(c.partial);
     const QString failed = QStringLiteral("Error writing firmware see block structure -try again!");
-    EXPECT_TRUE(Shown(partial.isEmpty() ? failed : failed + "\n" + partial)) << MessageTexts().join(" | ").toStdString();
+    EXPECT_TRUE(Shown(partial.isEmpty() ? failed : failed + "\n" + partial))
+        << MessageTexts().join(" | ").toStdString();
     EXPECT_FALSE(Shown("Firmware successfully written !"));
     const QStringList memo = MemoLines();
     if (partial.isEmpty()) {
@@ -541,7 +542,8 @@ TEST_F(EchoLoaderTest, AnAcknowledgementThatComesWithTheLastEchoCounts) {
   messages.clear();
   fileAnswers.push_back(Firmware("user.hex"));
   OpenLoader();
-  const QString partial = QStringLiteral("Blocks written: 3 of 5 - the flash now holds a partial firmware, flash again!");
+  const QString partial =
+      QStringLiteral("Blocks written: 3 of 5 - the flash now holds a partial firmware, flash again!");
   EXPECT_TRUE(Shown("Error writing firmware see block structure !\n" + partial));
   const QStringList memo = MemoLines();
   EXPECT_EQ(memo.mid(memo.size() - 2), QStringList({"Bootloader failed at Block Nr.1 ! Error Code:7", partial}))
@@ -558,9 +560,11 @@ TEST_F(EchoLoaderTest, EchoFaultsEndTheDownloadWithTheirLogLine) {
       {{"wrongEchoUnit=2", "wrongEchoByte=4"}, "Failed CLalgo acknowledge (0) !No:0", ""},
       {{"wrongEchoUnit=3", "wrongEchoByte=1"}, "Failed Address eralgo acknowledge (1) !", ""},
       {{"noEraseAck=1"}, "ERalgo failed !", ""},
-      {{"wrongEchoUnit=6", "wrongEchoByte=0"}, "Error init handshake (0) !",
+      {{"wrongEchoUnit=6", "wrongEchoByte=0"},
+       "Error init handshake (0) !",
        "Blocks written: 1 of 5 - the flash now holds a partial firmware, flash again!"},
-      {{"blockAckBlock=4", "blockAckByte=7"}, "Bootloader failed at Block Nr.1 ! Error Code:7",
+      {{"blockAckBlock=4", "blockAckByte=7"},
+       "Bootloader failed at Block Nr.1 ! Error Code:7",
        "Blocks written: 3 of 5 - the flash now holds a partial firmware, flash again!"},
       {{"loginAfter=60"}, "Flash device not found !", ""},
   };
@@ -573,7 +577,8 @@ TEST_F(EchoLoaderTest, EchoFaultsEndTheDownloadWithTheirLogLine) {
     OpenLoader();
     const QString partial = QString::fromLatin1(c.partial);
     const QString failed = QStringLiteral("Error writing firmware see block structure !");
-    EXPECT_TRUE(Shown(partial.isEmpty() ? failed : failed + "\n" + partial)) << MessageTexts().join(" | ").toStdString();
+    EXPECT_TRUE(Shown(partial.isEmpty() ? failed : failed + "\n" + partial))
+        << MessageTexts().join(" | ").toStdString();
     const QStringList memo = MemoLines();
     EXPECT_EQ(memo[memo.size() - (partial.isEmpty() ? 1 : 2)], c.logLine) << memo.join(" | ").toStdString();
     if (!partial.isEmpty()) EXPECT_EQ(memo.last(), partial);

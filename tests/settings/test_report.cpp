@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "report_support.h"
 #include "settings/dig_ein.h"
 #include "settings/statistik1f.h"
-#include "report_support.h"
 #include "support/file_size_limit.h"
 
 namespace {

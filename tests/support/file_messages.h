@@ -19,5 +19,5 @@ inline QString NoSuchFile() {
   missing.open(QIODevice::ReadOnly);
   const QString system = missing.errorString();
   return system == QLatin1String("No such file or directory") ? QStringLiteral("Datei oder Verzeichnis nicht gefunden")
-                                                               : system;
+                                                              : system;
 }
