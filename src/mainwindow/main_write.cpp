@@ -152,9 +152,9 @@ void RunMainWrite(TFormstart& f, WriteKind kind) {
   // live image while the write waits for the converter.
   const TParameterImage sent = ParamImage;
   const std::vector<int> blocks = kavex::WriteBlocks(kind);
+  const UsbReportHold hold(f);
   // stoppedAt: index of the block the write stopped at, -1 when it stopped
   // before the first block (configuration mode refused).
-  const UsbReportHold hold(f);
   const auto fail = [&](const QString& text, int stoppedAt, bool silent) {
     // A converter that said nothing at all is gone from the line: the next
     // read or write searches for it again.
