@@ -1166,7 +1166,11 @@ void TFormkennlinien::Passoverbtn2Click() {
 void TFormkennlinien::FormKeyDown(int& key, Qt::KeyboardModifiers) {
   if (key == kavex::VK_F5) {
     key = 0;
-    if (!services::Offline() && Button3->isEnabled()) Button3Click();
+    // Offline there is no converter to write to: said, not a key that does nothing.
+    if (services::Offline())
+      Msg().ShowMsg(Msg().MsgSystemOffline, Msg().MsgWriteNotPossible, kavex::MB_ICONEXCLAMATION);
+    else if (Button3->isEnabled())
+      Button3Click();
   } else if (key == kavex::VK_ESCAPE) {
     key = 0;
     Close();

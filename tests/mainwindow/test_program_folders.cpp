@@ -132,14 +132,19 @@ class DataFolderCannotBeMadeTest : public road::RoadTest {
     if (savedTmp.isNull()) qunsetenv("TMPDIR");
     else qputenv("TMPDIR", savedTmp);
   }
-  // The files below a folder with their sizes and times.
+  // The program's folders below the shipped root (those it ships and those
+  // it would make), their files with sizes and times.
   static QStringList Listing(const QString& root) {
     QStringList out;
-    QDirIterator it(root, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-      const QFileInfo info(it.next());
-      out << info.filePath() + QLatin1Char(' ') + QString::number(info.size()) + QLatin1Char(' ') +
-                 info.lastModified().toString(Qt::ISODateWithMs);
+    for (const QString& name : kavex::kShippedFolders + kavex::kProgramSubfolders) {
+      const QString folder = QDir(root).filePath(name);
+      out << folder + (QFileInfo(folder).isDir() ? QStringLiteral(" folder") : QStringLiteral(" none"));
+      QDirIterator it(folder, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+      while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        out << info.filePath() + QLatin1Char(' ') + QString::number(info.size()) + QLatin1Char(' ') +
+                   info.lastModified().toString(Qt::ISODateWithMs);
+      }
     }
     out.sort();
     return out;
