@@ -1169,8 +1169,7 @@ void TFormkennlinien::FormKeyDown(int& key, Qt::KeyboardModifiers) {
     // Offline there is no converter to write to: said, not a key that does nothing.
     if (services::Offline())
       Msg().ShowMsg(Msg().MsgSystemOffline, Msg().MsgWriteNotPossible, kavex::MB_ICONEXCLAMATION);
-    else if (Button3->isEnabled())
-      Button3Click();
+    else if (Button3->isEnabled()) Button3Click();
   } else if (key == kavex::VK_ESCAPE) {
     key = 0;
     Close();
