@@ -1,5 +1,7 @@
 #include "common/paramimage.h"
 
+#include <QStringList>
+
 #include <cstring>
 
 TParameterImage ParamImage{};
@@ -91,6 +93,19 @@ bool CopyBlocksFromImage(const TParameterImage& image, int first, int last, std:
   for (int b = first; b <= last; ++b)
     std::memcpy(buffer.data() + static_cast<std::size_t>(b) * kBlockSize, ImageBlock(image, b).data(), kBlockSize);
   return true;
+}
+
+std::vector<int> CurveSlotsWithBadSums(const TParameterImage& image) {
+  std::vector<int> found;
+  for (int slot = 1; slot <= kSlotCount; ++slot)
+    if (CheckPrfSum(image.Curve(slot))) found.push_back(slot);
+  return found;
+}
+
+QString SlotListText(const std::vector<int>& numbers) {
+  QStringList parts;
+  for (int slot : numbers) parts << QString::number(slot);
+  return parts.join(QStringLiteral(", "));
 }
 
 }  // namespace kavex

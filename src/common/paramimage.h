@@ -44,6 +44,9 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
+
+#include <QString>
 
 #pragma pack(push, 1)
 
@@ -410,6 +413,13 @@ int FirstBadGeneralBlock(const TParameterImage& image);
 // (before the blocks are copied into the image). A block that the buffer is
 // too short to hold counts as bad.
 int FirstBadGeneralBlockInBuffer(std::span<const std::uint8_t> buffer);
+
+// The curve slots (1..16, ascending) whose record has a group whose sum
+// does not match, used or not: the converter takes a curve block only with
+// its sum right, so such a slot cannot be written as it is.
+std::vector<int> CurveSlotsWithBadSums(const TParameterImage& image);
+// The slots as the messages name them: "5", "5, 7".
+QString SlotListText(const std::vector<int>& numbers);
 
 // Copies converter blocks first..last between a transfer buffer (block b at
 // offset 32*b) and the image. Returns false and copies nothing when the range

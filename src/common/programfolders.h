@@ -15,7 +15,8 @@
 // data folder, never into the build or installation: the program folder
 // (TForm1.ProgramDir) is that data folder. At every start its sub-folders are
 // made and each shipped file it does not hold yet is copied in; a file the
-// user changed there is kept.
+// user changed there is kept. When the data folder cannot be made, a
+// temporary folder stands in for it, and the start screen says so.
 #include <QString>
 #include <QStringList>
 
@@ -46,14 +47,32 @@ QString ShippedFolder(const QString& name);
 // Linux, %LOCALAPPDATA%\kavex on Windows).
 QString UserDataFolder();
 
+// The folder that stands in for the user's data folder when that cannot be
+// made: "kavex-<user>" in the system's temporary folder.
+QString TemporaryDataFolder();
+
 struct ProgramFolderSetup {
   QString folder;        // the program folder to use
   QStringList problems;  // what could not be made or copied, one line each
+  // The user's data folder when it could not be made (empty when it was),
+  // and why.
+  QString unusable;
+  QString reason;
+  // The stand-in could not be made either: the program folder is the
+  // shipped one, read from only.
+  bool noStandIn = false;
 };
 // Makes userFolder the program folder: creates it with kProgramSubfolders and
 // copies into each the shipped files (from shippedRoot) it does not hold yet,
-// writable by the user. When userFolder cannot be made, the program folder
-// is shippedRoot (reading works there; writing may not).
-ProgramFolderSetup PrepareProgramFolder(const QString& userFolder, const QString& shippedRoot);
+// writable by the user. When userFolder cannot be made, standIn is made the
+// program folder the same way: the program never writes into the
+// installation or the build. Only when that fails too is the program
+// folder shippedRoot, for reading.
+ProgramFolderSetup PrepareProgramFolder(const QString& userFolder, const QString& shippedRoot,
+                                        const QString& standIn = TemporaryDataFolder());
+
+// Why a folder cannot be made: a part of its path that is a file, or what
+// the system says when the missing part is made (in the reasons' language).
+QString WhyFolderCannotBeMade(const QString& folder);
 
 }  // namespace kavex

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/filemessage.h"
 #include "common/fixedtext.h"
 #include "common/recordfile.h"
 
@@ -51,7 +52,7 @@ bool WriteProjectFile(const QString& path, const TParameterImage& image, QString
   // A write-protected project stays as it is: saving over it is refused,
   // not done by replacing the file behind its protection.
   if (IsWriteProtected(path)) {
-    if (error) *error = QStringLiteral("the file is write protected");
+    if (error) *error = OwnText("die Datei ist schreibgeschützt", "the file is write protected");
     return false;
   }
   return WriteRecordFile(path, ImageBytes(image), error);

@@ -9,6 +9,7 @@
 // Writing goes through a QSaveFile, so a failed write (also one that fails
 // half way, as on a full disk) leaves the previous file as it was.
 #include <QByteArrayView>
+#include <QIODevice>
 #include <QString>
 
 #include <cstdint>
@@ -45,6 +46,11 @@ enum class RecordWriteStatus {
   CreateFailed,  // the file could not be created (missing folder, no permission ...)
   WriteFailed,   // created, but writing or closing it failed (disk full ...)
 };
+
+// Writes all of `bytes` to an open device. A write that comes short is given
+// the rest again, so the one that fails carries the system's reason (a full
+// disk, a file size limit). False when not all could be written.
+bool WriteAll(QIODevice& device, QByteArrayView bytes);
 
 // Writes `record` as the whole file. On failure the old file stays as it
 // was and `error` says why.

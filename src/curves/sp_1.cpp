@@ -774,7 +774,14 @@ void TFormkennlinien::FormActivate() {
       kavex::FileDialogRequest r;
       r.folder = QDir::currentPath();
       r.presetName = QString::fromLatin1(kavex::kCurvePresetName);
-      if (const std::optional<QString> path = kavex::FileDialog(r)) loaded = openkennlinie(*path, CurrentCurveNo);
+      if (const std::optional<QString> path = kavex::FileDialog(r)) {
+        loaded = openkennlinie(*path, CurrentCurveNo);
+        if (!loaded) {
+          // Nothing of the slot was changed yet: the editor closes at once.
+          Close();
+          return;
+        }
+      }
       if (loaded) SetCaption(slotCaption);
     }
   } else {
@@ -1173,7 +1180,16 @@ void TFormkennlinien::ffnen1Click() {
   kavex::FileDialogRequest r;
   r.folder = QDir::currentPath();
   r.presetName = QString::fromLatin1(kavex::kCurvePresetName);
-  if (const std::optional<QString> path = kavex::FileDialog(r)) openkennlinie(*path, CurrentCurveNo);
+  if (const std::optional<QString> path = kavex::FileDialog(r)) {
+    if (!openkennlinie(*path, CurrentCurveNo)) CloseAfterFailedOpen();
+  }
+}
+
+void TFormkennlinien::CloseAfterFailedOpen() {
+  if (CurveModified &&
+      Msg().ShowMsg(Msg().MsgReallyCancel, Msg().MsgCaptionAttention, kavex::MB_OKCANCEL_EXCL) != kavex::IDOK)
+    return;
+  Close();
 }
 
 // ---- commands -----------------------------------------------------------------------
@@ -1225,7 +1241,10 @@ void TFormkennlinien::Passoverbtn2Click() {
 void TFormkennlinien::FormKeyDown(int& key, Qt::KeyboardModifiers) {
   if (key == kavex::VK_F5) {
     key = 0;
-    if (!services::Offline() && Button3->isEnabled()) Button3Click();
+    // Offline there is no converter to write to: said, not a key that does nothing.
+    if (services::Offline())
+      Msg().ShowMsg(Msg().MsgSystemOffline, Msg().MsgWriteNotPossible, kavex::MB_ICONEXCLAMATION);
+    else if (Button3->isEnabled()) Button3Click();
   } else if (key == kavex::VK_ESCAPE) {
     key = 0;
     Close();

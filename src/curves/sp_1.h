@@ -155,6 +155,9 @@ class TFormkennlinien : public kavex::KavexForm {
   // Reads a curve file into WorkCurve and shows it. False (nothing changed,
   // the reason shown) for a file that cannot be read or is no curve file.
   bool openkennlinie(const QString& path, int slot);
+  // After a file that could not be opened: the editor closes, the curve in
+  // the image as it was; edits not yet stored go only when the user agrees.
+  void CloseAfterFailedOpen();
 
   // Row fills.
   void Fillstringgrid(int row, QLineEdit* edit);

@@ -423,7 +423,7 @@ void TFormSpindleAutomatic::Panel1Click() {
   Spindle.AbortFlag = 0;
   Panel1->setEnabled(false);
   measuring_ = true;
-  const auto start = kavex::Link().StartCommand([this, data] {
+  const bool started = services::StartUserCommand([this, data] {
     // The measurement lets the user act between its requests: "Stop
     // spindle" is taken at once.
     kavex::SequenceScope sequence(kavex::Sharing::LendBetweenRequests);
@@ -436,7 +436,7 @@ void TFormSpindleAutomatic::Panel1Click() {
     measuring_ = false;
     Panel1->setEnabled(backupWritten_);
   });
-  if (start == kavex::ConverterLink::Start::Refused) {
+  if (!started) {
     measuring_ = false;
     Panel1->setEnabled(backupWritten_);
   }
@@ -450,7 +450,7 @@ void TFormSpindleAutomatic::LMDSpeedButton1Click() {
 
 void TFormSpindleAutomatic::LMDSpeedButton2Click() {
   if (measuring_) return;
-  kavex::Link().StartCommand([this] { spindle::RunTestRun(Spindle, *plot_, WorkCurve); });
+  services::StartUserCommand([this] { spindle::RunTestRun(Spindle, *plot_, WorkCurve); });
 }
 
 void TFormSpindleAutomatic::LMDSpeedButton3Click() { Close(); }

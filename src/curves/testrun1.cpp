@@ -99,7 +99,7 @@ void TTestrun::LMDSpeedButton2Click() {
   if (running_) return;
   // The user starts again.
   kavex::Link().ClearStopLatch();
-  kavex::Link().StartCommand([this] {
+  services::StartUserCommand([this] {
     // A run that waited for the link does not start behind a closed window.
     if (!isVisible()) return;
     running_ = true;

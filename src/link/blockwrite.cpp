@@ -1,5 +1,7 @@
 #include "link/blockwrite.h"
 
+#include <QStringList>
+
 #include <algorithm>
 
 #include "common/paramimage.h"
@@ -18,6 +20,17 @@ constexpr int kLastIoBlock = 265;
 }  // namespace
 
 bool IsCurveBlock(int block) { return block >= 0 && block < kFirstGeneralBlock; }
+
+QString BlockRangesText(const std::vector<int>& blocks) {
+  QStringList runs;
+  for (std::size_t i = 0; i < blocks.size();) {
+    std::size_t j = i;
+    while (j + 1 < blocks.size() && blocks[j + 1] == blocks[j] + 1) ++j;
+    runs << (j == i ? QString::number(blocks[i]) : QStringLiteral("%1-%2").arg(blocks[i]).arg(blocks[j]));
+    i = j + 1;
+  }
+  return runs.join(QStringLiteral(", "));
+}
 
 std::vector<int> WriteBlocks(WriteKind kind, int slot) {
   std::vector<int> out;

@@ -2,6 +2,8 @@
 // The plain rules of writing the parameter image into the converter: which
 // blocks each write sends and in what order, the progress it shows after each
 // block, and when the converter's answers accept a block.
+#include <QString>
+
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -32,6 +34,9 @@ int WriteProgressPosition(WriteKind kind, int block);
 int WritePercent(int position, int maximum);
 
 bool IsCurveBlock(int block);
+
+// Block numbers as runs: "0-64", "0-255, 260-262", "7".
+QString BlockRangesText(const std::vector<int>& blocks);
 
 // The converter's answers while one block is written. `frame` holds the
 // bytes received since the header was sent, `count` of them; `dataMark` is

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/filemessage.h"
+
 #ifndef Q_OS_WIN
 #include <poll.h>
 #include <termios.h>
@@ -373,10 +375,14 @@ void TComPort::OnError(int qtError) {
       code = kErrorAccessDenied;
       if (LacksPermission(DeviceName)) {
 #ifdef Q_OS_WIN
-        text += QStringLiteral(" (no permission to open the port)");
+        text = LocalReason(text) +
+               OwnText(" (keine Berechtigung, den Port zu öffnen)", " (no permission to open the port)");
 #else
-        text +=
-            QStringLiteral(" (no permission to open the port: add the user to the group 'dialout' and log in again)");
+        text = LocalReason(text) +
+               OwnText(
+                   " (keine Berechtigung, den Port zu öffnen: den Benutzer in die Gruppe 'dialout' aufnehmen und neu "
+                   "anmelden)",
+                   " (no permission to open the port: add the user to the group 'dialout' and log in again)");
 #endif
       }
       break;
@@ -392,7 +398,9 @@ void TComPort::OnError(int qtError) {
       // the port open and its notifier firing, so close it here, before
       // anybody shows a message about it.
       code = kErrorAccessDenied;
-      text = QStringLiteral("The device was removed or stopped working (%1)").arg(text);
+      text = OwnText("Das Gerät wurde entfernt oder arbeitet nicht mehr (%1)",
+                     "The device was removed or stopped working (%1)")
+                 .arg(LocalReason(text));
       ClosePort();
       port_->clearError();
       lineDropped_ = true;

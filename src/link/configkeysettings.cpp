@@ -1,12 +1,15 @@
 #include "link/configkeysettings.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStringList>
 #include <QVariant>
 #include <memory>
 
+#include "common/filemessage.h"
 #include "common/hextext.h"
 
 namespace kavex {
@@ -91,9 +94,43 @@ ConfigKeySet ConfigKeys() { return ReadConfigKeys(nullptr); }
 
 QString BadConfigKeysText(const QString& file, const QStringList& bad) {
   const bool one = bad.size() == 1;
+  if (ReasonLanguage() == 0)
+    return QStringLiteral("Einstellungsdatei %1:\n%2 %3 keine zwei Hexadezimal-Bytes (wie 4B 58); %4 verwendet.")
+        .arg(
+            QDir::toNativeSeparators(file), bad.join(QStringLiteral(", ")),
+            one ? QStringLiteral("ist") : QStringLiteral("sind"),
+            one ? QStringLiteral("der eingebaute Schlüssel wird") : QStringLiteral("die eingebauten Schlüssel werden"));
   return QStringLiteral("Settings file %1:\n%2 %3 not two hexadecimal bytes (such as 4B 58); the built-in %4 used.")
       .arg(QDir::toNativeSeparators(file), bad.join(QStringLiteral(", ")),
            one ? QStringLiteral("is") : QStringLiteral("are"), one ? QStringLiteral("key is") : QStringLiteral("keys are"));
+}
+
+QString SettingsFileReport() {
+  const QString file = SettingsFile();
+  const QFileInfo info(file);
+  if (!info.exists()) return QString();
+  QString reason;
+  if (info.isDir()) {
+    reason = IsAFolderReason();
+  } else {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+      reason = LocalReason(f.errorString());
+    } else {
+      f.close();
+      QSettings settings(file, QSettings::IniFormat);
+      settings.allKeys();
+      if (settings.status() == QSettings::FormatError)
+        reason = OwnText("kein gültiges INI-Format", "not a valid INI format");
+      else if (settings.status() == QSettings::AccessError) reason = LocalReason(QStringLiteral("Permission denied"));
+    }
+  }
+  if (reason.isEmpty()) return QString();
+  return OwnText(
+             "Die Einstellungsdatei %1 kann nicht gelesen werden: %2.\n"
+             "Die eingebauten Schlüssel und Ordner werden verwendet.",
+             "The settings file %1 cannot be read: %2.\nThe built-in keys and folders are used.")
+      .arg(QDir::toNativeSeparators(file), reason);
 }
 
 QString BadConfigKeysReport() {

@@ -42,6 +42,11 @@ QString BadConfigKeysText(const QString& file, const QStringList& bad);
 // That message for the settings file in use when it has such entries, else
 // empty.
 QString BadConfigKeysReport();
+// The message at start about a settings file that is there but cannot be
+// read (no permission, a folder, not an INI file): the file, the reason,
+// and that the built-in keys and folders are used. Empty when there is no
+// such file or it reads. In the reasons' language (common/filemessage.h).
+QString SettingsFileReport();
 
 // The settings file in use, and overriding it (an empty path goes back to
 // KAVEX_SETTINGS or the user's file).

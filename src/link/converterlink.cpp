@@ -49,6 +49,8 @@ class LinkClaim {
   bool taken_;
 };
 
+const QString kUsbRemovedReport = QStringLiteral("Error, USB removed...replug and read again ");
+
 namespace {
 
 // At most this many bytes are read in one receive event.
@@ -391,7 +393,7 @@ void ConverterLink::LineLost() {
 
 void ConverterLink::LostConnection() {
   LineLost();
-  Report(QStringLiteral("Error, USB removed...replug and read again "));
+  Report(kUsbRemovedReport);
 }
 
 void ConverterLink::Report(const QString& text) {

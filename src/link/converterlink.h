@@ -30,6 +30,10 @@
 
 namespace kavex {
 
+// The report of LostConnection. The link gives it as it is; the main window
+// words it in the user's language, or in the words of the transfer it cut.
+extern const QString kUsbRemovedReport;
+
 // Sizes of the link's buffers (fixed for the life of the program).
 inline constexpr int kTxBufferSize = 3;
 inline constexpr int kBlockBufferSize = 262144;
@@ -282,7 +286,7 @@ class ConverterLink : public QObject {
   int ReceiveBytes(const std::uint8_t* bytes, int n);
   void Comm1Error(int code, const QString& text, bool* handled);
   // The device is gone after a good read: the line is lost (below) and the
-  // user told that the adapter was removed.
+  // user told that the adapter was removed (kUsbRemovedReport).
   void LostConnection();
   // Port errors that came during a wait, told once the wait has returned
   // (no message box opens inside a wait).

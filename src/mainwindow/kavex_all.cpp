@@ -59,7 +59,12 @@ void TForm1::FormCreate() {
   // program was started in, the program folder becomes the current one.
   const kavex::ProgramFolderSetup folders =
       kavex::PrepareProgramFolder(kavex::UserDataFolder(), kavex::ShippedRoot());
-  for (const QString& problem : folders.problems) qWarning("kavex: %s", qUtf8Printable(problem));
+  const QString folderText = kavex::lang::ProgramFolderText(folders, Language);
+  if (!folderText.isEmpty()) {
+    qWarning("kavex: %s", qUtf8Printable(folderText));
+    // Said at start, before anything is saved where the user does not expect it.
+    kavex::MessageBox(folderText, kavex::lang::AttentionCaption(Language), kavex::MB_ICONEXCLAMATION);
+  }
   ProgramDir = folders.folder;
   QDir::setCurrent(ProgramDir);
   // File dialogs start in the current folder.

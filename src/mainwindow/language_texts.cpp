@@ -3,9 +3,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibraryInfo>
+#include <QRegularExpression>
+#include <QStringList>
 #include <QTranslator>
 
+#include "common/filemessage.h"
 #include "common/typecodes.h"
+#include "link/converterlink.h"
 
 namespace kavex::lang {
 namespace {
@@ -131,6 +135,54 @@ QString WriteStoppedText(int position, int count, int language) {
     return QStringLiteral("Write interrupted at block %1 of %2 - please write again").arg(position).arg(count);
   return QStringLiteral("Schreiben unterbrochen bei Block %1 von %2 - bitte nochmals schreiben").arg(position).arg(count);
 }
+
+QString AttentionCaption(int language) {
+  return language == 1 ? QStringLiteral("Attention !") : QStringLiteral("Achtung !");
+}
+
+QString ProgramFolderText(const kavex::ProgramFolderSetup& setup, int language) {
+  const bool en = language == 1;
+  QStringList lines;
+  if (!setup.unusable.isEmpty()) {
+    const QString unusable = QDir::toNativeSeparators(setup.unusable);
+    const QString folder = QDir::toNativeSeparators(setup.folder);
+    lines << (en ? QStringLiteral("The data folder %1 cannot be made: %2.")
+                 : QStringLiteral("Der Datenordner %1 kann nicht angelegt werden: %2."))
+                 .arg(unusable, setup.reason);
+    if (!setup.noStandIn)
+      lines << (en ? QStringLiteral(
+                         "Projects, variable sets, curves and backups are kept in %1 for now, a temporary folder "
+                         "that may be lost when the computer restarts.")
+                   : QStringLiteral(
+                         "Projekte, Variablensätze, Kennlinien und Sicherungen werden vorerst in %1 gespeichert, "
+                         "einem vorläufigen Ordner, der beim Neustart des Rechners verloren gehen kann."))
+                   .arg(folder);
+    else
+      lines << (en ? QStringLiteral("No temporary folder could be made either: the program reads its files from %1 and "
+                                    "saves only where you choose a folder when saving.")
+                   : QStringLiteral("Auch ein vorläufiger Ordner kann nicht angelegt werden: das Programm liest seine "
+                                    "Dateien aus %1 und speichert nur, wo Sie beim Speichern einen Ordner wählen."))
+                   .arg(folder);
+    lines << (en ? QStringLiteral("Please let the data folder be made, or name another one with KAVEX_DATA_DIR.")
+                 : QStringLiteral(
+                       "Bitte den Datenordner anlegbar machen oder mit KAVEX_DATA_DIR einen anderen nennen."));
+  }
+  lines << setup.problems;
+  return lines.join(QLatin1Char('\n'));
+}
+
+QString PortErrorText(const QString& report, int language) {
+  if (language == 1) return report;
+  if (report == kavex::kUsbRemovedReport)
+    return QStringLiteral("Fehler, USB-Adapter entfernt ... bitte wieder einstecken und die Daten neu einlesen ");
+  static const QRegularExpression coded(QStringLiteral("^Error (\\d+): (.*)$"),
+                                        QRegularExpression::DotMatchesEverythingOption);
+  const QRegularExpressionMatch m = coded.match(report);
+  if (!m.hasMatch()) return report;
+  return QStringLiteral("Fehler %1: %2").arg(m.captured(1), kavex::LocalReason(m.captured(2)));
+}
+
+QString PortErrorCaption(int language) { return language == 1 ? QStringLiteral("Error") : QStringLiteral("Fehler"); }
 
 bool UseQtTranslations(int language) {
   static QTranslator* german = nullptr;

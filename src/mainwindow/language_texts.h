@@ -3,6 +3,7 @@
 // of the main window (port entry, password change), one table per window.
 #include <span>
 
+#include "common/programfolders.h"
 #include "platform/texttable.h"
 
 namespace kavex::lang {
@@ -34,6 +35,18 @@ QString ConnectedCaption(const QString& programTitle, const QString& port, const
                          int language);
 // A test window's caption when no converter answered on `port`.
 QString NotConnectedCaption(const QString& programTitle, const QString& port, int language);
+
+// The caption "Achtung !" / "Attention !" of the messages at start.
+QString AttentionCaption(int language);
+// The message at start about the program folder: the data folder that could
+// not be made, why, and where the files go instead; then what else could
+// not be made or copied. Empty when there is nothing to say.
+QString ProgramFolderText(const kavex::ProgramFolderSetup& setup, int language);
+
+// A port error of the link (kUsbRemovedReport, or "Error <code>: <the
+// system's text>") in the language, and the caption of its box.
+QString PortErrorText(const QString& report, int language);
+QString PortErrorCaption(int language);
 
 // The main window's activity text after a write stopped at the block at
 // `position` (1-based) of the `count` blocks it was to send.

@@ -9,6 +9,8 @@
 
 #include "link/configkeysettings.h"
 #include "link/converterlink.h"
+#include "mainwindow/kavex_all.h"
+#include "mainwindow/language_texts.h"
 #include "platform/msgbox.h"
 
 TFormstart* Formstart = nullptr;
@@ -262,13 +264,15 @@ void TFormstart::FormCreate() {
   // The key of the newest generation until the search chooses another; a
   // key in the settings file that cannot be read is reported now.
   kavex::UseDefaultConfigKey();
+  const QString attention = kavex::lang::AttentionCaption(Form1 ? Form1->Language : 0);
+  const QString unreadable = kavex::SettingsFileReport();
+  if (!unreadable.isEmpty()) kavex::MessageBox(unreadable, attention, kavex::MB_ICONEXCLAMATION);
   const QString badKeys = kavex::BadConfigKeysReport();
-  if (!badKeys.isEmpty()) kavex::MessageBox(badKeys, QStringLiteral("Attention"), kavex::MB_ICONEXCLAMATION);
+  if (!badKeys.isEmpty()) kavex::MessageBox(badKeys, attention, kavex::MB_ICONEXCLAMATION);
   link_ = new kavex::ConverterLink(this);
   kavex::SetLink(link_);
   // The link's port errors, as error messages (never inside a wait).
-  connect(link_, &kavex::ConverterLink::portError, this,
-          [](const QString& text) { kavex::MessageBox(text, QStringLiteral("Error"), kavex::MB_ICONERROR); });
+  connect(link_, &kavex::ConverterLink::portError, this, &TFormstart::ShowPortError);
   // The port's error handler tells the user; the window shows it offline.
   connect(link_, &kavex::ConverterLink::connectionLost, this, &TFormstart::LostConnection);
   Panel9->show();

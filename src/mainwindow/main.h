@@ -199,6 +199,12 @@ class TFormstart : public kavex::KavexForm, public TMessageCatalogue {
   bool ConverterSilentSince(std::uint64_t bytesBefore) const;
   // True while a read or a write runs (the link holds a user command).
   bool TransferRunning() const;
+  // A port error of the link, shown in the user's language. While a write
+  // runs (HoldUsbReport), the report of a removed adapter is kept back
+  // (UsbReportHeld): the write says what the converter holds then.
+  void ShowPortError(const QString& report);
+  bool HoldUsbReport = false;
+  bool UsbReportHeld = false;
 
   // ---- search (main_search.cpp) --------------------------------------------
   // Searches the listed ports, in a turn of its own on the link.
@@ -207,6 +213,13 @@ class TFormstart : public kavex::KavexForm, public TMessageCatalogue {
   // turn already (turns do not nest).
   void ConnectConverterInTurn();
   void ReadMemory();
+  // The read in a command turn of its own, without the question about
+  // changes (for the production tests, which have just written them).
+  void ReadConverterNow();
+  // While the notice "data not saved" shows: the closing questions (write
+  // the changes now? save them as a project?), before the image is given up.
+  // The read and the project open ask them when the image holds data.
+  void OfferToKeepChanges();
   // "connected to" caption with port and converter in the current language
   // (the type code in place of the identification text for the older generation).
   QString ConnectedCaption() const;

@@ -194,13 +194,15 @@ void TFormstart::FormKeyDown(int& key, Qt::KeyboardModifiers) {
 
 bool TFormstart::FormCloseQuery() { return !TransferRunning(); }
 
+void TFormstart::OfferToKeepChanges() {
+  if (Panel8->isHidden()) return;
+  if (ShowMsg(MsgWriteChangesNow, MsgCaptionAttention, kavex::MB_OKCANCEL_EXCL) == kavex::IDOK) Panel9Click();
+  if (ShowMsg(MsgSaveAsProject, MsgCaptionAttention, kavex::MB_OKCANCEL_EXCL) == kavex::IDOK) Projektspeichern1Click();
+}
+
 void TFormstart::FormClose() {
   Spindelform->Hide();
-  if (!Panel8->isHidden()) {
-    if (ShowMsg(MsgWriteChangesNow, MsgCaptionAttention, kavex::MB_OKCANCEL_EXCL) == kavex::IDOK) Panel9Click();
-    if (ShowMsg(MsgSaveAsProject, MsgCaptionAttention, kavex::MB_OKCANCEL_EXCL) == kavex::IDOK)
-      Projektspeichern1Click();
-  }
+  OfferToKeepChanges();
   Hide();
   Form1->Show();
   Form1->activateWindow();
@@ -305,6 +307,8 @@ void TFormstart::Passoverbtn3Click() {
   if (kavex::types::IsOneOf(link_->TypeCode, {"0714", "0743", "0741", "0745", "0871"})) An_eing_0743->ShowModal();
   else if (kavex::types::Family0918(link_->TypeCode)) An_eing_0918->ShowModal();
   else if (kavex::types::IsOneOf(link_->TypeCode, {"0873", "0884", "0875", "0736"})) An_eing_0873->ShowModal();
+  // A type without such a dialog: said, not a click that does nothing.
+  else ShowMsg(MsgNoAnalogInputsForType.arg(link_->TypeCode), MsgCaptionAttention, kavex::MB_ICONEXCLAMATION);
 }
 
 void TFormstart::Passoverbtn4Click() { An_ausg->ShowModal(); }

@@ -1,7 +1,10 @@
 // What the main window does with the link it owns: create it, show a port
 // that vanished, tell whether a transfer runs.
+#include "link/converterlink.h"
 #include "mainwindow/kavex_all.h"
+#include "mainwindow/language_texts.h"
 #include "mainwindow/main.h"
+#include "platform/msgbox.h"
 
 void TFormstart::LostConnection() {
   const int language = Form1 ? Form1->Language : 0;
@@ -20,3 +23,13 @@ bool TFormstart::ConverterSilentSince(std::uint64_t bytesBefore) const {
 }
 
 bool TFormstart::TransferRunning() const { return link_ && link_->CommandRunning(); }
+
+void TFormstart::ShowPortError(const QString& report) {
+  if (HoldUsbReport && report == kavex::kUsbRemovedReport) {
+    UsbReportHeld = true;
+    return;
+  }
+  const int language = Form1 ? Form1->Language : 0;
+  kavex::MessageBox(kavex::lang::PortErrorText(report, language), kavex::lang::PortErrorCaption(language),
+                    kavex::MB_ICONERROR);
+}

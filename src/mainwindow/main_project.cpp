@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <cstring>
+#include <vector>
 
 #include "common/filemessage.h"
 #include "common/fixedtext.h"
@@ -99,6 +100,8 @@ void TFormstart::Projektspeichern1Click() {
 }
 
 void TFormstart::Projektffnen1Click() {
+  // The open replaces the image: changes not yet written are offered first.
+  if (DataPresent) OfferToKeepChanges();
   if (!ChooseProjectFolder(*this)) return;
   const std::optional<QString> chosen = kavex::FileDialog(ProjectDialog(false));
   if (!chosen) return;
@@ -147,4 +150,10 @@ void TFormstart::Projektffnen1Click() {
   DataPresent = 1;
   // When the value changes, the spin edit's handler marks the image modified.
   SpinEdit1->setValue(ParamImage.General.Options.CurrentCurveIndex + 1);
+  // A curve whose sums are wrong opens (the editor shows and mends it), but
+  // the converter would not take it: said now, not half-way through a write.
+  const std::vector<int> badSlots = kavex::CurveSlotsWithBadSums(ParamImage);
+  if (!badSlots.empty())
+    ShowMsg(kavex::FileMessage(MsgCurveSumErrInFile.arg(kavex::SlotListText(badSlots)), path), MsgCaptionAttention,
+            kavex::MB_ICONEXCLAMATION);
 }

@@ -13,6 +13,7 @@
 #include "mainwindow/main.h"
 #include "platform/msgbox.h"
 #include "services/progress.h"
+#include "services/services.h"
 
 namespace {
 
@@ -75,7 +76,13 @@ void TakeCurve(int slot) {
 }  // namespace
 
 void TFormstart::Panel1Click() {
-  link_->StartCommand([this] { ReadMemory(); });
+  // The read replaces the image: changes not yet written are offered first.
+  if (DataPresent) OfferToKeepChanges();
+  ReadConverterNow();
+}
+
+void TFormstart::ReadConverterNow() {
+  services::StartUserCommand([this] { ReadMemory(); });
 }
 
 void TFormstart::ReadMemory() {

@@ -28,6 +28,7 @@
 #include "mainwindow/main.h"
 #include "platform/msgbox.h"
 #include "services/progress.h"
+#include "services/services.h"
 
 namespace {
 
@@ -67,6 +68,30 @@ int WriteBlockList(TFormstart& f, const TParameterImage& image, const std::vecto
   return -1;
 }
 
+// The write's words when the line was lost during it: what the converter
+// holds now. `stoppedAt` is the index of the block the write stopped at (-1
+// before the first).
+QString LineLostText(const TFormstart& f, const std::vector<int>& blocks, int stoppedAt) {
+  if (stoppedAt <= 0) return f.MsgWriteLineLostNoBlock;
+  const std::vector<int> written(blocks.begin(), blocks.begin() + stoppedAt);
+  return f.MsgWriteLineLost.arg(kavex::BlockRangesText(written)).arg(written.size()).arg(blocks.size());
+}
+
+// While a write runs, the report of a removed adapter is the write's to give.
+class UsbReportHold {
+ public:
+  explicit UsbReportHold(TFormstart& f) : f_(f) {
+    f_.HoldUsbReport = true;
+    f_.UsbReportHeld = false;
+  }
+  ~UsbReportHold() { f_.HoldUsbReport = false; }
+  UsbReportHold(const UsbReportHold&) = delete;
+  UsbReportHold& operator=(const UsbReportHold&) = delete;
+
+ private:
+  TFormstart& f_;
+};
+
 // F5, F7 and F6.
 void RunMainWrite(TFormstart& f, WriteKind kind) {
   const auto showError = [&f](const QString& text, const QString& caption) {
@@ -90,6 +115,15 @@ void RunMainWrite(TFormstart& f, WriteKind kind) {
   if (!kavex::CurveSlotUsed(slot)) {
     showError(f.MsgCurrentCurveEmpty, f.MsgCaptionError);
     return;
+  }
+  // The converter takes a curve block only with its sum right: a write that
+  // would fail at a curve is not begun.
+  if (kind != WriteKind::IoOnly) {
+    const std::vector<int> badSlots = kavex::CurveSlotsWithBadSums(ParamImage);
+    if (!badSlots.empty()) {
+      showError(f.MsgCurveSumErrBeforeWrite.arg(kavex::SlotListText(badSlots)), f.MsgCaptionError);
+      return;
+    }
   }
 
   // Only the write of everything shows in the test windows.
@@ -118,14 +152,17 @@ void RunMainWrite(TFormstart& f, WriteKind kind) {
   // live image while the write waits for the converter.
   const TParameterImage sent = ParamImage;
   const std::vector<int> blocks = kavex::WriteBlocks(kind);
+  const UsbReportHold hold(f);
   // stoppedAt: index of the block the write stopped at, -1 when it stopped
   // before the first block (configuration mode refused).
   const auto fail = [&](const QString& text, int stoppedAt, bool silent) {
     // A converter that said nothing at all is gone from the line: the next
     // read or write searches for it again.
     if (silent) f.Link().LineLost();
-    // After a port failure the port's error handler has told the user.
-    if (!f.Link().PortFailed) showError(text, f.MsgCaptionError);
+    // A line lost under the write: what the converter holds now. Another
+    // port failure the port's error handler has told.
+    if (f.UsbReportHeld || (silent && stoppedAt > 0)) showError(LineLostText(f, blocks, stoppedAt), f.MsgCaptionError);
+    else if (!f.Link().PortFailed) showError(text, f.MsgCaptionError);
     // The image is not (or not wholly) in the converter.
     f.MarkModified();
     if (stoppedAt >= 0) {
@@ -173,13 +210,13 @@ void RunMainWrite(TFormstart& f, WriteKind kind) {
 }  // namespace
 
 void TFormstart::Panel2Click() {
-  link_->StartCommand([this] { RunMainWrite(*this, WriteKind::ProjectData); });
+  services::StartUserCommand([this] { RunMainWrite(*this, WriteKind::ProjectData); });
 }
 void TFormstart::Panel10Click() {
-  link_->StartCommand([this] { RunMainWrite(*this, WriteKind::IoOnly); });
+  services::StartUserCommand([this] { RunMainWrite(*this, WriteKind::IoOnly); });
 }
 void TFormstart::Panel9Click() {
-  link_->StartCommand([this] { RunMainWrite(*this, WriteKind::All); });
+  services::StartUserCommand([this] { RunMainWrite(*this, WriteKind::All); });
 }
 
 bool TFormstart::SchreibeKennlinie(int slot) {
@@ -191,6 +228,7 @@ bool TFormstart::SchreibeKennlinie(int slot) {
   // outcome is then not known here.
   auto written = std::make_shared<bool>(false);
   const auto start = link_->StartCommand([this, slot, written] { *written = WriteCurve(slot); });
+  if (start == kavex::ConverterLink::Start::Refused) services::SayLinkBusy();
   return start == kavex::ConverterLink::Start::Now && *written;
 }
 
@@ -203,29 +241,37 @@ bool TFormstart::WriteCurve(int slot) {
   }
 
   MakeChecksums();
+  if (kavex::CheckPrfSum(ParamImage.Curve(slot))) {
+    ShowMsg(MsgCurveSumErrBeforeWrite.arg(slot), MsgCaptionError, kavex::MB_ICONEXCLAMATION);
+    return false;
+  }
   const TParameterImage sent = ParamImage;
+  const UsbReportHold hold(*this);
+  const std::vector<int> blocks = kavex::WriteBlocks(WriteKind::Curve, slot);
   const bool configOk = link.EnterConfigMode();
   const int maximum = kavex::WriteProgressMaximum(WriteKind::Curve);
   services::NotifyStarted(Transfer::Curve, maximum);
-  const auto fail = [&](const QString& text) {
-    if (!link.PortFailed) ShowMsg(text, MsgCaptionError, kavex::MB_ICONEXCLAMATION);
+  const auto fail = [&](const QString& text, int stoppedAt, bool silent) {
+    if (UsbReportHeld || (silent && stoppedAt > 0))
+      ShowMsg(LineLostText(*this, blocks, stoppedAt), MsgCaptionError, kavex::MB_ICONEXCLAMATION);
+    else if (!link.PortFailed) ShowMsg(text, MsgCaptionError, kavex::MB_ICONEXCLAMATION);
     services::NotifyEnded(Transfer::Curve);
     kavex::Link().SetRxCount(0);
   };
   if (!configOk) {
-    fail(MsgConfigModeFailed);
+    fail(MsgConfigModeFailed, -1, false);
     return false;
   }
   bool silent = false;
   const int failed = WriteBlockList(
-      *this, sent, kavex::WriteBlocks(WriteKind::Curve, slot),
+      *this, sent, blocks,
       [&](int block) {
         const int position = kavex::WriteProgressPosition(WriteKind::Curve, block);
         services::NotifyAdvanced(Transfer::Curve, position, PercentText(position, maximum));
       },
       silent);
   if (failed >= 0) {
-    fail(MsgWriteBlockError);
+    fail(MsgWriteBlockError, failed, silent);
     return false;
   }
   kavex::Link().SetRxCount(0);

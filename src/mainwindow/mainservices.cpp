@@ -44,7 +44,7 @@ class MainServices final : public services::MainWindowServices {
   bool ImageMatchesConverter() override { return Formstart->ImageMatchesConverter(); }
   bool CurveSlotMatchesConverter(int slot) override { return Formstart->CurveSlotMatchesConverter(slot); }
 
-  void ReadConverter() override { Formstart->Panel1Click(); }
+  void ReadConverter() override { Formstart->ReadConverterNow(); }
   void WriteAllToConverter() override { Formstart->Panel9Click(); }
   void EditCurrentCurve() override { Formstart->Panel7Click(); }
   bool WriteCurveToConverter(int slot) override { return Formstart->SchreibeKennlinie(slot); }

@@ -3,10 +3,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <algorithm>
 #include <cstring>
 
+#include "common/filemessage.h"
 #include "common/fixedtext.h"
 #include "common/paramimage.h"
 #include "common/recordfile.h"
@@ -74,15 +74,19 @@ bool CreateDataFile(const QString& path, const TDataLogHeader& header, const TDa
                          error);
 }
 
-AppendResult AppendBlock(const QString& path, const TDataLogBlock& block, qint64& records) {
+AppendResult AppendBlock(const QString& path, const TDataLogBlock& block, qint64& records, QString* error) {
   records = 0;
   QFile file(path);
   // A file that is gone is not made anew without its header.
-  if (path.isEmpty() || !file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) return AppendResult::Missing;
+  if (path.isEmpty() || !file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) {
+    if (error) *error = LocalReason(file.errorString());
+    return AppendResult::Missing;
+  }
   const qint64 whole = file.size() / kRecordSize * kRecordSize;
   const bool written = file.seek(whole) &&
                        file.write(reinterpret_cast<const char*>(&block), kRecordSize) == kRecordSize && file.flush();
   if (!written) {
+    if (error) *error = LocalReason(file.errorString());
     // Cut back to the last whole record: the file only ever holds whole ones.
     file.resize(whole);
     records = whole / kRecordSize;
@@ -99,10 +103,10 @@ QByteArray ErrorLogLine(const QString& dateTimeText, std::uint16_t errorWord) {
   return EncodeCp1252(line) + QByteArray("\r\n");
 }
 
-bool WriteSnapshot(const QString& path, const TParameterImage& image) {
+bool WriteSnapshot(const QString& path, const TParameterImage& image, QString* error) {
   TParameterImage copy = image;
   std::memcpy(copy.Magic, "PSZ5", 4);
-  return WriteRecordFile(path, std::span(reinterpret_cast<const std::uint8_t*>(&copy), sizeof copy));
+  return WriteRecordFile(path, std::span(reinterpret_cast<const std::uint8_t*>(&copy), sizeof copy), error);
 }
 
 // ---- reader --------------------------------------------------------------------------

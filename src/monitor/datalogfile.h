@@ -118,15 +118,16 @@ bool CreateDataFile(const QString& path, const TDataLogHeader& header, const TDa
 enum class AppendResult { Ok, Missing, Failed };
 // Appends one block to an existing data file. A write that fails or comes
 // short is cut back to the last whole record. `records` gets the number of
-// records the file holds afterwards.
-AppendResult AppendBlock(const QString& path, const TDataLogBlock& block, qint64& records);
+// records the file holds afterwards; `error` says why a write failed.
+AppendResult AppendBlock(const QString& path, const TDataLogBlock& block, qint64& records, QString* error = nullptr);
 
 // The error-log line of an error word: the date-time text, ": ", the log
 // texts of the set bits (bit 0 first), CR LF; Windows-1252.
 QByteArray ErrorLogLine(const QString& dateTimeText, std::uint16_t errorWord);
 
 // The project-file snapshot of the parameter image, with its magic set.
-bool WriteSnapshot(const QString& path, const TParameterImage& image);
+// False, and `error` says why, when it could not be written.
+bool WriteSnapshot(const QString& path, const TParameterImage& image, QString* error = nullptr);
 
 // Milliseconds between two tick counts as the file stores them (low 16 bits).
 inline std::uint16_t DeltaMsOf(std::uint32_t earlier, std::uint32_t later) {

@@ -228,13 +228,14 @@ void ServiceConsole::KonfigLaden1Click() {
   ConsoleBusy = true;
   if (const std::optional<QString> path = varset::AskSetToOpen()) {
     varset::TVariableSetRecord loaded{};
-    const varset::LoadError e = varset::Load(*path, loaded);
+    QString reason;
+    const varset::LoadError e = varset::Load(*path, loaded, &reason);
     if (e == varset::LoadError::None) {
       VariableSet = loaded;
       Fillvariablen();
       Getvariablen();
     } else {
-      ShowError(FileMessage(services::Msg().MsgFileReadError, *path, ReadReason(*path)));
+      ShowError(FileMessage(services::Msg().MsgFileReadError, *path, reason));
     }
   }
   ConsoleBusy = false;
@@ -351,13 +352,14 @@ void ServiceConsole::LoadDefaultSet() {
   // folder is current.
   const QString path = QDir(QDir(services::ProgramDir()).filePath(QStringLiteral("Debug"))).filePath(DefaultVariableFile);
   varset::TVariableSetRecord loaded{};
-  if (varset::Load(path, loaded) == varset::LoadError::None) {
+  QString reason;
+  if (varset::Load(path, loaded, &reason) == varset::LoadError::None) {
     VariableSet = loaded;
     Fillvariablen();
     Getvariablen();
     defaultLoaded_ = true;
   } else {
-    ShowError(FileMessage(services::Msg().MsgFileReadError, path, ReadReason(path)));
+    ShowError(FileMessage(services::Msg().MsgFileReadError, path, reason));
   }
   ConsoleBusy = false;
 }

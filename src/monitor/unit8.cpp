@@ -34,11 +34,13 @@ std::function<QDateTime()> TForm8::Now;
 namespace {
 enum RowState { kUnused = 0, kNoReply = 1, kAnswered = 2 };
 
-const QString kFileReadError = QStringLiteral("Fehler beim Einlesen der Datei !!");
-const QString kCreateRetry =
-    QStringLiteral("Fehler beim Anlegen der Datei - Abbruch \"ja\" oder \"nein\" (nochmal probieren) ?");
-
 int Ask(const QString& text, const QString& caption, int flags) { return services::Msg().ShowMsg(text, caption, flags); }
+
+// The logger's own texts, in the language of the interface.
+QString LoggerText(const char* german, const char* english) {
+  return QString::fromUtf8(services::Language() == 1 ? english : german);
+}
+QString ErrorCaption() { return LoggerText("fehler", "error"); }
 
 QDateTime CurrentTime() { return TForm8::Now ? TForm8::Now() : QDateTime::currentDateTime(); }
 
@@ -147,7 +149,8 @@ bool TForm8::LoadSetFromMenu() {
   bool loaded = false;
   if (const std::optional<QString> path = varset::AskSetToOpen()) {
     varset::TVariableSetRecord set{};
-    if (varset::Load(*path, set) == varset::LoadError::None) {
+    QString reason;
+    if (varset::Load(*path, set, &reason) == varset::LoadError::None) {
       VariableSet = set;
       Fillvariablen();
       busy_ = false;
@@ -155,7 +158,7 @@ bool TForm8::LoadSetFromMenu() {
       VariablesLoaded = true;
       loaded = true;
     } else {
-      Ask(FileMessage(kFileReadError, *path, ReadReason(*path)), QStringLiteral("fehler"), MB_OK);
+      Ask(FileMessage(services::Msg().MsgFileReadError, *path, reason), ErrorCaption(), MB_OK);
     }
   }
   busy_ = false;
@@ -167,7 +170,7 @@ void TForm8::KonfigLaden1Click() { LoadSetFromMenu(); }
 
 void TForm8::KonfigSpeichern1Click() {
   Getvariablen();
-  varset::SaveSetWithDialog(VariableSet, kCreateRetry, QString());
+  varset::SaveSetWithDialog(VariableSet, services::Msg().MsgFileCreateRetry, QString());
 }
 
 // ---- status and error bits ---------------------------------------------------------------
@@ -182,8 +185,13 @@ void TForm8::Fillfehler(std::uint16_t word) {
 void TForm8::LogError(std::uint16_t word) {
   // One line per change to a word that is not 0; each line goes to disk at once.
   if (word != 0 && word != LastLoggedError && errorLog_) {
-    errorLog_->write(dtl::ErrorLogLine(dtl::DateTimeText(CurrentTime(), LocalFormat), word));
-    errorLog_->flush();
+    const QByteArray line = dtl::ErrorLogLine(dtl::DateTimeText(CurrentTime(), LocalFormat), word);
+    if (errorLog_->write(line) != line.size() || !errorLog_->flush()) {
+      // The lines written so far stay; the log goes no further.
+      ReportLater(FileMessage(LoggerText("Fehler beim Schreiben der Datei !", "Error writing file !"),
+                              errorLog_->fileName(), LocalReason(errorLog_->errorString())));
+      CloseLogFile();
+    }
   }
   LastLoggedError = word;
 }
@@ -199,7 +207,11 @@ void TForm8::CloseLogFile() {
 void TForm8::OpenErrorLog(const QString& name) {
   CloseLogFile();
   auto log = std::make_unique<QFile>(name);
-  if (!log->open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+  if (!log->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    ReportLater(FileMessage(LoggerText("Fehler beim Anlegen der Datei !", "Error creating file !"), name,
+                            LocalReason(log->errorString())));
+    return;
+  }
   errorLog_ = std::move(log);
   ErrorLogName = name;
 }
@@ -223,7 +235,8 @@ void TForm8::NewDatafile() {
     InfoBlock = dtl::MakeInfoBlock(text, WorkCurve.SpindleName, Edit1->text(), Link().IdentBytes);
     QString error;
     if (dtl::CreateDataFile(names.dtl, VariableSet, InfoBlock, &error)) break;
-    if (Ask(FileMessage(kCreateRetry, names.dtl, error), QString(), MB_YESNO | MB_ESCAPE_YES) != IDNO) {
+    if (Ask(FileMessage(services::Msg().MsgFileCreateRetry, names.dtl, error), QString(), MB_YESNO | MB_ESCAPE_YES) !=
+        IDNO) {
       base.reset();
       break;
     }
@@ -242,7 +255,12 @@ void TForm8::NewDatafile() {
   fileSet_ = VariableSet;
   SLScope1->SetTitle(text);
   TitleText = text.left(60);
-  if (!SnapshotDone && services::DataReadOk() == 1) dtl::WriteSnapshot(names.ps5, ParamImage);
+  if (!SnapshotDone && services::DataReadOk() == 1) {
+    QString error;
+    if (!dtl::WriteSnapshot(names.ps5, ParamImage, &error))
+      ReportLater(
+          FileMessage(LoggerText("Fehler beim Schreiben der Datei !", "Error writing file !"), names.ps5, error));
+  }
   SnapshotDone = true;
   LMDSpeedButton2->setText(IdentText(Link().IdentBytes));
   OpenErrorLog(names.txt);
@@ -258,7 +276,7 @@ void TForm8::ContinueInNewFile(bool rollover) {
   QString error;
   if (!dtl::CreateDataFile(names.dtl, VariableSet, InfoBlock, &error)) {
     DataFileName.clear();
-    ReportLater(FileMessage(QStringLiteral("Fehler beim Anlegen der Datei !"), names.dtl, error));
+    ReportLater(FileMessage(LoggerText("Fehler beim Anlegen der Datei !", "Error creating file !"), names.dtl, error));
     return;
   }
   // Samples of a tick that runs meanwhile were taken with the old set.
@@ -271,13 +289,19 @@ void TForm8::ContinueInNewFile(bool rollover) {
 void TForm8::AppendSampleBlock() {
   if (DataFileName.isEmpty()) return;  // no storage
   qint64 records = 0;
-  const dtl::AppendResult result = dtl::AppendBlock(DataFileName, SampleBlock, records);
+  QString error;
+  const dtl::AppendResult result = dtl::AppendBlock(DataFileName, SampleBlock, records, &error);
   for (dtl::TDataLogSample& s : SampleBlock.Samples) s.Mark = 0;
   if (result != dtl::AppendResult::Ok) {
     ++FailedBlocks;
     if (!failureReported_) {
       failureReported_ = true;
-      ReportLater(QStringLiteral("Fehler beim Schreiben der Datei ! ") + QDir::toNativeSeparators(DataFileName));
+      // The file keeps the blocks written before; sampling goes on unstored.
+      ReportLater(
+          FileMessage(LoggerText("Fehler beim Schreiben der Datei ! Die Aufzeichnung bis hierher bleibt erhalten, "
+                                 "weitere Daten werden nicht gespeichert.",
+                                 "Error writing file ! The recording so far is kept, no further data are stored."),
+                      DataFileName, error));
     }
     return;
   }
@@ -302,20 +326,24 @@ void TForm8::SpeedButton1Click() {
     return;
   }
   if (!VariablesLoaded) {
-    Ask(QStringLiteral("No variables loaded, please load now to start"), QStringLiteral("OK"), MB_ICONEXCLAMATION);
+    Ask(LoggerText("Keine Variablen geladen, bitte jetzt laden, um zu starten",
+                   "No variables loaded, please load now to start"),
+        QStringLiteral("OK"), MB_ICONEXCLAMATION);
     if (!LoadSetFromMenu()) {
       SpeedButton1->setChecked(false);
       return;
     }
     if (NewFileRequested) {
-      Ask(QStringLiteral("please select datafile for datalog (or quit for no storage)"), QStringLiteral("OK"),
-          MB_ICONEXCLAMATION);
+      Ask(LoggerText("Bitte die Datei für die Aufzeichnung wählen (oder Abbrechen für keine Speicherung)",
+                     "please select datafile for datalog (or quit for no storage)"),
+          QStringLiteral("OK"), MB_ICONEXCLAMATION);
       NewDatafile();
     }
     SLScope1->SetTitle(dtl::DateTimeText(CurrentTime(), LocalFormat));
   } else if (NewFileRequested) {
-    Ask(QStringLiteral("please select datafile for datalog(or quit for no storage)"), QStringLiteral("OK"),
-        MB_ICONEXCLAMATION);
+    Ask(LoggerText("Bitte die Datei für die Aufzeichnung wählen (oder Abbrechen für keine Speicherung)",
+                   "please select datafile for datalog(or quit for no storage)"),
+        QStringLiteral("OK"), MB_ICONEXCLAMATION);
     NewDatafile();
   }
   Start();
@@ -332,7 +360,9 @@ void TForm8::Stopdatalog() {
 }
 
 void TForm8::Button1Click() {
-  if (Ask(QStringLiteral("really clear data ? (ok)"), QStringLiteral("attention !"), MB_OKCANCEL_EXCL) != IDOK) return;
+  if (Ask(LoggerText("Daten wirklich löschen ? (OK)", "really clear data ? (ok)"),
+          LoggerText("Achtung !", "attention !"), MB_OKCANCEL_EXCL) != IDOK)
+    return;
   ++resets_;
   NewFileRequested = true;
   Timer1->stop();
@@ -353,7 +383,8 @@ void TForm8::FormActivate() {
   TakeUserLocale();
   const QString debug = QDir(services::ProgramDir()).filePath(QStringLiteral("Debug"));
   if (!QDir::setCurrent(debug)) {
-    Ask(QStringLiteral("E/A-Fehler: ") + QDir::toNativeSeparators(debug), services::Msg().MsgCaptionError, MB_OK);
+    Ask(LoggerText("E/A-Fehler: ", "I/O error: ") + QDir::toNativeSeparators(debug), services::Msg().MsgCaptionError,
+        MB_OK);
     return;
   }
   SetDefaultDialogFolder(QString());
@@ -369,19 +400,21 @@ void TForm8::FormActivate() {
   busy_ = true;
   varset::TVariableSetRecord set{};
   const QString defaultSet = QDir(debug).filePath(DefaultVariableFile);
-  if (varset::Load(defaultSet, set) == varset::LoadError::None) {
+  QString reason;
+  if (varset::Load(defaultSet, set, &reason) == varset::LoadError::None) {
     VariableSet = set;
     Fillvariablen();
     ParseRows();
     VariablesLoaded = true;
   } else {
-    Ask(FileMessage(kFileReadError, defaultSet, ReadReason(defaultSet)), QStringLiteral("fehler"), MB_OK);
+    Ask(FileMessage(services::Msg().MsgFileReadError, defaultSet, reason), ErrorCaption(), MB_OK);
   }
   busy_ = false;
 }
 
 void TForm8::FormClose() {
-  const int answer = Ask(QStringLiteral("Continue  with datalog when closed \"Yes\" or \"No\" stop datalog  ?"),
+  const int answer = Ask(LoggerText("Aufzeichnung nach dem Schließen fortsetzen \"Ja\" oder mit \"Nein\" beenden ?",
+                                    "Continue  with datalog when closed \"Yes\" or \"No\" stop datalog  ?"),
                          QString(), MB_YESNO);
   if (answer != IDYES) Stopdatalog();
 }

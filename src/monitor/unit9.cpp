@@ -28,6 +28,11 @@ int AskUser(const QString& text, const QString& caption, int flags) {
   return services::Msg().ShowMsg(text, caption, flags);
 }
 
+// The viewer's own texts, in the language of the interface.
+QString ViewerText(const char* german, const char* english) {
+  return QString::fromUtf8(services::Language() == 1 ? english : german);
+}
+
 // printf's "%6.2f" with the locale's decimal separator.
 QString Fixed62(const char* format, double v) {
   QString s = QString::asprintf(format, v);
@@ -148,8 +153,14 @@ void TForm9::KonfigLaden1Click() {
   }
   file.close();
   if (!read.ok()) {
-    AskUser(FileMessage(QStringLiteral("Error reading file !!"), *path, ReadReason(*path)), QStringLiteral("error"),
-            MB_OK);
+    // Why: the system's reason, or a file too short for a recording.
+    QString reason = ReadReason(*path);
+    if (reason.isEmpty())
+      reason = OwnText("%1 Bytes, eine Aufzeichnung hat mindestens %2", "%1 bytes, a recording has at least %2")
+                   .arg(fileSize)
+                   .arg(dtl::kFirstBlockOffset);
+    AskUser(FileMessage(ViewerText("Fehler beim Einlesen der Datei !!", "Error reading file !!"), *path, reason),
+            ViewerText("fehler", "error"), MB_OK);
     return;
   }
   dtl::DataLogContent& c = read.content;
@@ -200,14 +211,18 @@ void TForm9::KonfigLaden1Click() {
   LMD3DEffectButton2->setText(QString());
   LMDProgressFill1->hide();
   if (c.Truncated)
-    AskUser(QStringLiteral("The file holds more samples than the viewer can show: only the first %1 are shown.")
+    AskUser(ViewerText("Die Datei enthält mehr Messwerte, als die Anzeige fassen kann: nur die ersten %1 werden "
+                       "gezeigt.",
+                       "The file holds more samples than the viewer can show: only the first %1 are shown.")
                 .arg(dtl::kMaxSamples),
             QStringLiteral("Data"), MB_OK);
   // A recording that ended in the middle of a record (the program or the PC
   // stopped while it wrote): the whole records are shown, the file stays.
   if (dtl::EndsInPartialRecord(fileSize))
-    AskUser(QStringLiteral("The last record of the file is incomplete: only the whole records before it are shown. "
-                           "The file was not changed."),
+    AskUser(ViewerText("Der letzte Datensatz der Datei ist unvollständig: nur die ganzen Datensätze davor werden "
+                       "gezeigt. Die Datei wurde nicht verändert.",
+                       "The last record of the file is incomplete: only the whole records before it are shown. "
+                       "The file was not changed."),
             QStringLiteral("Data"), MB_OK);
 }
 

@@ -1,12 +1,14 @@
 #include "monitor/variableset.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cstring>
 
+#include "common/filemessage.h"
 #include "common/fixedtext.h"
 #include "common/localformat.h"
+#include "common/recordfile.h"
 
 namespace kavex::varset {
 
@@ -106,10 +108,19 @@ RowReadout Readout(std::uint16_t word, const QString& factorText) {
   return r;
 }
 
-LoadError Load(const QString& path, TVariableSetRecord& record) {
+LoadError Load(const QString& path, TVariableSetRecord& record, QString* reason) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return LoadError::CannotOpen;
-  return FromBytes(file.read(qint64(kRecordSize)), record);
+  if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+    if (reason) *reason = ReadReason(path);
+    return LoadError::CannotOpen;
+  }
+  const QByteArray bytes = file.read(qint64(kRecordSize));
+  const LoadError e = FromBytes(bytes, record);
+  if (e == LoadError::TooShort && reason)
+    *reason = OwnText("%1 Bytes, ein Variablensatz hat %2", "%1 bytes, a variable set has %2")
+                  .arg(file.size())
+                  .arg(kRecordSize);
+  return e;
 }
 
 LoadError FromBytes(QByteArrayView bytes, TVariableSetRecord& record) {
@@ -121,14 +132,7 @@ LoadError FromBytes(QByteArrayView bytes, TVariableSetRecord& record) {
 }
 
 bool Save(const QString& path, const TVariableSetRecord& record, QString* error) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) ||
-      file.write(reinterpret_cast<const char*>(&record), qint64(kRecordSize)) != qint64(kRecordSize) ||
-      !file.commit()) {
-    if (error) *error = file.errorString();
-    return false;
-  }
-  return true;
+  return WriteRecordFile(path, std::span(reinterpret_cast<const std::uint8_t*>(&record), kRecordSize), error);
 }
 
 QString DefaultFileFor(const QString& typeCode, bool newerMap) {

@@ -77,13 +77,16 @@ struct RowReadout {
 RowReadout Readout(std::uint16_t word, const QString& factorText);
 
 // Reads the first 480 bytes of a file into `record`. On any failure the
-// record is not touched and `error` says why.
+// record is not touched and `reason` says why (the system's reason, or the
+// file's size against the 480 bytes of a set).
 enum class LoadError { None, CannotOpen, TooShort };
-LoadError Load(const QString& path, TVariableSetRecord& record);
+LoadError Load(const QString& path, TVariableSetRecord& record, QString* reason = nullptr);
 // The same on a file's contents (the first 480 bytes count).
 LoadError FromBytes(QByteArrayView bytes, TVariableSetRecord& record);
 // Writes exactly the 480 bytes of the record as the whole file (a file that
-// was longer is replaced, not left with foreign bytes behind the set).
+// was longer is replaced, not left with foreign bytes behind the set). A
+// write that fails, also half-way on a full disk, leaves the old file as it
+// was; `error` says why.
 bool Save(const QString& path, const TVariableSetRecord& record, QString* error = nullptr);
 
 // The default variable-set file of a type code for a console; empty when

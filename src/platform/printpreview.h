@@ -27,4 +27,12 @@ void ShowPrintPreview(const PrintPreviewRequest& request);
 // Replaces the preview (tests). An empty handler restores the real one.
 void SetPrintPreviewHandler(PrintPreviewHandler handler);
 
+// Generates the document into a PDF file. It is drawn into memory first and
+// the file is replaced only when all of it was written: a failed write (a
+// full disk) leaves the old file as it was, and `error` says why. The
+// preview's print to a PDF file goes this way too (and names the file and
+// the reason in a message when it fails).
+bool WritePdfFile(const QString& path, const QString& title, int resolution,
+                  const std::function<bool(QPagedPaintDevice*)>& paint, QString* error = nullptr);
+
 }  // namespace kavex

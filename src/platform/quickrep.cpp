@@ -6,8 +6,6 @@
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 
@@ -214,22 +212,10 @@ bool TQuickRep::Generate(QPagedPaintDevice* device) {
   return Paint(device);
 }
 
-bool TQuickRep::ExportToPdf(const QString& path) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  bool painted = false;
-  {
-    QPdfWriter writer(&file);
-    writer.setResolution(static_cast<int>(kPixelsPerInch));
-    writer.setTitle(ReportTitle);
-    writer.setCreator(ReportTitle);
-    painted = Generate(&writer);
-  }
-  if (!painted) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
+bool TQuickRep::ExportToPdf(const QString& path, QString* error) {
+  return WritePdfFile(
+      path, ReportTitle, static_cast<int>(kPixelsPerInch),
+      [this](QPagedPaintDevice* device) { return Generate(device); }, error);
 }
 
 void TQuickRep::Preview(QWidget* owner) {

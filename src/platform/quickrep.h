@@ -123,8 +123,9 @@ class TQuickRep : public QObject {
   // `scale` device pixels to a layout pixel.
   void PaintBand(QPainter& painter, int band, double scale) const;
   // One generation into a PDF file (A4, 96 dpi); the file is replaced only
-  // when the whole document was written. False when it could not be written.
-  bool ExportToPdf(const QString& path);
+  // when the whole document was written. False (`error` says why) when it
+  // could not be written.
+  bool ExportToPdf(const QString& path, QString* error = nullptr);
   // Opens the preview window of the report (generation on demand); printing
   // starts from there.
   void Preview(QWidget* owner);

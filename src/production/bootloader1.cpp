@@ -20,6 +20,7 @@
 
 #include "common/eventpump.h"
 #include "common/filemessage.h"
+#include "common/recordfile.h"
 #include "common/typecodes.h"
 #include "link/comport.h"
 #include "link/configkeysettings.h"
@@ -60,6 +61,11 @@ int Box(const QString& text, const QString& caption, int flags = kavex::MB_ICONE
 bool Ask(const QString& text) { return Box(text, QString(), kavex::MB_YESNO) == kavex::IDYES; }
 
 QString LoaderFolder() { return services::ProgramDir() + QStringLiteral("/Bootloaderfiles"); }
+
+// A failed download's box: its text, then what the flash holds now.
+QString WithPartialFlash(const QString& text, const QString& partial) {
+  return partial.isEmpty() ? text : text + QLatin1Char('\n') + partial;
+}
 
 }  // namespace
 
@@ -238,12 +244,19 @@ bool Tbootloader::EnterFolderOf(const QString& path) {
   return false;
 }
 
-bool Tbootloader::ReadWhole(const QString& path, QByteArray& bytes, const QString& failCaption) {
+bool Tbootloader::ReadWhole(const QString& path, QByteArray& bytes, const QString& failCaption,
+                            const QString& refusedCaption) {
   // Opened for reading only; a write-protected file reads as any other.
   // The box names the file; the system's reason goes on a second line.
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) {
     Box(QDir::toNativeSeparators(path) + QLatin1Char('\n') + f.errorString(), failCaption);
+    return false;
+  }
+  // A file larger than any firmware is not read into memory at all.
+  if (f.size() > kMaxFirmwareFileBytes) {
+    Box(QDir::toNativeSeparators(path) + QLatin1Char('\n') + FileTooLargeText(f.size()), refusedCaption);
+    Log(kLogRed, FileTooLargeText(f.size()));
     return false;
   }
   bytes = f.readAll();
@@ -254,14 +267,14 @@ bool Tbootloader::ReadWhole(const QString& path, QByteArray& bytes, const QStrin
   return true;
 }
 
-void Tbootloader::ShowHexProblems(const HexReadResult& r, const QString& caption, bool readBack) {
+void Tbootloader::ShowHexProblems(const HexReadResult& r, const QString& path, const QString& caption, bool readBack) {
   // One box per bad line, but never a flood of them.
   constexpr std::size_t kMaxBoxes = 10;
   for (std::size_t i = 0; i < r.problems.size() && i < kMaxBoxes; ++i) Box(ProblemText(r.problems[i]), caption);
   if (r.problems.size() > kMaxBoxes)
     Box(QStringLiteral("%1 more lines with errors in the file!").arg(r.problems.size() - kMaxBoxes), caption);
   if (!r.accepted) {
-    Box(r.refusal, caption);
+    Box(QDir::toNativeSeparators(path) + QLatin1Char('\n') + r.refusal, caption);
     return;
   }
   if (r.endMissing) {
@@ -276,10 +289,13 @@ bool Tbootloader::read_headers0875(const QString& path, bool readBack) {
   QByteArray text;
   const QString failCaption = readBack ? QStringLiteral("File open error, file not found - verify aborted !")
                                        : QStringLiteral("File open error, file not found - flash aborted !");
-  if (!ReadWhole(path, text, failCaption)) return false;
+  const QString refusedCaption = readBack ? QStringLiteral("Verify aborted !") : QStringLiteral("Flash aborted !");
+  if (!ReadWhole(path, text, failCaption, refusedCaption)) return false;
   HexReadResult r = ReadIntelHex(text);
-  ShowHexProblems(r, readBack ? QStringLiteral("Verify aborted !") : QStringLiteral("Flash aborted !"), readBack);
+  ShowHexProblems(r, path, refusedCaption, readBack);
   if (!r.accepted) return false;
+  // Data the flash has no room for is not written: the log says how much.
+  if (r.bytesBeyondFlash > 0) Log(kLogRed, BeyondFlashLine(r.bytesBeyondFlash));
   HexChecksumOk = r.checksumOk ? 1 : 0;
   // A file with bad lines is never used: the rows of the last good file stay.
   if (!r.checksumOk) return true;
@@ -297,27 +313,28 @@ bool Tbootloader::read_headers0875(const QString& path, bool readBack) {
 
 bool Tbootloader::read_headers(const QString& userPath) {
   const QString caption = QStringLiteral("File open error, file not found - flash aborted !");
+  const QString refusedCaption = QStringLiteral("File refused - flash aborted !");
   const QDir folder(LoaderFolder());
   TAlgorithmFile algos[3];
   TSectionFile boot, user;
   const char* const algoNames[3] = {kClearFile, kEraseFile, kProgramFile};
   // A file that was read but cannot be used: the box says why.
   auto refuse = [&](const QString& path, const QString& why) {
-    Box(QDir::toNativeSeparators(path) + QStringLiteral("\n") + why, QStringLiteral("File refused - flash aborted !"));
+    Box(QDir::toNativeSeparators(path) + QStringLiteral("\n") + why, refusedCaption);
     return false;
   };
   QString why;
   for (int i = 0; i < 3; ++i) {
     const QString path = folder.filePath(QString::fromLatin1(algoNames[i]));
     QByteArray text;
-    if (!ReadWhole(path, text, caption)) return false;
+    if (!ReadWhole(path, text, caption, refusedCaption)) return false;
     if (!ReadAlgorithmFile(text, algos[i], &why)) return refuse(path, why);
   }
   const QString bootPath = folder.filePath(QString::fromLatin1(kBootSectionFile));
   QByteArray text;
-  if (!ReadWhole(bootPath, text, caption)) return false;
+  if (!ReadWhole(bootPath, text, caption, refusedCaption)) return false;
   if (!ReadSectionFile(text, boot, &why)) return refuse(bootPath, why);
-  if (!ReadWhole(userPath, text, caption)) return false;
+  if (!ReadWhole(userPath, text, caption, refusedCaption)) return false;
   if (!ReadSectionFile(text, user, &why)) return refuse(userPath, why);
 
   ClearAlgorithm = algos[0];
@@ -426,14 +443,17 @@ void Tbootloader::RunSequence() {
       Box(QStringLiteral("Firmware successfully written !"), QString(), kavex::MB_OK);
     } else {
       SetLogColor(kLogRed);
-      Box(answered ? QStringLiteral("Error writing firmware see block strucutre, try erase flash and program again!")
-                   : QStringLiteral("Error writing firmware see block strucutre -try again!"),
+      Box(WithPartialFlash(
+              answered
+                  ? QStringLiteral("Error writing firmware see block structure, try erase flash and program again!")
+                  : QStringLiteral("Error writing firmware see block structure -try again!"),
+              PartialFlashText()),
           QString(), kavex::MB_OK);
     }
   } else {
     const bool ok = writeBoot();
     Box(ok ? QStringLiteral("Firmware successfully written !")
-           : QStringLiteral("Error writing firmware see block strucutre !"),
+           : WithPartialFlash(QStringLiteral("Error writing firmware see block structure !"), PartialFlashText()),
         QString(), kavex::MB_OK);
   }
 }
@@ -475,9 +495,38 @@ void Tbootloader::LMDSpeedButton7Click() { Memo1->clear(); }
 
 void Tbootloader::LMDSpeedButton8Click() { StopErrorMessages = 1; }
 
+// ---- what a download leaves in the flash ----------------------------------------------
+
+void Tbootloader::StartUnits(bool rows, int total) {
+  rowUnits_ = rows;
+  unitsTotal_ = total;
+  unitsWritten_ = 0;
+  lineLost_ = false;
+}
+
+void Tbootloader::NoteStopped() {
+  const kavex::ConverterLink& link = kavex::Link();
+  lineLost_ = link.PortFailed || !link.ComPort || !link.ComPort->Connected();
+  const QString partial = PartialFlashText();
+  if (!partial.isEmpty()) Log(kLogRed, partial);
+}
+
+QString Tbootloader::PartialFlashText() const {
+  if (unitsWritten_ <= 0 || unitsWritten_ >= unitsTotal_) return QString();
+  const QString written =
+      (rowUnits_ ? QStringLiteral("Rows written: %1 of %2") : QStringLiteral("Blocks written: %1 of %2"))
+          .arg(unitsWritten_)
+          .arg(unitsTotal_);
+  if (lineLost_)
+    return QStringLiteral("Connection lost - ") + written +
+           QStringLiteral(", the flash now holds a partial firmware: reconnect the converter and flash again!");
+  return written + QStringLiteral(" - the flash now holds a partial firmware, flash again!");
+}
+
 // ---- row loader -------------------------------------------------------------------------
 
 bool Tbootloader::writeBoot0875() {
+  StartUnits(true, 0);
   SetLine(kRowBaud);
   Label7->setText(QStringLiteral("writing to flash.....please wait!"));
   Label7->show();
@@ -506,19 +555,23 @@ bool Tbootloader::writeBoot0875() {
 
   QProgressBar* progress = ProgressRows[0];
   progress->setMaximum(std::max(1, RowCount));
+  StartUnits(true, RowCount);
   for (int i = 0; i < RowCount; ++i) {
     kavex::LetUserAct();
     progress->setValue(i);
     const RowResult written = WriteRow(Rows[std::size_t(i)], RowBlockBuffer);
     if (written == RowResult::RowRefused) {
       Log(kLogRed, QStringLiteral("Error entering flash mode  !"));
+      NoteStopped();
       Box(QStringLiteral("Timeout error writing flash -try again!"), QStringLiteral("Flash aborted !"));
       return done(false);
     }
     if (written == RowResult::BlockRefused) {
       Log(kLogRed, QStringLiteral("Error writing flash!"));
+      NoteStopped();
       return done(false);
     }
+    unitsWritten_ = i + 1;
   }
   progress->setValue(RowCount);
   if (!FinishRows()) return done(false);
@@ -619,7 +672,9 @@ void Tbootloader::ReadFlash() {
     const std::optional<QString> chosen = kavex::FileDialog(SaveDialog1);
     if (!chosen || chosen->isEmpty()) return;  // nothing sent
     file.setFileName(QFileInfo(*chosen).absoluteFilePath());
-    if (file.open(QIODevice::WriteOnly)) break;
+    // Unbuffered: a write that fails (a full disk) shows in write() itself,
+    // and the old file stays.
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) break;
   }
   const bool complete = ReceiveDump();
   kavex::Link().SetBulkReceiveMode(false);
@@ -635,10 +690,11 @@ void Tbootloader::ReadFlash() {
     Box(QStringLiteral("  Checksum Error try again!!"), QString());
     return;
   }
-  file.write(ReadBackHexText(kavex::Link().BlockBuffer()));
-  if (!file.commit()) {
-    Box(QDir::toNativeSeparators(file.fileName()) + QStringLiteral("\n") + file.errorString(),
-        QStringLiteral("Error writing file !"));
+  const QByteArray text = ReadBackHexText(kavex::Link().BlockBuffer());
+  if (!kavex::WriteAll(file, text) || !file.commit()) {
+    const QString why = file.errorString();
+    file.cancelWriting();
+    Box(QDir::toNativeSeparators(file.fileName()) + QStringLiteral("\n") + why, QStringLiteral("Error writing file !"));
     return;
   }
   Box(QString::number(kavex::Link().BulkCount()) + QStringLiteral("  Characters, flash completely read! Checksum ok!"),
@@ -682,10 +738,16 @@ void Tbootloader::RunVerify() {
     Log(kLogRed, QStringLiteral("Nothing to verify - choose a firmware file!"));
     return fail(QStringLiteral("Nothing to verify - choose a firmware file!"), QString());
   }
-  QSaveFile file(UnusedFileName(QDir::currentPath(), ReadBackFileName(QDateTime::currentDateTime())));
-  if (!file.open(QIODevice::WriteOnly)) {
+  // The read-back goes into the loader's folder of the program folder, not
+  // beside the firmware file.
+  const QString folder = LoaderFolder();
+  QDir().mkpath(folder);
+  QSaveFile file(UnusedFileName(folder, ReadBackFileName(QDateTime::currentDateTime())));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
     VerifyOk = 0;
-    Box(kavex::FileMessage(QStringLiteral("Error creating File - Try again!"), file.fileName(), file.errorString()),
+    // The loader's texts stay as they are: the system's reason too.
+    Box(QStringLiteral("Error creating File - Try again!\n") + QDir::toNativeSeparators(file.fileName()) +
+            QStringLiteral(": ") + file.errorString(),
         QString(), kavex::MB_YESNO);
     return end();
   }
@@ -705,12 +767,14 @@ void Tbootloader::RunVerify() {
     return fail(QStringLiteral("  Checksum Error try again!!"), QString());
   }
   const QByteArray text = ReadBackHexText(kavex::Link().BlockBuffer());
-  file.write(text);
-  if (!file.commit()) {
+  if (!kavex::WriteAll(file, text) || !file.commit()) {
+    const QString why = file.errorString();
+    file.cancelWriting();
     Log(kLogRed, QStringLiteral("Verify failed"));
-    return fail(QDir::toNativeSeparators(file.fileName()) + QStringLiteral("\n") + file.errorString(),
+    return fail(QDir::toNativeSeparators(file.fileName()) + QStringLiteral("\n") + why,
                 QStringLiteral("Error writing file !"));
   }
+  Log(kBlue, QStringLiteral("Flash read back into ") + QDir::toNativeSeparators(file.fileName()));
   // The read-back as the file holds it.
   HexReadResult back = ReadIntelHex(text);
   if (!back.accepted || !back.checksumOk) {
@@ -885,6 +949,7 @@ bool Tbootloader::SendSections(const TSectionFile& f, bool boot) {
       }
       const QString okLine = boot && !remainder ? QStringLiteral("Bootloader Nr.") : QStringLiteral("Block Nr.");
       Log(kBlue, okLine + QString::number(number) + QStringLiteral(" ok !"));
+      ++unitsWritten_;
       address = std::uint16_t(address + kEchoBlockWords);
     }
   }
@@ -892,6 +957,7 @@ bool Tbootloader::SendSections(const TSectionFile& f, bool boot) {
 }
 
 bool Tbootloader::writeBoot() {
+  StartUnits(false, 0);
   Log(kBlue, QStringLiteral("Detecting flash device "));
   SetLine(kEchoBaud);
   bool found = false;
@@ -905,7 +971,11 @@ bool Tbootloader::writeBoot() {
   Log(kGreen, QStringLiteral("Found flash device !"));
   if (!SendAlgorithm(ClearAlgorithm, 0) || !SendAlgorithm(EraseAlgorithm, 1) || !SendAlgorithm(ProgramAlgorithm, 2))
     return false;
-  if (!SendSections(UserFile, false) || !SendSections(BootFile, true)) return false;
+  StartUnits(false, EchoBlockCount(UserFile) + EchoBlockCount(BootFile));
+  if (!SendSections(UserFile, false) || !SendSections(BootFile, true)) {
+    NoteStopped();
+    return false;
+  }
   for (int i = 0; i < 2; ++i) SendEchoByte(0x00);  // the end; its echoes are not looked at
   LMDProgress41->hide();
   return true;

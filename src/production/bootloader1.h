@@ -144,10 +144,24 @@ class Tbootloader : public kavex::KavexForm {
   // The folder of the chosen file becomes the current one; false (with the
   // box) when it cannot.
   bool EnterFolderOf(const QString& path);
-  // Reads a whole file; false (with the box naming it) when it cannot.
-  bool ReadWhole(const QString& path, QByteArray& bytes, const QString& failCaption);
-  // Shows the problems of a HEX read; captions by operation.
-  void ShowHexProblems(const kavex::loader::HexReadResult& r, const QString& caption, bool readBack);
+  // Reads a whole file; false (with the box naming it) when it cannot, or
+  // when it is larger than any firmware (refused before it is read).
+  bool ReadWhole(const QString& path, QByteArray& bytes, const QString& failCaption, const QString& refusedCaption);
+  // Shows the problems of a HEX read of the file at `path`; captions by operation.
+  void ShowHexProblems(const kavex::loader::HexReadResult& r, const QString& path, const QString& caption,
+                       bool readBack);
+  // What a download that stopped leaves in the flash, for the log and the
+  // final box; empty when it stopped before writing anything.
+  QString PartialFlashText() const;
+  // A download begins with `total` units (rows, or echo blocks); it stopped:
+  // whether the line went, and the log line of what the flash holds.
+  void StartUnits(bool rows, int total);
+  void NoteStopped();
+  // Units of the running download written, and in all.
+  int unitsWritten_ = 0;
+  int unitsTotal_ = 0;
+  bool rowUnits_ = true;
+  bool lineLost_ = false;
   // The sequence itself (inside the busy scope).
   void RunSequence();
   // Verify's body; every end returns here.

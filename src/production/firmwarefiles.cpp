@@ -123,7 +123,10 @@ HexReadResult ReadIntelHex(const QByteArray& text) {
         for (std::size_t i = 0; i < rec.data.size(); ++i) {
           // Far beyond the flash, near 4 GB, the address must not wrap to 0.
           const std::uint64_t at = std::uint64_t(base) + rec.address + i;
-          if (at / 4 >= std::uint64_t(kFlashWords)) continue;
+          if (at / 4 >= std::uint64_t(kFlashWords)) {
+            ++r.bytesBeyondFlash;
+            continue;
+          }
           const auto word = std::uint32_t(at / 4);
           const int shift = int(at % 4) * 8;
           std::uint32_t& w = r.image[word];
@@ -168,6 +171,29 @@ HexReadResult ReadIntelHex(const QByteArray& text) {
 QString ProblemText(const HexLineProblem& p) {
   if (p.badSum) return QStringLiteral("Checksum Error in Userfile at adress:") + QString::number(p.address);
   return QStringLiteral("Line %1 of the file is no HEX record!").arg(p.line);
+}
+
+int EchoBlockCount(const TSectionFile& file) {
+  int blocks = 0;
+  for (std::size_t s = 0; s < file.Sections.size() && s < std::size_t(kEchoMaxSections); ++s) {
+    const int length = file.Sections[s].Length;
+    blocks += length / kEchoBlockWords + (length % kEchoBlockWords ? 1 : 0);
+  }
+  return blocks;
+}
+
+QString BeyondFlashLine(qint64 bytes) {
+  return QStringLiteral("%1 data bytes of the file lie beyond the flash (HEX address 0x%2 and up) and were ignored!")
+      .arg(bytes)
+      .arg(QString::number(kFlashWords * 4, 16));
+}
+
+QString FileTooLargeText(qint64 size) {
+  return QStringLiteral(
+             "The file has %1 bytes, more than any firmware for this converter's flash (at most %2 bytes) "
+             "- file not read!")
+      .arg(size)
+      .arg(kMaxFirmwareFileBytes);
 }
 
 TRowBlock MakeRowBlock(const TFlashRow& row) {

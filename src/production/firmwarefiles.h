@@ -72,6 +72,8 @@ struct HexReadResult {
   // read are used.
   bool endMissing = false;
   TFlashImage image;
+  // Data bytes of the file whose address lies beyond the flash: not used.
+  qint64 bytesBeyondFlash = 0;
   // Word index of each row that a data byte fell into, in order of first
   // appearance; and those rows.
   std::vector<std::uint16_t> rowAddresses;
@@ -87,6 +89,17 @@ HexReadResult ReadIntelHex(const QByteArray& text);
 
 // The box text of one problem line.
 QString ProblemText(const HexLineProblem& p);
+// The log line after a file with data beyond the flash.
+QString BeyondFlashLine(qint64 bytes);
+
+// The largest firmware file the loader reads: more than any firmware for
+// these converters takes (a HEX file of the whole flash in records of one
+// word each is about 1 MB, the largest word file of the echo loader, 40
+// sections of 7,999 words a line each, about 2 MB). A larger file is refused
+// before it is read.
+inline constexpr qint64 kMaxFirmwareFileBytes = 4 * 1024 * 1024;
+// The box text for such a file.
+QString FileTooLargeText(qint64 size);
 
 // ---- the row block --------------------------------------------------------------
 inline constexpr int kRowBlockSize = 130;
@@ -166,6 +179,10 @@ struct TSectionFile {
 // untouched.
 bool ReadAlgorithmFile(const QByteArray& text, TAlgorithmFile& result, QString* error);
 bool ReadSectionFile(const QByteArray& text, TSectionFile& result, QString* error);
+
+// The blocks the echo download sends for a section file (a block of 200
+// words, and one for a rest).
+int EchoBlockCount(const TSectionFile& file);
 
 // The last progress row of the echo download (the window's EchoRowCount N):
 // sized from the user file's second section (0 words when it has one

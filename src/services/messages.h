@@ -99,6 +99,15 @@ struct TMessageCatalogue {
   QString MsgNotCurrentCurve;
   QString MsgMakeCurrentCurve;
 
+  // The program's own texts beyond the catalogue, loaded with it in the same
+  // language (kExtraMsgs). "%1" stands for what the caller puts in.
+  QString MsgCurveSumErrInFile;       // %1: the slots
+  QString MsgCurveSumErrBeforeWrite;  // %1: the slots
+  QString MsgWriteLineLost;           // %1: the blocks written, %2: their number, %3: the blocks of the write
+  QString MsgWriteLineLostNoBlock;    // the line lost before the first block was written
+  QString MsgLinkBusy;                // a command refused while another one holds the link
+  QString MsgNoAnalogInputsForType;   // %1: the type code
+
   // Text and caption of the message box to show.
   QString MsgText;
   QString MsgCaption;
@@ -123,6 +132,15 @@ struct MsgField {
 };
 // The catalogue fields in table order; entry i takes text i of each table.
 extern const MsgField kMsgFields[kMsgCount];
+
+// A text of the program beyond the catalogue, in both languages.
+struct ExtraMsg {
+  QString TMessageCatalogue::*Member;
+  const char* German;
+  const char* English;
+};
+extern const ExtraMsg kExtraMsgs[];
+extern const std::size_t kExtraMsgCount;
 
 // The checksum message of general block 259..265 (Ident .. Options);
 // an empty string for any other block.

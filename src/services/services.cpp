@@ -1,5 +1,12 @@
 #include "services/services.h"
 
+#include <QTimer>
+
+#include "common/eventpump.h"
+#include "link/converterlink.h"
+#include "platform/msgbox.h"
+#include "services/messages.h"
+
 namespace services {
 
 namespace {
@@ -49,5 +56,33 @@ void OpenStartStopPanel() { installed->OpenStartStopPanel(); }
 void ShowServiceConsole(bool newerAddressMap) { installed->ShowServiceConsole(newerAddressMap); }
 void HideServiceConsoles() { installed->HideServiceConsoles(); }
 void ChoosePort() { installed->ChoosePort(); }
+
+namespace {
+bool busyNoticePending = false;
+}  // namespace
+
+void SayLinkBusy() {
+  // Said once for any number of refused clicks, and never inside another
+  // command (it ends first).
+  if (busyNoticePending) return;
+  busyNoticePending = true;
+  const auto say = [] {
+    busyNoticePending = false;
+    Msg().ShowMsg(Msg().MsgLinkBusy, Msg().MsgCaptionAttention, kavex::MB_ICONEXCLAMATION);
+  };
+  kavex::ConverterLink& link = kavex::Link();
+  if (!link.TurnHeld() && !kavex::UserInputHeld()) {
+    say();
+    return;
+  }
+  QObject::connect(
+      &link, &kavex::ConverterLink::turnFree, &link, [say] { QTimer::singleShot(0, say); }, Qt::SingleShotConnection);
+}
+
+bool StartUserCommand(std::function<void()> command) {
+  if (kavex::Link().StartCommand(std::move(command)) != kavex::ConverterLink::Start::Refused) return true;
+  SayLinkBusy();
+  return false;
+}
 
 }  // namespace services

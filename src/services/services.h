@@ -10,6 +10,7 @@
 // state, type code) is reached through link/ directly.
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 struct TMessageCatalogue;
 
@@ -143,6 +144,14 @@ void WriteIoToConverter();
 // Searches the ports for a converter (the main window's search with its
 // messages and captions).
 void SearchConverter();
+
+// Starts a command the user gave on the converter link (the link's
+// StartCommand: now, or after the running poll cycle). When the link refuses
+// it because another command holds it, the user is told, once that command
+// has ended, that this one was not carried out. False when refused.
+bool StartUserCommand(std::function<void()> command);
+// That notice alone, for a caller that started the command itself.
+void SayLinkBusy();
 
 // ---- flags and controls of the main window ---------------------------------------
 std::uint8_t& TestMenuFlag();

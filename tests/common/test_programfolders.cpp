@@ -111,17 +111,27 @@ TEST(ProgramFolders, TheProgramFolderIsFilledFromTheShippedFoldersAndKeepsTheUse
   EXPECT_EQ(ReadFile(user + "/Debug/default0918.van"), QByteArray(480, '\x04'));
 }
 
-TEST(ProgramFolders, AProgramFolderThatCannotBeMadeLeavesTheShippedFoldersToRead) {
+TEST(ProgramFolders, ADataFolderThatCannotBeMadeIsNamedWithItsReasonAndAStandInTakesItsPlace) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString shipped = dir.filePath("shipped");
   MakeShippedTree(shipped);
-  // A file where the user's data folder should be.
+  // A file where the user's data folder should be: a stand-in folder is
+  // made and filled instead, never the shipped folders written into.
   ASSERT_TRUE(WriteFile(dir.filePath("data"), "not a folder"));
-  const kavex::ProgramFolderSetup setup = kavex::PrepareProgramFolder(dir.filePath("data/kavex"), shipped);
-  EXPECT_EQ(setup.folder, shipped);
-  ASSERT_EQ(setup.problems.size(), 1);
-  EXPECT_TRUE(setup.problems[0].contains(QDir::toNativeSeparators(dir.filePath("data/kavex"))));
+  const QString standIn = dir.filePath("tmp/kavex-user");
+  const kavex::ProgramFolderSetup setup = kavex::PrepareProgramFolder(dir.filePath("data/kavex"), shipped, standIn);
+  EXPECT_EQ(setup.folder, standIn);
+  EXPECT_FALSE(setup.noStandIn);
+  EXPECT_EQ(setup.unusable, dir.filePath("data/kavex"));
+  EXPECT_EQ(setup.reason, QDir::toNativeSeparators(dir.filePath("data")) + " ist eine Datei, kein Ordner");
+  EXPECT_TRUE(setup.problems.isEmpty());
+  EXPECT_TRUE(QFileInfo(standIn + "/Debug/default0875.van").isFile());
+  // The stand-in cannot be made either: the shipped folders are read from.
+  const kavex::ProgramFolderSetup none =
+      kavex::PrepareProgramFolder(dir.filePath("data/kavex"), shipped, dir.filePath("data/tmp"));
+  EXPECT_EQ(none.folder, shipped);
+  EXPECT_TRUE(none.noStandIn);
 
   // A sub-folder that cannot be made is named; the others are filled.
   const QString user = dir.filePath("user");
@@ -130,6 +140,7 @@ TEST(ProgramFolders, AProgramFolderThatCannotBeMadeLeavesTheShippedFoldersToRead
   EXPECT_EQ(partly.folder, user);
   ASSERT_EQ(partly.problems.size(), 1);
   EXPECT_TRUE(partly.problems[0].contains("Projectfiles"));
+  EXPECT_TRUE(partly.problems[0].endsWith("ist eine Datei, kein Ordner")) << partly.problems[0].toStdString();
   EXPECT_TRUE(QFileInfo(user + "/Debug/default0875.van").isFile());
 }
 

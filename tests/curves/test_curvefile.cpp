@@ -1,17 +1,15 @@
 // Curve files: the file unit, and opening and saving from the curve editor.
-#include <sys/resource.h>
-
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QTimer>
 
-#include <csignal>
 #include <cstring>
 #include <optional>
 
 #include "editor_support.h"
 #include "support/file_messages.h"
+#include "support/file_size_limit.h"
 
 namespace {
 namespace curvefile_test {
@@ -23,29 +21,6 @@ using curvetest::EditorTest;
 using curvetest::ReadRaw;
 using curvetest::SampleCurve;
 using curvetest::WriteRaw;
-
-// While it lives, files of this process cannot grow beyond `bytes`: a write
-// past it fails as on a full disk.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    rlimit limit = old_;
-    limit.rlim_cur = bytes;
-    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, oldHandler_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit old_{};
-  void (*oldHandler_)(int) = nullptr;
-};
 
 TEST(CurveFileUnit, ReadChecksSizeAndMagicBeforeTouchingTheRecord) {
   QTemporaryDir dir;
@@ -137,23 +112,47 @@ TEST_F(CurveFileTest, BadFilesChangeNothingAndSayWhy) {
     QString reason;  // on the line that names the file
   };
   const Case cases[] = {
-      {"short", good.left(100), &TMessageCatalogue::MsgFileReadError, QStringLiteral("100 bytes, the record has 516")},
+      {"short", good.left(100), &TMessageCatalogue::MsgFileReadError,
+       QStringLiteral("100 Bytes, der Datensatz hat 516")},
       {"wrong magic", wrong, &TMessageCatalogue::MsgNotParamFile, QString()},
       {"skp5", lower, &TMessageCatalogue::MsgNotParamFile, QString()},
   };
   const TCurveRecord before = WorkCurve;
+  const TCurveRecord slotBefore = ParamImage.Curve(5);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    if (!Formkennlinien->isVisible()) OpenEditor(5);
     messages.clear();
     const QString path = folder.filePath(QStringLiteral("bad.skp"));
     WriteRaw(path, c.bytes);
     Open(path);
-    EXPECT_EQ(MessageTexts(), QStringList{FileMessageText(Formstart->*c.message, path, c.reason)});
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages[0].text, FileMessageText(Formstart->*c.message, path, c.reason));
     EXPECT_EQ(messages[0].caption, Formstart->MsgCaptionError);
     EXPECT_EQ(std::memcmp(&before, &WorkCurve, sizeof before), 0);
     EXPECT_EQ(kavex::CurveFileNameSlot(5), QString());
-    EXPECT_TRUE(Formkennlinien->isVisible());
+    // The editor closes; the slot in the image is as it was.
+    EXPECT_FALSE(Formkennlinien->isVisible());
+    EXPECT_EQ(std::memcmp(&slotBefore, &ParamImage.Curve(5), sizeof slotBefore), 0);
   }
+  // With edits not yet stored the editor asks first: Cancel keeps it open on
+  // the edited curve, OK closes it and the edits go.
+  const QString path = folder.filePath(QStringLiteral("bad.skp"));
+  OpenEditor(5);
+  EnterInCell(Formkennlinien->StringGrid1, 6, 3, QStringLiteral("77,7"));
+  ASSERT_EQ(Formkennlinien->CurveModified, 1);
+  const TCurveRecord edited = WorkCurve;
+  messages.clear();
+  messageAnswers = {kavex::IDOK, kavex::IDCANCEL};
+  Open(path);
+  EXPECT_EQ(MessageTexts(),
+            (QStringList{FileMessageText(Formstart->MsgNotParamFile, path), Formstart->MsgReallyCancel}));
+  EXPECT_TRUE(Formkennlinien->isVisible());
+  EXPECT_EQ(std::memcmp(&edited, &WorkCurve, sizeof edited), 0);
+  messageAnswers = {kavex::IDOK, kavex::IDOK};
+  Open(path);
+  EXPECT_FALSE(Formkennlinien->isVisible());
+  EXPECT_EQ(std::memcmp(&slotBefore, &ParamImage.Curve(5), sizeof slotBefore), 0);
   // The dialog starts in the curve folder with "*.skp".
   ASSERT_FALSE(fileDialogs.empty());
   EXPECT_EQ(QDir(fileDialogs.back().folder), QDir(folder.path()));
@@ -382,18 +381,19 @@ TEST_F(CurveFileTest, EmptySlotOffersAFileAtActivation) {
   EXPECT_EQ(kavex::CurveFileNameSlot(9), path);
   EXPECT_FALSE(kavex::CurveSlotUsed(9));  // until the user stores
 
-  // A bad file there: the reason, and the blank curve stays.
+  // A bad file there: the reason, and the editor closes.
   Formkennlinien->Hide();
   WriteRaw(path, QByteArray(20, 'x'));
   messageAnswers = {kavex::IDYES};
   fileAnswers = {path};
   messages.clear();
   OpenEditor(9);
-  EXPECT_EQ(MessageTexts(),
-            (QStringList{Formstart->MsgNoCurveLoaded,
-                         FileMessageText(Formstart->MsgFileReadError, path, QStringLiteral("20 bytes, the record has 516"))}));
-  EXPECT_TRUE(Formkennlinien->isVisible());
-  EXPECT_EQ(Formkennlinien->Edit1->text(), QString());
+  EXPECT_EQ(MessageTexts(), (QStringList{Formstart->MsgNoCurveLoaded,
+                                         FileMessageText(Formstart->MsgFileReadError, path,
+                                                         QStringLiteral("20 Bytes, der Datensatz hat 516"))}));
+  // The editor closes, the slot stays empty.
+  EXPECT_FALSE(Formkennlinien->isVisible());
+  EXPECT_FALSE(kavex::CurveSlotUsed(9));
 }
 
 }  // namespace

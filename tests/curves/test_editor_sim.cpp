@@ -90,12 +90,13 @@ TEST_F(EditorSimTest, F5WritesToo) {
   QTest::keyClick(Formkennlinien->Edit1, Qt::Key_F5);
   EXPECT_EQ(MessageTexts(), QStringList{Formstart->MsgWriteOk});
   ExpectCurveWritten(SampleCurve());
-  // Offline, F5 starts nothing.
+  // Offline, F5 starts nothing and says why.
   sim.clearRequestLog();
   messages.clear();
   Form1->Offline = 1;
   QTest::keyClick(Formkennlinien->Edit1, Qt::Key_F5);
-  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(MessageTexts(), QStringList{Formstart->MsgSystemOffline});
+  EXPECT_EQ(messages[0].caption, Formstart->MsgWriteNotPossible);
   EXPECT_TRUE(sim.requestLog().empty());
 }
 

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -295,8 +296,10 @@ TParameterImage ImageWithContent() {
     auto block = kavex::ImageBlock(image, b);
     for (int i = 0; i < kavex::kBlockSize; ++i) block[std::size_t(i)] = std::uint8_t(b * 3 + i + 1);
   }
-  for (int slot = 1; slot <= 16; ++slot)
+  for (int slot = 1; slot <= 16; ++slot) {
     kavex::SetFixedText(image.Curve(slot).SpindleName, QStringLiteral("Spindel %1").arg(slot));
+    kavex::BerechnePrfSum(image.Curve(slot));  // a converter takes a curve only with its sums right
+  }
   return image;
 }
 
@@ -584,7 +587,13 @@ Transfer EchoDownload() {
               EXPECT_FALSE(LogRed());
               return true;
             }
-            EXPECT_TRUE(t.Shown(QStringLiteral("Error writing firmware see block strucutre !")));
+            // The box says what the flash holds when blocks were written.
+            const QString failed = QStringLiteral("Error writing firmware see block structure !");
+            EXPECT_TRUE(t.Shown(failed) || !t.MessageTexts()
+                                                .filter(QRegularExpression("^" + QRegularExpression::escape(failed) +
+                                                                           "\nBlocks written: \\d+ of 5 - "))
+                                                .isEmpty())
+                << t.MessageTexts().join("|").toStdString();
             EXPECT_TRUE(LogRed());
             return false;
           }};

@@ -502,9 +502,12 @@ TEST_F(MainCommandsTest, AnalogInputDialogByTypeCode) {
   for (const auto& [code, window] : table) {
     SCOPED_TRACE(code.toStdString());
     modals.clear();
+    messages.clear();
     kavex::Link().TypeCode = code;
     user::Click(Formstart->Passoverbtn3);
     EXPECT_EQ(ModalNames(), window ? QStringList{window->objectName()} : QStringList{});
+    // A type without the dialog says so.
+    EXPECT_EQ(MessageTexts(), window ? QStringList{} : QStringList{Formstart->MsgNoAnalogInputsForType.arg(code)});
   }
 }
 

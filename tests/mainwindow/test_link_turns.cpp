@@ -62,7 +62,10 @@ class TurnTest : public ProgramTest {
       for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<std::uint8_t>(b + i + 1);
     }
     kavex::SetImageMagic(ParamImage);
-    for (int slot = 1; slot <= 16; ++slot) kavex::SetCurveMagic(ParamImage.Curve(slot));
+    for (int slot = 1; slot <= 16; ++slot) {
+      kavex::SetCurveMagic(ParamImage.Curve(slot));
+      kavex::BerechnePrfSum(ParamImage.Curve(slot));
+    }
     ParamImage.Curve(1).SpindleName[0] = 'S';
     Formstart->SpinEdit1->setValue(1);
   }
@@ -108,6 +111,25 @@ TEST_F(TurnTest, F9DuringAPollCycleReadsAfterTheCycle) {
   EXPECT_EQ(Count(0x23), 307);
   EXPECT_EQ(DataPresent, 1);
   EXPECT_TRUE(messages.empty()) << MessageTexts().join(QLatin1Char('|')).toStdString();
+}
+
+// A command given while another one waits for its turn is not carried out,
+// and the user is told so once the link is free again.
+TEST_F(TurnTest, AWriteRefusedWhileAReadWaitsForItsTurnSaysSoAfterTheRead) {
+  StartConverter();
+  sim.addFault(Fault{.when = Fault::When::Command, .match = 0x0C, .what = Fault::What::Delay, .value = 60});
+  Formstart->Show();
+  Formstart->SpinEdit1->setFocus();
+  QTimer::singleShot(20, Formstart, [&] {
+    QTest::keyClick(Formstart->SpinEdit1, Qt::Key_F9);
+    QTest::keyClick(Formstart->SpinEdit1, Qt::Key_F7);
+    EXPECT_TRUE(messages.empty());
+  });
+  EXPECT_TRUE(PollOnce());
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !messages.empty(); }, 10000));
+  EXPECT_EQ(MessageTexts(), QStringList{Formstart->MsgLinkBusy});
+  EXPECT_EQ(Count(0x23), 307);
+  EXPECT_EQ(Count(0x22), 0);
 }
 
 TEST_F(TurnTest, APollTickDuringAReadIsSkippedAndTheReadCompletes) {

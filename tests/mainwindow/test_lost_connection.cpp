@@ -48,6 +48,7 @@ class SimLinkTest : public ProgramTest {
 struct LostCase {
   int language;
   const char* caption;
+  const char* report;  // the box, in the language
 };
 
 class LostConnectionTest : public SimLinkTest, public ::testing::WithParamInterface<LostCase> {};
@@ -63,7 +64,7 @@ TEST_P(LostConnectionTest, HangUpDuringARequestPutsTheWindowOffline) {
   kavex::Link().InTurn([] { EXPECT_FALSE(kavex::Link().SendWait3Timeout(3000)); });
   EXPECT_TRUE(kavex::Link().PortFailed);
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].text, "Error, USB removed...replug and read again ");
+  EXPECT_EQ(messages[0].text, QString::fromUtf8(GetParam().report));
   EXPECT_EQ(messages[0].flags, kavex::MB_ICONERROR);
   const QString caption = ProgramTitle + QString::fromLatin1(GetParam().caption);
   EXPECT_EQ(Formstart->Caption(), caption);
@@ -80,7 +81,11 @@ TEST_P(LostConnectionTest, HangUpDuringARequestPutsTheWindowOffline) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PortErrors, LostConnectionTest,
-                         ::testing::Values(LostCase{0, "    nicht verbunden !"}, LostCase{1, "     not connected !"}),
+                         ::testing::Values(LostCase{0, "    nicht verbunden !",
+                                                    "Fehler, USB-Adapter entfernt ... bitte wieder einstecken und die "
+                                                    "Daten neu einlesen "},
+                                           LostCase{1, "     not connected !",
+                                                    "Error, USB removed...replug and read again "}),
                          [](const ::testing::TestParamInfo<LostCase>& info) {
                            return std::string(info.param.language == 0 ? "German" : "English");
                          });
@@ -164,7 +169,7 @@ TEST_F(LostLineTest, ConverterGoneMidReadBeforeAnyGoodRead) {
   PressStart();
   // The first read stopped at block 100 with the port's own report.
   ASSERT_EQ(messages.size(), 1u) << MessageTexts().join(QLatin1Char('|')).toStdString();
-  EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("Error 5: "))) << messages[0].text.toStdString();
+  EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("Fehler 5: "))) << messages[0].text.toStdString();
   EXPECT_EQ(Formstart->Caption(), NotConnected());
   EXPECT_EQ(Form1->Offline, 1);
   EXPECT_EQ(kavex::Link().DataReadOnce(), 0);
@@ -243,6 +248,26 @@ TEST_F(LostLineTest, NewConverterOnThePortAfterASilentOneIsRead) {
   EXPECT_EQ(MessageTexts(), QStringList{Formstart->MsgReadBlockError});
 
   ExpectF9ReadsANewConverter();
+}
+
+// The adapter removed in the middle of F7: one message, in the interface's
+// language, saying that the converter now holds a partial write and which
+// blocks are new (not the general "read again", which would take the half
+// written state into the image).
+TEST_F(LostLineTest, AdapterRemovedDuringAWriteSaysWhatTheConverterHolds) {
+  Attach(first);
+  UsePorts({port_});
+  PressStart();
+  ASSERT_EQ(kavex::Link().DataReadOnce(), 1) << MessageTexts().join(QLatin1Char('|')).toStdString();
+  first.addFault(Fault{.when = Fault::When::Block, .match = 65, .what = Fault::What::HangUp});
+  messages.clear();
+  user::Click(Formstart->Panel9);
+  ASSERT_EQ(MessageTexts(), QStringList({Formstart->MsgConfirmWrite,
+                                         Formstart->MsgWriteLineLost.arg(QStringLiteral("0-64"), QStringLiteral("65"),
+                                                                         QStringLiteral("307"))}));
+  EXPECT_EQ(messages[1].caption, Formstart->MsgCaptionError);
+  EXPECT_EQ(Formstart->Caption(), NotConnected());
+  EXPECT_FALSE(Formstart->Panel8->isHidden());
 }
 
 }  // namespace

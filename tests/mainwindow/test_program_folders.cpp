@@ -2,7 +2,9 @@
 // desktop launcher starts it in the home folder) on a machine where it never
 // ran: it finds its own folders, fills the user's program folder, and every
 // window that works in them opens without a folder error.
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -102,6 +104,84 @@ TEST_F(StartedElsewhereTest, EveryWindowFindsItsFolderAndTheUsersFilesGoToTheDat
   EXPECT_TRUE(messages.empty()) << MessageTexts().join('|').toStdString();
 
   EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+}
+
+// The user's data folder cannot be made (KAVEX_DATA_DIR below a file): the
+// start says so, naming the folder and the reason, and the program works in
+// a stand-in folder; nothing is written into the shipped folders.
+class DataFolderCannotBeMadeTest : public road::RoadTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(home.isValid());
+    ASSERT_TRUE(tmp.isValid());
+    savedData = qgetenv("KAVEX_DATA_DIR");
+    savedTmp = qgetenv("TMPDIR");
+    QFile blocker(QDir(home.path()).filePath(QStringLiteral("data")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.write("not a folder");
+    blocker.close();
+    userFolder = QDir(home.path()).filePath(QStringLiteral("data/kavex"));
+    qputenv("KAVEX_DATA_DIR", userFolder.toLocal8Bit());
+    qputenv("TMPDIR", tmp.path().toLocal8Bit());
+    shippedBefore = Listing(kavex::ShippedRoot());
+    RoadTest::SetUp();
+  }
+  void TearDown() override {
+    RoadTest::TearDown();
+    qputenv("KAVEX_DATA_DIR", savedData);
+    if (savedTmp.isNull()) qunsetenv("TMPDIR");
+    else qputenv("TMPDIR", savedTmp);
+  }
+  // The program's folders below the shipped root (those it ships and those
+  // it would make), their files with sizes and times.
+  static QStringList Listing(const QString& root) {
+    QStringList out;
+    for (const QString& name : kavex::kShippedFolders + kavex::kProgramSubfolders) {
+      const QString folder = QDir(root).filePath(name);
+      out << folder + (QFileInfo(folder).isDir() ? QStringLiteral(" folder") : QStringLiteral(" none"));
+      QDirIterator it(folder, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+      while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        out << info.filePath() + QLatin1Char(' ') + QString::number(info.size()) + QLatin1Char(' ') +
+                   info.lastModified().toString(Qt::ISODateWithMs);
+      }
+    }
+    out.sort();
+    return out;
+  }
+
+  QTemporaryDir home, tmp;
+  QString userFolder;
+  QByteArray savedData, savedTmp;
+  QStringList shippedBefore;
+};
+
+TEST_F(DataFolderCannotBeMadeTest, TheStartSaysSoAndTheFilesGoToAStandInNotIntoTheInstallation) {
+  const QString standIn = Form1->ProgramDir;
+  EXPECT_TRUE(standIn.startsWith(tmp.path() + QStringLiteral("/kavex-"))) << standIn.toStdString();
+  QStringList said;
+  for (const kavex::MessageBoxCall& m : startupMessages) {
+    if (!m.text.startsWith(QStringLiteral("Der Datenordner"))) continue;
+    said << m.text;
+    EXPECT_EQ(m.caption, QStringLiteral("Achtung !"));
+  }
+  ASSERT_EQ(said.size(), 1) << said.join('|').toStdString();
+  EXPECT_TRUE(
+      said[0].startsWith(QStringLiteral("Der Datenordner %1 kann nicht angelegt werden: %2 ist eine Datei, kein "
+                                        "Ordner.\n")
+                             .arg(QDir::toNativeSeparators(userFolder),
+                                  QDir::toNativeSeparators(QDir(home.path()).filePath(QStringLiteral("data"))))))
+      << said[0].toStdString();
+  EXPECT_TRUE(said[0].contains(QDir::toNativeSeparators(standIn))) << said[0].toStdString();
+  // The stand-in holds the shipped sets; the project dialog starts there.
+  EXPECT_TRUE(QFileInfo(standIn + QStringLiteral("/Debug/default0875.van")).isFile());
+  PressStart();
+  messages.clear();
+  user::Choose(Formstart->Projektspeichern1);
+  ASSERT_EQ(fileDialogs.size(), 1u);
+  EXPECT_EQ(QDir(fileDialogs[0].folder).canonicalPath(),
+            QDir(standIn + QStringLiteral("/Projectfiles")).canonicalPath());
+  EXPECT_EQ(Listing(kavex::ShippedRoot()), shippedBefore);
 }
 
 }  // namespace

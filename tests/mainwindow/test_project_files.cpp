@@ -44,6 +44,7 @@ TParameterImage SampleImage(std::uint16_t currentIndex = 2) {
   image.General.Options = TOptionsBlock{};
   image.General.Options.ProfibusAddress = 1;
   image.General.Options.CurrentCurveIndex = currentIndex;
+  for (int slot = 1; slot <= 16; ++slot) kavex::BerechnePrfSum(image.Curve(slot));
   return image;
 }
 
@@ -225,19 +226,37 @@ TEST_F(ProjectTest, BadFilesChangeNothingAndSayWhy) {
     bool refreshed;                          // the display shows the image again
     QString reason;                          // the last box names the file, with this reason
   } cases[] = {
-      {"missing file", QByteArray(), false, {{&TMessageCatalogue::MsgFileReadError, &TMessageCatalogue::MsgCaptionError}},
-       false, NoSuchFile()},
-      {"wrong magic", wrongMagic, false, {{&TMessageCatalogue::MsgNotParamFile, &TMessageCatalogue::MsgCaptionError}},
-       true, QString()},
-      {"short file", good.left(12091), false,
-       {{&TMessageCatalogue::MsgNotParamFile, &TMessageCatalogue::MsgCaptionError}}, true,
-       QStringLiteral("12091 bytes, the record has 12092")},
-      {"empty file", QByteArray(""), false, {{&TMessageCatalogue::MsgNotParamFile, &TMessageCatalogue::MsgCaptionError}},
-       true, QStringLiteral("0 bytes, the record has 12092")},
-      {"write-protected, wrong magic", wrongMagic, true,
+      {"missing file",
+       QByteArray(),
+       false,
+       {{&TMessageCatalogue::MsgFileReadError, &TMessageCatalogue::MsgCaptionError}},
+       false,
+       NoSuchFile()},
+      {"wrong magic",
+       wrongMagic,
+       false,
+       {{&TMessageCatalogue::MsgNotParamFile, &TMessageCatalogue::MsgCaptionError}},
+       true,
+       QString()},
+      {"short file",
+       good.left(12091),
+       false,
+       {{&TMessageCatalogue::MsgNotParamFile, &TMessageCatalogue::MsgCaptionError}},
+       true,
+       QStringLiteral("12091 Bytes, der Datensatz hat 12092")},
+      {"empty file",
+       QByteArray(""),
+       false,
+       {{&TMessageCatalogue::MsgNotParamFile, &TMessageCatalogue::MsgCaptionError}},
+       true,
+       QStringLiteral("0 Bytes, der Datensatz hat 12092")},
+      {"write-protected, wrong magic",
+       wrongMagic,
+       true,
        {{&TMessageCatalogue::MsgSaveUnderNewName, &TMessageCatalogue::MsgFileWriteProtected},
         {&TMessageCatalogue::MsgNotParamFile, &TMessageCatalogue::MsgCaptionError}},
-       true, QString()},
+       true,
+       QString()},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -327,7 +346,7 @@ TEST_F(ProjectTest, ReadOnlyProjectLoadsAndKeepsItsProtection) {
   user::Choose(Formstart->Projektspeichern1);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].text,
-            FileMessageText(Formstart->MsgFileCreateRetry, path, QStringLiteral("the file is write protected")));
+            FileMessageText(Formstart->MsgFileCreateRetry, path, QStringLiteral("die Datei ist schreibgeschützt")));
   EXPECT_EQ(messages[0].caption, QString());
   EXPECT_EQ(messages[0].flags, kavex::MB_YESNO | kavex::MB_ESCAPE_YES);  // Esc gives up
   EXPECT_EQ(ReadRaw(path), ImageAsBytes(sample));

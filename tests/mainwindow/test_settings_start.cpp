@@ -49,7 +49,7 @@ TEST_F(StartKeyTest, TheProgramStartsWithTheDefaultKeyOfTheSettings) {
   EXPECT_EQ(kavex::ActiveConfigKey()[1], 0x62);
   EXPECT_EQ(kavex::ActiveConfigKey(), (kavex::ConfigKey{0x61, 0x62}));
   for (const kavex::MessageBoxCall& m : startupMessages)
-    EXPECT_FALSE(m.text.startsWith(QStringLiteral("Settings file"))) << m.text.toStdString();
+    EXPECT_FALSE(m.text.startsWith(QStringLiteral("Einstellungsdatei"))) << m.text.toStdString();
 }
 
 class BadStartKeyTest : public SettingsStartTest {
@@ -65,15 +65,44 @@ TEST_F(BadStartKeyTest, TheProgramNamesTheFileAndTheBadEntriesAndKeepsTheBuiltIn
   EXPECT_EQ(kavex::ActiveConfigKey(), kavex::kConfigKeyDefault);
   std::vector<kavex::MessageBoxCall> said;
   for (const kavex::MessageBoxCall& m : startupMessages)
-    if (m.text.startsWith(QStringLiteral("Settings file"))) said.push_back(m);
+    if (m.text.startsWith(QStringLiteral("Einstellungsdatei"))) said.push_back(m);
   ASSERT_EQ(said.size(), 1u);
   const QString file = QDir::toNativeSeparators(dir.filePath(QStringLiteral("kavex.ini")));
   EXPECT_EQ(said[0].text,
-            QStringLiteral("Settings file ") + file +
-                QStringLiteral(":\nConfigKeyDefault, ConfigKeyGen2004 are not two hexadecimal bytes (such as 4B 58); "
-                               "the built-in keys are used."));
+            QStringLiteral("Einstellungsdatei ") + file +
+                QStringLiteral(":\nConfigKeyDefault, ConfigKeyGen2004 sind keine zwei Hexadezimal-Bytes (wie 4B 58); "
+                               "die eingebauten Schlüssel werden verwendet."));
   EXPECT_FALSE(said[0].text.contains(QStringLiteral("61 6")));
   EXPECT_EQ(said[0].flags, kavex::MB_ICONEXCLAMATION);
+}
+
+// A settings file that cannot be read (here a folder of its name): the
+// start says so, naming the file and the reason.
+class UnreadableSettingsTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    path = dir.filePath(QStringLiteral("kavex.ini"));
+    ASSERT_TRUE(QDir().mkpath(path));
+    kavex::SetSettingsFile(path);
+    ProgramTest::SetUp();
+  }
+  void TearDown() override {
+    ProgramTest::TearDown();
+    kavex::SetSettingsFile(QString());
+  }
+  QTemporaryDir dir;
+  QString path;
+};
+
+TEST_F(UnreadableSettingsTest, TheStartNamesTheFileAndWhy) {
+  QStringList said;
+  for (const kavex::MessageBoxCall& m : startupMessages) said << m.text;
+  EXPECT_TRUE(said.contains(QStringLiteral("Die Einstellungsdatei %1 kann nicht gelesen werden: ist ein Ordner.\n"
+                                           "Die eingebauten Schlüssel und Ordner werden verwendet.")
+                                .arg(QDir::toNativeSeparators(path))))
+      << said.join('|').toStdString();
+  EXPECT_EQ(kavex::ActiveConfigKey(), kavex::kConfigKeyDefault);
 }
 
 }  // namespace

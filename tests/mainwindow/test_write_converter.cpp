@@ -1,7 +1,12 @@
 // Writing the image into the converter (F5, F6, F7 and the single-curve
 // write), end to end against the simulated converter on a pseudo-terminal.
+#include <QApplication>
+#include <QFile>
 #include <QProgressBar>
+#include <QTemporaryDir>
+#include <QTest>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <tuple>
@@ -21,6 +26,7 @@
 #include "production/umformertest0743.h"
 #include "simulated_converter.h"
 #include "support/block_ranges.h"
+#include "support/file_messages.h"
 #include "support/program_fixture.h"
 #include "support/user_input.h"
 
@@ -73,8 +79,10 @@ class WriteTest : public ProgramTest {
       auto block = kavex::ImageBlock(image, b);
       for (int i = 0; i < kavex::kBlockSize; ++i) block[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(b * 3 + i + 1);
     }
-    for (int slot = 1; slot <= 16; ++slot)
+    for (int slot = 1; slot <= 16; ++slot) {
       kavex::SetFixedText(image.Curve(slot).SpindleName, QStringLiteral("Spindel %1").arg(slot));
+      kavex::BerechnePrfSum(image.Curve(slot));  // a converter takes a curve only with its sums right
+    }
     return image;
   }
 
@@ -180,6 +188,7 @@ TEST_F(WriteTest, WritesAfterAReadCarryTheEditsIntoTheConverter) {
   // The device text and a curve are not I/O blocks: F7 takes them.
   kavex::SetFixedText(ParamImage.General.DeviceText, QStringLiteral("Prüfstand 2"));
   ParamImage.Curve(current).MaxSpeed = static_cast<std::uint16_t>(ParamImage.Curve(current).MaxSpeed + 10);
+  kavex::BerechnePrfSum(ParamImage.Curve(current));  // as the curve editor stores it
   Formstart->Panel8->show();
   Formstart->Modified = 1;
   messages.clear();
@@ -316,33 +325,85 @@ struct FaultCase {
   bool dataSent;            // the failing block's data went out
   QString TMessageCatalogue::*message;
   bool silent = false;      // not a byte came in answer to the failing request
+  // When the converter went silent after blocks were written, the message
+  // says what it holds: these blocks, their number.
+  const char* written = nullptr;
+  int writtenCount = 0;
 };
 
 TEST_F(WriteTest, EveryFaultEndsTheWriteAndKeepsTheNotice) {
   using W = Fault::When;
   using A = Fault::What;
   const FaultCase cases[] = {
-      {"configuration refused", &TFormstart::Panel9, kF7Blocks, {.when = W::Command, .match = 0x10, .what = A::Refuse},
-       -1, false, &TMessageCatalogue::MsgConfigModeFailed},
-      {"configuration unanswered", &TFormstart::Panel10, kF6Blocks,
-       {.when = W::Command, .match = 0x10, .what = A::NoReply}, -1, false, &TMessageCatalogue::MsgConfigModeFailed,
+      {"configuration refused",
+       &TFormstart::Panel9,
+       kF7Blocks,
+       {.when = W::Command, .match = 0x10, .what = A::Refuse},
+       -1,
+       false,
+       &TMessageCatalogue::MsgConfigModeFailed},
+      {"configuration unanswered",
+       &TFormstart::Panel10,
+       kF6Blocks,
+       {.when = W::Command, .match = 0x10, .what = A::NoReply},
+       -1,
+       false,
+       &TMessageCatalogue::MsgConfigModeFailed,
        true},
-      {"curve data refused", &TFormstart::Panel9, kF7Blocks,
-       {.when = W::Block, .match = 37, .onData = true, .what = A::Refuse}, 37, true, &TMessageCatalogue::MsgWriteBlockError},
-      {"curve data unanswered", &TFormstart::Panel2, kF5Blocks,
-       {.when = W::Block, .match = 37, .onData = true, .what = A::NoReply}, 37, true, &TMessageCatalogue::MsgWriteBlockError},
-      {"curve header refused", &TFormstart::Panel9, kF7Blocks,
-       {.when = W::Block, .match = 100, .what = A::Refuse}, 100, false, &TMessageCatalogue::MsgWriteBlockError},
-      {"general header refused", &TFormstart::Panel9, kF7Blocks,
-       {.when = W::Block, .match = 262, .what = A::Refuse}, 262, false, &TMessageCatalogue::MsgWriteBlockError},
-      {"general header unanswered", &TFormstart::Panel2, kF5Blocks,
-       {.when = W::Block, .match = 262, .what = A::NoReply}, 262, false, &TMessageCatalogue::MsgWriteBlockError, true},
+      {"curve data refused",
+       &TFormstart::Panel9,
+       kF7Blocks,
+       {.when = W::Block, .match = 37, .onData = true, .what = A::Refuse},
+       37,
+       true,
+       &TMessageCatalogue::MsgWriteBlockError},
+      {"curve data unanswered",
+       &TFormstart::Panel2,
+       kF5Blocks,
+       {.when = W::Block, .match = 37, .onData = true, .what = A::NoReply},
+       37,
+       true,
+       &TMessageCatalogue::MsgWriteBlockError},
+      {"curve header refused",
+       &TFormstart::Panel9,
+       kF7Blocks,
+       {.when = W::Block, .match = 100, .what = A::Refuse},
+       100,
+       false,
+       &TMessageCatalogue::MsgWriteBlockError},
+      {"general header refused",
+       &TFormstart::Panel9,
+       kF7Blocks,
+       {.when = W::Block, .match = 262, .what = A::Refuse},
+       262,
+       false,
+       &TMessageCatalogue::MsgWriteBlockError},
+      {"general header unanswered",
+       &TFormstart::Panel2,
+       kF5Blocks,
+       {.when = W::Block, .match = 262, .what = A::NoReply},
+       262,
+       false,
+       &TMessageCatalogue::MsgWriteLineLost,
+       true,
+       "0-255, 260-261",
+       258},
       // The header's "J" is the first byte since the header: only the answer
       // to the data tells that the converter refused them.
-      {"general data refused", &TFormstart::Panel10, kF6Blocks,
-       {.when = W::Block, .match = 263, .onData = true, .what = A::Refuse}, 263, true, &TMessageCatalogue::MsgWriteBlockError},
-      {"general data unanswered", &TFormstart::Panel9, kF7Blocks,
-       {.when = W::Block, .match = 300, .onData = true, .what = A::NoReply}, 300, true, &TMessageCatalogue::MsgWriteBlockError},
+      {"general data refused",
+       &TFormstart::Panel10,
+       kF6Blocks,
+       {.when = W::Block, .match = 263, .onData = true, .what = A::Refuse},
+       263,
+       true,
+       &TMessageCatalogue::MsgWriteBlockError},
+      {"general data unanswered",
+       &TFormstart::Panel9,
+       kF7Blocks,
+       {.when = W::Block, .match = 300, .onData = true, .what = A::NoReply},
+       300,
+       true,
+       &TMessageCatalogue::MsgWriteBlockError},
   };
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -363,7 +424,10 @@ TEST_F(WriteTest, EveryFaultEndsTheWriteAndKeepsTheNotice) {
     Formstart->DataInvalid = 0;
     user::Click(Formstart->*c.button);
 
-    ASSERT_EQ(MessageTexts(), QStringList({Formstart->MsgConfirmWrite, Formstart->*c.message}));
+    const QString expected =
+        c.written ? (Formstart->*c.message).arg(QString::fromLatin1(c.written)).arg(c.writtenCount).arg(c.blocks.size())
+                  : Formstart->*c.message;
+    ASSERT_EQ(MessageTexts(), QStringList({Formstart->MsgConfirmWrite, expected}));
     EXPECT_EQ(messages[1].caption, Formstart->MsgCaptionError);
     EXPECT_EQ(messages[1].flags, 0x30);
     EXPECT_EQ(Formstart->DataInvalid, 1);
@@ -453,6 +517,92 @@ TEST_F(WriteTest, SingleCurveWrite) {
     Pump(20);
     EXPECT_TRUE(sim.requestLog().empty()) << slot;
   }
+}
+
+QByteArray ImageFileBytes(const TParameterImage& image) {
+  const auto b = kavex::ImageBytes(image);
+  return QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size()));
+}
+
+// A project whose slot 5 has a wrong group sum: the open names the slot, and
+// a write that sends curves refuses before its first block (a converter takes
+// a curve block only with its sum right, so the write would stop half-way).
+// F6 sends no curve and goes.
+TEST_F(WriteTest, CurveSumsAreCheckedWhenAProjectOpensAndBeforeTheFirstBlock) {
+  TParameterImage project = ImageWithContent();
+  project.Curve(5).BasicSum = static_cast<std::uint16_t>(project.Curve(5).BasicSum + 1);
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("summen.ps5"));
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(ImageFileBytes(project)), qint64(sizeof project));
+  }
+  fileAnswers.push_back(path);
+  user::Choose(Formstart->Projektffnen1);
+  ASSERT_EQ(MessageTexts(), QStringList{FileMessageText(Formstart->MsgCurveSumErrInFile.arg(5), path)});
+  EXPECT_EQ(messages[0].caption, Formstart->MsgCaptionAttention);
+  EXPECT_EQ(DataPresent, 1);
+  EXPECT_EQ(std::memcmp(ParamImage.Curves, project.Curves, sizeof project.Curves), 0);
+
+  for (auto button : {&TFormstart::Panel2, &TFormstart::Panel9}) {
+    messages.clear();
+    user::Click(Formstart->*button);
+    ASSERT_EQ(MessageTexts(), QStringList{Formstart->MsgCurveSumErrBeforeWrite.arg(5)});
+    EXPECT_EQ(messages[0].caption, Formstart->MsgCaptionError);
+    EXPECT_TRUE(ButtonsEnabled());
+  }
+  Pump(50);
+  EXPECT_TRUE(sim.requestLog().empty());
+
+  messages.clear();
+  user::Click(Formstart->Panel10);
+  EXPECT_EQ(MessageTexts(), QStringList({Formstart->MsgConfirmWrite, Formstart->MsgWriteOk}));
+  EXPECT_EQ(BlocksInLog(), kF6Blocks);
+}
+
+// With changes not yet written (the notice shows), F9 and "Projekt öffnen"
+// ask the questions of closing the window before they replace the image.
+TEST_F(WriteTest, F9AndProjectOpenOfferTheChangesBeforeReplacingTheImage) {
+  sim.setMemory(kavex::sim::demoMemory("0875"));
+  DataPresent = 1;
+  const TParameterImage edited = ParamImage;
+  QTemporaryDir dir;
+  const QString saved = dir.filePath(QStringLiteral("gerettet.ps5"));
+
+  // F9: the write declined, the project saved; then the read.
+  messageAnswers = {kavex::IDCANCEL, kavex::IDOK};
+  fileAnswers = {saved};
+  QApplication::setActiveWindow(Formstart);
+  Formstart->SpinEdit1->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::focusWidget() == Formstart->SpinEdit1; }, 5000));
+  QTest::keyClick(Formstart->SpinEdit1, Qt::Key_F9);
+  ASSERT_EQ(MessageTexts(), QStringList({Formstart->MsgWriteChangesNow, Formstart->MsgSaveAsProject}));
+  QFile file(saved);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), ImageFileBytes(edited));
+  file.close();
+  const auto log = sim.requestLog();
+  EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const auto& r) { return !r.empty() && r[0] == 0x23; }),
+            kavex::kBlockCount);
+  ASSERT_TRUE(Formstart->Panel8->isHidden());
+  for (int b = 0; b < kavex::kBlockCount; ++b) ASSERT_TRUE(SimBlockEqualsImage(b)) << b;
+
+  // Open: an edit written at once (OK, OK to the write's own question), the
+  // save declined; then the project opens.
+  kavex::SetFixedText(ParamImage.General.DeviceText, QStringLiteral("Prüfstand 3"));
+  Formstart->MarkModified();
+  messages.clear();
+  messageAnswers = {kavex::IDOK, kavex::IDOK, kavex::IDOK, kavex::IDCANCEL};
+  fileAnswers = {saved};
+  user::Choose(Formstart->Projektffnen1);
+  ASSERT_EQ(MessageTexts(), QStringList({Formstart->MsgWriteChangesNow, Formstart->MsgConfirmWrite,
+                                         Formstart->MsgWriteOk, Formstart->MsgSaveAsProject}));
+  const auto device = sim.block(257);
+  EXPECT_EQ(
+      kavex::ReadFixedText(reinterpret_cast<const char*>(device.data()), device.size(), kavex::TextTrim::Trailing),
+      QStringLiteral("Prüfstand 3"));
+  EXPECT_EQ(std::memcmp(ParamImage.Curves, edited.Curves, sizeof edited.Curves), 0);
 }
 
 }  // namespace

@@ -13,14 +13,15 @@
 #include "common/paramimage.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
-#include "services/messages.h"
-#include "services/services.h"
 #include "monitor/consoleaddress.h"
 #include "monitor/debug_0875.h"
 #include "monitor/debugtool.h"
 #include "monitor/statuswords.h"
 #include "monitor_sim_fixture.h"
+#include "services/messages.h"
+#include "services/services.h"
 #include "support/file_messages.h"
+#include "support/file_size_limit.h"
 
 namespace {
 namespace console_test {
@@ -486,7 +487,8 @@ TEST_F(ConsoleTest, FileMenuLoadsAndSavesSets) {
   fileAnswers.push_back(shortFile);
   Form7->KonfigLaden1->trigger();
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].text, FileMessageText(services::Msg().MsgFileReadError, shortFile));
+  EXPECT_EQ(messages[0].text, FileMessageText(services::Msg().MsgFileReadError, shortFile,
+                                              QStringLiteral("479 Bytes, ein Variablensatz hat 480")));
   EXPECT_EQ(Form7->Rows[3].name->text(), QStringLiteral("Anders"));
   EXPECT_FALSE(Form7->ConsoleBusy);
 
@@ -498,6 +500,35 @@ TEST_F(ConsoleTest, FileMenuLoadsAndSavesSets) {
   EXPECT_FALSE(Form7->ConsoleBusy);
   const Hex t = Tick(Form7);
   EXPECT_NE(std::find(t.begin(), t.end(), "0C 00 09"), t.end());
+}
+
+// A set saved over an older one on a full disk: the old set stays as it was,
+// and the question names the file and why.
+TEST_F(ConsoleTest, SavingASetOnAFullDiskKeepsTheOldSet) {
+  Connect("0875");
+  WriteSet(QStringLiteral("default0875.van"), Set0875());
+  Open(Form7);
+  const QString target = dir.filePath(QStringLiteral("Debug/alt.van"));
+  const QByteArray old(480, 'a');
+  {
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(old), old.size());
+  }
+  Form7->Rows[3].name->setText(QStringLiteral("Neu"));
+  fileAnswers.push_back(target);
+  messageAnswers = {kavex::IDYES};  // give up
+  {
+    const FileSizeLimit limit(100);
+    Form7->KonfigSpeichern1->trigger();
+  }
+  QFile saved(target);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll(), old);
+  ASSERT_EQ(MessageTexts(), QStringList{FileMessageText(services::Msg().MsgFileCreateRetry, target,
+                                                        QStringLiteral("Die Datei ist zu groß"))})
+      << MessageTexts().join("|").toStdString();
+  EXPECT_EQ(messages[0].caption, services::Msg().MsgCaptionError);
 }
 
 TEST_F(ConsoleTest, TextsFollowTheLanguage) {

@@ -62,6 +62,8 @@ class LoggerTest : public MonitorSimTest {
  protected:
   void SetUp() override {
     MonitorSimTest::SetUp();
+    // The German interface, as after "Start".
+    Formstart->Setlanguage_Deutsch();
     oldCurrent = QDir::currentPath();
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     // Ticks run when the test says so, on the test's clock.
@@ -136,7 +138,8 @@ TEST_F(LoggerTest, RecordingWritesHeaderInfoSamplesAndErrorLog) {
   QTest::keyClicks(Form8->Edit1, QStringLiteral("Lauf "));
   QTest::sendKeyEvent(QTest::Click, Form8->Edit1, Qt::Key_unknown, QStringLiteral("ü"), Qt::NoModifier);
   Start(base);
-  EXPECT_EQ(MessageTexts(), QStringList{QStringLiteral("please select datafile for datalog(or quit for no storage)")});
+  EXPECT_EQ(MessageTexts(), QStringList{QStringLiteral(
+                                "Bitte die Datei für die Aufzeichnung wählen (oder Abbrechen für keine Speicherung)")});
   const QString stem = base + QStringLiteral("13_12_2026 07_46_47");
   EXPECT_EQ(Form8->DataFileName, stem + QStringLiteral(".dtl"));
   EXPECT_EQ(Form8->ErrorLogName, stem + QStringLiteral(".txt"));
@@ -340,7 +343,7 @@ TEST_F(LoggerTest, ReplayDataStopsSamplingAndYesAtCloseKeepsIt) {
   Form8->close();
   EXPECT_FALSE(Form8->Sampling());
   EXPECT_EQ(messages.back().text,
-            QStringLiteral("Continue  with datalog when closed \"Yes\" or \"No\" stop datalog  ?"));
+            QStringLiteral("Aufzeichnung nach dem Schließen fortsetzen \"Ja\" oder mit \"Nein\" beenden ?"));
 }
 
 TEST_F(LoggerTest, ARecordingOpensInTheViewerWithTheSameValues) {
@@ -501,7 +504,7 @@ TEST_F(LoggerTest, StartWithoutASetAsksForOneAndCancelLeavesTheButtonReleased) {
                                                         NoSuchFile())});
   fileAnswers.push_back(std::nullopt);
   QTest::mouseClick(Form8->SpeedButton1, Qt::LeftButton);
-  EXPECT_EQ(messages.back().text, QStringLiteral("No variables loaded, please load now to start"));
+  EXPECT_EQ(messages.back().text, QStringLiteral("Keine Variablen geladen, bitte jetzt laden, um zu starten"));
   EXPECT_FALSE(Form8->SpeedButton1->isChecked());
   EXPECT_EQ(Form8->SpeedButton1->text(), QStringLiteral("START"));
   EXPECT_FALSE(Form8->Sampling());

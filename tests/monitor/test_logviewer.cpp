@@ -55,7 +55,8 @@ QByteArray MakeFile(int samples, std::uint16_t deltaMs, const char* adr1 = "70")
 }
 
 const QString kPartialRecordText = QStringLiteral(
-    "The last record of the file is incomplete: only the whole records before it are shown. The file was not changed.");
+    "Der letzte Datensatz der Datei ist unvollständig: nur die ganzen Datensätze davor werden gezeigt. Die Datei wurde "
+    "nicht verändert.");
 
 class ViewerTest : public ProgramTest {
  protected:
@@ -121,14 +122,16 @@ TEST_F(ViewerTest, FilesItRefusesAndFilesItTakes) {
   const QString shortFile = Write(QStringLiteral("short.dtl"), MakeFile(0, 100).left(719));
   Load(shortFile);
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].text, FileMessageText(QStringLiteral("Error reading file !!"), shortFile));
-  EXPECT_EQ(messages[0].caption, QStringLiteral("error"));
+  EXPECT_EQ(messages[0].text, FileMessageText(QStringLiteral("Fehler beim Einlesen der Datei !!"), shortFile,
+                                              QStringLiteral("719 Bytes, eine Aufzeichnung hat mindestens 720")));
+  EXPECT_EQ(messages[0].caption, QStringLiteral("fehler"));
   EXPECT_FALSE(Form9->ViewerLoaded);
   EXPECT_EQ(Form9->Rows[0].name->text(), QString());
   const QString missing = dir.filePath(QStringLiteral("missing.dtl"));
   Load(missing);
   ASSERT_EQ(messages.size(), 2u);
-  EXPECT_EQ(messages[1].text, FileMessageText(QStringLiteral("Error reading file !!"), missing, NoSuchFile()));
+  EXPECT_EQ(messages[1].text,
+            FileMessageText(QStringLiteral("Fehler beim Einlesen der Datei !!"), missing, NoSuchFile()));
 
   // Header and info only; and the same with 100 bytes of a record behind,
   // which the viewer leaves out and says so.

@@ -167,10 +167,15 @@ TEST_F(LoaderTest, RowDownloadFlashesTheFileAndProvesItByTheReadBack) {
     if (l.size() > 8) l = l.substr(0, 8) + " +" + std::to_string((l.size() + 1) / 3 - 3);
   EXPECT_EQ(log, (std::vector<std::string>{"11 4B 58", "15 4B 58", "12 4B 58", "33 04 00 +130", "33 00 00 +130",
                                            "33 03 80 +130", "33 BF E0 +130", "44 BF E0", "10 4B 58"}));
-  // The verify's read-back file lies beside the firmware.
-  const QStringList readBacks = QDir(dir.path() + "/firmware").entryList({"*_*_* *_*_*.hex"}, QDir::Files);
+  // The verify's read-back file lies in the loader's folder, not beside the
+  // firmware, and the log says where.
+  EXPECT_TRUE(QDir(dir.path() + "/firmware").entryList({"*_*_* *_*_*.hex"}, QDir::Files).isEmpty());
+  const QString loaderFolder = dir.path() + "/Bootloaderfiles";
+  const QStringList readBacks = QDir(loaderFolder).entryList({"*_*_* *_*_*.hex"}, QDir::Files);
   ASSERT_EQ(readBacks.size(), 1);
-  QFile f(QDir(dir.path() + "/firmware").filePath(readBacks[0]));
+  const QString readBack = QDir(loaderFolder).filePath(readBacks[0]);
+  EXPECT_TRUE(MemoLines().contains("Flash read back into " + QDir::toNativeSeparators(readBack)));
+  QFile f(readBack);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll().count('\n'), 12292);
 }
@@ -291,7 +296,7 @@ TEST_F(LoaderTest, ABootLoaderThatDoesNotAnswerFailsInRedWithABox) {
   EXPECT_EQ(messages[1].text, Formstart->MsgBootModeFailed);
   EXPECT_EQ(std::count_if(modals.begin(), modals.end(), [](const ModalCall& m) { return m.form == "ComSelect"; }), 1);
   EXPECT_TRUE(Shown("Error logging in the flash device"));
-  EXPECT_TRUE(Shown("Error writing firmware see block strucutre -try again!"));
+  EXPECT_TRUE(Shown("Error writing firmware see block structure -try again!"));
   EXPECT_FALSE(Shown("Firmware successfully written !"));
   EXPECT_TRUE(MemoLines().contains("Flash device not found !"));
   EXPECT_EQ(bootloader->LogColor, QColor(Qt::red));
@@ -315,11 +320,14 @@ TEST_F(LoaderTest, RowFaultsStopTheDownloadWithTheirTexts) {
     const char* knob;
     const char* box;        // "" for none
     const char* logLine;
+    const char* partial;  // what the flash holds after the rows written; "" when none was
   };
   const std::vector<Case> cases = {
-      {"silentCommand=0x12", "Error entering flash mode", "Error entering flash mode  !"},
-      {"noAckRow=0x0000", "Timeout error writing flash -try again!", "Error entering flash mode  !"},
-      {"nakBlockRow=0x0380", "", "Error writing flash!"},
+      {"silentCommand=0x12", "Error entering flash mode", "Error entering flash mode  !", ""},
+      {"noAckRow=0x0000", "Timeout error writing flash -try again!", "Error entering flash mode  !",
+       "Rows written: 1 of 5 - the flash now holds a partial firmware, flash again!"},
+      {"nakBlockRow=0x0380", "", "Error writing flash!",
+       "Rows written: 3 of 5 - the flash now holds a partial firmware, flash again!"},
   };
   Start("0875", 115200, true);
   WriteFile(Firmware("app.hex"), HexOf(SampleWords()));
@@ -333,9 +341,19 @@ TEST_F(LoaderTest, RowFaultsStopTheDownloadWithTheirTexts) {
     if (*c.box) {
       EXPECT_TRUE(Shown(c.box)) << MessageTexts().join(" | ").toStdString();
     }
-    EXPECT_TRUE(Shown("Error writing firmware see block strucutre -try again!"));
+    const QString partial = QString::fromLatin1(c.partial);
+    const QString failed = QStringLiteral("Error writing firmware see block structure -try again!");
+    EXPECT_TRUE(Shown(partial.isEmpty() ? failed : failed + "\n" + partial))
+        << MessageTexts().join(" | ").toStdString();
     EXPECT_FALSE(Shown("Firmware successfully written !"));
-    EXPECT_EQ(MemoLines().last(), c.logLine);
+    const QStringList memo = MemoLines();
+    if (partial.isEmpty()) {
+      EXPECT_EQ(memo.last(), c.logLine);
+    } else {
+      ASSERT_GE(memo.size(), 2);
+      EXPECT_EQ(memo[memo.size() - 2], c.logLine);
+      EXPECT_EQ(memo.last(), partial);
+    }
     EXPECT_EQ(bootloader->LogColor, QColor(Qt::red));
   }
 }
@@ -352,6 +370,41 @@ TEST_F(LoaderTest, ABadHexFileIsRefusedBeforeAnythingIsWritten) {
   EXPECT_TRUE(MemoLines().contains("Checksum error in Hex File!"));
   EXPECT_EQ(Log(), (std::vector<std::string>{"11 4B 58"}));
   EXPECT_EQ(bootloader->RowCount, 0);
+}
+
+// A file larger than any firmware is refused before it is read into memory;
+// data of a good file beyond the flash is named in the log.
+TEST_F(LoaderTest, AFileTooLargeIsRefusedUnreadAndDataBeyondTheFlashIsLogged) {
+  Start("0875", 115200);
+  const QString huge = Firmware("huge.hex");
+  {
+    QFile f(huge);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.resize(100 * 1024 * 1024));  // sparse: costs no disk
+  }
+  fileAnswers.push_back(huge);
+  OpenLoader();
+  EXPECT_TRUE(Shown(QDir::toNativeSeparators(huge) +
+                    "\nThe file has 104857600 bytes, more than any firmware for this converter's flash (at most "
+                    "4194304 bytes) - file not read!"))
+      << MessageTexts().join(" | ").toStdString();
+  EXPECT_EQ(Log(), (std::vector<std::string>{"11 4B 58"}));
+  sim.stop();
+
+  Start("0875", 115200, true);
+  // One word past the end of the flash (HEX address 0x30000), before the end record.
+  QByteArray text = HexOf(SampleWords());
+  text.chop(QByteArray(":00000001FF\r\n").size());
+  text += loaderfiles::HexRecord(4, 0, {0x00, 0x03}) + loaderfiles::HexRecord(0, 0, {0x56, 0x34, 0x12, 0x00}) +
+          ":00000001FF\r\n";
+  WriteFile(Firmware("long.hex"), text);
+  fileAnswers.push_back(Firmware("long.hex"));
+  messages.clear();
+  OpenLoader();
+  EXPECT_TRUE(Shown("Firmware successfully written !")) << MessageTexts().join(" | ").toStdString();
+  EXPECT_TRUE(MemoLines().contains(
+      "4 data bytes of the file lie beyond the flash (HEX address 0x30000 and up) and were ignored!"))
+      << MemoLines().join(" | ").toStdString();
 }
 
 TEST_F(LoaderTest, VerifyWithoutAFirmwareFileFailsBeforeTheDump) {
@@ -489,22 +542,31 @@ TEST_F(EchoLoaderTest, AnAcknowledgementThatComesWithTheLastEchoCounts) {
   messages.clear();
   fileAnswers.push_back(Firmware("user.hex"));
   OpenLoader();
-  EXPECT_TRUE(Shown("Error writing firmware see block strucutre !"));
-  EXPECT_EQ(MemoLines().last(), "Bootloader failed at Block Nr.1 ! Error Code:7") << MemoLines().join(" | ").toStdString();
+  const QString partial =
+      QStringLiteral("Blocks written: 3 of 5 - the flash now holds a partial firmware, flash again!");
+  EXPECT_TRUE(Shown("Error writing firmware see block structure !\n" + partial));
+  const QStringList memo = MemoLines();
+  EXPECT_EQ(memo.mid(memo.size() - 2), QStringList({"Bootloader failed at Block Nr.1 ! Error Code:7", partial}))
+      << MemoLines().join(" | ").toStdString();
 }
 
 TEST_F(EchoLoaderTest, EchoFaultsEndTheDownloadWithTheirLogLine) {
   struct Case {
     std::vector<std::string> knobs;
     const char* logLine;
+    const char* partial;  // the line after it when blocks were written; "" when none was
   };
   const std::vector<Case> cases = {
-      {{"wrongEchoUnit=2", "wrongEchoByte=4"}, "Failed CLalgo acknowledge (0) !No:0"},
-      {{"wrongEchoUnit=3", "wrongEchoByte=1"}, "Failed Address eralgo acknowledge (1) !"},
-      {{"noEraseAck=1"}, "ERalgo failed !"},
-      {{"wrongEchoUnit=6", "wrongEchoByte=0"}, "Error init handshake (0) !"},
-      {{"blockAckBlock=4", "blockAckByte=7"}, "Bootloader failed at Block Nr.1 ! Error Code:7"},
-      {{"loginAfter=60"}, "Flash device not found !"},
+      {{"wrongEchoUnit=2", "wrongEchoByte=4"}, "Failed CLalgo acknowledge (0) !No:0", ""},
+      {{"wrongEchoUnit=3", "wrongEchoByte=1"}, "Failed Address eralgo acknowledge (1) !", ""},
+      {{"noEraseAck=1"}, "ERalgo failed !", ""},
+      {{"wrongEchoUnit=6", "wrongEchoByte=0"},
+       "Error init handshake (0) !",
+       "Blocks written: 1 of 5 - the flash now holds a partial firmware, flash again!"},
+      {{"blockAckBlock=4", "blockAckByte=7"},
+       "Bootloader failed at Block Nr.1 ! Error Code:7",
+       "Blocks written: 3 of 5 - the flash now holds a partial firmware, flash again!"},
+      {{"loginAfter=60"}, "Flash device not found !", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.logLine);
@@ -513,8 +575,13 @@ TEST_F(EchoLoaderTest, EchoFaultsEndTheDownloadWithTheirLogLine) {
     messages.clear();
     fileAnswers.push_back(Firmware("user.hex"));
     OpenLoader();
-    EXPECT_TRUE(Shown("Error writing firmware see block strucutre !")) << MessageTexts().join(" | ").toStdString();
-    EXPECT_EQ(MemoLines().last(), c.logLine) << MemoLines().join(" | ").toStdString();
+    const QString partial = QString::fromLatin1(c.partial);
+    const QString failed = QStringLiteral("Error writing firmware see block structure !");
+    EXPECT_TRUE(Shown(partial.isEmpty() ? failed : failed + "\n" + partial))
+        << MessageTexts().join(" | ").toStdString();
+    const QStringList memo = MemoLines();
+    EXPECT_EQ(memo[memo.size() - (partial.isEmpty() ? 1 : 2)], c.logLine) << memo.join(" | ").toStdString();
+    if (!partial.isEmpty()) EXPECT_EQ(memo.last(), partial);
     EXPECT_EQ(bootloader->LogColor, QColor(Qt::red));
     kavex::Link().ComPort->Close();
     sim.stop();
@@ -544,7 +611,7 @@ TEST_F(EchoLoaderTest, AHeaderByteWithoutEchoLetsTheDownloadGoOnAndAWordByteWith
   messages.clear();
   fileAnswers.push_back(Firmware("user.hex"));
   OpenLoader();
-  EXPECT_TRUE(Shown("Error writing firmware see block strucutre !")) << MessageTexts().join(" | ").toStdString();
+  EXPECT_TRUE(Shown("Error writing firmware see block structure !")) << MessageTexts().join(" | ").toStdString();
   EXPECT_EQ(MemoLines().last(), "Failed User acknowledge (0) !No:0") << MemoLines().join(" | ").toStdString();
 }
 
@@ -645,11 +712,11 @@ TEST_F(LoaderTest, StopErrorMessagesEndsTheCompareAndAFolderThatCannotTakeTheRea
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(bootloader->VerifyOk, 0);
 
-    // The current folder is gone: the read-back file cannot be made.
-    const QString gone = QDir(dir.path()).filePath("gone");
-    ASSERT_TRUE(QDir().mkpath(gone));
-    ASSERT_TRUE(QDir::setCurrent(gone));
-    ASSERT_TRUE(QDir(gone).removeRecursively());
+    // The loader's folder cannot be made (a file of its name is in the way):
+    // the read-back file cannot be made.
+    const QString loaderFolder = QDir(dir.path()).filePath("Bootloaderfiles");
+    QDir(loaderFolder).removeRecursively();
+    WriteFile(loaderFolder, QByteArray("not a folder"));
     sim.clearRequestLog();
     messageAnswers = {kavex::IDNO};
     Click(bootloader->LMDSpeedButton6);

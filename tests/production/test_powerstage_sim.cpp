@@ -379,7 +379,7 @@ TEST_F(PowerStageTest, TestFileLoadsWithItsPathAndBadFilesChangeNothing) {
       {"no folder", [&] { ASSERT_TRUE(QDir(dir_.path() + QStringLiteral("/Projectfiles")).removeRecursively()); },
        missing},
       {"short", [&] { WriteRaw("Test0743.ps5", QByteArray("PSZ5", 4) + QByteArray(100, ' ')); },
-       FileMessageText(unreadable, file, QStringLiteral("104 bytes, the record has 12092")), true},
+       FileMessageText(unreadable, file, QStringLiteral("104 Bytes, der Datensatz hat 12092")), true},
       {"wrong magic", [&] { WriteRaw("Test0743.ps5", QByteArray("XXXX", 4) + QByteArray(12088, ' ')); },
        FileMessageText(QStringLiteral("Dies ist keine gültige Parameterdatei  !!"), file)},
   };

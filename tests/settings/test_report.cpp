@@ -10,9 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "report_support.h"
 #include "settings/dig_ein.h"
 #include "settings/statistik1f.h"
-#include "report_support.h"
+#include "support/file_size_limit.h"
 
 namespace {
 namespace report_window_test {
@@ -521,10 +522,25 @@ TEST_F(ReportTest, PdfFileHoldsThreeA4PagesWithSearchableText) {
   EXPECT_TRUE(raw.contains(QStringLiteral("/ToUnicode")));
 }
 
-TEST_F(ReportTest, PdfIsNotWrittenIntoAMissingFolder) {
+TEST_F(ReportTest, PdfIsNotWrittenIntoAMissingFolderAndAFullDiskKeepsTheOldFile) {
   Show("0873", 0);
   EXPECT_FALSE(Printform->QuickRep1->ExportToPdf(dir_.filePath(QStringLiteral("missing/settings.pdf"))));
   EXPECT_FALSE(QFile::exists(dir_.filePath(QStringLiteral("missing/settings.pdf"))));
+  const QString path = dir_.filePath(QStringLiteral("alt.pdf"));
+  {
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old report");
+  }
+  QString error;
+  {
+    const FileSizeLimit limit(1000);
+    EXPECT_FALSE(Printform->QuickRep1->ExportToPdf(path, &error));
+  }
+  EXPECT_EQ(error, QStringLiteral("Die Datei ist zu groß"));
+  QFile kept(path);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), QByteArray("old report"));
 }
 
 }  // namespace

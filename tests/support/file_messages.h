@@ -12,10 +12,12 @@ inline QString FileMessageText(const QString& text, const QString& path, const Q
   return text + QStringLiteral("\n") + line;
 }
 
-// The reason the system gives for a file or folder that is not there, in
-// the language the program shows Qt's own texts in.
+// The reason for a file or folder that is not there, as the German
+// interface gives it (the system's own text when it is not the common one).
 inline QString NoSuchFile() {
   QFile missing(QStringLiteral("/nonexistent/kavex/no-such-file"));
   missing.open(QIODevice::ReadOnly);
-  return missing.errorString();
+  const QString system = missing.errorString();
+  return system == QLatin1String("No such file or directory") ? QStringLiteral("Datei oder Verzeichnis nicht gefunden")
+                                                              : system;
 }

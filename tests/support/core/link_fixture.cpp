@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "common/curverecord.h"
+#include "common/filemessage.h"
 #include "common/paramimage.h"
 #include "link/configkeysettings.h"
 
@@ -19,6 +20,8 @@ void ResetProgramState() {
   WorkCurve = TCurveRecord{};
   DataPresent = 0;
   CurrentCurveNo = 1;
+  // Reasons in German, as the program starts.
+  kavex::SetReasonLanguage(0);
 }
 
 void LinkTest::SetUp() {
