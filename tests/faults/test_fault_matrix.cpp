@@ -136,10 +136,10 @@ class FaultMatrix : public ProgramTest, public ::testing::WithParamInterface<std
  public:
   // The transfers play the user through the fixture's doubles.
   using ProgramTest::fileAnswers;
+  using ProgramTest::InWindow;
   using ProgramTest::messageAnswers;
   using ProgramTest::messages;
   using ProgramTest::MessageTexts;
-  using ProgramTest::onModal;
 
   kavex::sim::SimulatedConverter sim;
   QTemporaryDir dir;
@@ -259,12 +259,10 @@ class FaultMatrix : public ProgramTest, public ::testing::WithParamInterface<std
   // Opens the loader from the menu; `user` plays the user once the loading
   // sequence has run, then the window is closed.
   void OpenLoader(const std::function<void()>& user = {}) {
-    onModal = [this, user](kavex::KavexForm* w) {
-      if (w != bootloader) return;
+    InWindow(bootloader, Formstart->Bootloader1, [&] {
       if (user) user();
-      w->Close();
-    };
-    Formstart->Bootloader1->trigger();
+      bootloader->Close();
+    });
   }
   // The download as the user starts it: the loader opens, the file is chosen.
   void Download(const QString& firmware) {
