@@ -148,17 +148,6 @@ class FaultMatrix : public ProgramTest, public ::testing::WithParamInterface<std
   kavex::sim::SimulatedConverter sim;
   QTemporaryDir dir;
 
-  void SetUp() override {
-    ProgramTest::SetUp();
-    // Every wait on the link is given at least a second. A cell judges what
-    // the converter and the program do: on a busy machine an answer that
-    // the converter sends at once can miss the program's shortest times (30
-    // ms for the echo loader's login, 100 ms for a word) and then be taken
-    // for the answer to the next request. A converter that stays silent
-    // still ends every wait.
-    kavex::ConverterLink::SetLeastWaitMs(1000);
-  }
-
   void Connect(bool demoMemory) {
     kavex::sim::SimOptions o;
     o.demoMemory = demoMemory;
@@ -443,7 +432,13 @@ constexpr std::uint16_t kProbeRegister = 0x2010;
 
 // The variable set of the console and logger cells as the 0875's default set:
 // status, error, and a probe register that holds 0x1111.
+//
+// Every wait of these cells is given at least a second: on a busy machine a
+// word that the converter answers at once can come after the program's 100
+// ms and would then be taken for the answer to the next row's request. A
+// converter that stays silent still ends the wait.
 void ProbeSetAsDefault(FaultMatrix& t) {
+  kavex::ConverterLink::SetLeastWaitMs(1000);
   ASSERT_TRUE(t.dir.isValid());
   QDir(t.dir.path()).mkpath(QStringLiteral("Debug"));
   Form1->ProgramDir = t.dir.path();
