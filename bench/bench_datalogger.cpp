@@ -4,6 +4,7 @@
 // loop of the same eight reads in the same run. Then the log viewer opening
 // and drawing a full data-log file (3,401 records, 33,980 samples). Last,
 // what the logger's window costs in memory and in samples a second.
+#include <unistd.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -13,7 +14,6 @@
 #include <algorithm>
 #include <cstring>
 #include <vector>
-#include <unistd.h>
 
 #include "bench.h"
 #include "bench_windows.h"

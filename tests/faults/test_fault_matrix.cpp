@@ -502,14 +502,18 @@ Transfer ConsoleRead() {
             Form7->activateWindow();
             QApplication::setActiveWindow(Form7);
             t.probeValue = 0x1111;
-            ASSERT_TRUE(TickUntilRowsRead(t, [] { Form7->Timer1Timer(); }, Form7->Rows));
+            ASSERT_TRUE(TickUntilRowsRead(
+                t, [] { Form7->Timer1Timer(); }, Form7->Rows));
             t.probeValue = 0x2222;
             t.sim.withModel([&](kavex::sim::ConverterModel& m) { m.setRegister(kProbeRegister, t.probeValue); });
             t.messages.clear();
           },
           [](FaultMatrix&) { Form7->Timer1Timer(); },
           [](FaultMatrix& t) { return ProbeRowsRead(t, Form7->Rows); },
-          [](FaultMatrix& t) { TickUntilRowsRead(t, [] { Form7->Timer1Timer(); }, Form7->Rows); }};
+          [](FaultMatrix& t) {
+            TickUntilRowsRead(
+                t, [] { Form7->Timer1Timer(); }, Form7->Rows);
+          }};
 }
 
 
@@ -532,7 +536,8 @@ Transfer LoggerRead() {
             user::Click(Form8->SpeedButton1);
             ASSERT_TRUE(Form8->Sampling());
             t.probeValue = 0x1111;
-            ASSERT_TRUE(TickUntilRowsRead(t, [] { Form8->Timer1Timer(); }, Form8->Rows));
+            ASSERT_TRUE(TickUntilRowsRead(
+                t, [] { Form8->Timer1Timer(); }, Form8->Rows));
             t.probeValue = 0x2222;
             t.sim.withModel([&](kavex::sim::ConverterModel& m) { m.setRegister(kProbeRegister, t.probeValue); });
             t.messages.clear();
@@ -544,7 +549,10 @@ Transfer LoggerRead() {
             EXPECT_EQ(size % 240, 0) << Form8->DataFileName.toStdString();
             return ProbeRowsRead(t, Form8->Rows);
           },
-          [](FaultMatrix& t) { TickUntilRowsRead(t, [] { Form8->Timer1Timer(); }, Form8->Rows); }};
+          [](FaultMatrix& t) {
+            TickUntilRowsRead(
+                t, [] { Form8->Timer1Timer(); }, Form8->Rows);
+          }};
 }
 
 // ---- the firmware loader ------------------------------------------------------------------
@@ -712,10 +720,8 @@ TEST_P(FaultMatrix, EndsSoundly) {
     if (HasFatalFailure()) return;
     messages.clear();
   }
-  if (tr.again)
-    tr.again(*this);
-  else
-    tr.run(*this);
+  if (tr.again) tr.again(*this);
+  else tr.run(*this);
   SCOPED_TRACE("again, without the fault");
   EXPECT_TRUE(tr.judge(*this));
 }
