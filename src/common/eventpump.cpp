@@ -8,16 +8,58 @@ namespace kavex {
 namespace {
 int holdDepth = 0;
 int sequenceDepth = 0;
+// Sequences that need the line to themselves, and steps that must not be
+// split, open now.
+int exclusiveDepth = 0;
+int noLendDepth = 0;
+int unbrokenDepth = 0;
 int modalsWhileHeld = 0;
+
+// Lends the link for its lifetime when the running sequence shares it.
+class LendPoint {
+ public:
+  LendPoint() : lending_(SequenceLends() && !UserInputHeld() && Hooks().lend) {
+    if (lending_) Hooks().lend(true);
+  }
+  ~LendPoint() {
+    if (lending_ && Hooks().lend) Hooks().lend(false);
+  }
+  LendPoint(const LendPoint&) = delete;
+  LendPoint& operator=(const LendPoint&) = delete;
+
+ private:
+  bool lending_;
+};
 }  // namespace
 
+EventPumpHooks& Hooks() {
+  static EventPumpHooks hooks;
+  return hooks;
+}
+
 UserInputHold::UserInputHold() { ++holdDepth; }
-UserInputHold::~UserInputHold() { --holdDepth; }
+UserInputHold::~UserInputHold() {
+  if (--holdDepth == 0 && Hooks().holdReleased) Hooks().holdReleased();
+}
 bool UserInputHeld() { return holdDepth > 0; }
 
-SequenceScope::SequenceScope() { ++sequenceDepth; }
-SequenceScope::~SequenceScope() { --sequenceDepth; }
+SequenceScope::SequenceScope(Sharing sharing) : exclusive_(sharing == Sharing::Exclusive) {
+  ++sequenceDepth;
+  if (exclusive_) ++exclusiveDepth;
+}
+SequenceScope::~SequenceScope() {
+  --sequenceDepth;
+  if (exclusive_) --exclusiveDepth;
+}
 bool InSequence() { return sequenceDepth > 0; }
+bool SequenceLends() { return sequenceDepth > 0 && exclusiveDepth == 0 && noLendDepth == 0 && unbrokenDepth == 0; }
+
+NoLendScope::NoLendScope() { ++noLendDepth; }
+NoLendScope::~NoLendScope() { --noLendDepth; }
+
+UnbrokenStep::UnbrokenStep() { ++unbrokenDepth; }
+UnbrokenStep::~UnbrokenStep() { --unbrokenDepth; }
+bool InUnbrokenStep() { return unbrokenDepth > 0; }
 
 QEventLoop::ProcessEventsFlags PumpFlags() {
   return UserInputHeld() ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents;
@@ -41,17 +83,32 @@ void RunFor(int ms, QEventLoop::ProcessEventsFlags flags) {
 }
 
 QEventLoop::ProcessEventsFlags SequenceFlags() {
-  return InSequence() && !UserInputHeld() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
+  return InSequence() && !UserInputHeld() && !InUnbrokenStep() ? QEventLoop::AllEvents
+                                                               : QEventLoop::ExcludeUserInputEvents;
 }
 }  // namespace
 
 void RunMessagesFor(int ms) { RunFor(ms, PumpFlags()); }
 
 void LetUserAct() {
-  if (InSequence() && !UserInputHeld()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+  if (!InSequence() || UserInputHeld() || InUnbrokenStep()) return;
+  const LendPoint lend;
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-void PauseBetweenRequests(int ms) { RunFor(ms, SequenceFlags()); }
+void PauseBetweenRequests(int ms) {
+  const LendPoint lend;
+  RunFor(ms, SequenceFlags());
+}
+
+UserAnswerScope::UserAnswerScope() : lending_(SequenceLends() && !UserInputHeld() && Hooks().lend) {
+  if (lending_) Hooks().lend(true);
+}
+
+UserAnswerScope::~UserAnswerScope() {
+  if (lending_ && Hooks().lend) Hooks().lend(false);
+  DeliverStops();
+}
 
 void NoteModalOpened() {
   if (!UserInputHeld()) return;
@@ -60,5 +117,11 @@ void NoteModalOpened() {
 }
 int ModalsOpenedWhileHeld() { return modalsWhileHeld; }
 void ResetModalsOpenedWhileHeld() { modalsWhileHeld = 0; }
+
+void DeliverStops() {
+  if (!UserInputHeld() && Hooks().deliverStops) Hooks().deliverStops();
+}
+
+bool CutWaitForStop() { return Hooks().cutWaitForStop && Hooks().cutWaitForStop(); }
 
 }  // namespace kavex

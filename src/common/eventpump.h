@@ -9,11 +9,20 @@
 // goes through the functions below, which keep to that rule also when they
 // are reached from inside a wait (through a timer that fires during it).
 //
+// A user's stop is the exception: a click on a stop control, or Esc or the
+// close box of a window whose sequence runs, ends a wait that may be cut
+// (see StopCuttable below) at once, and is delivered as soon as that wait
+// has unwound, before the request's caller goes on. A stop made while a
+// message box blocks its window is delivered when the box closes.
+//
 // A long sequence of requests (a measurement, a test run, a download) lets
 // the user act between its requests, so Stop, Esc and the close box take
 // effect within one request: it marks itself with a SequenceScope and calls
-// LetUserAct() before each request.
+// LetUserAct() before each request. A sequence that shares the link lends
+// it to the pollers (a background recording, a console) at those points and
+// while one of its message boxes waits for the user.
 #include <QEventLoop>
+#include <functional>
 
 namespace kavex {
 
@@ -28,15 +37,55 @@ class UserInputHold {
 };
 bool UserInputHeld();
 
+// How a sequence uses the link between its requests.
+enum class Sharing {
+  // Pollers may take their turn between two requests and while a message
+  // box of the sequence waits for the user.
+  LendBetweenRequests,
+  // The sequence needs the line to itself from start to end (a firmware
+  // download changes the line settings).
+  Exclusive,
+};
+
 // Marks a long sequence of requests for its lifetime (nests).
 class SequenceScope {
  public:
-  SequenceScope();
+  explicit SequenceScope(Sharing sharing);
   ~SequenceScope();
   SequenceScope(const SequenceScope&) = delete;
   SequenceScope& operator=(const SequenceScope&) = delete;
+
+ private:
+  bool exclusive_;
 };
 bool InSequence();
+// True inside a sequence that lends the link, outside any NoLendScope and
+// unbroken step.
+bool SequenceLends();
+
+// Parts of a sequence where no poller may put a request in between (an
+// automatic-mode write from its opening to its close): the sequence does
+// not lend the link inside.
+class NoLendScope {
+ public:
+  NoLendScope();
+  ~NoLendScope();
+  NoLendScope(const NoLendScope&) = delete;
+  NoLendScope& operator=(const NoLendScope&) = delete;
+};
+
+// Steps that no other byte may split (a block header, its data and their
+// answer): nothing is lent inside, the user's input is not run between
+// their requests, and a user's stop does not cut their waits; it goes out
+// when the step has ended.
+class UnbrokenStep {
+ public:
+  UnbrokenStep();
+  ~UnbrokenStep();
+  UnbrokenStep(const UnbrokenStep&) = delete;
+  UnbrokenStep& operator=(const UnbrokenStep&) = delete;
+};
+bool InUnbrokenStep();
 
 // The flags for running messages now: every event, or every event but the
 // user's input while it is held back.
@@ -50,11 +99,26 @@ void RunPendingMessages();
 void RunMessagesFor(int ms);
 
 // Between two requests of a sequence: runs the user's input that waits
-// (a click on Stop, Esc). Does nothing outside a sequence or inside a wait.
+// (a click on Stop, Esc) and lends the link to pollers whose turn has come.
+// Does nothing outside a sequence or inside a wait.
 void LetUserAct();
 // A pause of `ms` milliseconds between requests: timers and serial input
 // run; the user's input runs too inside a sequence and not inside a wait.
 void PauseBetweenRequests(int ms);
+
+// While a message box or a modal window waits for the user (RAII): a
+// sequence that shares the link lends it meanwhile, and stops made on a
+// window the box blocks are delivered when it closes.
+class UserAnswerScope {
+ public:
+  UserAnswerScope();
+  ~UserAnswerScope();
+  UserAnswerScope(const UserAnswerScope&) = delete;
+  UserAnswerScope& operator=(const UserAnswerScope&) = delete;
+
+ private:
+  bool lending_;
+};
 
 // A window or message box that opens while the user's input is held back
 // would keep the wait beneath it from returning: each one is a fault of the
@@ -62,5 +126,29 @@ void PauseBetweenRequests(int ms);
 void NoteModalOpened();
 int ModalsOpenedWhileHeld();
 void ResetModalsOpenedWhileHeld();
+
+// ---- the parts that meet here --------------------------------------------------------
+// The link and the window kit do not know each other; they meet through
+// these hooks, which each sets once.
+struct EventPumpHooks {
+  // Link: a user's stop arrived during a wait; ends the wait when it may be
+  // cut. True when it did.
+  std::function<bool()> cutWaitForStop;
+  // Link: a lending point begins or ends (pollers may take the link).
+  std::function<void(bool begin)> lend;
+  // Window kit: the outermost hold ended; the input held back is handed
+  // back to the window system in its order.
+  std::function<void()> holdReleased;
+  // Window kit: delivers the stops that ended a wait or that a message box
+  // blocked, now.
+  std::function<void()> deliverStops;
+};
+EventPumpHooks& Hooks();
+
+// The link calls this when a wait that a stop cut has unwound: the stop is
+// delivered now.
+void DeliverStops();
+// The window kit calls this for a stop that arrives during a wait.
+bool CutWaitForStop();
 
 }  // namespace kavex

@@ -425,7 +425,7 @@ void TFormSpindleAutomatic::Panel1Click() {
   const auto start = kavex::Link().StartCommand([this, data] {
     // The measurement lets the user act between its requests: "Stop
     // spindle" is taken at once.
-    kavex::SequenceScope sequence;
+    kavex::SequenceScope sequence(kavex::Sharing::LendBetweenRequests);
     Io io(*this);
     spindle::AutomaticMeasurement run(io, Spindle, WorkCurve, *plot_);
     if (run.Run(data) == spindle::RunEnd::Finished) {

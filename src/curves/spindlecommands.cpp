@@ -97,13 +97,19 @@ void SetSpeedRequest(int rpm, std::uint8_t out[3]) {
 // ---- routines ------------------------------------------------------------------
 
 void SpindleCommands::NoResponse() const {
-  if (kavex::Link().PortFailed) return;  // the port error was shown already
+  // The port error was shown already; a request the user's stop cut short
+  // was not meant to be answered.
+  if (skipped_ || kavex::Link().PortFailed || kavex::Link().WaitCutByStop()) return;
   services::Msg().ShowMsg(services::Msg().MsgNoResponse, services::Msg().MsgCaptionError, 0);
 }
 
 bool SpindleCommands::Exchange3(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
   // Between two requests of a running sequence the user's Stop is taken.
   kavex::LetUserAct();
+  // A set speed after the user's stop could start what the stop ended:
+  // the window's sequence sends none once its stop button was pressed.
+  skipped_ = a == CmdSetSpeed && AbortFlag != 0;
+  if (skipped_) return false;
   kavex::Link().SetRequest(a, b, c);
   const bool ok = kavex::Link().SendWait3();
   SendQueuedStops();
@@ -112,6 +118,9 @@ bool SpindleCommands::Exchange3(std::uint8_t a, std::uint8_t b, std::uint8_t c) 
 
 bool SpindleCommands::SendOneByte(std::uint8_t command) {
   kavex::LetUserAct();
+  // Nor a start; the link refuses any start while the stop is latched.
+  skipped_ = command == CmdStartSpindle && AbortFlag != 0;
+  if (skipped_) return false;
   kavex::Link().SetRequestCommand(command);
   const bool ok = kavex::Link().SendByteWait3();
   kavex::Link().SetRxCount(0);
@@ -138,7 +147,9 @@ void SpindleCommands::RetryQueuedStops() {
 void SpindleCommands::startspindel() {
   const bool ok = SendOneByte(CmdStartSpindle);
   SendQueuedStops();
-  if (!ok) NoResponse();
+  // A start the link refused because the user has stopped is no fault of
+  // the line.
+  if (!ok && !kavex::Link().StopLatched()) NoResponse();
 }
 
 void SpindleCommands::stopspindel() {
@@ -158,6 +169,8 @@ void SpindleCommands::stopspindel() {
 
 void SpindleCommands::StopButton() {
   constexpr int kStopRepeats = 4;
+  // No start goes out from here on until the user starts again.
+  kavex::Link().LatchStop();
   AbortFlag = 1;
   const auto stops = [this] {
     for (int i = 0; i < kStopRepeats; ++i) {

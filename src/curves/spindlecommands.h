@@ -64,7 +64,8 @@ class SpindleCommands {
  public:
   // 1 when the last status query or word read was answered.
   std::uint8_t ReplyOk = 0;
-  // Set by the window's stop button; the running sequence tests it.
+  // Set by the window's stop button; the running sequence tests it, and
+  // while it is set no set speed and no start of the sequence goes out.
   std::uint8_t AbortFlag = 0;
   std::uint16_t StatusWord = 0;
   std::uint16_t ErrorWord = 0;
@@ -79,7 +80,9 @@ class SpindleCommands {
   // its answer the stop is queued and goes out the moment that wait ends.
   void stopspindel();
   void setdrehzahl(int rpm);
-  // The windows' stop button: AbortFlag := 1, then four stops 10 ms apart.
+  // The windows' stop button: latches the user's stop on the link (no start
+  // goes out until the user starts again), AbortFlag := 1, then four stops
+  // 10 ms apart.
   void StopButton();
   void fragestatus();
   void Fillstatus(std::uint16_t word) const;
@@ -101,6 +104,8 @@ class SpindleCommands {
   void RetryQueuedStops();
   void NoResponse() const;
   QObject guard_;  // owns the retry timers of queued stops
+  // The last set speed or start was not sent: the user had stopped.
+  bool skipped_ = false;
   int queuedStops_ = 0;
   bool flushScheduled_ = false;
 };

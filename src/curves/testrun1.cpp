@@ -10,8 +10,9 @@
 #include "curves/sp_1.h"
 #include "curves/testrunplot.h"
 #include "link/converterlink.h"
-#include "services/services.h"
+#include "platform/inputgate.h"
 #include "platform/msgbox.h"
+#include "services/services.h"
 
 TTestrun* Testrun = nullptr;
 
@@ -37,6 +38,8 @@ TTestrun::TTestrun() : KavexForm(QStringLiteral("Testrun")) {
   LMDSpeedButton1 = button("LMDSpeedButton1", QStringLiteral("Start Test Run"));
   LMDSpeedButton3 = button("LMDSpeedButton3", QStringLiteral("Stop !!"));
   LMDSpeedButton3->SetFontColor(Qt::red);
+  kavex::MarkStopControl(LMDSpeedButton3);
+  KeyPreview = true;
   LMDSpeedButton4 = button("LMDSpeedButton4", QStringLiteral("Ready !"));
   LMDSpeedButton2 = button("LMDSpeedButton2", QStringLiteral("Test Run"));
   Panel2 = button("Panel2", QStringLiteral("Ready"));
@@ -92,7 +95,35 @@ void TTestrun::FormActivate() {
 }
 
 void TTestrun::LMDSpeedButton2Click() {
-  kavex::Link().StartCommand([this] { spindle::RunTestRun(Spindle, *plot_, WorkCurve); });
+  if (running_) return;
+  // The user starts again.
+  kavex::Link().ClearStopLatch();
+  kavex::Link().StartCommand([this] {
+    // A run that waited for the link does not start behind a closed window.
+    if (!isVisible()) return;
+    running_ = true;
+    kavex::SetStopWindow(this, true);
+    spindle::RunTestRun(Spindle, *plot_, WorkCurve);
+    kavex::SetStopWindow(this, false);
+    running_ = false;
+    if (closeWanted_) {
+      closeWanted_ = false;
+      Close();
+    }
+  });
 }
 
 void TTestrun::LMDSpeedButton3Click() { Spindle.StopButton(); }
+
+bool TTestrun::FormCloseQuery() {
+  if (!running_) return true;
+  closeWanted_ = true;
+  Spindle.StopButton();
+  return false;
+}
+
+void TTestrun::FormKeyDown(int& key, Qt::KeyboardModifiers) {
+  if (key != kavex::VK_ESCAPE) return;
+  key = 0;
+  Close();
+}

@@ -43,8 +43,16 @@ class TTestrun : public kavex::KavexForm {
   void FormActivate() override;
   void LMDSpeedButton2Click();
   void LMDSpeedButton3Click();
+  // Closing (the close box, Esc) during a run stops the spindle first; the
+  // window closes as soon as the run has ended.
+  bool FormCloseQuery() override;
+  void FormKeyDown(int& key, Qt::KeyboardModifiers mods) override;
+
+  bool Running() const { return running_; }
 
  private:
+  bool running_ = false;
+  bool closeWanted_ = false;
   void ShowErrorSummary(std::uint16_t errorWord);
   std::unique_ptr<spindle::TestRunPlot> plot_;
 };

@@ -155,7 +155,7 @@ bool Pass(SpindleCommands& s, TestRunPlot& plot, TestRunPlot::Series series, std
 
 void RunTestRun(SpindleCommands& s, TestRunPlot& plot, const TCurveRecord& curve) {
   // The run lets the user act between its requests: Stop is taken at once.
-  kavex::SequenceScope sequence;
+  kavex::SequenceScope sequence(kavex::Sharing::LendBetweenRequests);
   const std::int64_t t0 = TickCount();
   plot.Clear();
   PlotReference(plot, curve);

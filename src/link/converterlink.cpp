@@ -16,6 +16,38 @@
 
 namespace kavex {
 
+// Holds the link for one request or wait; refuses when it is held already.
+// When a user's stop cut the wait, the stop is delivered as the claim ends:
+// the link is free for the stop's own requests by then.
+class LinkClaim {
+ public:
+  explicit LinkClaim(ConverterLink& f) : f_(f), taken_(!f.LinkBusy) {
+    if (!taken_) {
+      ++f_.BusyRefusals;
+      return;
+    }
+    f_.LinkBusy = true;
+    f_.PortFailed = false;
+    f_.waitCut_ = false;
+  }
+  ~LinkClaim() {
+    if (!taken_) return;
+    f_.LinkBusy = false;
+    if (!f_.waitCut_) return;
+    DeliverStops();
+    // The stop's own requests have run meanwhile: the caller of the request
+    // that was cut still learns why it failed.
+    f_.waitCut_ = true;
+  }
+  LinkClaim(const LinkClaim&) = delete;
+  LinkClaim& operator=(const LinkClaim&) = delete;
+  explicit operator bool() const { return taken_; }
+
+ private:
+  ConverterLink& f_;
+  bool taken_;
+};
+
 namespace {
 
 // At most this many bytes are read in one receive event.
@@ -37,6 +69,8 @@ struct ActiveWait {
   const std::function<bool()>* done = nullptr;
   TComPort* port = nullptr;
   int expect = 1;  // bytes still to come before done() can hold (1: unknown)
+  bool cuttable = true;  // a user's stop may end it
+  ConverterLink* link = nullptr;
 };
 ActiveWait* currentWait = nullptr;
 
@@ -64,29 +98,6 @@ void WakeWait(bool force, int received = 0) {
   }
 }
 
-// Holds the link for one request or wait; refuses when it is held already.
-class LinkClaim {
- public:
-  explicit LinkClaim(ConverterLink& f) : f_(f), taken_(!f.LinkBusy) {
-    if (!taken_) {
-      ++f_.BusyRefusals;
-      return;
-    }
-    f_.LinkBusy = true;
-    f_.PortFailed = false;
-  }
-  ~LinkClaim() {
-    if (taken_) f_.LinkBusy = false;
-  }
-  LinkClaim(const LinkClaim&) = delete;
-  LinkClaim& operator=(const LinkClaim&) = delete;
-  explicit operator bool() const { return taken_; }
-
- private:
-  ConverterLink& f_;
-  bool taken_;
-};
-
 // Runs timers, serial input and posted work until done() holds, the port
 // fails or timeoutMs have passed since `clock` started. The user's input
 // waits until this returns: a click or key that came meanwhile runs after
@@ -107,14 +118,16 @@ void RunWait(ConverterLink& f, const std::function<bool()>& done, int timeoutMs,
   timer.setSingleShot(true);
   timer.setTimerType(Qt::PreciseTimer);
   QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-  ActiveWait wait{&loop, &done, f.ComPort, std::max(1, expectBytes)};
+  ActiveWait wait{&loop, &done, f.ComPort, std::max(1, expectBytes), !InUnbrokenStep(), &f};
   ActiveWait* const outer = currentWait;
   currentWait = &wait;
   if (wait.expect > 1 && f.ComPort) f.ComPort->SetWakeThreshold(wait.expect);
   timer.start(int(left));
   {
     UserInputHold hold;
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // Where the window kit holds the user's input back itself (and sees a
+    // stop arrive), the input reaches it; elsewhere it stays queued.
+    loop.exec(Hooks().holdReleased ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
   }
   currentWait = outer;
   if (f.ComPort && f.ComPort->WakeThreshold() > 1) {
@@ -135,20 +148,45 @@ void RunWait(ConverterLink& f, const std::function<bool()>& done, int timeoutMs,
   }
 }
 
-// The receive state every primitive clears before it sends.
-void ClearReceiveState(ConverterLink& f) {
-  f.SetHexTrace(QString());
+// The test mode's frame requests clear the reply frame but keep the trace;
+// the others the reverse.
+void ClearFrame(ConverterLink& f, bool clearFrame) {
+  if (clearFrame) std::memset(f.ReplyFrame, 0, sizeof f.ReplyFrame);
+  else f.SetHexTrace(QString());
   f.ClearExchangeBytes();
   f.ByteReceived = 0;
   f.SetRxCount(0);
 }
 
-void ClearFrameState(ConverterLink& f) {
-  std::memset(f.ReplyFrame, 0, sizeof f.ReplyFrame);
-  f.ClearExchangeBytes();
-  f.ByteReceived = 0;
-  f.SetRxCount(0);
+bool IsSpindleCommand(const std::uint8_t* data, int count, std::uint8_t command) {
+  return (count == 1 || count == 3) && data[0] == command;
 }
+
+}  // namespace
+
+// Every request begins here, holding its claim: a start while a stop is
+// latched goes no further; the line is settled and what came late is
+// dropped; the receive state is cleared.
+bool BeginRequest(ConverterLink& f, const std::uint8_t* data, int count, bool clearFrame) {
+  if (f.stopLatched_ && IsSpindleCommand(data, count, kCmdStartSpindle)) {
+    ++f.startsRefused_;
+    return false;
+  }
+  f.SettleLine(IsSpindleCommand(data, count, kCmdStopSpindle));
+  ClearFrame(f, clearFrame);
+  return !f.waitCut_ && !f.PortFailed;
+}
+
+// A request that got no (complete) answer in its time leaves the line
+// unsettled: its reply may still come.
+void NoteOutcome(ConverterLink& f, bool answered, int timeoutMs) {
+  if (answered || f.PortFailed) return;
+  f.unsettled_ = true;
+  f.unsettledTimeoutMs_ = std::max(f.unsettledTimeoutMs_, timeoutMs);
+  std::memcpy(f.unsettledRequest_, f.txBuffer_, kTxBufferSize);
+}
+
+namespace {
 
 // Sends `count` bytes and waits. Returns false when the bytes could not be
 // sent or the port failed on the way (the primitive then fails at once);
@@ -166,20 +204,23 @@ bool SendAndWait(ConverterLink& f, const std::uint8_t* data, int count, const st
 // The standard exchange: clear, send, wait for `minBytes` reply bytes.
 bool ExchangeCount(ConverterLink& f, const std::uint8_t* data, int count, int minBytes, int timeoutMs) {
   LinkClaim claim(f);
-  if (!claim) return false;
-  ClearReceiveState(f);
+  if (!claim || !BeginRequest(f, data, count, false)) return false;
   const auto enough = [&f, minBytes] { return f.RxCount() >= minBytes; };
-  if (!SendAndWait(f, data, count, enough, timeoutMs, minBytes) || f.RxCount() < minBytes) return false;
+  const bool ok = SendAndWait(f, data, count, enough, timeoutMs, minBytes) && f.RxCount() >= minBytes;
+  NoteOutcome(f, ok, timeoutMs);
+  if (!ok) return false;
   f.ByteReceived = 0;
   f.SetRxCount(0);
   return true;
 }
 
-// Clear, send, wait for the first reply byte.
+// Clear, send, wait for the first reply byte. The caller holds the claim.
 bool ExchangeFirstByte(ConverterLink& f, const std::uint8_t* data, int count, int timeoutMs, int* elapsedMs = nullptr) {
-  ClearReceiveState(f);
+  if (!BeginRequest(f, data, count, false)) return false;
   const auto received = [&f] { return f.ByteReceived == 1; };
-  if (!SendAndWait(f, data, count, received, timeoutMs, 1, elapsedMs) || f.ByteReceived != 1) return false;
+  const bool ok = SendAndWait(f, data, count, received, timeoutMs, 1, elapsedMs) && f.ByteReceived == 1;
+  NoteOutcome(f, ok, timeoutMs);
+  if (!ok) return false;
   f.ByteReceived = 0;
   return true;
 }
@@ -375,13 +416,13 @@ bool ConverterLink::SendIdentRequest() { return ExchangeCount(*this, txBuffer_, 
 
 bool ConverterLink::SendWaitOldIdent() {
   LinkClaim claim(*this);
-  if (!claim) return false;
-  ClearReceiveState(*this);
+  if (!claim || !BeginRequest(*this, txBuffer_, 3, false)) return false;
   // The older generation is given the full time, whatever arrives.
-  if (!SendAndWait(
-          *this, txBuffer_, 3, [] { return false; }, 100, 2) ||
-      rxCount_ < 2)
-    return false;
+  const bool ok = SendAndWait(
+                      *this, txBuffer_, 3, [] { return false; }, 100, 2) &&
+                  rxCount_ >= 2;
+  NoteOutcome(*this, ok, 100);
+  if (!ok) return false;
   ByteReceived = 0;
   rxCount_ = 0;
   return true;
@@ -433,31 +474,69 @@ bool ConverterLink::SendByteMeasureFast() {
 
 bool ConverterLink::SendWaitFrame24(int timeoutMs) {
   LinkClaim claim(*this);
-  if (!claim) return false;
-  ClearFrameState(*this);
-  if (!SendAndWait(
-          *this, txBuffer_, 3, [this] { return rxCount_ >= 24; }, timeoutMs, 24))
-    return false;
-  if (ByteReceived != 1 || rxCount_ < 24) return false;
+  if (!claim || !BeginRequest(*this, txBuffer_, 3, true)) return false;
+  const bool ok = SendAndWait(
+                      *this, txBuffer_, 3, [this] { return rxCount_ >= 24; }, timeoutMs, 24) &&
+                  ByteReceived == 1 && rxCount_ >= 24;
+  NoteOutcome(*this, ok, timeoutMs);
+  if (!ok) return false;
   ByteReceived = 0;
   return true;
 }
 
 bool ConverterLink::SendWaitFrame3(int timeoutMs) {
   LinkClaim claim(*this);
-  if (!claim) return false;
-  ClearFrameState(*this);
+  if (!claim || !BeginRequest(*this, txBuffer_, 3, true)) return false;
   ReplyMin3 = 0;
   // ReplyMin3 also holds the three bytes when a longer burst restarted rxCount_.
-  if (!SendAndWait(
-          *this, txBuffer_, 3, [this] { return rxCount_ >= 3 || ReplyMin3 == 1; }, timeoutMs, 3))
-    return false;
-  if (ReplyMin3 != 1) return false;
+  const bool ok = SendAndWait(
+                      *this, txBuffer_, 3, [this] { return rxCount_ >= 3 || ReplyMin3 == 1; }, timeoutMs, 3) &&
+                  ReplyMin3 == 1;
+  NoteOutcome(*this, ok, timeoutMs);
+  if (!ok) return false;
   ReplyMin3 = 0;
   ByteReceived = 0;
   return true;
 }
 
+// ---- the user's stop --------------------------------------------------------------
+
+bool ConverterLink::CutWaitForStop() {
+  if (!currentWait || !currentWait->cuttable || !currentWait->link) return false;
+  currentWait->link->waitCut_ = true;
+  currentWait->loop->quit();
+  return true;
+}
+
+// ---- settling the line ------------------------------------------------------------
+
+void ConverterLink::SettleLine(bool urgent) {
+  if (!ComPort || TraceMode == 1 || bulkReceiveMode_) return;
+  const std::uint64_t before = BytesReceived;
+  if (unsettled_ && !urgent && std::memcmp(unsettledRequest_, txBuffer_, kTxBufferSize) != 0) {
+    // The last request went unanswered and this one asks something else:
+    // its late reply must not pass for this one's. Wait until the line has
+    // been quiet for the time that request was given (at most 100 ms), a
+    // few times over while bytes keep coming; a stop ends this at once.
+    const int quietMs = std::clamp(unsettledTimeoutMs_, 10, 100);
+    for (int round = 0; round < 3 && !PortFailed && !waitCut_; ++round) {
+      const std::uint64_t mark = BytesReceived;
+      QElapsedTimer clock;
+      clock.start();
+      RunWait(
+          *this, [] { return false; }, quietMs, clock, 1);
+      if (BytesReceived == mark) break;
+    }
+  }
+  if (!urgent) {
+    unsettled_ = false;
+    unsettledTimeoutMs_ = 0;
+  }
+  // What the port holds now came after the last exchange had ended.
+  const int waiting = ComPort->InputCount();
+  if (waiting > 0) ComPort->ClearInput();
+  lateBytesDropped_ += int(BytesReceived - before) + std::max(0, waiting);
+}
 
 // ---- the link object ------------------------------------------------------------
 
@@ -481,6 +560,12 @@ ConverterLink::ConverterLink(QObject* parent)
   ComPort->BeforeWrite = [this](const std::uint8_t*, int) {
     if (!TurnHeld()) ++SendsOutsideTurn;
   };
+  // The window kit reports a user's stop during a wait, and sequences lend
+  // the link between their requests (common/eventpump.h).
+  Hooks().cutWaitForStop = &ConverterLink::CutWaitForStop;
+  Hooks().lend = [](bool begin) {
+    if (HasLink()) Link().Lend(begin);
+  };
 }
 
 ConverterLink::~ConverterLink() {
@@ -489,12 +574,15 @@ ConverterLink::~ConverterLink() {
 
 // ---- turns ------------------------------------------------------------------------
 
-LinkTurn::LinkTurn(LinkTurn&& other) noexcept : link_(other.link_) { other.link_ = nullptr; }
+LinkTurn::LinkTurn(LinkTurn&& other) noexcept : link_(other.link_), borrowed_(other.borrowed_) {
+  other.link_ = nullptr;
+}
 
 LinkTurn& LinkTurn::operator=(LinkTurn&& other) noexcept {
   if (this != &other) {
     Release();
     link_ = other.link_;
+    borrowed_ = other.borrowed_;
     other.link_ = nullptr;
   }
   return *this;
@@ -503,7 +591,11 @@ LinkTurn& LinkTurn::operator=(LinkTurn&& other) noexcept {
 LinkTurn::~LinkTurn() { Release(); }
 
 void LinkTurn::Release() {
-  if (link_) link_->ReleaseTurn();
+  if (link_) {
+    // A lent turn goes back to the sequence that lent it.
+    if (borrowed_) link_->borrowed_ = false;
+    else link_->ReleaseTurn();
+  }
   link_ = nullptr;
 }
 
@@ -524,7 +616,7 @@ void ConverterLink::RunQueued() {
   std::function<void()> command = std::move(queued_);
   queued_ = nullptr;
   holder_ = Holder::Command;
-  LinkTurn turn(this);
+  LinkTurn turn(this, false);
   command();
 }
 
@@ -535,14 +627,30 @@ void ConverterLink::InTurn(const std::function<void()>& f) {
     return;
   }
   holder_ = Holder::Command;
-  LinkTurn turn(this);
+  LinkTurn turn(this, false);
   f();
 }
 
 LinkTurn ConverterLink::TryTurn() {
   // A command waiting for its turn goes first.
-  if (queued_ || !Take(Holder::Poll)) return {};
-  return LinkTurn(this);
+  if (queued_) return {};
+  if (Take(Holder::Poll)) return LinkTurn(this, false);
+  // A sequence between two of its requests lends its turn, one poller at a
+  // time, never into a request of its own.
+  if (lendDepth_ > 0 && holder_ == Holder::Command && !borrowed_ && !LinkBusy) {
+    borrowed_ = true;
+    return LinkTurn(this, true);
+  }
+  return {};
+}
+
+void ConverterLink::Lend(bool begin) {
+  if (!begin) {
+    if (lendDepth_ > 0) --lendDepth_;
+    return;
+  }
+  // Pollers that skipped a tick while the sequence held the link run now.
+  if (++lendDepth_ == 1 && holder_ == Holder::Command && !borrowed_) emit turnFree();
 }
 
 ConverterLink::Start ConverterLink::StartCommand(std::function<void()> command) {
@@ -555,7 +663,7 @@ ConverterLink::Start ConverterLink::StartCommand(std::function<void()> command) 
     return Start::Queued;
   }
   if (!Take(Holder::Command)) return Start::Refused;
-  LinkTurn turn(this);
+  LinkTurn turn(this, false);
   command();
   return Start::Now;
 }
@@ -731,8 +839,7 @@ bool ConverterLink::WriteBlock(int block, const std::uint8_t* data, const std::f
     // This converter answers a curve block only after its data: the header
     // goes out without a wait.
     LinkClaim claim(*this);
-    if (!claim) return false;
-    ClearReceiveState(*this);
+    if (!claim || !BeginRequest(*this, txBuffer_, 3, false)) return false;
     if (!ComPort || !ComPort->Write(txBuffer_, 3) || PortFailed) return false;
   } else {
     if (learning) {

@@ -39,6 +39,7 @@ inline constexpr int kBulkBlockSize = 147459;
 inline constexpr int kMaxComPorts = 20;
 
 class ConverterLink;
+class LinkClaim;
 
 // The right to use the link for one operation (a read, a write, one poll
 // cycle, a test step, a download). Empty when it was not granted. Released
@@ -56,8 +57,11 @@ class LinkTurn {
 
  private:
   friend class ConverterLink;
-  explicit LinkTurn(ConverterLink* link) : link_(link) {}
+  LinkTurn(ConverterLink* link, bool borrowed) : link_(link), borrowed_(borrowed) {}
   ConverterLink* link_ = nullptr;
+  // Lent by a sequence between its requests: the sequence's turn goes on
+  // when this one ends.
+  bool borrowed_ = false;
 };
 
 // The outcome of searching the listed ports.
@@ -188,6 +192,25 @@ class ConverterLink : public QObject {
   bool TurnHeld() const { return holder_ != Holder::None; }
   // True while a command waits for its turn.
   bool CommandQueued() const { return static_cast<bool>(queued_); }
+  // True while a poller uses the turn that a sequence lent it.
+  bool TurnLent() const { return borrowed_; }
+
+  // ---- the user's stop ----------------------------------------------------------------
+  // A user's stop latches: from the moment a stop control is pressed until
+  // the user starts again, no start request goes out (the single byte [24],
+  // and [24 x x] as the consoles send it at 115,200 baud). Such a request
+  // fails at once and is counted; nothing is sent.
+  void LatchStop() { stopLatched_ = true; }
+  // The user starts again (a start button, a new run or measurement).
+  void ClearStopLatch() { stopLatched_ = false; }
+  bool StopLatched() const { return stopLatched_; }
+  int StartsRefused() const { return startsRefused_; }
+  // True when a user's stop cut the last request's wait short: the request
+  // counts as not answered, and its caller tells the user nothing about it.
+  bool WaitCutByStop() const { return waitCut_; }
+  // Bytes that came after their exchange had ended (a late reply), dropped
+  // before the next request went out.
+  int LateBytesDropped() const { return lateBytesDropped_; }
 
   // ---- request primitives ----------------------------------------------------------
   bool SendIdentRequest();
@@ -296,7 +319,29 @@ class ConverterLink : public QObject {
 
  private:
   friend class LinkTurn;
+  friend class LinkClaim;
+  friend bool BeginRequest(ConverterLink& f, const std::uint8_t* data, int count, bool clearFrame);
+  friend void NoteOutcome(ConverterLink& f, bool answered, int timeoutMs);
   enum class Holder { None, Poll, Command };
+  // A sequence lends its turn (begin) or takes it back (end).
+  void Lend(bool begin);
+  // Ends the wait in progress for a user's stop, when it may be cut.
+  static bool CutWaitForStop();
+  // Before a request: drops what the converter said after the last exchange
+  // and, after a request that was not answered in time, waits for the line
+  // to fall quiet, so that a late reply is never taken for this request's.
+  // `urgent`: a stop, which goes out at once.
+  void SettleLine(bool urgent);
+  bool stopLatched_ = false;
+  int startsRefused_ = 0;
+  bool waitCut_ = false;
+  int lendDepth_ = 0;
+  bool borrowed_ = false;
+  // A request went unanswered (timed out or cut): the next one settles the line first.
+  bool unsettled_ = false;
+  int unsettledTimeoutMs_ = 0;
+  std::uint8_t unsettledRequest_[kTxBufferSize] = {};
+  int lateBytesDropped_ = 0;
   void Probe(const QString& device, int baud, TParity parity, bool identify, bool& Found, bool& PortOk);
   // Takes the link for `holder` when it is free.
   bool Take(Holder holder);

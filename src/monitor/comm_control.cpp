@@ -290,7 +290,7 @@ void TFormcontrol::Button1Click() {
   kavex::Link().StartCommand([this, n] {
     // The run holds the line; "Stop", Esc and the close box are taken
     // between two sends.
-    kavex::SequenceScope sequence;
+    kavex::SequenceScope sequence(kavex::Sharing::Exclusive);
     kavex::LetUserAct();
     for (int j = 1; j <= n; ++j) {
       kavex::LetUserAct();
@@ -330,7 +330,7 @@ void TFormcontrol::SearchBootLoader() {
   kavex::ConverterLink& link = kavex::Link();
   kavex::TComPort* port = link.ComPort;
   // The search holds the line; the close box is taken between two requests.
-  kavex::SequenceScope sequence;
+  kavex::SequenceScope sequence(kavex::Sharing::Exclusive);
   // First at 9,600 baud for a moment, then at 115,200 baud for a while.
   const int phaseBaud[2] = {9600, 115200};
   const int phaseMs[2] = {BootPhase1Ms, BootPhase2Ms};

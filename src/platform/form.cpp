@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/eventpump.h"
+#include "platform/inputgate.h"
 
 namespace kavex {
 namespace {
@@ -144,6 +145,7 @@ KavexForm::KavexForm(const QString& name, QWidget* parent) : QWidget(parent, Qt:
   setObjectName(name);
   setAttribute(Qt::WA_QuitOnClose, false);
   InstallKeyPreviewFilter();
+  InstallInputGate();
 }
 
 KavexForm::~KavexForm() {

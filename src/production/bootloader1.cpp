@@ -378,7 +378,7 @@ void Tbootloader::RunOperation(const std::function<void()>& body) {
   kavex::Link().StartCommand([this, body] {
     BusyScope busy(*this);
     // Esc (which ends a read-back) is taken between two requests.
-    kavex::SequenceScope sequence;
+    kavex::SequenceScope sequence(kavex::Sharing::Exclusive);
     if (busy) body();
   });
 }

@@ -28,6 +28,7 @@
 #include "services/services.h"
 #include "simulated_converter.h"
 #include "spindle_support.h"
+#include "support/user_input.h"
 
 namespace {
 namespace spindle_test {
@@ -144,6 +145,15 @@ class SpindleSimTest : public curvetest::EditorTest {
   }
 
   std::vector<std::string> Log() { return sim.requestLogHex(); }
+  // The log once the converter has taken in the four stops that the program
+  // sent (the stops may still be on their way when the window returns).
+  std::vector<std::string> LogAfterStops() {
+    auto log = Log();
+    const auto first = std::find(log.begin(), log.end(), "25");
+    if (first == log.end()) return log;
+    sim.waitForRequests(static_cast<std::size_t>(first - log.begin()) + 4, 5000);
+    return Log();
+  }
   static std::string KeyHex(std::uint8_t command) {
     return kavex::sim::toHex(Bytes{command, kavex::ActiveConfigKey()[0], kavex::ActiveConfigKey()[1]});
   }
@@ -321,29 +331,71 @@ TEST_F(SpindleSimTest, StopInTheRunUpSendsFourStopsAndEndsTheRun) {
   sim.withModel([](kavex::sim::ConverterModel& m) { m.spindle().stuckAt = 1000; });
   // Small steps: the run-up lasts thousands of requests, well beyond the press.
   spindle::SetSteppedClock(10);
-  // Pressed while a request of the run-up waits for its answer.
-  QElapsedTimer clock;
-  qint64 pressedAt = -1;
-  StartRun([&] {
-    clock.start();
-    QTimer::singleShot(60, Testrun, [&] {
-      pressedAt = clock.elapsed();
-      QTest::mouseClick(Testrun->LMDSpeedButton3, Qt::LeftButton);
-    });
-  });
-  ASSERT_GE(pressedAt, 0);
-  const auto log = Log();
+  // Pressed while the run-up goes on: the click arrives as the user's would,
+  // also while a request waits for its answer.
+  StartRun([&] { QTimer::singleShot(60, Testrun, [] { user::ClickQueued(Testrun->LMDSpeedButton3); }); });
+  const auto log = LogAfterStops();
   const auto first = std::find(log.begin(), log.end(), "25");
-  ASSERT_NE(first, log.end());
+  ASSERT_NE(first, log.end()) << "the click never reached the stop button";
   ASSERT_LE(first + 4, log.end());
   EXPECT_TRUE(std::all_of(first, first + 4, [](const std::string& s) { return s == "25"; }));
-  // The rest of that pass at most (a whole pass of four reads when the press
-  // came just before its first), then nothing: no run-down, no more stops.
-  const auto rest = log.end() - (first + 4);
-  EXPECT_LE(rest, 4);
+  // After the stops at most the reads of that pass, then nothing: no
+  // run-down, no start, no set speed.
+  EXPECT_LE(log.end() - (first + 4), 4);
   for (auto it = first + 4; it != log.end(); ++it) EXPECT_EQ(it->rfind("0C", 0), 0u) << *it;
   EXPECT_TRUE(Testrun->Plot().Points(TestRunPlot::RunDown).isEmpty());
   EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(SpindleSimTest, StopWhileTheSetSpeedAnswerIsPendingStartsNothing) {
+  WorkCurve = SampleCurve();
+  WorkCurve.Speed[14] = 3000;
+  // A slow converter: the set speed is answered after 80 ms. The stop is
+  // pressed while that answer is awaited.
+  sim.addFault({.when = Fault::When::Command, .match = 0x01, .what = Fault::What::Delay, .value = 80, .times = 1});
+  QElapsedTimer clock;
+  qint64 clickedAt = -1;
+  StartRun([&] {
+    clock.start();
+    auto* poll = new QTimer(Testrun);
+    QObject::connect(poll, &QTimer::timeout, Testrun, [&, poll] {
+      if (sim.requestLog().empty()) return;
+      poll->deleteLater();
+      clickedAt = clock.elapsed();
+      user::ClickQueued(Testrun->LMDSpeedButton3);
+    });
+    poll->start(1);
+  });
+  ASSERT_GE(clickedAt, 0);
+  const auto log = LogAfterStops();
+  ASSERT_GE(log.size(), 5u) << "the click never reached the stop button";
+  EXPECT_EQ(log[0], "01 B8 0B");
+  EXPECT_EQ(std::vector<std::string>(log.begin() + 1, log.begin() + 5),
+            (std::vector<std::string>{"25", "25", "25", "25"}));
+  // The spindle is never started after the stop, and nothing else is sent.
+  EXPECT_EQ(log.size(), 5u);
+  EXPECT_EQ(std::find(log.begin(), log.end(), "24"), log.end());
+  // The stop did not wait for the set speed's answer.
+  const auto times = sim.requestTimes();
+  EXPECT_LT(times[1] - times[0], 80.0);
+  EXPECT_FALSE(sim.withModel([](kavex::sim::ConverterModel& m) { return m.spindle().running; }));
+  EXPECT_TRUE(messages.empty());
+  EXPECT_TRUE(kavex::Link().StopLatched());
+}
+
+TEST_F(SpindleSimTest, ClosingTheWindowDuringARunStopsTheSpindleFirst) {
+  WorkCurve = SampleCurve();
+  WorkCurve.Speed[14] = 3000;
+  sim.withModel([](kavex::sim::ConverterModel& m) { m.spindle().stuckAt = 1000; });
+  spindle::SetSteppedClock(10);
+  StartRun([&] { QTimer::singleShot(60, Testrun, [] { user::CloseQueued(Testrun); }); });
+  const auto log = LogAfterStops();
+  const auto first = std::find(log.begin(), log.end(), "25");
+  ASSERT_NE(first, log.end()) << "the close box did not stop the spindle";
+  EXPECT_LE(log.end() - (first + 4), 4);
+  for (auto it = first + 4; it != log.end(); ++it) EXPECT_EQ(it->rfind("0C", 0), 0u) << *it;
+  EXPECT_FALSE(Testrun->Running());
+  EXPECT_FALSE(Testrun->isVisible());
 }
 
 TEST_F(SpindleSimTest, StopBeforeTheFirstRequestSendsOnlyTheFourStops) {

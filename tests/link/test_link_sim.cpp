@@ -1,11 +1,13 @@
 // The request primitives, the port list and the lost connection, end to end
 // against the simulated converter on a pseudo-terminal.
 #include <QSerialPort>
+#include <QTimer>
 #include <cstring>
 #include <functional>
 #include <string>
 
 #include "common/configkeys.h"
+#include "common/eventpump.h"
 #include "link/configkeysettings.h"
 #include "link/converterlink.h"
 #include "simulated_converter.h"
@@ -154,6 +156,100 @@ TEST_F(SimLinkTest, SendByteMeasureTakesTheConvertersAnswerTime) {
   ASSERT_TRUE(kavex::Link().SendByteMeasure());
   EXPECT_GE(kavex::Link().ResponseTime, 200);
   EXPECT_LT(kavex::Link().ResponseTime, 4000);
+}
+
+// ---- the user's stop and late replies ----------------------------------------------
+
+TEST_F(SimLinkTest, ALatchedStopRefusesEveryStartUntilTheUserStartsAgain) {
+  StartAndOpen();
+  kavex::Link().InTurn([] {
+    kavex::Link().LatchStop();
+    // The start as one byte, and as the consoles send it at 115,200 baud.
+    SetTx(0x24);
+    EXPECT_FALSE(kavex::Link().SendByteWait3());
+    SetTx(0x24, 0x12, 0x34);
+    EXPECT_FALSE(kavex::Link().SendWait3());
+    // A stop and a read still go out.
+    SetTx(0x25);
+    EXPECT_TRUE(kavex::Link().SendByteWait3());
+    SetTx(0x0C, 0x60, 0x08);
+    EXPECT_TRUE(kavex::Link().SendWait3());
+    kavex::Link().ClearStopLatch();
+    SetTx(0x24);
+    EXPECT_TRUE(kavex::Link().SendByteWait3());
+  });
+  ASSERT_TRUE(sim.waitForRequests(3, 2000));
+  EXPECT_EQ(sim.requestLogHex(), (std::vector<std::string>{"25", "0C 60 08", "24"}));
+  EXPECT_EQ(kavex::Link().StartsRefused(), 2);
+}
+
+TEST_F(SimLinkTest, AReplyThatComesAfterItsTimeOutIsNeverTakenForTheNextRequest) {
+  StartAndOpen();
+  sim.withModel([](kavex::sim::ConverterModel& m) {
+    m.setRegister(0x100, 0x1111);
+    m.setRegister(0x102, 0x2222);
+    m.setRegister(0x104, 0x3333);
+  });
+  // The first read is answered 60 ms after its time-out (100 ms).
+  sim.addFault({.when = Fault::When::NthRequest, .match = 1, .what = Fault::What::Delay, .value = 160, .times = 1});
+  auto read = [](std::uint16_t address, std::uint16_t& value) {
+    SetTx(0x0C, std::uint8_t(address & 0xFF), std::uint8_t(address >> 8));
+    if (!kavex::Link().SendWait3()) return false;
+    value = std::uint16_t(kavex::Link().ReplyFrame[1] | kavex::Link().ReplyFrame[2] << 8);
+    return true;
+  };
+  std::uint16_t first = 0, second = 0, third = 0;
+  kavex::Link().InTurn([&] {
+    EXPECT_FALSE(read(0x100, first));
+    // Each of the next reads gets its own register's value, whenever the
+    // late reply lands.
+    EXPECT_TRUE(read(0x102, second));
+    EXPECT_TRUE(read(0x104, third));
+  });
+  EXPECT_EQ(second, 0x2222);
+  EXPECT_EQ(third, 0x3333);
+  EXPECT_GE(kavex::Link().LateBytesDropped(), 3);
+}
+
+TEST_F(SimLinkTest, ASequenceLendsTheLinkToPollersOnlyBetweenItsRequests) {
+  StartAndOpen();
+  // What a poller gets when its tick comes at each moment of a sequence.
+  std::vector<std::string> got;
+  auto poll = [&got](const char* when) {
+    kavex::LinkTurn turn = kavex::Link().TryTurn();
+    got.push_back(std::string(when) + (turn ? ":lent" : ":refused"));
+    if (!turn) return;
+    SetTx(0x0C, 0x60, 0x08);
+    EXPECT_TRUE(kavex::Link().SendWait3());
+  };
+  auto atLendPoint = [&](const char* when) {
+    QTimer::singleShot(0, [&poll, when] { poll(when); });
+    kavex::PauseBetweenRequests(20);
+  };
+  kavex::Link().StartCommand([&] {
+    {
+      kavex::SequenceScope sequence(kavex::Sharing::LendBetweenRequests);
+      atLendPoint("between");
+      {
+        kavex::NoLendScope transaction;
+        atLendPoint("transaction");
+      }
+      poll("no lend point");
+    }
+    {
+      kavex::SequenceScope download(kavex::Sharing::Exclusive);
+      atLendPoint("exclusive");
+    }
+    // Back in the sequence's own turn: its request goes out as usual.
+    SetTx(0x0C, 0x5C, 0x08);
+    EXPECT_TRUE(kavex::Link().SendWait3());
+  });
+  EXPECT_EQ(got, (std::vector<std::string>{"between:lent", "transaction:refused", "no lend point:refused",
+                                           "exclusive:refused"}));
+  ASSERT_TRUE(sim.waitForRequests(2, 2000));
+  EXPECT_EQ(sim.requestLogHex(), (std::vector<std::string>{"0C 60 08", "0C 5C 08"}));
+  EXPECT_EQ(kavex::Link().SendsOutsideTurn, 0);
+  EXPECT_FALSE(kavex::Link().TurnHeld());
 }
 
 TEST_F(SimLinkTest, SendWaitFrame24WaitsForTwentyFourBytes) {

@@ -1,0 +1,37 @@
+#pragma once
+// The gate between the window system and the program's windows while the
+// converter link waits.
+//
+// During a wait the user's input is held back (common/eventpump.h): the
+// gate takes every key, click and close request that arrives, keeps it, and
+// hands it back to the window system in its order when the wait is over,
+// where Qt delivers it as it came. One kind is not kept waiting: a user's
+// stop. A click on a stop control, and Esc or the close box of a window
+// whose sequence runs, ends a wait that may be cut at once, and is
+// delivered as soon as the wait has unwound (before the interrupted
+// request's caller goes on). A stop made on a window that a message box
+// blocks (Qt would drop it) is delivered when the box has closed.
+class QWidget;
+
+namespace kavex {
+
+// A click on `control` is a user's stop from now on.
+void MarkStopControl(QWidget* control);
+bool IsStopControl(const QWidget* control);
+
+// While `running` holds, Esc in `window` and its close box are a user's
+// stop (the window's sequence runs).
+void SetStopWindow(QWidget* window, bool running);
+
+// Installs the gate once (every window's constructor asks for it).
+void InstallInputGate();
+
+// Stops delivered since the program started: cut waits, and stops a
+// message box had blocked (tests read them).
+struct StopDeliveries {
+  int cutWaits = 0;
+  int afterBox = 0;
+};
+StopDeliveries StopsDelivered();
+
+}  // namespace kavex
