@@ -4,14 +4,16 @@
 // loop of the same eight reads in the same run. Then the log viewer opening
 // and drawing a full data-log file (3,401 records, 33,980 samples). Last,
 // what the logger's window costs in memory and in samples a second.
+#include <unistd.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <cstring>
-#include <unistd.h>
+#include <vector>
 
 #include "bench.h"
 #include "bench_windows.h"
@@ -173,28 +175,40 @@ KAVEX_BENCH(datalogger_display) {
   }
   RunFor(500);
   double hiddenSamples = 0, hiddenS = 0, shownSamples = 0, shownS = 0;
+  double hiddenGuiCpuS = 0, shownGuiCpuS = 0;
+  std::vector<double> roundRatios;  // shown over hidden rate, per round
   for (int round = 0; round < 4; ++round) {
+    double rate[2] = {0, 0};
     for (const bool shown : {false, true}) {
       Form8->setVisible(shown);
       RunFor(200);  // the window settles: shown and painted, or hidden
       const long first = SamplesTaken(file);
-      QElapsedTimer phase;
-      phase.start();
-      RunFor(3000);
+      const kavex::bench::Measurement m = kavex::bench::Measure([] { RunFor(3000); });
       const double samples = double(SamplesTaken(file) - first);
-      const double s = phase.elapsed() / 1000.0;
       (shown ? shownSamples : hiddenSamples) += samples;
-      (shown ? shownS : hiddenS) += s;
+      (shown ? shownS : hiddenS) += m.elapsedS;
+      (shown ? shownGuiCpuS : hiddenGuiCpuS) += m.guiCpuS;
+      rate[shown ? 1 : 0] = samples / m.elapsedS;
     }
+    if (rate[0] > 0) roundRatios.push_back(rate[1] / rate[0]);
   }
   Form8->Stopdatalog();
   Form8->hide();
   const double hiddenRate = hiddenSamples / hiddenS, shownRate = shownSamples / shownS;
-  if (hiddenRate <= 0) {
-    bench.Fail("datalogger_display", "the logger took no sample while hidden");
+  if (hiddenRate <= 0 || shownSamples <= 0 || roundRatios.empty()) {
+    bench.Fail("datalogger_display", "the logger took no sample while hidden or shown");
     return;
   }
+  std::sort(roundRatios.begin(), roundRatios.end());
   bench.Report("datalogger_hidden_samples_per_s", hiddenRate);
   bench.Report("datalogger_shown_samples_per_s", shownRate);
-  bench.Report("datalogger_shown_over_hidden_ratio", shownRate / hiddenRate);
+  // Samples a second shown over hidden, the median of four rounds: the
+  // machine's scheduling decides it as much as the program.
+  bench.Report("datalogger_shown_over_hidden_ratio",
+               (roundRatios[(roundRatios.size() - 1) / 2] + roundRatios[roundRatios.size() / 2]) / 2);
+  // The target: the program's own time per sample on its thread, shown over
+  // hidden (what showing the samples costs, whatever the machine does).
+  if (hiddenGuiCpuS > 0)
+    bench.Report("datalogger_shown_over_hidden_gui_cpu_per_sample_ratio",
+                 (shownGuiCpuS / shownSamples) / (hiddenGuiCpuS / hiddenSamples));
 }

@@ -81,6 +81,21 @@ double MaxInterval(const std::vector<double>& t) {
   return gap;
 }
 
+// The longest interval between two times in each of `windows` equal spans,
+// their median: one hiccup of the machine decides a single span's longest
+// gap, not the median of five.
+double MedianWindowMaxInterval(const std::vector<double>& t, int windows) {
+  if (t.size() < 2 || windows < 1) return 0;
+  const double span = (t.back() - t.front()) / windows;
+  std::vector<double> most(std::size_t(windows), 0.0);
+  for (std::size_t i = 1; i < t.size(); ++i) {
+    const int w = std::min(windows - 1, int((t[i - 1] - t.front()) / span));
+    most[std::size_t(w)] = std::max(most[std::size_t(w)], t[i] - t[i - 1]);
+  }
+  std::sort(most.begin(), most.end());
+  return most[most.size() / 2];
+}
+
 // A left click put into the window system's queue, as a user's click comes.
 void QueueClick(QWidget* w) {
   QWindow* window = w->window()->windowHandle();
@@ -114,8 +129,9 @@ KAVEX_BENCH(link_sharing) {
 
   // The logger alone.
   std::size_t from = sim.requestLogHex().size();
-  RunEventsFor(3000);
+  RunEventsFor(5000);
   const std::vector<double> alone = TimesOf(sim, firstRow, from);
+  const std::size_t requestsInGapAlone = MaxRequestsBetween(sim, firstRow, from);
   const double sampleMs = MeanInterval(alone);
 
   // The panel opened beside it.
@@ -138,14 +154,18 @@ KAVEX_BENCH(link_sharing) {
     bench.Fail("link_sharing", "the panel or the logger did not run");
   } else {
     bench.Report("panel_period_ratio_under_logger", MeanInterval(panelTicks) / panelFloorMs);
-    bench.Report("logger_max_gap_ratio_with_panel", MaxInterval(samples) / sampleMs);
-    // The same measure with the logger alone: how much of the longest gap
-    // the machine's own hiccups make.
-    bench.Report("logger_max_gap_ratio_alone", MaxInterval(alone) / sampleMs);
-    // The longest gap in requests on the wire, over the eight of one sample:
-    // what the sharing of the link alone makes of it, whatever the machine's
-    // wake-ups add.
+    // The longest gap between two samples in time, over the mean interval
+    // of the logger alone: what the machine's wake-ups decide as much as the
+    // program. The median of five spans' longest gaps, and beside it the
+    // longest of the whole run.
+    bench.Report("logger_max_gap_ratio_with_panel", MedianWindowMaxInterval(samples, 5) / sampleMs);
+    bench.Report("logger_max_gap_ratio_with_panel_longest", MaxInterval(samples) / sampleMs);
+    bench.Report("logger_max_gap_ratio_alone", MedianWindowMaxInterval(alone, 5) / sampleMs);
+    bench.Report("logger_max_gap_ratio_alone_longest", MaxInterval(alone) / sampleMs);
+    // The target: the longest gap in requests on the wire, over the eight of
+    // one sample, which only the program's sharing of the link decides.
     bench.Report("logger_max_gap_requests_ratio_with_panel", double(requestsInGap) / 8.0);
+    bench.Report("logger_max_gap_requests_ratio_alone", double(requestsInGapAlone) / 8.0);
   }
 }
 

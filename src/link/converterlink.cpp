@@ -77,6 +77,9 @@ struct ActiveWait {
 };
 ActiveWait* currentWait = nullptr;
 
+// The least time of every wait (see SetLeastWaitMs).
+int leastWaitMs = 0;
+
 // Runs the waits in place of the event loop (see SetWaitDriver).
 ConverterLink::WaitDriver& TheWaitDriver() {
   static ConverterLink::WaitDriver driver;
@@ -106,7 +109,7 @@ void WakeWait(bool force, int received = 0) {
 void RunWait(ConverterLink& f, const std::function<bool()>& done, int timeoutMs, const QElapsedTimer& clock,
              int expectBytes) {
   if (f.PortFailed || done()) return;
-  const qint64 left = qint64(timeoutMs) - clock.elapsed();
+  const qint64 left = qint64(std::max(timeoutMs, leastWaitMs)) - clock.elapsed();
   if (left <= 0) return;
   if (TheWaitDriver()) {
     TheWaitDriver()(done, int(left));
@@ -229,6 +232,8 @@ bool ExchangeFirstByte(ConverterLink& f, const std::uint8_t* data, int count, in
 }  // namespace
 
 void ConverterLink::SetWaitDriver(WaitDriver driver) { TheWaitDriver() = std::move(driver); }
+
+void ConverterLink::SetLeastWaitMs(int ms) { leastWaitMs = std::max(0, ms); }
 
 bool ConverterLink::WaitFor(const std::function<bool()>& done, int timeoutMs, int expectBytes) {
   LinkClaim claim(*this);

@@ -306,6 +306,10 @@ class ConverterLink : public QObject {
   // reply that never comes costs no real time. Empty: the real wait.
   using WaitDriver = std::function<void(const std::function<bool()>& done, int timeoutMs)>;
   static void SetWaitDriver(WaitDriver driver);
+  // Tests on a busy machine give every wait at least `ms` (0: each wait its
+  // own time): an answer the converter sends at once then counts even when
+  // the machine is slow to deliver it, as on an idle one.
+  static void SetLeastWaitMs(int ms);
 
  signals:
   // The serial terminal's trace: a line for its event memo, and (when bytes

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "common/eventpump.h"
@@ -91,6 +92,29 @@ void InstallKeyPreviewFilter() {
   filter = new KeyPreviewFilter(QCoreApplication::instance());
   QCoreApplication::instance()->installEventFilter(filter);
 }
+
+// Passes a layout request on to the scroll area only when the contents'
+// size hints changed. On every request the area lays out its children again
+// and raises its scroll bars, which repaints them: a few milliseconds that a
+// new text in a label would otherwise cost, inside whatever wait on the
+// converter runs at that moment.
+class ContentSizeWatch : public QObject {
+ public:
+  ContentSizeWatch(QWidget* content, QObject* parent) : QObject(parent), content_(content) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() != QEvent::LayoutRequest) return false;
+    const std::array<QSize, 4> now = {content_->sizeHint(), content_->minimumSizeHint(), content_->minimumSize(),
+                                      content_->maximumSize()};
+    if (now == last_) return true;
+    last_ = now;
+    return false;
+  }
+
+ private:
+  QWidget* content_;
+  std::array<QSize, 4> last_{};
+};
+
 }  // namespace
 
 int VirtualKeyOf(int qtKey) {
@@ -176,6 +200,7 @@ void KavexForm::HostInScrollArea() {
   }
   if (!old) content->setMinimumSize(placed);
   area->setWidget(content);
+  area->viewport()->installEventFilter(new ContentSizeWatch(content, area));
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);

@@ -86,16 +86,14 @@ class AutomaticWindowTest : public curvetest::EditorTest {
 
   void StartConverter() { curvetest::StartSteppedSpindleConverter(sim, kStepMs); }
 
-  // Opens the window modally; `user` plays the user in it.
+  // Opens the window modally; `user` plays the user in it (the
+  // instructions before it are confirmed).
   void Open(const std::function<void(TFormSpindleAutomatic*)>& user) {
-    onModal = [user](kavex::KavexForm* form) {
-      if (form == Form10 || form == Howto_D) {
-        ConfirmInstructions(form);
-      } else if (form == FormSpindleAutomatic) {
-        user(FormSpindleAutomatic);
-      }
-    };
-    FormSpindleAutomatic->ShowModal();
+    InWindow(
+        FormSpindleAutomatic, [] { FormSpindleAutomatic->ShowModal(); }, [&] { user(FormSpindleAutomatic); },
+        [](kavex::KavexForm* form) {
+          if (form == Form10 || form == Howto_D) ConfirmInstructions(form);
+        });
   }
 
   // The example entries: 30,000 rpm, 230 V, 115 V free wheel, 5 A.
@@ -355,8 +353,13 @@ TEST_F(AutomaticWindowTest, BadSampleClosesWithoutTouchingSlotOrConverter) {
   curvetest::WriteRaw(notACurve, bytes);
   messageAnswers = {kavex::IDNO};  // the template question
   fileAnswers.push_back(notACurve);
+  // The window closes while it opens: the user never gets it.
   bool windowShown = false;
-  Open([&](TFormSpindleAutomatic*) { windowShown = true; });
+  onModal = [&](kavex::KavexForm* form) {
+    if (form == Form10 || form == Howto_D) ConfirmInstructions(form);
+    windowShown = windowShown || form == FormSpindleAutomatic;
+  };
+  FormSpindleAutomatic->ShowModal();
   EXPECT_FALSE(windowShown);
   // The template question and the refusal; nothing kept or restored.
   ASSERT_EQ(messages.size(), 2u) << MessageTexts().join(QStringLiteral("|")).toStdString();

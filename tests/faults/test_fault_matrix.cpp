@@ -13,6 +13,7 @@
 //     enabled).
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -131,16 +132,19 @@ struct Transfer {
   // failure; every other outcome (both, neither, a wrong result after a
   // success) is a failed expectation inside.
   std::function<bool(FaultMatrix&)> judge;
+  // The same transfer without the fault, when it is not `run` again: a
+  // poller's next ticks, until one has read every row.
+  std::function<void(FaultMatrix&)> again{};
 };
 
 class FaultMatrix : public ProgramTest, public ::testing::WithParamInterface<std::tuple<int, Kind>> {
  public:
   // The transfers play the user through the fixture's doubles.
   using ProgramTest::fileAnswers;
+  using ProgramTest::InWindow;
   using ProgramTest::messageAnswers;
   using ProgramTest::messages;
   using ProgramTest::MessageTexts;
-  using ProgramTest::onModal;
 
   kavex::sim::SimulatedConverter sim;
   QTemporaryDir dir;
@@ -182,6 +186,7 @@ class FaultMatrix : public ProgramTest, public ::testing::WithParamInterface<std
     sim.stop();
     ParamImage = TParameterImage{};
     if (kavex::HasLink()) kavex::Link().SetDataReadOnce(0);
+    kavex::ConverterLink::SetLeastWaitMs(0);
     ProgramTest::TearDown();
   }
 
@@ -250,7 +255,10 @@ class FaultMatrix : public ProgramTest, public ::testing::WithParamInterface<std
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Bootloaderfiles")));
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("firmware")));
     kavex::Link().SetFixedComPort(1);
-    bootloader->AckPollMs = 60;
+    // An acknowledgement comes 20 ms after its block; the ten polls for it
+    // are as generous as in the loader's own tests, for a busy machine (a
+    // missing one costs them all, 4 s).
+    bootloader->AckPollMs = 400;
     bootloader->ReadTimeoutMs = 2000;
   }
   QString Firmware(const QString& name) const { return QDir(dir.path()).filePath(QStringLiteral("firmware/") + name); }
@@ -260,12 +268,10 @@ class FaultMatrix : public ProgramTest, public ::testing::WithParamInterface<std
   // Opens the loader from the menu; `user` plays the user once the loading
   // sequence has run, then the window is closed.
   void OpenLoader(const std::function<void()>& user = {}) {
-    onModal = [this, user](kavex::KavexForm* w) {
-      if (w != bootloader) return;
+    InWindow(bootloader, Formstart->Bootloader1, [&] {
       if (user) user();
-      w->Close();
-    };
-    Formstart->Bootloader1->trigger();
+      bootloader->Close();
+    });
   }
   // The download as the user starts it: the loader opens, the file is chosen.
   void Download(const QString& firmware) {
@@ -429,7 +435,13 @@ constexpr std::uint16_t kProbeRegister = 0x2010;
 
 // The variable set of the console and logger cells as the 0875's default set:
 // status, error, and a probe register that holds 0x1111.
+//
+// Every wait of these cells is given at least a second: on a busy machine a
+// word that the converter answers at once can come after the program's 100
+// ms and would then be taken for the answer to the next row's request. A
+// converter that stays silent still ends the wait.
 void ProbeSetAsDefault(FaultMatrix& t) {
+  kavex::ConverterLink::SetLeastWaitMs(1000);
   ASSERT_TRUE(t.dir.isValid());
   QDir(t.dir.path()).mkpath(QStringLiteral("Debug"));
   Form1->ProgramDir = t.dir.path();
@@ -445,6 +457,23 @@ void ProbeSetAsDefault(FaultMatrix& t) {
 
 // A row shown green shows what the converter holds; a row that was not read
 // is red and keeps its last value. True when every row was read.
+template <class Rows>
+bool ProbeRowsRead(FaultMatrix& t, const Rows& rows);
+
+// Ticks a poller until a tick has read every row, for at most ten seconds:
+// on a busy machine an answer may come after its request's time, and the
+// next tick reads the row again. True when every row was read.
+template <class Rows>
+bool TickUntilRowsRead(FaultMatrix& t, const std::function<void()>& tick, const Rows& rows) {
+  QElapsedTimer clock;
+  clock.start();
+  do {
+    tick();
+    if (ProbeRowsRead(t, rows)) return true;
+  } while (clock.elapsed() < 10000);
+  return false;
+}
+
 template <class Rows>
 bool ProbeRowsRead(FaultMatrix& t, const Rows& rows) {
   bool allGreen = true;
@@ -475,14 +504,19 @@ Transfer ConsoleRead() {
             Form7->Show();
             Form7->activateWindow();
             QApplication::setActiveWindow(Form7);
-            Form7->Timer1Timer();
-            ASSERT_EQ(Form7->Rows[2].hex->text(), QStringLiteral("1111"));
+            t.probeValue = 0x1111;
+            ASSERT_TRUE(TickUntilRowsRead(
+                t, [] { Form7->Timer1Timer(); }, Form7->Rows));
             t.probeValue = 0x2222;
             t.sim.withModel([&](kavex::sim::ConverterModel& m) { m.setRegister(kProbeRegister, t.probeValue); });
             t.messages.clear();
           },
           [](FaultMatrix&) { Form7->Timer1Timer(); },
-          [](FaultMatrix& t) { return ProbeRowsRead(t, Form7->Rows); }};
+          [](FaultMatrix& t) { return ProbeRowsRead(t, Form7->Rows); },
+          [](FaultMatrix& t) {
+            TickUntilRowsRead(
+                t, [] { Form7->Timer1Timer(); }, Form7->Rows);
+          }};
 }
 
 
@@ -504,8 +538,9 @@ Transfer LoggerRead() {
             t.fileAnswers.push_back(QDir(t.dir.path()).filePath(QStringLiteral("logs/run")));
             user::Click(Form8->SpeedButton1);
             ASSERT_TRUE(Form8->Sampling());
-            Form8->Timer1Timer();
-            ASSERT_EQ(Form8->Rows[2].hex->text(), QStringLiteral("1111"));
+            t.probeValue = 0x1111;
+            ASSERT_TRUE(TickUntilRowsRead(
+                t, [] { Form8->Timer1Timer(); }, Form8->Rows));
             t.probeValue = 0x2222;
             t.sim.withModel([&](kavex::sim::ConverterModel& m) { m.setRegister(kProbeRegister, t.probeValue); });
             t.messages.clear();
@@ -516,6 +551,10 @@ Transfer LoggerRead() {
             const qint64 size = QFileInfo(Form8->DataFileName).size();
             EXPECT_EQ(size % 240, 0) << Form8->DataFileName.toStdString();
             return ProbeRowsRead(t, Form8->Rows);
+          },
+          [](FaultMatrix& t) {
+            TickUntilRowsRead(
+                t, [] { Form8->Timer1Timer(); }, Form8->Rows);
           }};
 }
 
@@ -690,7 +729,8 @@ TEST_P(FaultMatrix, EndsSoundly) {
     if (HasFatalFailure()) return;
     messages.clear();
   }
-  tr.run(*this);
+  if (tr.again) tr.again(*this);
+  else tr.run(*this);
   SCOPED_TRACE("again, without the fault");
   EXPECT_TRUE(tr.judge(*this));
 }

@@ -49,16 +49,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(&w, reinterpret_cast<const char*>(&curve) + offset, sizeof w);
     return w;
   };
-  for (const char* type : {"0875", "0743", "0918"}) {
-    const QString typeCode = QString::fromLatin1(type);
-    for (const bool dc : {false, true}) {
-      for (int row = 0; row < 13; ++row) {
-        for (int point = 0; point < 15; ++point) {
-          const std::uint16_t w = word(offsetof(TCurveRecord, Speed) + 32 * std::size_t(row) + 2 * std::size_t(point));
-          FUZZ_CHECK(std::isfinite(kavex::RowDisplayValue(row, w, typeCode, dc)));
-          FUZZ_CHECK(!kavex::FormatRowWord(row, w, typeCode, dc, german).isEmpty());
-        }
-      }
+  // The kind of converter and motor the editor shows it for: chosen by the
+  // first byte behind the record, which the open does not read (one kind per
+  // input, not all six: the fuzzer varies it as it varies the words).
+  static const char* const kTypes[] = {"0875", "0743", "0918"};
+  const int kind = size > sizeof(TCurveRecord) ? data[sizeof(TCurveRecord)] % 6 : 0;
+  const QString typeCode = QString::fromLatin1(kTypes[kind / 2]);
+  const bool dc = kind % 2 == 1;
+  for (int row = 0; row < 13; ++row) {
+    for (int point = 0; point < 15; ++point) {
+      const std::uint16_t w = word(offsetof(TCurveRecord, Speed) + 32 * std::size_t(row) + 2 * std::size_t(point));
+      FUZZ_CHECK(std::isfinite(kavex::RowDisplayValue(row, w, typeCode, dc)));
+      FUZZ_CHECK(!kavex::FormatRowWord(row, w, typeCode, dc, german).isEmpty());
     }
   }
   for (int row = 0; row < 5; ++row)

@@ -18,6 +18,7 @@
 // - the compare names exactly the data words in which a firmware row
 //   differs from the read-back, except in the boot loader's own rows (words
 //   0x80 to 0x37F), which are never written and so never compared.
+#include <algorithm>
 #include <vector>
 
 #include "production/firmwarefiles.h"
@@ -85,8 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kavex::Link().SetBulkBlockComplete(false);
   kavex::Link().SetBulkReceiveMode(true);
   kavex::Link().SetRxCount(0);
-  // Events of at most 16 KB: what a port delivers at a time, and cheap.
-  const int event = 1 + chunk * 64;
+  // Events of at most 16 KB, what a port delivers at a time, and of at
+  // least a 512th of the dump: a dump in single bytes would take 147,459
+  // events and leave the target a few inputs a second.
+  const int event = std::max(1 + chunk * 64, length / 512);
   int sent = 0;
   while (sent < length && !kavex::Link().BulkBlockComplete()) {
     const int n = std::min(event, length - sent);

@@ -57,6 +57,8 @@ struct PrimitiveCase {
   std::function<void(kavex::ConverterLink&)> check;     // after success
 };
 
+void PrintTo(const PrimitiveCase& c, std::ostream* os) { *os << c.name; }
+
 class PrimitiveTest : public SimLinkTest, public ::testing::WithParamInterface<PrimitiveCase> {};
 
 TEST_P(PrimitiveTest, SucceedsOnTheReplyAndFailsWithoutIt) {
@@ -135,11 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PrimitiveCase{"SendByteMeasure", kavex::sim::Generation::Newer, [] { SetTx('%'); },
                                     [](kavex::ConverterLink& f) { return f.SendByteMeasure(); }, "25",
                                     Fault{.when = Fault::When::Always, .what = Fault::What::Delay, .value = 4500},
-                                    [](kavex::ConverterLink& f) {
-                                      EXPECT_GE(f.ResponseTime, 0);
-                                      EXPECT_LT(f.ResponseTime, 4000);
-                                      EXPECT_EQ(kavex::Link().RxCount(), 0);
-                                    }},
+                                    [](kavex::ConverterLink&) { EXPECT_EQ(kavex::Link().RxCount(), 0); }},
                       PrimitiveCase{"SendWaitFrame3", kavex::sim::Generation::Newer, [] { SetTx(0x0C, 0x06, 0x02); },
                                     [](kavex::ConverterLink& f) { return f.SendWaitFrame3(300); }, "0C 06 02", kNoReply,
                                     [](kavex::ConverterLink& f) {
@@ -148,6 +146,17 @@ INSTANTIATE_TEST_SUITE_P(
                                       EXPECT_EQ(f.ByteReceived, 0);
                                     }}),
     [](const ::testing::TestParamInfo<PrimitiveCase>& info) { return std::string(info.param.name); });
+
+// The measured answer time is the time the converter took to answer.
+TEST_F(SimLinkTest, SendByteMeasureTakesTheConvertersAnswerTime) {
+  StartAndOpen();
+  sim.addFault(Fault{.when = Fault::When::Always, .what = Fault::What::Delay, .value = 200});
+  kavex::Link().ResponseTime = -1;
+  SetTx('%');
+  ASSERT_TRUE(kavex::Link().SendByteMeasure());
+  EXPECT_GE(kavex::Link().ResponseTime, 200);
+  EXPECT_LT(kavex::Link().ResponseTime, 4000);
+}
 
 // ---- the user's stop and late replies ----------------------------------------------
 

@@ -82,14 +82,13 @@ class LoaderTest : public ProgramTest {
     return QDir(dir.path()).filePath(QStringLiteral("Bootloaderfiles/") + QString::fromLatin1(name));
   }
   // Opens the loader from the menu; `user` plays the user once the
-  // loading sequence has run, then the window is closed.
+  // loading sequence has run, then the window is closed (the port dialog
+  // closes at once).
   void OpenLoader(const std::function<void()>& user = {}) {
-    onModal = [&](kavex::KavexForm* w) {
-      if (w != bootloader) return;  // the port dialog closes at once
+    InWindow(bootloader, Formstart->Bootloader1, [&] {
       if (user) user();
-      w->Close();
-    };
-    Formstart->Bootloader1->trigger();
+      bootloader->Close();
+    });
   }
   void Click(QPushButton* b) {
     ASSERT_TRUE(b->isVisible() && b->isEnabled()) << b->objectName().toStdString();

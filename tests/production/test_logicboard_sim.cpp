@@ -129,8 +129,7 @@ class LogicBoardTest : public road::RoadTest {
 TEST_F(LogicBoardTest, FirstFamilyActivationRunningLightAndAdcTest) {
   StartBoard("0873");
   WriteTestFile("Test0873.ps5", "BOARD873");
-  onModal = [&](kavex::KavexForm* w) {
-    ASSERT_EQ(w, Testform0873);
+  InWindow(Testform0873, Formstart->Test08731, [&] {
     TTestform0873& f = *Testform0873;
     // Activation: presence, outputs released, the test file.
     const auto activation = sim.requestLogHex();
@@ -172,9 +171,7 @@ TEST_F(LogicBoardTest, FirstFamilyActivationRunningLightAndAdcTest) {
     for (int n = 0; n < 8; ++n) EXPECT_EQ(ColorOf(f.Measured[n]), kRed) << n;
     ASSERT_GT(messages.size(), before);
     EXPECT_EQ(LastMessage(), QLatin1String(kRs232));
-  };
-  Formstart->Test08731->trigger();
-  EXPECT_TRUE(ModalShown("Testform0873"));
+  });
   EXPECT_EQ(Formstart->TestMenuFlag, 0);
 }
 
@@ -190,15 +187,13 @@ TEST_F(LogicBoardTest, WriteReadTestIsBusyForItsWholeRun) {
     messages.push_back({text, QString(), flags, kavex::IDCANCEL});
     return (flags & 0x0F) == 1 ? int(kavex::IDCANCEL) : int(kavex::IDOK);
   });
-  onModal = [&](kavex::KavexForm*) {
+  InWindow(Testform0873, Formstart->Test08731, [&] {
     busyAtMessages.clear();
     messages.clear();
     EXPECT_EQ(Formstart->TestBusy, 0);
     Click(Testform0873->SpeedButton1);
     EXPECT_EQ(Formstart->TestBusy, 0);
-  };
-  Formstart->Test08731->trigger();
-  EXPECT_TRUE(ModalShown("Testform0873"));
+  });
   // The write's confirmation (cancelled), then the read, which asked for
   // the configuration mode.
   ASSERT_GE(messages.size(), 1u);
@@ -210,7 +205,7 @@ TEST_F(LogicBoardTest, WriteReadTestIsBusyForItsWholeRun) {
 TEST_F(LogicBoardTest, FirstFamilySingleTestsWithVerdictsAndFaultWords) {
   StartBoard("0873");
   WriteTestFile("Test0873.ps5", "BOARD873");
-  onModal = [&](kavex::KavexForm*) {
+  InWindow(Testform0873, Formstart->Test08731, [&] {
     TTestform0873& f = *Testform0873;
     messages.clear();
     // Keys: the board's closing frame comes unasked.
@@ -271,14 +266,13 @@ TEST_F(LogicBoardTest, FirstFamilySingleTestsWithVerdictsAndFaultWords) {
     Click(f.Panel25);
     EXPECT_EQ(LogFrom(start), (std::vector<std::string>{"DE 1F 0D", "DD 1F 0D"}));
     EXPECT_TRUE(f.Panel25->isEnabled());
-  };
-  Formstart->Test08731->trigger();
+  });
 }
 
 TEST_F(LogicBoardTest, FirstFamilyLinkFailures) {
   StartBoard("0873");
   WriteTestFile("Test0873.ps5", "BOARD873");
-  onModal = [&](kavex::KavexForm*) {
+  InWindow(Testform0873, Formstart->Test08731, [&] {
     TTestform0873& f = *Testform0873;
     // A 2-byte reply fails the request: the lamp and OutputByte stay.
     Knob("short EF");
@@ -315,14 +309,13 @@ TEST_F(LogicBoardTest, FirstFamilyLinkFailures) {
     ClickWhen([&] { return !messages.empty(); }, f.Panel9);
     Click(f.Panel8);
     EXPECT_EQ(LastMessage(), QStringLiteral("Fehler beim Prüfen Feldplatteneingang!"));
-  };
-  Formstart->Test08731->trigger();
+  });
 }
 
 TEST_F(LogicBoardTest, AClickDuringARequestRunsWhenTheRequestHasEnded) {
   StartBoard("0873");
   WriteTestFile("Test0873.ps5", "BOARD873");
-  onModal = [&](kavex::KavexForm*) {
+  InWindow(Testform0873, Formstart->Test08731, [&] {
     TTestform0873& f = *Testform0873;
     Knob("delay ED 150");
     messages.clear();
@@ -337,15 +330,14 @@ TEST_F(LogicBoardTest, AClickDuringARequestRunsWhenTheRequestHasEnded) {
     EXPECT_FALSE(MessageTexts().contains(QLatin1String(kRs232)));
     EXPECT_TRUE(Shown(QStringLiteral("Feldplatteneingang O.K.!")));
     EXPECT_TRUE(f.ledauto[1]->Active());
-  };
-  Formstart->Test08731->trigger();
+  });
 }
 
 TEST_F(LogicBoardTest, ClosingEndsARunningCircleTest) {
   StartBoard("0873");
   WriteTestFile("Test0873.ps5", "BOARD873");
   std::size_t afterClose = 0;
-  onModal = [&](kavex::KavexForm*) {
+  InWindow(Testform0873, Formstart->Test08731, [&] {
     TTestform0873& f = *Testform0873;
     const std::size_t start = sim.requestLogHex().size();
     // ESC while the field-plate circle runs: the loop ends with the window.
@@ -354,8 +346,7 @@ TEST_F(LogicBoardTest, ClosingEndsARunningCircleTest) {
     EXPECT_EQ(f.FieldPlateStop, 1);
     EXPECT_FALSE(f.isVisible());
     afterClose = sim.requestLogHex().size();
-  };
-  Formstart->Test08731->trigger();
+  });
   Pump(50);
   EXPECT_EQ(sim.requestLogHex().size(), afterClose);
   EXPECT_FALSE(Testform0873->Timer4->isActive());
@@ -388,7 +379,7 @@ TEST_F(LogicBoardTest, WithoutAGoodTestFileOnlyTheWriteReadTestIsLockedAndTheBox
     QFile::remove(dir_.path() + QStringLiteral("/Projectfiles/Test0873.ps5"));
     c.make();
     messages.clear();
-    onModal = [&](kavex::KavexForm*) {
+    InWindow(Testform0873, Formstart->Test08731, [&] {
       TTestform0873& f = *Testform0873;
       ASSERT_TRUE(Shown(c.text)) << MessageTexts().join(" | ").toStdString();
       EXPECT_EQ(messages.back().text, c.text);
@@ -400,20 +391,18 @@ TEST_F(LogicBoardTest, WithoutAGoodTestFileOnlyTheWriteReadTestIsLockedAndTheBox
       const int fieldPlate = Logged("ED ");
       Click(f.Panel6);
       EXPECT_EQ(Logged("ED "), fieldPlate + 1);
-    };
-    Formstart->Test08731->trigger();
+    });
     EXPECT_EQ(Header(), "ORIGINAL");
   }
   // The file in its place: loaded at the next opening, the test unlocked.
   ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("Projectfiles")));
   WriteTestFile("Test0873.ps5", "BOARD873");
   messages.clear();
-  onModal = [&](kavex::KavexForm*) {
+  InWindow(Testform0873, Formstart->Test08731, [&] {
     EXPECT_FALSE(Shown(missing));
     EXPECT_TRUE(Testform0873->SpeedButton1->isEnabled());
     EXPECT_FALSE(Testform0873->TestFileNotice->isVisible());
-  };
-  Formstart->Test08731->trigger();
+  });
   EXPECT_EQ(Header(), "BOARD873");
 }
 
@@ -426,7 +415,7 @@ TEST_F(LogicBoardTest, TheShippedTestFilesLoadAndGoThroughTheWriteReadTest) {
   StartBoard("0873");
   const auto key = sim.withModel([](kavex::sim::ConverterModel& m) { return m.configKey(); });
   kavex::SetActiveConfigKey({key[0], key[1]});
-  onModal = [&](kavex::KavexForm*) {
+  InWindow(Testform0873, Formstart->Test08731, [&] {
     TTestform0873& f = *Testform0873;
     for (const auto& m : messages) EXPECT_NE(m.caption, QStringLiteral("fehler")) << m.text.toStdString();
     EXPECT_EQ(std::memcmp(&ParamImage, &shipped, sizeof shipped), 0);
@@ -443,9 +432,7 @@ TEST_F(LogicBoardTest, TheShippedTestFilesLoadAndGoThroughTheWriteReadTest) {
     EXPECT_EQ(std::memcmp(&ParamImage.General, &shipped.General, sizeof shipped.General), 0);
     EXPECT_EQ(std::memcmp(&ParamImage.Curves, &shipped.Curves, sizeof shipped.Curves), 0);
     f.Close();
-  };
-  Formstart->Test08731->trigger();
-  EXPECT_TRUE(ModalShown("Testform0873"));
+  });
 }
 
 TEST_F(LogicBoardTest, WithoutABoardActivationSaysSoAndTestsShowTheRs232Message) {
@@ -454,14 +441,13 @@ TEST_F(LogicBoardTest, WithoutABoardActivationSaysSoAndTestsShowTheRs232Message)
   kavex::Link().ComPort->DeviceName = silent.path();
   kavex::Link().ComPort->BaudRate = 9600;
   ASSERT_TRUE(kavex::Link().ComPort->Open());
-  onModal = [&](kavex::KavexForm*) {
+  InWindow(Testform0873, Formstart->Test08731, [&] {
     EXPECT_TRUE(Shown(QStringLiteral("Logikplatte nicht gefunden !!")));
     messages.clear();
     Click(Testform0873->Panel25);
     EXPECT_EQ(LastMessage(), QLatin1String(kRs232));
     EXPECT_TRUE(Testform0873->Panel25->isEnabled());
-  };
-  Formstart->Test08731->trigger();
+  });
 }
 
 // ---- second family --------------------------------------------------------------
@@ -484,8 +470,7 @@ class SecondFamilyTest : public LogicBoardTest {
 
 TEST_F(SecondFamilyTest, ProbeFindsTheBoardOnTheThirdPortAndAnalogAndAdcTestsRun) {
   OpenOnThirdPort();
-  onModal = [&](kavex::KavexForm* w) {
-    ASSERT_EQ(w, Testform0918);
+  InWindow(Testform0918, Formstart->Test09181, [&] {
     TTestform0918& f = *Testform0918;
     EXPECT_EQ(f.Edit17->text(), path_);
     // The board's signal names as the window shows them.
@@ -554,14 +539,12 @@ TEST_F(SecondFamilyTest, ProbeFindsTheBoardOnTheThirdPortAndAnalogAndAdcTestsRun
     Knob("clear");
     Click(f.Panel22);
     EXPECT_EQ(LastMessage(), QStringLiteral("Bremschopper O.K.!"));
-  };
-  Formstart->Test09181->trigger();
-  EXPECT_TRUE(ModalShown("Testform0918"));
+  });
 }
 
 TEST_F(SecondFamilyTest, RelayRunningLightHasEightStepsAndANumberThatDoesNotConvertSendsNothing) {
   OpenOnThirdPort();
-  onModal = [&](kavex::KavexForm*) {
+  InWindow(Testform0918, Formstart->Test09181, [&] {
     TTestform0918& f = *Testform0918;
     std::size_t start = sim.requestLogHex().size();
     ClickWhen([&] { return sim.requestLogHex().size() >= start + 8; }, f.Panel3);
@@ -589,8 +572,7 @@ TEST_F(SecondFamilyTest, RelayRunningLightHasEightStepsAndANumberThatDoesNotConv
     // The lamp of REL7 sets bit 6 when lit.
     Click(f.ledauto[7]);
     EXPECT_EQ(sim.requestLogHex().back(), "EF 5F 0D");
-  };
-  Formstart->Test09181->trigger();
+  });
 }
 
 TEST_F(SecondFamilyTest, TheShippedTestFileLoads) {
@@ -598,14 +580,12 @@ TEST_F(SecondFamilyTest, TheShippedTestFileLoads) {
   Form1->ProgramDir = QStringLiteral(KAVEX_SOURCE_DIR);
   TParameterImage shipped{};
   ASSERT_TRUE(kavex::ReadProjectFile(QStringLiteral(KAVEX_SOURCE_DIR "/Projectfiles/Test0918.ps5"), shipped).ok());
-  onModal = [&](kavex::KavexForm*) {
+  InWindow(Testform0918, Formstart->Test09181, [&] {
     for (const auto& m : messages) EXPECT_NE(m.caption, QStringLiteral("fehler")) << m.text.toStdString();
     EXPECT_TRUE(Testform0918->SpeedButton1->isEnabled());
     EXPECT_FALSE(Testform0918->TestFileNotice->isVisible());
     EXPECT_EQ(std::memcmp(&ParamImage, &shipped, sizeof shipped), 0);
-  };
-  Formstart->Test09181->trigger();
-  EXPECT_TRUE(ModalShown("Testform0918"));
+  });
 }
 
 // A line lost while the window is open: its caption no longer says it is
@@ -656,11 +636,10 @@ TEST_F(SecondFamilyTest, ADamagedTestFileEndsTheActivation) {
 TEST_F(SecondFamilyTest, NoBoardOnAnyPortSaysSo) {
   UsePorts({silent1.path()});
   kavex::Link().TypeCode = QStringLiteral("0918");
-  onModal = [&](kavex::KavexForm*) {
+  InWindow(Testform0918, Formstart->Test09181, [&] {
     EXPECT_TRUE(Shown(Formstart->MsgNoConverterFound));
     EXPECT_FALSE(kavex::Link().ComPort->Connected());
-  };
-  Formstart->Test09181->trigger();
+  });
 }
 
 }  // namespace

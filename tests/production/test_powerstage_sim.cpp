@@ -14,6 +14,7 @@
 
 #include "common/paramimage.h"
 #include "common/projectfile.h"
+#include "curves/sp_1.h"
 #include "link/configkeysettings.h"
 #include "link/converterlink.h"
 #include "mainwindow/kavex_all.h"
@@ -153,7 +154,6 @@ class PowerStageTest : public road::RoadTest {
     return LogFrom(start);
   }
   static std::string Header() { return std::string(ParamImage.HeaderText, 8); }
-  void Open() { Formstart->Umformertest_0743->trigger(); }
 
   kavex::sim::SimulatedConverter sim;
   QTemporaryDir dir_;
@@ -185,11 +185,8 @@ TEST_F(PowerStageTest, CaptionSaysWhenTheLineIsLost) {
 TEST_F(PowerStageTest, ActivationCycleAndCommandsOnTheWire) {
   StartConverter("0743");
   WriteTestFile("Test0743.ps5", "PS0743");
-  bool ran = false;
-  onModal = [&](kavex::KavexForm* w) {
-    ASSERT_EQ(w, Umformertest74);
+  InWindow(Umformertest74, Formstart->Umformertest_0743, [&] {
     TUmformertest74& f = *Umformertest74;
-    ran = true;
     // Activation: the found box, the validity query alone, then the first
     // cycle switches everything off.
     EXPECT_TRUE(Shown(Formstart->MsgConverterFound));
@@ -278,9 +275,7 @@ TEST_F(PowerStageTest, ActivationCycleAndCommandsOnTheWire) {
     EXPECT_EQ(tail, (std::vector<std::string>{"0C 9B 02", "0C 29 02", "0C 85 02", "2C 85 02",
                                               "0C 9B 02", "0C 29 02", "0C 85 02", "2C 85 02"}));
     EXPECT_FALSE(f.State.DcLinkOn);
-  };
-  Open();
-  EXPECT_TRUE(ran);
+  });
   EXPECT_EQ(Formstart->TestMenuFlag, 0);
   // Nothing goes out after closing.
   const std::size_t closed = Log().size();
@@ -293,14 +288,13 @@ TEST_F(PowerStageTest, InvalidCurvesOfferTheWriteOfTheTestData) {
   WriteTestFile("Test0743.ps5", "PS0743");
   Knob("invalid 0005");
   messageAnswers = {kavex::IDOK, kavex::IDCANCEL};  // the found box, then Cancel
-  onModal = [&](kavex::KavexForm*) {
+  InWindow(Umformertest74, Formstart->Umformertest_0743, [&] {
     const auto log = Log();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log[0], "2E");
     EXPECT_FALSE(Has(log, "22 "));
     Umformertest74->Close();
-  };
-  Open();
+  });
   const QString text = Formstart->MsgNoValidDataInConverter + QStringLiteral("1010000000000000");
   ASSERT_TRUE(Shown(text));
   EXPECT_EQ(messages.back().flags, kavex::MB_OKCANCEL_EXCL);
@@ -310,19 +304,18 @@ TEST_F(PowerStageTest, InvalidCurvesOfferTheWriteOfTheTestData) {
   sim.clearRequestLog();
   messages.clear();
   messageAnswers = {kavex::IDOK, kavex::IDOK};
-  onModal = [&](kavex::KavexForm*) {
+  InWindow(Umformertest74, Formstart->Umformertest_0743, [&] {
     EXPECT_EQ(CountStartingWith(Log(), "22 "), 307);
     EXPECT_EQ(std::memcmp(sim.block(256).data(), &ParamImage.General, 32), 0);
     Umformertest74->Close();
-  };
-  Open();
+  });
   EXPECT_TRUE(Shown(text));
 }
 
 TEST_F(PowerStageTest, WriteButtonWritesTheTestDataWithoutACycleInside) {
   StartConverter("0714");
   WriteTestFile("Test0714.ps5", "PS0714");
-  onModal = [&](kavex::KavexForm*) {
+  InWindow(Umformertest74, Formstart->Umformertest_0743, [&] {
     TUmformertest74& f = *Umformertest74;
     Cycles(0, 1);
     // Clicked while a cycle waits for its self-test answer: the write runs
@@ -350,8 +343,7 @@ TEST_F(PowerStageTest, WriteButtonWritesTheTestDataWithoutACycleInside) {
     Cycles(Log().size(), 1);
     delete clicker;
     f.Close();
-  };
-  Open();
+  });
 }
 
 // ---- test files -------------------------------------------------------------------------------------
@@ -390,7 +382,7 @@ TEST_F(PowerStageTest, TestFileLoadsWithItsPathAndBadFilesChangeNothing) {
     c.make();
     messages.clear();
     sim.clearRequestLog();
-    onModal = [&](kavex::KavexForm*) {
+    InWindow(Umformertest74, Formstart->Umformertest_0743, [&] {
       TUmformertest74& f = *Umformertest74;
       // The test runs without its data (not on a damaged file); writing them
       // is locked, and the window says why.
@@ -401,8 +393,7 @@ TEST_F(PowerStageTest, TestFileLoadsWithItsPathAndBadFilesChangeNothing) {
       EXPECT_TRUE(f.TestFileNotice->text().contains(projectFiles + QDir::separator() + QStringLiteral("Test0743.ps5")))
           << f.TestFileNotice->text().toStdString();
       f.Close();
-    };
-    Open();
+    });
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.front().text, c.text);
     EXPECT_EQ(messages.front().caption, QStringLiteral("fehler"));
@@ -417,12 +408,11 @@ TEST_F(PowerStageTest, TestFileLoadsWithItsPathAndBadFilesChangeNothing) {
   WriteTestFile("Test0743.ps5", "PS0743");
   messages.clear();
   messageAnswers = {kavex::IDOK, kavex::IDCANCEL};  // the found box, then no write
-  onModal = [&](kavex::KavexForm*) {
+  InWindow(Umformertest74, Formstart->Umformertest_0743, [&] {
     EXPECT_TRUE(Umformertest74->WriteButton->isEnabled());
     EXPECT_FALSE(Umformertest74->TestFileNotice->isVisible());
     Umformertest74->Close();
-  };
-  Open();
+  });
   EXPECT_TRUE(Shown(Formstart->MsgNoValidDataInConverter + QStringLiteral("1010000000000000")));
   const QByteArray path = FilePath("Test0743.ps5").toLocal8Bit();
   ASSERT_LE(path.size(), 128);
@@ -443,7 +433,7 @@ TEST_F(PowerStageTest, TheShippedTestFilesLoadAndAreWritten) {
     ASSERT_TRUE(kavex::ReadProjectFile(QStringLiteral(KAVEX_SOURCE_DIR "/Projectfiles/") + name, shipped).ok());
     StartConverter(type);
     messages.clear();
-    onModal = [&](kavex::KavexForm*) {
+    InWindow(Umformertest74, Formstart->Umformertest_0743, [&] {
       TUmformertest74& f = *Umformertest74;
       for (const auto& m : messages) EXPECT_NE(m.caption, QStringLiteral("fehler")) << m.text.toStdString();
       EXPECT_EQ(std::memcmp(&ParamImage.General.Ident, &shipped.General.Ident, sizeof shipped.General.Ident), 0);
@@ -459,9 +449,7 @@ TEST_F(PowerStageTest, TheShippedTestFilesLoadAndAreWritten) {
         ASSERT_EQ(std::memcmp(sim.block(b).data(), kavex::ImageBlock(ParamImage, b).data(), 32), 0) << "block " << b;
       EXPECT_EQ(std::memcmp(sim.block(0).data(), kavex::ImageBlock(shipped, 0).data(), 32), 0);
       f.Close();
-    };
-    Open();
-    EXPECT_TRUE(ModalShown("Umformertest74"));
+    });
     kavex::Link().ComPort->Close();
     sim.stop();
   }
@@ -471,7 +459,7 @@ TEST_F(PowerStageTest, Type0767LoadsNoFileAndIsPolledAlike) {
   StartConverter("0767");
   WriteTestFile("Test0743.ps5", "PS0743");
   const TParameterImage before = ParamImage;
-  onModal = [&](kavex::KavexForm*) {
+  InWindow(Umformertest74, Formstart->Umformertest_0743, [&] {
     const auto cycles = Cycles(0, 1);
     ASSERT_EQ(cycles.size(), 1u);
     EXPECT_EQ(cycles[0], (std::vector<std::string>{"0C 9B 02", "0C 29 02", "0C 85 02", "2C 85 02"}));
@@ -485,8 +473,7 @@ TEST_F(PowerStageTest, Type0767LoadsNoFileAndIsPolledAlike) {
     EXPECT_FALSE(Umformertest74->isVisible());
     EXPECT_EQ(Formstart->TestBusy, 0);
     EXPECT_EQ(LogFrom(start), (std::vector<std::string>{"0C 9B 02", "0C 29 02", "0C 85 02", "2C 85 02"}));
-  };
-  Open();
+  });
   EXPECT_EQ(std::memcmp(&ParamImage, &before, sizeof before), 0);
   EXPECT_EQ(messages.size(), 1u);  // only the found box
 }
@@ -494,22 +481,18 @@ TEST_F(PowerStageTest, Type0767LoadsNoFileAndIsPolledAlike) {
 TEST_F(PowerStageTest, OfflineWithoutConverterShowsTheBoxAndDoesNotPoll) {
   Form1->Offline = 1;
   kavex::Link().TypeCode = QStringLiteral("0743");
-  onModal = [&](kavex::KavexForm*) {
+  InWindow(Umformertest74, Formstart->Umformertest_0743, [&] {
     EXPECT_FALSE(Umformertest74->Timer1On());
     Umformertest74->Close();
-  };
-  Open();
+  });
   EXPECT_TRUE(Shown(Formstart->MsgSystemOffline));
 }
 
 TEST_F(PowerStageTest, EachResultLampSitsBesideItsOwnTransistorAndEachReadoutUnderItsLabel) {
   Form1->Offline = 1;
   kavex::Link().TypeCode = QStringLiteral("0743");
-  onModal = [&](kavex::KavexForm* w) {
-    if (w != Umformertest74) {  // the model chooser of the search
-      w->Close();
-      return;
-    }
+  // The model chooser of the search closes at once.
+  InWindow(Umformertest74, Formstart->Umformertest_0743, [&] {
     TUmformertest74& f = *Umformertest74;
     const auto rect = [&](const char* name) {
       auto* c = f.findChild<QWidget*>(QString::fromLatin1(name));
@@ -547,8 +530,7 @@ TEST_F(PowerStageTest, EachResultLampSitsBesideItsOwnTransistorAndEachReadoutUnd
     EXPECT_TRUE(rect("Panel3").contains(rect("Label34")));
     EXPECT_FALSE(rect("Panel1").intersects(rect("Panel3")));
     f.Close();
-  };
-  Open();
+  });
 }
 
 // ---- windows opened from the test --------------------------------------------------------------------
@@ -556,26 +538,23 @@ TEST_F(PowerStageTest, EachResultLampSitsBesideItsOwnTransistorAndEachReadoutUnd
 TEST_F(PowerStageTest, Panel6OpensTheStartStopPanelWithTheCycleStopped) {
   StartConverter("0743");
   WriteTestFile("Test0743.ps5", "PS0743");
-  bool panelShown = false;
-  onModal = [&](kavex::KavexForm* w) {
-    if (w == startform0743) {
-      panelShown = true;
-      EXPECT_FALSE(Umformertest74->Timer1On());
-      EXPECT_FALSE(Umformertest74->Timer1->isActive());
-      EXPECT_TRUE(startform0743->Timer11On());
-      EXPECT_EQ(startform0743->VoltageSum, 0);
-      EXPECT_EQ(startform0743->CurrentAvg, 0);
-      EXPECT_TRUE(Umformertest74->RadioButton3->isChecked());
-      startform0743->Close();
-      return;
-    }
+  InWindow(Umformertest74, Formstart->Umformertest_0743, [&] {
     TUmformertest74& f = *Umformertest74;
     Cycles(0, 1);
     startform0743->VoltageSum = startform0743->CurrentAvg = 123;
     ClickRadio(f.RadioButton1);
     const std::size_t start = Log().size();
-    Click(f.panel6);
-    EXPECT_TRUE(panelShown);
+    InWindow(
+        startform0743, [&] { Click(f.panel6); },
+        [&] {
+          EXPECT_FALSE(Umformertest74->Timer1On());
+          EXPECT_FALSE(Umformertest74->Timer1->isActive());
+          EXPECT_TRUE(startform0743->Timer11On());
+          EXPECT_EQ(startform0743->VoltageSum, 0);
+          EXPECT_EQ(startform0743->CurrentAvg, 0);
+          EXPECT_TRUE(Umformertest74->RadioButton3->isChecked());
+          startform0743->Close();
+        });
     EXPECT_FALSE(startform0743->Timer11On());
     EXPECT_TRUE(f.Timer1On());
     // "Alles Null" was selected: its request goes out after T2-T4.
@@ -584,58 +563,50 @@ TEST_F(PowerStageTest, Panel6OpensTheStartStopPanelWithTheCycleStopped) {
     EXPECT_EQ(cycle[3].substr(0, 2), "26");
     EXPECT_EQ(cycle[4].substr(0, 2), "2C");
     f.Close();
-  };
-  Open();
-  EXPECT_TRUE(ModalShown("startform0743"));
+  });
 }
 
 TEST_F(PowerStageTest, TheStartStopPanelShowsTheSetPointThatStartSends) {
   StartConverter("0743");
   WriteTestFile("Test0743.ps5", "PS0743");
-  onModal = [&](kavex::KavexForm* w) {
-    if (w == startform0743) {
-      Tstartform0743& p = *startform0743;
-      // A fresh program run: the field and the slider show the 0 that goes out.
-      EXPECT_EQ(p.SpinEdit2->value(), 0);
-      EXPECT_EQ(p.SpinEdit2->text(), QStringLiteral("0"));
-      EXPECT_EQ(p.TrackBar1->value(), 0);
-      const std::size_t start = Log().size();
-      Click(p.Panel5);  // START
-      ASSERT_TRUE(WaitUntil([&] { return Has(LogFrom(start), "0C 6D 02"); }));
-      const auto sent = LogFrom(start);
-      ASSERT_FALSE(sent.empty());
-      EXPECT_EQ(sent.front(), "24");
-      EXPECT_TRUE(Has(sent, "01 00 00"));
-      // A set-point typed by the user goes out as it shows.
-      p.SpinEdit2->setFocus();
-      p.SpinEdit2->selectAll();
-      QTest::keyClicks(p.SpinEdit2, QStringLiteral("12000"));
-      const std::size_t typed = Log().size();
-      ASSERT_TRUE(WaitUntil([&] { return Has(LogFrom(typed), "01 B0 04"); }));
-      EXPECT_EQ(p.TrackBar1->value(), 12000);
-      p.Close();
-      return;
-    }
+  InWindow(Umformertest74, Formstart->Umformertest_0743, [&] {
     Cycles(0, 1);
-    Click(Umformertest74->panel6);
+    InWindow(
+        startform0743, [&] { Click(Umformertest74->panel6); },
+        [&] {
+          Tstartform0743& p = *startform0743;
+          // A fresh program run: the field and the slider show the 0 that goes out.
+          EXPECT_EQ(p.SpinEdit2->value(), 0);
+          EXPECT_EQ(p.SpinEdit2->text(), QStringLiteral("0"));
+          EXPECT_EQ(p.TrackBar1->value(), 0);
+          const std::size_t start = Log().size();
+          Click(p.Panel5);  // START
+          ASSERT_TRUE(WaitUntil([&] { return Has(LogFrom(start), "0C 6D 02"); }));
+          const auto sent = LogFrom(start);
+          ASSERT_FALSE(sent.empty());
+          EXPECT_EQ(sent.front(), "24");
+          EXPECT_TRUE(Has(sent, "01 00 00"));
+          // A set-point typed by the user goes out as it shows.
+          p.SpinEdit2->setFocus();
+          p.SpinEdit2->selectAll();
+          QTest::keyClicks(p.SpinEdit2, QStringLiteral("12000"));
+          const std::size_t typed = Log().size();
+          ASSERT_TRUE(WaitUntil([&] { return Has(LogFrom(typed), "01 B0 04"); }));
+          EXPECT_EQ(p.TrackBar1->value(), 12000);
+          p.Close();
+        });
     Umformertest74->Close();
-  };
-  Open();
-  EXPECT_TRUE(ModalShown("startform0743"));
+  });
 }
 
 TEST_F(PowerStageTest, CurvePanelOpensTheEditorAndEnterReopensThePort) {
   StartConverter("0743");
   WriteTestFile("Test0743.ps5", "PS0743");
-  onModal = [&](kavex::KavexForm* w) {
-    if (w != Umformertest74) {
-      EXPECT_FALSE(Umformertest74->Timer1On());
-      w->Close();
-      return;
-    }
+  InWindow(Umformertest74, Formstart->Umformertest_0743, [&] {
     TUmformertest74& f = *Umformertest74;
-    Click(f.Panel1);
-    EXPECT_TRUE(ModalShown("Formkennlinien"));
+    // The cycle rests while the curve editor is open.
+    InWindow(
+        Formkennlinien, [&] { Click(f.Panel1); }, [&] { EXPECT_FALSE(f.Timer1On()); });
     EXPECT_TRUE(f.Timer1On());
     // Enter in Edit1: the port opens again at 9600 8N1 on the typed device.
     f.Edit1->setText(QString::fromStdString(sim.path()));
@@ -649,8 +620,7 @@ TEST_F(PowerStageTest, CurvePanelOpensTheEditorAndEnterReopensThePort) {
     QTest::keyClick(f.Edit1, Qt::Key_Return);
     EXPECT_TRUE(WaitUntil([&] { return f.Memo1->toPlainText().contains(QStringLiteral("Fehler beim Init von/nonexistent/port")); }));
     f.Close();
-  };
-  Open();
+  });
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
+#include <QLayout>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -37,6 +39,7 @@
 #include "production/test0918.h"
 #include "settings/dig_ausg.h"
 #include "settings/statistik1f.h"
+#include "support/core/link_fixture.h"
 #include "support/program_fixture.h"
 
 namespace {
@@ -259,6 +262,52 @@ TEST_F(ScreenTest, TextsShowWholeAndColumnsStay) {
   }
   Formstart->Setlanguage_Deutsch();
   Form1->Language = 0;
+}
+
+// A scrolled window lays its scroll bars out again only when its contents
+// change size: a new text of the same size in a label (the curve editor's
+// percentage while a curve goes out) repaints the label, not the scroll
+// bars, and contents that grow still scroll to their end.
+TEST_F(ScreenTest, AScrolledWindowFollowsItsContentsSizeOnly) {
+  kavex::Link().TypeCode = QStringLiteral("0875");
+  TFormkennlinien& f = *Formkennlinien;
+  f.Label8->setText(QStringLiteral("10%"));
+  f.Label8->show();
+  f.Show();
+  ASSERT_NE(f.ScrollArea(), nullptr);
+  QScrollBar* bars[] = {f.ScrollArea()->horizontalScrollBar(), f.ScrollArea()->verticalScrollBar()};
+  struct PaintCount : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      paints += e->type() == QEvent::Paint ? 1 : 0;
+      return false;
+    }
+  } count;
+  for (QScrollBar* b : bars) b->installEventFilter(&count);
+  // The window has settled once its scroll bars stay as they are.
+  for (int i = 0, before = -1; i < 100 && count.paints != before; ++i) {
+    before = count.paints;
+    Pump(50);
+  }
+  count.paints = 0;
+  for (int percent = 16; percent < 100; percent += 6) {
+    f.Label8->setText(QString::number(percent) + QLatin1Char('%'));
+    Pump(5);
+  }
+  Pump(50);
+  EXPECT_EQ(count.paints, 0);
+
+  const int before = f.ScrollArea()->verticalScrollBar()->maximum();
+  auto* tall = new QWidget;
+  tall->setMinimumHeight(400);
+  f.ScrollArea()->widget()->layout()->addWidget(tall);
+  Pump(50);
+  EXPECT_EQ(f.ScrollArea()->verticalScrollBar()->maximum(),
+            before + 400 + f.ScrollArea()->widget()->layout()->spacing());
+  for (QScrollBar* b : bars) b->removeEventFilter(&count);
+  delete tall;
+  f.Label8->hide();
+  f.Hide();
 }
 
 // Every window of the program, whatever its size, opens within the screen

@@ -35,13 +35,6 @@ class SettingsRoadTest : public road::RoadTest {
     return std::uint16_t(m[std::size_t(block) * 32 + 2 * word] | (m[std::size_t(block) * 32 + 2 * word + 1] << 8));
   }
 
-  // Plays the user in a dialog that the main window opens modally.
-  void WhileOpen(kavex::KavexForm* dialog, const std::function<void()>& user) {
-    onModal = [dialog, user](kavex::KavexForm* form) {
-      if (form == dialog) user();
-    };
-  }
-
   kavex::sim::SimulatedConverter sim;
 };
 
@@ -58,25 +51,25 @@ TEST_F(SettingsRoadTest, EditedHoursIdentificationAndNotesReachTheConverterWithF
   const Bytes before = sim.memory();
 
   // Operating hours: the converter's 0-40 % band and a reset of spindle 4.
-  WhileOpen(statistikb, [] {
-    ui::Type(statistikb->Umf30, QStringLiteral("5:07"));
-    ui::Click(statistikb->ResetS[3]);
-    ui::Click(statistikb->Button1);
-  });
-  ui::Click(Formstart->Passoverbtn6);
+  InWindow(
+      statistikb, [] { ui::Click(Formstart->Passoverbtn6); },
+      [] {
+        ui::Type(statistikb->Umf30, QStringLiteral("5:07"));
+        ui::Click(statistikb->ResetS[3]);
+        ui::Click(statistikb->Button1);
+      });
   // The error history is only looked at.
-  WhileOpen(statistikf, [] { QTest::keyClick(statistikf->Panel4, Qt::Key_Escape); });
-  ui::Click(Formstart->Passoverbtn7);
+  InWindow(
+      statistikf, [] { ui::Click(Formstart->Passoverbtn7); },
+      [] { QTest::keyClick(statistikf->Panel4, Qt::Key_Escape); });
   // Identification: a new serial number and a note.
-  WhileOpen(Identifikation, [] {
+  InWindow(Identifikation, Formstart->Ident1, [] {
     ui::Type(Identifikation->Edit2, QStringLiteral("4711"));
     ui::Type(Identifikation->Memo1, QStringLiteral("Serviced"));
     QTest::keyClick(Identifikation->Memo1, Qt::Key_Return);
     QTest::keyClicks(Identifikation->Memo1, QStringLiteral("bearings new"));
     ui::Click(Identifikation->Button1);
   });
-  Formstart->Ident1->trigger();
-  onModal = nullptr;
   EXPECT_FALSE(Formstart->Panel8->isHidden());
   ASSERT_EQ(messages.size(), 1u);  // the safety question of the identification
   messages.clear();

@@ -1,5 +1,6 @@
 #include "support/program_fixture.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -75,6 +76,30 @@ void ProgramTest::ShowMainWindow() {
   Formstart->ActivatedOnce = 1;
   Form1->Hide();
   Formstart->Show();
+}
+
+bool ProgramTest::InWindow(kavex::KavexForm* window, const std::function<void()>& open,
+                           const std::function<void()>& user, const std::function<void(kavex::KavexForm*)>& others) {
+  bool shown = false;
+  const std::function<void(kavex::KavexForm*)> before = onModal;
+  onModal = [&](kavex::KavexForm* w) {
+    if (w != window) {
+      if (others) others(w);
+      return;
+    }
+    shown = true;
+    if (user) user();
+  };
+  open();
+  onModal = before;
+  EXPECT_TRUE(shown) << (window ? window->objectName().toStdString() : std::string("the window")) << " was not shown";
+  return shown;
+}
+
+bool ProgramTest::InWindow(kavex::KavexForm* window, QAction* open, const std::function<void()>& user,
+                           const std::function<void(kavex::KavexForm*)>& others) {
+  return InWindow(
+      window, [open] { open->trigger(); }, user, others);
 }
 
 QStringList ProgramTest::MessageTexts() const {

@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+class QAction;
+
 #include "platform/filedialog.h"
 #include "platform/form.h"
 #include "platform/msgbox.h"
@@ -55,6 +57,17 @@ class ProgramTest : public ::testing::Test {
   // The main window on screen as after "Start" and its search: the start
   // screen hidden, and showing the window searches no more.
   static void ShowMainWindow();
+
+  // Opens `window` as the user does (`open` triggers its menu entry or
+  // clicks its button); while it is shown modally, `user` plays the user.
+  // Other windows shown modally meanwhile (a model chooser, a window that
+  // `window` opens) go to `others`, or close at once without it. The test
+  // fails when `window` was never shown, since then nothing of `user` ran;
+  // returns whether it was shown.
+  bool InWindow(kavex::KavexForm* window, const std::function<void()>& open, const std::function<void()>& user,
+                const std::function<void(kavex::KavexForm*)>& others = {});
+  bool InWindow(kavex::KavexForm* window, QAction* open, const std::function<void()>& user,
+                const std::function<void(kavex::KavexForm*)>& others = {});
 
   // The texts of all message boxes so far.
   QStringList MessageTexts() const;
