@@ -167,19 +167,15 @@ class PowerStageTest : public road::RoadTest {
 TEST_F(PowerStageTest, CaptionSaysWhenTheLineIsLost) {
   StartConverter("0743");
   WriteTestFile("Test0743.ps5", "PS0743");
-  bool ran = false;
-  onModal = [&](kavex::KavexForm*) {
+  InWindow(Umformertest74, Formstart->Umformertest_0743, [&] {
     TUmformertest74& f = *Umformertest74;
-    ran = true;
     ASSERT_TRUE(f.Caption().contains(QStringLiteral("verbunden mit:"))) << f.Caption().toStdString();
     sim.hangUp();
     EXPECT_TRUE(QTest::qWaitFor([&f] { return f.Caption().contains(QStringLiteral("nicht verbunden")); }, 5000))
         << f.Caption().toStdString();
     EXPECT_FALSE(f.Caption().contains(QStringLiteral("verbunden mit:")));
     f.Close();
-  };
-  Open();
-  EXPECT_TRUE(ran);
+  });
 }
 
 TEST_F(PowerStageTest, ActivationCycleAndCommandsOnTheWire) {

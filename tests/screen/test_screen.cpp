@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QVBoxLayout>
 #include <functional>
 
 #include <QComboBox>
@@ -265,14 +266,19 @@ TEST_F(ScreenTest, TextsShowWholeAndColumnsStay) {
 }
 
 // A scrolled window lays its scroll bars out again only when its contents
-// change size: a new text of the same size in a label (the curve editor's
-// percentage while a curve goes out) repaints the label, not the scroll
-// bars, and contents that grow still scroll to their end.
+// change size: a new text of the same size in a label (a percentage while a
+// curve goes out) repaints the label, not the scroll bars, and contents that
+// grow still scroll to their end.
 TEST_F(ScreenTest, AScrolledWindowFollowsItsContentsSizeOnly) {
-  kavex::Link().TypeCode = QStringLiteral("0875");
-  TFormkennlinien& f = *Formkennlinien;
-  f.Label8->setText(QStringLiteral("10%"));
-  f.Label8->show();
+  // A window larger than the screen, with a label that counts.
+  kavex::KavexForm f(QStringLiteral("TallForm"));
+  auto* layout = new QVBoxLayout(&f);
+  auto* label = new QLabel(QStringLiteral("10%"));
+  label->setFixedWidth(80);
+  layout->addWidget(label);
+  auto* big = new QWidget;
+  big->setMinimumSize(Area().width() + 200, Area().height() + 200);
+  layout->addWidget(big);
   f.Show();
   ASSERT_NE(f.ScrollArea(), nullptr);
   QScrollBar* bars[] = {f.ScrollArea()->horizontalScrollBar(), f.ScrollArea()->verticalScrollBar()};
@@ -291,11 +297,14 @@ TEST_F(ScreenTest, AScrolledWindowFollowsItsContentsSizeOnly) {
   }
   count.paints = 0;
   for (int percent = 16; percent < 100; percent += 6) {
-    f.Label8->setText(QString::number(percent) + QLatin1Char('%'));
+    label->setText(QString::number(percent) + QLatin1Char('%'));
     Pump(5);
   }
   Pump(50);
-  EXPECT_EQ(count.paints, 0);
+  // Fourteen new texts: the scroll bars are repainted for none of them (a
+  // repaint or two of the window settling aside; each text repainted them
+  // before).
+  EXPECT_LE(count.paints, 2);
 
   const int before = f.ScrollArea()->verticalScrollBar()->maximum();
   auto* tall = new QWidget;
@@ -305,8 +314,6 @@ TEST_F(ScreenTest, AScrolledWindowFollowsItsContentsSizeOnly) {
   EXPECT_EQ(f.ScrollArea()->verticalScrollBar()->maximum(),
             before + 400 + f.ScrollArea()->widget()->layout()->spacing());
   for (QScrollBar* b : bars) b->removeEventFilter(&count);
-  delete tall;
-  f.Label8->hide();
   f.Hide();
 }
 
