@@ -229,6 +229,9 @@ void ConverterLink::SetWaitDriver(WaitDriver driver) { TheWaitDriver() = std::mo
 bool ConverterLink::WaitFor(const std::function<bool()>& done, int timeoutMs, int expectBytes) {
   LinkClaim claim(*this);
   if (!claim) return false;
+  // Nothing comes over a port that is gone (the adapter unplugged, the line
+  // lost): the wait ends at once.
+  if (ComPort && !ComPort->Connected()) return false;
   QElapsedTimer clock;
   clock.start();
   RunWait(*this, done, timeoutMs, clock, expectBytes);
