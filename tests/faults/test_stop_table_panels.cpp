@@ -152,6 +152,12 @@ class StopTablePanelsTest : public road::RoadTest, public ::testing::WithParamIn
     QDir(dir_.path()).mkpath(QStringLiteral("Projectfiles"));
     QDir(dir_.path()).mkpath(QStringLiteral("Debug"));
     kavex::TestBoardForm::TimeScale = 0.05;
+    // Pauses between two ticks or cycles well beyond one request time: a
+    // stop that waits for the next tick cannot pass for one that went out
+    // at once.
+    kavex::StartStopPanel::TickIntervalMs = 400;
+    kavex::ServiceConsole::TickIntervalMs = 400;
+    TUmformertest74::CycleIntervalMs = 1000;
     // Curve slot 3 is active: 3,000 .. 60,000 rpm.
     ParamImage.General.Options.CurrentCurveIndex = 2;
     ParamImage.Curve(3).MinSpeed = 300;
@@ -182,6 +188,9 @@ class StopTablePanelsTest : public road::RoadTest, public ::testing::WithParamIn
     }
     sim.stop();
     kavex::TestBoardForm::TimeScale = 1.0;
+    kavex::StartStopPanel::TickIntervalMs = 100;
+    kavex::ServiceConsole::TickIntervalMs = 100;
+    TUmformertest74::CycleIntervalMs = 200;
     QDir::setCurrent(oldDir_);
     road::RoadTest::TearDown();
   }
@@ -417,6 +426,8 @@ class StopTablePanelsTest : public road::RoadTest, public ::testing::WithParamIn
   void PowerStageCell(TUmformertest74& f) {
     QWidget* button = f.Button12;  // "Aus"
     QSignalSpy clicked(static_cast<QAbstractButton*>(button), &QAbstractButton::clicked);
+    // The first cycle after the activation has switched everything off.
+    ASSERT_TRUE(WaitUntil([this] { return SentSince(0, 0x2C) && !kavex::Link().TurnHeld(); }));
     // The DC link on first.
     const auto switchedOn = [this] {
       return SentSince(0, 0x05) && !kavex::Link().LinkBusy;
@@ -455,7 +466,11 @@ class StopTablePanelsTest : public road::RoadTest, public ::testing::WithParamIn
     Pump(kQuietMs);
     ExpectTheStopWasTaken(&f, clicked);
     // "All off" first; no DC-link value, pair or self-test after it.
-    ExpectStopFirst(0x2C, {0x05, 0x26, 0x27, 0x28, 0x29, 0x2A, 0x2B, 0x2D}, kRequestMs + kRequestMs + kSlackMs);
+    // After the self-test that the stop cut short, "all off" waits up to one
+    // request time for the line to fall quiet (a late answer is not taken
+    // for its own).
+    const qint64 settle = GetParam().moment == Moment::SilentRead ? kRequestMs : 0;
+    ExpectStopFirst(0x2C, {0x05, 0x26, 0x27, 0x28, 0x29, 0x2A, 0x2B, 0x2D}, kRequestMs + settle + kSlackMs);
     EXPECT_FALSE(f.State.DcLinkOn);
     ExpectNothingRunsHidden(f.Timer1);
     sim.clearFaults();
