@@ -4,14 +4,14 @@
 #include <algorithm>
 
 #include "common/localformat.h"
+#include "common/statuswords.h"
 #include "link/converterlink.h"
-#include "services/messages.h"
-#include "services/services.h"
 #include "monitor/activecurve.h"
 #include "monitor/spindlerequests.h"
-#include "common/statuswords.h"
 #include "platform/inputgate.h"
 #include "platform/msgbox.h"
+#include "services/messages.h"
+#include "services/services.h"
 
 TStartStop* StartStop = nullptr;
 

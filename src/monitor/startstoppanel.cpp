@@ -5,10 +5,10 @@
 #include <QVBoxLayout>
 
 #include "link/converterlink.h"
-#include "services/services.h"
 #include "monitor/spindlerequests.h"
 #include "monitor/statuswords.h"
 #include "platform/inputgate.h"
+#include "services/services.h"
 
 namespace kavex {
 

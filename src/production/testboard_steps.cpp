@@ -3,10 +3,10 @@
 // bridge, write/read, and the controls they use.
 #include <QLabel>
 
-#include "services/services.h"
 #include "platform/inputgate.h"
 #include "platform/msgbox.h"
 #include "production/testboard.h"
+#include "services/services.h"
 
 namespace kavex {
 
@@ -265,10 +265,8 @@ void TestBoardForm::Button1Click() {
 void TestBoardForm::Panel2Click() {
   Timer1->stop();
   const Reply r = Send(TestCmdKeyTestStop, 0, kTimeoutShort);
-  if (!Good(r, TestCmdKeyTestStop))
-    Complain(r);
-  else
-    Verdict([this, &r] { KeyVerdict(r.word()); });
+  if (!Good(r, TestCmdKeyTestStop)) Complain(r);
+  else Verdict([this, &r] { KeyVerdict(r.word()); });
   TakeStop(KeyTestStop);
 }
 
@@ -498,10 +496,8 @@ void TestBoardForm::Panel8Click() {
   }
   Timer4->stop();
   Verdict([this] {
-    if (FieldPlateError)
-      Say(U("Fehler beim Prüfen Feldplatteneingang!"), U(kFault));
-    else
-      Say(U("Feldplatteneingang O.K.!"), U("Feldplatte Prüfen Ende !"));
+    if (FieldPlateError) Say(U("Fehler beim Prüfen Feldplatteneingang!"), U(kFault));
+    else Say(U("Feldplatteneingang O.K.!"), U("Feldplatte Prüfen Ende !"));
   });
   SetColor(Panel9, kSilver);
   Panel8->setEnabled(true);
@@ -557,10 +553,8 @@ void TestBoardForm::Panel10Click() {
   }
   Timer5->stop();
   Verdict([this] {
-    if (PtcError)
-      Say(U("Fehler beim Prüfen PTC Feldplatteneingang!"), U(kFault));
-    else
-      Say(U("PTC Feldplatteneingang O.K.!"), U("PTC Feldplatte Prüfen Ende !"));
+    if (PtcError) Say(U("Fehler beim Prüfen PTC Feldplatteneingang!"), U(kFault));
+    else Say(U("PTC Feldplatteneingang O.K.!"), U("PTC Feldplatte Prüfen Ende !"));
   });
   SetColor(Panel11, kSilver);
   Panel10->setEnabled(true);
@@ -631,10 +625,8 @@ void TestBoardForm::Panel13Click() {
   }
   Timer6->stop();
   Verdict([this] {
-    if (DigInError)
-      Say(U("Fehler beim Prüfen der digitalen Eingänge!"), U(kFault));
-    else
-      Say(U("Digital Inputs O.K.!"), U("Digital Inputs Prüfen Ende !"));
+    if (DigInError) Say(U("Fehler beim Prüfen der digitalen Eingänge!"), U(kFault));
+    else Say(U("Digital Inputs O.K.!"), U("Digital Inputs Prüfen Ende !"));
   });
   SetColor(Panel14, kSilver);
   Panel13->setEnabled(true);
@@ -685,17 +677,16 @@ void TestBoardForm::PDPinttest() {
 void TestBoardForm::Panel20Click() {
   PdpResult = 0;
   pdpLinkFailed_ = false;
-  Circle(PdpStop, Timer10, Panel20, Panel21, [this] { PDPinttest(); }, [this] {
-    // A step went unanswered: no verdict on the board (its RS232 message
-    // has been shown).
-    if (pdpLinkFailed_) return;
-    if (PdpResult == 0)
-      Say(U("PDP Int O.K.!"), U("PDP Int Prüfen Ende !"));
-    else if (PdpResult == 1)
-      Say(U("Fehler beim Prüfen Überstromabschaltung(Pin ST9.3)!"), U(kFault));
-    else
-      Say(U("Fehler beim Prüfen Überspannungsabschaltung(Pin ST9.7)!"), U(kFault));
-  });
+  Circle(
+      PdpStop, Timer10, Panel20, Panel21, [this] { PDPinttest(); },
+      [this] {
+        // A step went unanswered: no verdict on the board (its RS232 message
+        // has been shown).
+        if (pdpLinkFailed_) return;
+        if (PdpResult == 0) Say(U("PDP Int O.K.!"), U("PDP Int Prüfen Ende !"));
+        else if (PdpResult == 1) Say(U("Fehler beim Prüfen Überstromabschaltung(Pin ST9.3)!"), U(kFault));
+        else Say(U("Fehler beim Prüfen Überspannungsabschaltung(Pin ST9.7)!"), U(kFault));
+      });
 }
 
 void TestBoardForm::Panel21Click() {

@@ -8,8 +8,6 @@
 #include <cstring>
 
 #include "link/converterlink.h"
-#include "services/messages.h"
-#include "services/services.h"
 #include "monitor/startform74.h"
 #include "monitor/startstoplogic.h"
 #include "platform/inputgate.h"
@@ -17,6 +15,8 @@
 #include "production/powerstagelink.h"
 #include "production/testfile.h"
 #include "production/testlink.h"
+#include "services/messages.h"
+#include "services/services.h"
 
 TUmformertest74* Umformertest74 = nullptr;
 
@@ -399,8 +399,7 @@ void TUmformertest74::RunCycle() {
   }
   if (ps::ReadLiveWord(a.slip, v))
     Panel11->setText(ps::SlipText(v));
-  else if (failed())
-    return end();
+  else if (failed()) return end();
   if (cycleCut_) return end();
   // Commands clicked while this cycle waits go out with the next one; one
   // that a stop cut short is not repeated ("Aus" has cleared the others).

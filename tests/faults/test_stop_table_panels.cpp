@@ -174,8 +174,8 @@ class StopTablePanelsTest : public road::RoadTest, public ::testing::WithParamIn
     watchdog_.setSingleShot(true);
     QObject::connect(&watchdog_, &QTimer::timeout, [this] {
       ADD_FAILURE() << "the sequence did not end; requests: " << Joined(Log());
-      for (kavex::KavexForm* w : std::initializer_list<kavex::KavexForm*>{
-               StartStop, Form7, startform0743, Umformertest74, Testform0873, Testform0918})
+      for (kavex::KavexForm* w : std::initializer_list<kavex::KavexForm*>{StartStop, Form7, startform0743,
+                                                                          Umformertest74, Testform0873, Testform0918})
         if (w && w->isVisible()) w->Close();
     });
     watchdog_.start(30000);
@@ -410,7 +410,8 @@ class StopTablePanelsTest : public road::RoadTest, public ::testing::WithParamIn
     }
     EXPECT_TRUE(WaitUntil([&] {
       return clickAt_ >= 0 && SentSince(0, 0x25) && (clicked.count() > 0 || !window->isVisible());
-    })) << "requests: " << Joined(Log());
+    })) << "requests: "
+        << Joined(Log());
     Pump(kQuietMs);
     ExpectTheStopWasTaken(window, clicked);
     ExpectStopFirst(0x25, {0x24}, kRequestMs + kSlackMs);
@@ -429,9 +430,7 @@ class StopTablePanelsTest : public road::RoadTest, public ::testing::WithParamIn
     // The first cycle after the activation has switched everything off.
     ASSERT_TRUE(WaitUntil([this] { return SentSince(0, 0x2C) && !kavex::Link().TurnHeld(); }));
     // The DC link on first.
-    const auto switchedOn = [this] {
-      return SentSince(0, 0x05) && !kavex::Link().LinkBusy;
-    };
+    const auto switchedOn = [this] { return SentSince(0, 0x05) && !kavex::Link().LinkBusy; };
     std::size_t mark = 0;
     switch (GetParam().moment) {
       case Moment::SetValuePending:
@@ -461,8 +460,10 @@ class StopTablePanelsTest : public road::RoadTest, public ::testing::WithParamIn
         break;
       case Moment::BoxOpen: FAIL() << "no such cell";
     }
-    EXPECT_TRUE(WaitUntil([&] { return clickAt_ >= 0 && SentSince(mark, 0x2C) && (clicked.count() > 0 || !f.isVisible()); }))
-        << "requests: " << Joined(Log());
+    EXPECT_TRUE(WaitUntil([&] {
+      return clickAt_ >= 0 && SentSince(mark, 0x2C) && (clicked.count() > 0 || !f.isVisible());
+    })) << "requests: "
+        << Joined(Log());
     Pump(kQuietMs);
     ExpectTheStopWasTaken(&f, clicked);
     // "All off" first; no DC-link value, pair or self-test after it.
@@ -487,10 +488,8 @@ class StopTablePanelsTest : public road::RoadTest, public ::testing::WithParamIn
     messages.clear();
     messageTimes_.clear();
     const std::size_t mark = sim.requestLog().size();
-    if (GetParam().moment == Moment::BoxOpen)
-      StopInTheNextBox(&f, stopPanel);
-    else
-      StopWhen([this, mark] { return sim.requestLog().size() > mark; }, &f, stopPanel);
+    if (GetParam().moment == Moment::BoxOpen) StopInTheNextBox(&f, stopPanel);
+    else StopWhen([this, mark] { return sim.requestLog().size() > mark; }, &f, stopPanel);
     // The test runs in the click's handler until it ends.
     QTest::mouseClick(circle, Qt::LeftButton);
     const qint64 endedAt = clock_.elapsed();
@@ -596,10 +595,8 @@ TEST_P(StopTablePanelsTest, TheStopWins) {
         ASSERT_EQ(w, Testform0873);
         ran = true;
         TTestform0873& f = *Testform0873;
-        if (cell.sequence == Sequence::FieldPlate0873)
-          BoardCell(f, f.Panel8, f.Panel9, f.FieldPlateStop);
-        else
-          BoardCell(f, f.Panel20, f.Panel21, f.PdpStop);
+        if (cell.sequence == Sequence::FieldPlate0873) BoardCell(f, f.Panel8, f.Panel9, f.FieldPlateStop);
+        else BoardCell(f, f.Panel20, f.Panel21, f.PdpStop);
       };
       Formstart->Test08731->trigger();
       break;
@@ -613,10 +610,8 @@ TEST_P(StopTablePanelsTest, TheStopWins) {
         ASSERT_EQ(w, Testform0918);
         ran = true;
         TTestform0918& f = *Testform0918;
-        if (cell.sequence == Sequence::Chopper0918)
-          BoardCell(f, f.Panel24, f.Panel23, f.ChopperStop);
-        else
-          BoardCell(f, f.Panel8, f.Panel9, f.FieldPlateStop);
+        if (cell.sequence == Sequence::Chopper0918) BoardCell(f, f.Panel24, f.Panel23, f.ChopperStop);
+        else BoardCell(f, f.Panel8, f.Panel9, f.FieldPlateStop);
       };
       Formstart->Test09181->trigger();
       break;

@@ -650,9 +650,10 @@ TEST_F(LoaderTest, ALostPortEndsTheReadBackAtOnce) {
       took = t.elapsed();
       EXPECT_TRUE(bootloader->LMDSpeedButton1->isEnabled());
       EXPECT_TRUE(bootloader->LMDSpeedButton3->isEnabled());
-      EXPECT_TRUE(MessageTexts().filter(verify ? "read, Flash read/verify not finished!"
-                                               : "  Characters read, flash read not finished!")
-                      .size() == 1)
+      EXPECT_TRUE(
+          MessageTexts()
+              .filter(verify ? "read, Flash read/verify not finished!" : "  Characters read, flash read not finished!")
+              .size() == 1)
           << MessageTexts().join(" | ").toStdString();
     });
     EXPECT_GE(took, 200);
