@@ -265,6 +265,7 @@ void TTestform0918::OutputEdit(int output) {
     Edit3->setText(QStringLiteral("5,000"));
   }
   const double v = setzespannung(output, volts);
+  if (LastRequestCut()) return;  // the user's stop cut it short: nothing was read back
   readBack[output - 1]->setText(FormatVolts(v));
   SetColor(readBack[output - 1], AnalogError ? kRed : kWindowColor);
 }
