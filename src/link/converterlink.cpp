@@ -238,6 +238,9 @@ void ConverterLink::SetLeastWaitMs(int ms) { leastWaitMs = std::max(0, ms); }
 bool ConverterLink::WaitFor(const std::function<bool()>& done, int timeoutMs, int expectBytes) {
   LinkClaim claim(*this);
   if (!claim) return false;
+  // Nothing comes over a port that is gone (the adapter unplugged, the line
+  // lost): the wait ends at once.
+  if (ComPort && !ComPort->Connected()) return false;
   QElapsedTimer clock;
   clock.start();
   RunWait(*this, done, timeoutMs, clock, expectBytes);

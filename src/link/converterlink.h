@@ -239,9 +239,11 @@ class ConverterLink : public QObject {
   // (for example for ReplyComplete after SendWaitAck): runs window messages,
   // the receive handler among them, until done() holds, the port fails or
   // timeoutMs have passed; costs no CPU meanwhile. Returns done() at the end,
-  // false after a port failure. Refused (false at once) while another wait
-  // runs. expectBytes: how many bytes must still arrive before done() can
-  // hold; the port then wakes the program once for them. 1 when unknown.
+  // false after a port failure, and false at once while the port is not open
+  // (nothing comes over a port that is gone). Refused (false at once) while
+  // another wait runs. expectBytes: how many bytes must still arrive before
+  // done() can hold; the port then wakes the program once for them. 1 when
+  // unknown.
   bool WaitFor(const std::function<bool()>& done, int timeoutMs, int expectBytes = 1);
   // Sends the first `size` bytes of BlockBuffer and returns without a wait
   // (the data of a block whose header was answered). False when they could

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <algorithm>
 
 #include "common/filemessage.h"
@@ -15,6 +16,7 @@
 #include "monitor/statuswords.h"
 #include "monitor/variableseteditor.h"
 #include "platform/filedialog.h"
+#include "platform/inputgate.h"
 #include "platform/msgbox.h"
 #include "services/messages.h"
 #include "services/services.h"
@@ -90,6 +92,7 @@ void ServiceConsole::Build() {
   Panel2 = f.Add<TPanel>("Panel2", QStringLiteral("Störung "));
   connect(Panel5, &QPushButton::clicked, this, &ServiceConsole::Panel5Click);
   connect(Panel4, &QPushButton::clicked, this, &ServiceConsole::Panel4Click);
+  MarkStopControl(Panel4);
   f.NewRow();
   Label14 = f.Add<QLabel>("Label14", QStringLiteral("Drehzahlvorgabe"));
   SpinEdit2 = f.Add<TTypedSpinEdit>("SpinEdit2");
@@ -309,12 +312,50 @@ void ServiceConsole::FormKeyDown(int& key, Qt::KeyboardModifiers mods) {
   }
 }
 
+void ServiceConsole::keyPressEvent(QKeyEvent* event) {
+  // Without the key preview (newer map) the window sees a key that no
+  // control took: Esc closes it once (a held Esc does not go on to the
+  // windows beneath).
+  if (!KeyPreview && event->key() == Qt::Key_Escape) {
+    if (!event->isAutoRepeat()) Close();
+    return;
+  }
+  KavexForm::keyPressEvent(event);
+}
+
 void ServiceConsole::Panel5Click() {
+  // The user starts: the latch of an earlier stop is cleared.
+  Link().ClearStopLatch();
   StartPending = true;
   SetPointPending = true;
 }
 
-void ServiceConsole::Panel4Click() { StopPending = true; }
+void ServiceConsole::Panel4Click() {
+  // STOP goes out now, in the turn that runs (a tick that waited for the
+  // converter goes on after it), and nothing the user started before is
+  // sent after it.
+  Link().LatchStop();
+  StartPending = false;
+  StopPending = false;
+  SendStopNow();
+}
+
+void ServiceConsole::SendStopNow() {
+  if (Link().LinkBusy) {
+    // Inside the wait of another operation: as soon as it has ended.
+    SendStopAfterOperation();
+    return;
+  }
+  Link().InTurn([this] { SendSpindleCommand(kCmdStopSpindle, true); });
+}
+
+void ServiceConsole::SendStopAfterOperation() {
+  closeStopWaiting_ = false;
+  connect(&Link(), &ConverterLink::turnFree, this, &ServiceConsole::OnTurnFree,
+          Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+  const ConverterLink::Start started = Link().StartCommand([this] { SendSpindleCommand(kCmdStopSpindle, true); });
+  if (started == ConverterLink::Start::Refused) closeStopWaiting_ = true;
+}
 
 // ---- activation and close -------------------------------------------------------------
 
@@ -395,10 +436,15 @@ void ServiceConsole::FormActivate() {
   }
   layoutDone_ = true;
   timerOn_ = true;
+  // While the console polls, Esc and its close box are a user's stop.
+  SetStopWindow(this, true);
   Timer1->start(TickIntervalMs);
 }
 
 void ServiceConsole::FormClose() {
+  SetStopWindow(this, false);
+  // What a running tick has still to do is for a console on screen.
+  if (tickRunning_) tickCut_ = true;
   if (!closeDone_) {
     timerOn_ = false;
     Timer1->stop();
@@ -407,16 +453,11 @@ void ServiceConsole::FormClose() {
     StartPending = false;
     SetPointPending = false;
     if (Link().ComPort && Link().ComPort->Connected()) {
-      // The STOP of a close is never lost: it goes out now, or right after
-      // the running tick or operation.
-      closeStopWaiting_ = false;
-      connect(&Link(), &ConverterLink::turnFree, this, &ServiceConsole::OnTurnFree,
-              Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
-      const ConverterLink::Start started = Link().StartCommand([this] {
-        SendSpindleCommand(kCmdStopSpindle, true);
-        StopPending = false;
-      });
-      if (started == ConverterLink::Start::Refused) closeStopWaiting_ = true;
+      // Closing is a stop: latched, and the STOP goes out now (or, inside
+      // the wait of another operation, right after it); it is never lost.
+      Link().LatchStop();
+      StopPending = false;
+      SendStopNow();
     }
   }
   for (QWidget* w : AnalogView) w->hide();
@@ -457,14 +498,7 @@ void ServiceConsole::OnTurnFree() {
     waitingTurn_ = false;
     Timer1Timer();
   }
-  if (closeStopWaiting_) {
-    closeStopWaiting_ = false;
-    const ConverterLink::Start started = Link().StartCommand([this] {
-      SendSpindleCommand(kCmdStopSpindle, true);
-      StopPending = false;
-    });
-    if (started == ConverterLink::Start::Refused) closeStopWaiting_ = true;
-  }
+  if (closeStopWaiting_) SendStopAfterOperation();
 }
 
 void ServiceConsole::Timer1Timer() {
@@ -482,12 +516,18 @@ void ServiceConsole::Timer1Timer() {
     return;
   }
   waitingTurn_ = false;
+  tickRunning_ = true;
+  tickCut_ = false;
   RunTick();
+  tickRunning_ = false;
   turn.Release();
   RestartTimer();
 }
 
 void ServiceConsole::SendSpindleCommand(std::uint8_t command, bool report) {
+  // No START goes out after a user's stop until the user starts again; one
+  // refused for it is no fault of the line.
+  if (command == kCmdStartSpindle && Link().StopLatched()) return;
   kavex::Link().SetRequestCommand(command);
   bool answered = false;
   const int baud = Link().ComPort ? Link().ComPort->BaudRate : 0;
@@ -499,7 +539,9 @@ void ServiceConsole::SendSpindleCommand(std::uint8_t command, bool report) {
     // At rates other than 9,600 the converter's answer is not to be relied on.
     if (baud != 9600) report = false;
   }
-  if (!answered && report && !Link().PortFailed)
+  // A port failure has been shown already; a request the user's stop cut
+  // short failed for no fault of the converter.
+  if (!answered && report && !Link().PortFailed && !Link().WaitCutByStop())
     services::Msg().ShowMsg(services::Msg().MsgNoResponse, services::Msg().MsgCaptionError, MB_OK);
 }
 
@@ -531,29 +573,34 @@ void ServiceConsole::ShowRow(int i, std::uint16_t w) {
 }
 
 void ServiceConsole::RunTick() {
+  // A close during the tick ends it after the request it is at.
   if (StopPending) {
     SendSpindleCommand(kCmdStopSpindle, true);
     StopPending = false;
   }
+  if (tickCut_) return;
   if (SetPointPending) {
-    spindlereq::SendSetPoint(SetPoint);
     SetPointPending = false;
+    spindlereq::SendSetPoint(SetPoint);
   }
+  if (tickCut_) return;
   if (StartPending) {
-    SendSpindleCommand(kCmdStartSpindle, true);
     StartPending = false;
+    SendSpindleCommand(kCmdStartSpindle, true);
   }
+  if (tickCut_) return;
   const console::ConsoleAddressSet set = console::ConsoleAddressSetFor(Link().TypeCode, newerMap_);
   std::uint16_t w = 0;
   if (set.actualSpeed != 0) {
     if (spindlereq::ReadWord(set.actualSpeed, w)) {
       PutText(Edit1, QString::number(w * 10));
-    } else {
+    } else if (!Link().WaitCutByStop()) {
       Panel6->SetColor(status::Red());
       Panel6->setText(QStringLiteral("RS232 Fehler !"));
     }
   }
   for (int i = 0; i < varset::kRows; ++i) {
+    if (tickCut_) return;
     // Rows changed during the tick count from the next request on.
     const varset::VariableAddress a = VariableAddresses[std::size_t(i)];
     const Row& r = Rows[std::size_t(i)];
@@ -562,6 +609,8 @@ void ServiceConsole::RunTick() {
       continue;
     }
     const bool answered = spindlereq::ReadWord(console::RowAddress(a.Page, a.Adr, newerMap_), w);
+    // A read the user's stop cut short leaves the row as it was.
+    if (!answered && Link().WaitCutByStop()) continue;
     const bool isStatus = console::IsStatusRow(a.Page, a.Adr, newerMap_);
     if (isStatus) showstatus(answered, w);
     if (!answered) {
@@ -577,17 +626,21 @@ void ServiceConsole::RunTick() {
       Panel2->setText(ind.text);
     }
   }
-  if (!set.HasIo()) return;
+  if (!set.HasIo() || tickCut_) return;
   for (int n = 0; n < 3; ++n) {
+    if (tickCut_) return;
     if (set.analogIn[n] != 0 && spindlereq::ReadWord(set.analogIn[n], w))
       AnalogIn[std::size_t(n)]->setText(console::VoltText(console::AnalogInVolts(w, n == 1 && set.in2Halved)));
   }
   for (int n = 0; n < 3; ++n) {
+    if (tickCut_) return;
     if (set.analogOut[n] != 0 && spindlereq::ReadWord(set.analogOut[n], w))
       AnalogOut[std::size_t(n)]->setText(
           console::VoltText(console::AnalogOutVolts(w, newerMap_, n == 0 && set.out1Doubled)));
   }
+  if (tickCut_) return;
   if (spindlereq::ReadWord(set.digitalIn, w)) SetDElight(w);
+  if (tickCut_) return;
   if (spindlereq::ReadWord(set.digitalOut, w)) SetDOlight(w);
 }
 

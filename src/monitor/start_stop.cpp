@@ -4,13 +4,14 @@
 #include <algorithm>
 
 #include "common/localformat.h"
+#include "common/statuswords.h"
 #include "link/converterlink.h"
-#include "services/messages.h"
-#include "services/services.h"
 #include "monitor/activecurve.h"
 #include "monitor/spindlerequests.h"
-#include "common/statuswords.h"
+#include "platform/inputgate.h"
 #include "platform/msgbox.h"
+#include "services/messages.h"
+#include "services/services.h"
 
 TStartStop* StartStop = nullptr;
 
@@ -62,6 +63,7 @@ TStartStop::TStartStop() : StartStopPanel(QStringLiteral("StartStop")) {
   Button4 = f.Add<QPushButton>("Button4", QStringLiteral("Starte Zyklus"));
   Button1 = f.Add<QPushButton>("Button1", QStringLiteral("Stop Zyklus"));
   for (QPushButton* b : {ButtonOnTime, ButtonOffTime, Button5, Button4, Button1}) b->setAutoDefault(false);
+  kavex::MarkStopControl(Button1);
 
   connect(TrackBar1, &QSlider::valueChanged, this, &TStartStop::TrackBar1Change);
   connect(SpinEdit2, &kavex::TTypedSpinEdit::Entered, this, &TStartStop::SpinEdit2Enter);
@@ -112,13 +114,9 @@ void TStartStop::FormActivate() {
 
 void TStartStop::FormClose() {
   SetTimer11(false);
-  // Nothing pending survives the close: the next showing starts nothing by
-  // itself, and a running cycle ends.
-  StopPending = false;
-  StartPending = false;
-  SetPointPending = false;
-  Cycle.Cancel();
-  SendCloseStop();
+  // Closing is a stop: nothing pending survives it (the next showing starts
+  // nothing by itself), a running cycle ends, and the STOP goes out now.
+  CloseStop();
 }
 
 bool TStartStop::InCycleEdit() const {
@@ -181,12 +179,16 @@ void TStartStop::SpinEdit2KeyDown(int qtKey) {
   }
 }
 
-void TStartStop::Button4Click() { Cycle.Start(SpinEdit1->value() * 10, SpinEdit3->value() * 10, SpinEdit4->value()); }
-
-void TStartStop::Button1Click() {
-  Cycle.Cancel();
-  StopPending = true;
+void TStartStop::Button4Click() {
+  UserStart();
+  Cycle.Start(SpinEdit1->value() * 10, SpinEdit3->value() * 10, SpinEdit4->value());
 }
+
+// "Stop Zyklus" ends the cycle and stops the spindle now; STOP ! ends the
+// cycle too (its next START would find the stop latched).
+void TStartStop::Button1Click() { UserStop(); }
+
+void TStartStop::CancelOwnRun() { Cycle.Cancel(); }
 
 bool TStartStop::SendCommand(std::uint8_t command) {
   // START and STOP go out as 3-byte requests; the two bytes behind the
@@ -211,10 +213,7 @@ QString TStartStop::FaultText() const { return services::Msg().MsgFault; }
 
 void TStartStop::TickTail() {
   std::uint16_t raw = 0;
-  if (kavex::spindlereq::ReadWord(Registers().slip, raw))
-    Edit2->setText(QString::number(kavex::startstop::SlipRpm(raw)));
-  else
-    LinkError();
+  if (Read(Registers().slip, raw)) Edit2->setText(QString::number(kavex::startstop::SlipRpm(raw)));
   if (!Cycle.CycleActive) return;
   const auto r = Cycle.Step(SpinEdit1->value() * 10, SpinEdit3->value() * 10);
   if (r.countChanged) Button5->setText(QStringLiteral("Anzahl ") + QString::number(Cycle.CyclesLeft));

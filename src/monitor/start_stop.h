@@ -54,6 +54,7 @@ class TStartStop : public kavex::StartStopPanel {
   QString StatusOkText() const override;
   QString FaultText() const override;
   void TickTail() override;
+  void CancelOwnRun() override;
 
  private:
   // The typed or stepped value counts: font black, hint hidden, slider and

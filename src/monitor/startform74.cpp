@@ -10,6 +10,8 @@ Tstartform0743* startform0743 = nullptr;
 
 Tstartform0743::Tstartform0743() : StartStopPanel(QStringLiteral("startform0743")) {
   SetCaption(QStringLiteral("Start/Stop Platform_74"));
+  // Esc closes the panel, as the close box does: both stop the spindle.
+  KeyPreview = true;
   kavex::FormLayout f(this, 6);
   BuildReadouts(f, {100, "100V", 1000, "1000W", "0W"});
   f.Add<QLabel>("LabelSetPoint", QStringLiteral("Drehzahlvorgabe"));
@@ -46,10 +48,13 @@ void Tstartform0743::FormActivate() { SetBitCaptions(); }
 
 void Tstartform0743::FormClose() {
   SetTimer11(false);
-  StopPending = false;
-  StartPending = false;
-  SetPointPending = false;
-  SendCloseStop();
+  CloseStop();
+}
+
+void Tstartform0743::FormKeyDown(int& key, Qt::KeyboardModifiers) {
+  if (key != kavex::VK_ESCAPE) return;
+  key = 0;
+  Close();
 }
 
 void Tstartform0743::SpinEdit2Change() {

@@ -21,6 +21,7 @@ class Tstartform0743 : public kavex::StartStopPanel {
 
   void FormActivate() override;
   void FormClose() override;
+  void FormKeyDown(int& key, Qt::KeyboardModifiers mods) override;
 
  public slots:
   void SpinEdit2Change();

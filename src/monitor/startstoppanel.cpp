@@ -5,9 +5,10 @@
 #include <QVBoxLayout>
 
 #include "link/converterlink.h"
-#include "services/services.h"
 #include "monitor/spindlerequests.h"
 #include "monitor/statuswords.h"
+#include "platform/inputgate.h"
+#include "services/services.h"
 
 namespace kavex {
 
@@ -39,6 +40,7 @@ void StartStopPanel::BuildReadouts(FormLayout& f, const GaugeScale& scale) {
   // START, and the two indicators act as START too; STOP.
   for (TPanel* p : {Panel5, Panel6, Panel2}) connect(p, &QPushButton::clicked, this, &StartStopPanel::Panel5Click);
   connect(Panel4, &QPushButton::clicked, this, &StartStopPanel::Panel4Click);
+  MarkStopControl(Panel4);
 }
 
 QWidget* StartStopPanel::BuildGauges(const GaugeScale& scale) {
@@ -130,6 +132,7 @@ void StartStopPanel::SetBitCaptions() {
 
 void StartStopPanel::SetTimer11(bool on) {
   timerOn_ = on;
+  SetStopWindow(this, on);
   if (!on) {
     Timer11->stop();
     waitingTurn_ = false;
@@ -146,23 +149,53 @@ void StartStopPanel::WatchLink() {
 }
 
 void StartStopPanel::SendOrComplain(std::uint8_t command) {
-  // A port failure has already been shown to the user.
-  if (!SendCommand(command) && !Link().PortFailed) ShowNoResponse();
+  // No START goes out after a user's stop until the user starts again; a
+  // START refused for it is no fault of the line.
+  if (command == kCmdStartSpindle && Link().StopLatched()) return;
+  // A port failure has already been shown to the user, and a request the
+  // user's stop cut short failed for no fault of the converter.
+  if (!SendCommand(command) && !Link().PortFailed && !Link().WaitCutByStop()) ShowNoResponse();
 }
 
+void StartStopPanel::UserStart() { Link().ClearStopLatch(); }
+
 void StartStopPanel::Panel5Click() {
+  UserStart();
   StartPending = true;
   SetPointPending = true;
 }
 
-void StartStopPanel::Panel4Click() { StopPending = true; }
+void StartStopPanel::Panel4Click() { UserStop(); }
+
+void StartStopPanel::UserStop() {
+  Link().LatchStop();
+  CancelOwnRun();
+  StartPending = false;
+  StopPending = false;
+  SendStopNow();
+}
+
+void StartStopPanel::CloseStop() {
+  // What the tick has still to do is for a panel on screen.
+  if (tickRunning_) tickCut_ = true;
+  SetPointPending = false;
+  UserStop();
+}
+
+void StartStopPanel::SendStopNow() {
+  if (Link().LinkBusy) {
+    SendStopAfterOperation();
+    return;
+  }
+  Link().InTurn([this] { SendOrComplain(kCmdStopSpindle); });
+}
 
 void StartStopPanel::OnTurnFree() {
   if (waitingTurn_ && timerOn_) {
     waitingTurn_ = false;
     Timer11Timer();
   }
-  if (closeStopWaiting_) SendCloseStop();
+  if (closeStopWaiting_) SendStopAfterOperation();
 }
 
 void StartStopPanel::Timer11Timer() {
@@ -176,7 +209,10 @@ void StartStopPanel::Timer11Timer() {
     return;
   }
   waitingTurn_ = false;
+  tickRunning_ = true;
+  tickCut_ = false;
   RunTick();
+  tickRunning_ = false;
   turn.Release();
   if (timerOn_) Timer11->start(TickIntervalMs);
 }
@@ -186,47 +222,51 @@ void StartStopPanel::LinkError() {
   Panel6->setText(LinkErrorText());
 }
 
+bool StartStopPanel::Read(std::uint16_t address, std::uint16_t& value) {
+  if (spindlereq::ReadWord(address, value)) return true;
+  if (!Link().WaitCutByStop()) LinkError();
+  return false;
+}
+
 void StartStopPanel::RunTick() {
+  // A close during the tick ends it after the request it is at.
   if (StopPending) {
     SendOrComplain(kCmdStopSpindle);
     StopPending = false;
   }
+  if (tickCut_) return;
   if (StartPending) {
-    SendOrComplain(kCmdStartSpindle);
     StartPending = false;
+    SendOrComplain(kCmdStartSpindle);
   }
+  if (tickCut_) return;
   const startstop::PollRegisters r = Registers();
   std::uint16_t v = 0;
-  if (spindlereq::ReadWord(r.status, v)) {
+  if (Read(r.status, v)) {
     status::Fillstatus(StatusBoxes, v);
     Panel5->SetColor(status::Running(v) ? status::Green() : status::Grey());
     Panel4->SetColor(status::Running(v) ? status::Grey() : status::Red());
     const bool notReady = status::NotReady(v);
     Panel6->SetColor(notReady ? status::Red() : status::Green());
     Panel6->setText(notReady ? NotReadyText() : ReadyText());
-  } else {
-    LinkError();
   }
-  if (spindlereq::ReadWord(r.error, v)) {
+  if (tickCut_) return;
+  if (Read(r.error, v)) {
     status::Fillfehler(ErrorBoxes, v);
     Panel2->SetColor(v == 0 ? status::Green() : status::Red());
     Panel2->setText(v == 0 ? StatusOkText() : FaultText());
-  } else {
-    LinkError();
   }
-  if (spindlereq::ReadWord(r.voltage, v)) {
+  if (tickCut_) return;
+  if (Read(r.voltage, v)) {
     startstop::FeedFilter(VoltageSum, VoltageAvg, v);
     B3->setText(QString::number(static_cast<long long>(VoltageAvg / 10.0)));
     Gauge1->SetProgress(v / 10);
-  } else {
-    LinkError();
   }
+  if (tickCut_) return;
   std::uint16_t reference = 0;
-  if (!spindlereq::ReadWord(r.referenceCurrent, reference)) {
-    reference = 0;
-    LinkError();
-  }
-  if (spindlereq::ReadWord(r.current, v)) {
+  if (!Read(r.referenceCurrent, reference)) reference = 0;
+  if (tickCut_) return;
+  if (Read(r.current, v)) {
     startstop::FeedFilter(CurrentSum, CurrentAvg, v);
     B1->setText(startstop::AmpereText(CurrentAvg));
     const startstop::RelativeCurrent rel = startstop::CurrentPercent(v, reference);
@@ -234,26 +274,24 @@ void StartStopPanel::RunTick() {
       Gauge2->SetProgress(static_cast<int>(rel.percent));
       Gauge2->SetForeColor(rel.over ? status::Red() : status::Blue());
     }
-  } else {
-    LinkError();
   }
+  if (tickCut_) return;
   const int watts = startstop::PowerWatts(CurrentAvg, VoltageAvg, ThreePhasePower());
   B2->setText(QString::number(watts));
   Gauge3->SetProgress(watts);
   if (SetPointPending) {
-    if (!spindlereq::SendSetPoint(SetPoint)) LinkError();
     SetPointPending = false;
+    if (!spindlereq::SendSetPoint(SetPoint) && !Link().WaitCutByStop()) LinkError();
   }
-  if (spindlereq::ReadWord(r.actualSpeed, v))
-    ShowSpeed(v);
-  else
-    LinkError();
+  if (tickCut_) return;
+  if (Read(r.actualSpeed, v)) ShowSpeed(v);
+  if (tickCut_) return;
   TickTail();
 }
 
 void StartStopPanel::ShowSpeed(std::uint16_t raw) { Edit1->setText(QString::number(raw * 10)); }
 
-void StartStopPanel::SendCloseStop() {
+void StartStopPanel::SendStopAfterOperation() {
   WatchLink();
   closeStopWaiting_ = false;
   const ConverterLink::Start started = Link().StartCommand([this] { SendOrComplain(kCmdStopSpindle); });

@@ -66,6 +66,7 @@ class StartStopPanel : public KavexForm {
   double CurrentAvg = 0;
 
   // Switches the poll tick on or off (a tick that runs finishes first).
+  // While it is on, Esc and the close box of the panel are a user's stop.
   void SetTimer11(bool on);
   bool Timer11On() const { return timerOn_; }
 
@@ -93,9 +94,17 @@ class StartStopPanel : public KavexForm {
   virtual void TickTail() {}
   // Puts the 32 bit captions in the current language.
   void SetBitCaptions();
-  // Sends the STOP of a close, as a user command: after the running poll
-  // tick or other operation, never lost.
-  void SendCloseStop();
+  // A user's stop (STOP !, a close, Esc): latched, nothing pending left to
+  // start, and the STOP sent now, in the turn that runs (a tick that waited
+  // for the converter when the stop came goes on after it).
+  void UserStop();
+  // The user starts: the latch of an earlier stop is cleared.
+  void UserStart();
+  // The stop of a closing panel: the same, and the running tick ends after
+  // the request it is at.
+  void CloseStop();
+  // A stop also ends what the panel runs by itself (the timed cycle).
+  virtual void CancelOwnRun() {}
   // Builds the buttons, the status and error columns, the gauges with their
   // scales and the read-outs beside them, and binds the START and STOP panels.
   struct GaugeScale {
@@ -108,6 +117,9 @@ class StartStopPanel : public KavexForm {
   void BuildReadouts(FormLayout& f, const GaugeScale& scale);
   // Panel6 shows the link error.
   void LinkError();
+  // A read of the tick; false when not answered (the link error shown,
+  // unless the user's stop cut it short).
+  bool Read(std::uint16_t address, std::uint16_t& value);
 
  private:
   QWidget* BuildBits();
@@ -116,7 +128,13 @@ class StartStopPanel : public KavexForm {
   void OnTurnFree();
   void WatchLink();
   void SendOrComplain(std::uint8_t command);
+  // Sends the STOP now; inside the wait of another operation (a close that
+  // came through a timer), as soon as that operation has ended.
+  void SendStopNow();
+  void SendStopAfterOperation();
   bool timerOn_ = false;
+  bool tickRunning_ = false;
+  bool tickCut_ = false;
   bool waitingTurn_ = false;
   bool closeStopWaiting_ = false;
 };

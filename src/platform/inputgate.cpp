@@ -126,15 +126,25 @@ class InputGate : public QWindowSystemEventHandler {
     if (auto* d = QAbstractEventDispatcher::instance()) d->wakeUp();
   }
 
-  // Delivers the stops that cut a wait, and those a closed box had blocked.
+  // Delivers the stops that cut a wait, and those a closed box had blocked:
+  // each as soon as its window takes input again (the window may itself be
+  // shown modally, so another modal window may still be open).
   void DeliverStops() {
     std::vector<EventPtr> now = std::move(cutStops_);
     cutStops_.clear();
-    if (!QGuiApplication::modalWindow() && !blockedStops_.empty()) {
-      for (auto& e : blockedStops_) now.push_back(std::move(e));
-      blockedStops_.clear();
-      ++Deliveries().afterBox;
+    bool afterBox = false;
+    for (auto it = blockedStops_.begin(); it != blockedStops_.end();) {
+      const QWindow* window = WindowOf(it->get());
+      if (window && Blocked(window)) {
+        ++it;
+        continue;
+      }
+      // A window that has gone takes no stop.
+      if (window) now.push_back(std::move(*it));
+      it = blockedStops_.erase(it);
+      afterBox = true;
     }
+    if (afterBox) ++Deliveries().afterBox;
     for (auto& e : now) QGuiApplicationPrivate::processWindowSystemEvent(e.get());
   }
 

@@ -73,6 +73,8 @@ bool FlashDumpComplete() { return Link().BulkBlockComplete(); }
 
 int FlashDumpReceived() { return Link().RxCount(); }
 
+bool PortAlive() { return Link().ComPort && Link().ComPort->Connected() && !Link().PortFailed; }
+
 bool EchoLoginTry() {
   Link().SetRequestCommand(kEchoCmdLogin);
   return Link().SendByteMeasureFast() && Link().ReplyFrame[0] == kEchoReplyLogin;

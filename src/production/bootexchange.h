@@ -47,6 +47,8 @@ bool StartFlashDump();
 bool FlashDumpComplete();
 // Bytes of the dump received so far.
 int FlashDumpReceived();
+// The port is open and has not failed since the last wait began.
+bool PortAlive();
 
 // ---- echo loader (the other types) ------------------------------------------------
 // One login try [0D]: 0xAA within 30 ms.

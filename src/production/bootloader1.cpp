@@ -656,6 +656,8 @@ bool Tbootloader::ReceiveDump() {
     kavex::Link().WaitFor(over, int(std::min<qint64>(left, 100)),
                           std::max(1, kDumpSize - kavex::loader::FlashDumpReceived()));
     ProgressBar2->setValue(std::min(kavex::loader::FlashDumpReceived(), kDumpSize - 1));
+    // The port is gone (the user has been told): nothing more can come.
+    if (!kavex::loader::PortAlive()) break;
     kavex::LetUserAct();
   }
   return kavex::loader::FlashDumpComplete();

@@ -25,8 +25,11 @@ void TestState::SetVolts(int volts) {
 void TestState::SwitchOff() {
   AllZeroPending = true;
   DcLinkOn = false;
-  // A set value still pending would switch the DC link on again first.
+  // A set value still pending would switch the DC link on again first; a
+  // pair or the self-test still pending would drive the bridge after it.
   DcLinkPending = false;
+  PairPending.fill(false);
+  TestPending = false;
 }
 
 std::vector<Command> TakePending(TestState& state) {

@@ -62,7 +62,8 @@ struct TestState {
   // The set voltage changed: sent only while the DC link is on.
   void SetVolts(int volts);
   // "Aus", "ESC" and closing: everything off by "all off"; no set value,
-  // also none that "EIN" left pending.
+  // also none that "EIN" left pending, and no pair or self-test that was
+  // chosen before.
   void SwitchOff();
   // A pair chosen (index into kPairCommands).
   void ChoosePair(int index) { PairPending[std::size_t(index)] = true; }

@@ -67,7 +67,7 @@ TTestform0873::TTestform0873() : TestBoardForm(QStringLiteral("Testform0873"), F
   OnClick(Button8, &TTestform0873::Button8Click);
   OnClick(Button5, &TTestform0873::Button5Click);
   OnClick(Button6, &TTestform0873::Button6Click);
-  OnClick(Panel18, &TTestform0873::Panel18Click);
+  OnStopClick(Panel18, &TTestform0873::Panel18Click);
   FormCreate();
 }
 
@@ -76,6 +76,8 @@ void TTestform0873::FormCreate() { OutputByte = kOutputsReleased; }
 void TTestform0873::FormActivate() {
   ActivateCommon();
   const Reply presence = SendFrame(PresenceFrame(), kTimeoutShort);
+  // Closed meanwhile (Esc, the close box): nothing more to set up.
+  if (!isVisible()) return;
   if (PresenceOk(presence.answered, presence.bytes))
     Say(QStringLiteral("Logikplatte gefunden !!"), QStringLiteral("OK !"));
   else
@@ -89,16 +91,19 @@ void TTestform0873::FormActivate() {
 // ---- ADC tests ---------------------------------------------------------------------
 
 std::uint16_t TTestform0873::setzespannungadc(double volts) {
-  auto failed = [this] {
+  auto failed = [this](const Reply& r) {
+    // A request the user's stop cut short is no link failure.
+    if (r.cut) return;
     rs232error();
     Timer9->stop();
     AdcStop = 1;
   };
-  if (!Good(SendValue(TestCmdSetAnalogOut1, FirstSetValueOut1(volts), kTimeoutAnalogFirst), TestCmdSetAnalogOut1))
-    failed();
+  const Reply out1 = SendValue(TestCmdSetAnalogOut1, FirstSetValueOut1(volts), kTimeoutAnalogFirst);
+  if (!Good(out1, TestCmdSetAnalogOut1)) failed(out1);
   QThread::msleep(unsigned(Scaled(100)));
   const std::uint16_t out2 = FirstSetValueOut2(volts);
-  if (!Good(SendValue(TestCmdSetAnalogOut2, out2, kTimeoutAnalogFirst), TestCmdSetAnalogOut2)) failed();
+  const Reply r2 = SendValue(TestCmdSetAnalogOut2, out2, kTimeoutAnalogFirst);
+  if (!Good(r2, TestCmdSetAnalogOut2)) failed(r2);
   PumpOnce();
   return out2;
 }
@@ -112,7 +117,9 @@ void TTestform0873::AdcTest(double reference, TPanel* button) {
   const Frame frame = TestValueFrame(TestCmdReadAdc, out2);
   Reply r;
   for (int i = 0; i < 3; ++i) r = SendBlock(frame, kTimeoutAdcBlock);
-  if (AdcBlockOk(r.answered, r.bytes)) {
+  if (r.cut) {
+    // The user stopped the test: this pass measured nothing.
+  } else if (AdcBlockOk(r.answered, r.bytes)) {
     for (int n = 0; n < 8; ++n) {
       const double v = FirstAdcVolts(n, AdcBlockWord(r.bytes, n));
       Measured[n]->setText(FormatVolts(v));
@@ -136,9 +143,11 @@ void TTestform0873::Button6Click() { AdcCircle(2.5, Button6, Button5); }
 
 void TTestform0873::Panel18Click() {
   Timer9->stop();
-  AdcStop = 1;
-  // Only a missing answer counts here.
-  if (!Send(TestCmdBridgeStop, OutputByte, kTimeoutShort).answered) rs232error();
+  // The stop's own request goes out first (once the test is stopped, the
+  // rest of its pass sends nothing). Only a missing answer counts here.
+  const Reply r = Send(TestCmdBridgeStop, OutputByte, kTimeoutShort);
+  if (!r.answered) Complain(r);
+  TakeStop(AdcStop);
 }
 
 void TTestform0873::Timer9Timer() { Blink(Panel18); }

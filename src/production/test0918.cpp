@@ -117,13 +117,13 @@ TTestform0918::TTestform0918() : TestBoardForm(QStringLiteral("Testform0918"), F
 
   OnClick(Button5, &TTestform0918::Button5Click);
   OnClick(Button6, &TTestform0918::Button6Click);
-  OnClick(Panel16, &TTestform0918::Panel16Click);
+  OnStopClick(Panel16, &TTestform0918::Panel16Click);
   OnClick(Button7, &TTestform0918::Button7Click);
   OnClick(Button8, &TTestform0918::Button8Click);
-  OnClick(Panel18, &TTestform0918::Panel18Click);
+  OnStopClick(Panel18, &TTestform0918::Panel18Click);
   OnClick(Panel22, &TTestform0918::Panel22Click);
   OnClick(Panel24, &TTestform0918::Panel24Click);
-  OnClick(Panel23, &TTestform0918::Panel23Click);
+  OnStopClick(Panel23, &TTestform0918::Panel23Click);
   auto onEnter = [this](QLineEdit* e, void (TTestform0918::*handler)(int)) {
     connect(e, &QLineEdit::returnPressed, this, [this, handler] { Run([this, handler] { (this->*handler)(VK_RETURN); }); });
   };
@@ -140,9 +140,12 @@ TTestform0918::TTestform0918() : TestBoardForm(QStringLiteral("Testform0918"), F
 
 void TTestform0918::FormActivate() {
   ActivateCommon();
-  if (testlink::PortName().toUpper() != QLatin1String("COM8") &&
-      !Good(Send(TestCmdSetOutputs, OutputByte, kTimeoutShort), TestCmdSetOutputs))
-    rs232error();
+  if (testlink::PortName().toUpper() != QLatin1String("COM8")) {
+    const Reply r = Send(TestCmdSetOutputs, OutputByte, kTimeoutShort);
+    if (!Good(r, TestCmdSetOutputs)) Complain(r);
+    // Closed meanwhile (Esc, the close box): nothing more to set up.
+    if (!isVisible()) return;
+  }
   // A damaged test parameter file ends the activation after its box.
   if (services::TestMenuFlag() == 1 && !LoadTestFile(QStringLiteral("Test0918.ps5"))) return;
 
@@ -198,6 +201,8 @@ void TTestform0918::keyPressEvent(QKeyEvent* event) {
 double TTestform0918::setzespannung(int output, double volts) {
   const std::uint8_t op = output == 1 ? TestCmdSetAnalogOut1 : output == 2 ? TestCmdSetAnalogOut2 : TestCmdSetAnalogOut3;
   const Reply r = SendValue(op, SecondSetValue(volts), kTimeoutAnalogSecond);
+  // A request the user's stop cut short is no link failure.
+  if (r.cut) return 0.0;
   if (!Good(r, op)) {
     rs232error();
     Timer8->stop();
@@ -217,12 +222,14 @@ void TTestform0918::AnalogPass() {
   QLineEdit* set[] = {Edit1, Edit2, Edit3};
   for (int out = 1; out <= 3; ++out) {
     setzespannung(out, 1.0);
+    if (LastRequestCut()) return;  // the user stopped the test
     if (AnalogError) SetColor(readBack[out - 1], kRed);
   }
   const double high[] = {9.0, 9.0, 5.0};
   for (int out = 1; out <= 3; ++out) {
     set[out - 1]->setText(FormatVolts(high[out - 1]));
     const double v = setzespannung(out, high[out - 1]);
+    if (LastRequestCut()) return;  // the user stopped the test
     readBack[out - 1]->setText(FormatVolts(v));
     if (AnalogError) SetColor(readBack[out - 1], kRed);
   }
@@ -255,7 +262,7 @@ void TTestform0918::Button6Click() {
 
 void TTestform0918::Panel16Click() {
   Timer8->stop();
-  AnalogStop = 1;
+  TakeStop(AnalogStop);
 }
 
 void TTestform0918::Timer8Timer() { Blink(Panel16); }
@@ -270,6 +277,7 @@ void TTestform0918::OutputEdit(int output) {
     Edit3->setText(QStringLiteral("5,000"));
   }
   const double v = setzespannung(output, volts);
+  if (LastRequestCut()) return;  // the user's stop cut it short: nothing was read back
   readBack[output - 1]->setText(FormatVolts(v));
   SetColor(readBack[output - 1], AnalogError ? kRed : kWindowColor);
 }
@@ -288,6 +296,7 @@ void TTestform0918::Edit3KeyDown(int key) {
 
 double TTestform0918::setzespannungadc(std::uint8_t opcode, double volts) {
   const Reply r = SendValue(opcode, SecondSetValue(volts), kTimeoutAnalogSecond);
+  if (r.cut) return 0.0;  // the user's stop cut it short: no link failure
   if (!Good(r, opcode)) {
     rs232error();
     Timer9->stop();
@@ -302,6 +311,7 @@ double TTestform0918::setzespannungadc(std::uint8_t opcode, double volts) {
 
 void TTestform0918::AdcLine(std::uint8_t opcode, double reference, QLineEdit* result, double shownDivisor) {
   const double reading = setzespannungadc(opcode, reference);
+  if (LastRequestCut()) return;  // the user stopped: nothing was measured
   result->setText(FormatVolts(reading / shownDivisor));
   SetColor(result, AdcError ? kRed : kWindowColor);
 }
@@ -345,7 +355,7 @@ void TTestform0918::Button8Click() { Circle(AdcStop, Timer9, Button8, Panel18, [
 
 void TTestform0918::Panel18Click() {
   Timer9->stop();
-  AdcStop = 1;
+  TakeStop(AdcStop);
 }
 
 void TTestform0918::Timer9Timer() { Blink(Panel18); }
@@ -417,7 +427,8 @@ void TTestform0918::Panel22Click() {
 void TTestform0918::choppertest() {
   BeforeIoTest();
   Reply r;
-  if (!SendChecked(TestCmdChopperTest, kTimeoutChopper, &r) || r.word() != 0) ChopperError = 1;
+  // An unanswered step is no pass; one the user's stop cut short is none at all.
+  if (SendChecked(TestCmdChopperTest, kTimeoutChopper, &r) ? r.word() != 0 : !r.cut) ChopperError = 1;
 }
 
 void TTestform0918::Panel24Click() {
@@ -432,7 +443,7 @@ void TTestform0918::Panel24Click() {
 
 void TTestform0918::Panel23Click() {
   Timer11->stop();
-  ChopperStop = 1;
+  TakeStop(ChopperStop);
 }
 
 void TTestform0918::Timer11Timer() { Blink(Panel23); }

@@ -11,6 +11,7 @@
 #include "common/eventpump.h"
 #include "common/localformat.h"
 #include "link/converterlink.h"
+#include "platform/inputgate.h"
 #include "platform/msgbox.h"
 #include "production/testfile.h"
 #include "services/services.h"
@@ -55,22 +56,34 @@ void TestBoardForm::rs232error() {
 
 namespace {
 // Marks a request of the window as waiting; deferred work runs after it.
+// A stop's request made while another waits (it runs as that wait has been
+// cut) leaves the outer one marked.
 struct RequestScope {
-  RequestScope(bool& flag, const std::function<void()>& after) : flag_(flag), after_(after) { flag_ = true; }
+  RequestScope(bool& flag, const std::function<void()>& after) : flag_(flag), outer_(flag), after_(after) {
+    flag_ = true;
+  }
   ~RequestScope() {
-    flag_ = false;
+    flag_ = outer_;
     after_();
   }
   bool& flag_;
+  bool outer_;
   std::function<void()> after_;
 };
 }  // namespace
 
 TestBoardForm::Reply TestBoardForm::SendFrame(const testmode::Frame& frame, int timeoutMs) {
-  RequestScope scope(inRequest_, [this] { deferred_.WaitEnded(); });
   Reply r;
+  if (stopTaken_) {
+    // The user has stopped the running test: the rest of its pass is not sent.
+    r.cut = lastCut_ = true;
+    TestReplyOk = 0;
+    return r;
+  }
+  RequestScope scope(inRequest_, [this] { deferred_.WaitEnded(); });
   Link().InTurn([&] { r = testlink::Frame3(frame, timeoutMs); });
   TestReplyOk = r.answered ? 1 : 0;
+  lastCut_ = r.cut;
   return r;
 }
 
@@ -83,11 +96,46 @@ TestBoardForm::Reply TestBoardForm::SendValue(std::uint8_t opcode, std::uint16_t
 }
 
 TestBoardForm::Reply TestBoardForm::SendBlock(const testmode::Frame& frame, int timeoutMs) {
-  RequestScope scope(inRequest_, [this] { deferred_.WaitEnded(); });
   Reply r;
+  if (stopTaken_) {
+    r.cut = lastCut_ = true;
+    TestReplyOk = 0;
+    return r;
+  }
+  RequestScope scope(inRequest_, [this] { deferred_.WaitEnded(); });
   Link().InTurn([&] { r = testlink::Frame24(frame, timeoutMs); });
   TestReplyOk = r.answered ? 1 : 0;
+  lastCut_ = r.cut;
   return r;
+}
+
+void TestBoardForm::Complain(const Reply& r) {
+  if (!r.cut) rs232error();
+}
+
+// ---- the user's stop ------------------------------------------------------------
+
+TestBoardForm::RunningTest::RunningTest(TestBoardForm& form, std::uint8_t& stop)
+    : form_(form), outerStop_(form.runningStop_), outerTaken_(form.stopTaken_) {
+  form_.runningStop_ = &stop;
+  form_.stopTaken_ = false;
+}
+
+TestBoardForm::RunningTest::~RunningTest() {
+  form_.runningStop_ = outerStop_;
+  // A close has stopped the outer test as well.
+  form_.stopTaken_ = outerTaken_ || (outerStop_ && !form_.isVisible());
+}
+
+void TestBoardForm::TakeStop(std::uint8_t& stop) {
+  stop = 1;
+  if (runningStop_ == &stop) stopTaken_ = true;
+}
+
+void TestBoardForm::MarkStop(QWidget* control) { MarkStopControl(control); }
+
+void TestBoardForm::Verdict(const std::function<void()>& say) {
+  if (isVisible()) say();
 }
 
 void TestBoardForm::Run(const std::function<void()>& f) { deferred_.Run(f); }
@@ -144,11 +192,14 @@ void TestBoardForm::Circle(std::uint8_t& stop, QTimer* blink, QWidget* button, Q
   stop = 0;
   blink->start();
   button->setEnabled(false);
-  do {
-    step();
-    PumpOnce();
-  } while (stop == 0);
-  if (verdict) verdict();
+  {
+    const RunningTest running(*this, stop);
+    do {
+      step();
+      PumpOnce();
+    } while (stop == 0);
+  }
+  if (verdict) Verdict(verdict);
   button->setEnabled(true);
   blink->stop();
   SetColor(stopPanel, kSilver);
@@ -192,11 +243,14 @@ bool TestBoardForm::ParseNumber(const QString& text, double& out) {
 void TestBoardForm::Say(const QString& text, const QString& caption) { MessageBox(text, caption, MB_ICONEXCLAMATION); }
 
 void TestBoardForm::FormClose() {
+  SetStopWindow(this, false);
   StopEverything();
   StopAllTimers();
 }
 
 void TestBoardForm::StopEverything() {
+  // Closing is the user's stop of whatever runs.
+  if (runningStop_) stopTaken_ = true;
   KeyTestStop = 1;
   RelayTestStop = 1;
   SpindleIoStop = 1;

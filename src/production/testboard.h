@@ -217,6 +217,46 @@ class TestBoardForm : public KavexForm {
   static bool Good(const Reply& r, std::uint8_t opcode) { return testmode::EchoOk(r.answered, r.bytes, opcode); }
   // Sends [op, OutputByte, 0D] and shows the RS232 message when it fails.
   bool SendChecked(std::uint8_t opcode, int timeoutMs, Reply* reply = nullptr);
+  // The RS232 message for a request that failed, unless the user's stop cut
+  // it short (the user has stopped: no message about it).
+  void Complain(const Reply& r);
+  // The last request of the window was cut short by the user's stop.
+  bool LastRequestCut() const { return lastCut_; }
+
+  // ---- the user's stop of a running test ----------------------------------------
+  // A test that loops until its stop flag is set runs inside one of these:
+  // once the user has stopped it (its stop panel, ESC, Esc or the close box),
+  // the rest of the pass sends nothing more and shows no message; the loop
+  // ends at its next check. Nests (a test started from inside another's loop).
+  class RunningTest {
+   public:
+    RunningTest(TestBoardForm& form, std::uint8_t& stop);
+    ~RunningTest();
+    RunningTest(const RunningTest&) = delete;
+    RunningTest& operator=(const RunningTest&) = delete;
+
+   private:
+    TestBoardForm& form_;
+    std::uint8_t* outerStop_;
+    bool outerTaken_;
+  };
+  // A stop panel's handler: sets `stop`, and when it is the running test's
+  // flag the user's stop is taken.
+  void TakeStop(std::uint8_t& stop);
+  // The running test has been stopped by the user.
+  bool StopTaken() const { return stopTaken_; }
+  // A stop panel: a user's stop control, whose click runs at once, also
+  // while a request of the window waits (it sends nothing, or only the
+  // request that stops its test).
+  template <class Form>
+  void OnStopClick(QAbstractButton* b, void (Form::*handler)()) {
+    Form* self = static_cast<Form*>(this);
+    MarkStop(b);
+    connect(b, &QAbstractButton::clicked, this, [self, handler] { (self->*handler)(); });
+  }
+  static void MarkStop(QWidget* control);
+  // A test's verdict is for a window on screen: after a close it is not shown.
+  void Verdict(const std::function<void()>& say);
 
   // Builds the controls both families have; `relays` is 6 or 8.
   void BuildCommon(FormLayout& f, int relays);
@@ -298,6 +338,9 @@ class TestBoardForm : public KavexForm {
   void KeyVerdict(std::uint16_t word);
   void SpindleIoRun(bool single);
   bool inRequest_ = false;
+  bool lastCut_ = false;
+  std::uint8_t* runningStop_ = nullptr;
+  bool stopTaken_ = false;
   DeferredWork deferred_;
   // The main window's read and its write of everything.
   std::unique_ptr<services::ProgressMirror> mainWindowProgress_;

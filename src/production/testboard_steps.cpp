@@ -3,9 +3,10 @@
 // bridge, write/read, and the controls they use.
 #include <QLabel>
 
-#include "services/services.h"
+#include "platform/inputgate.h"
 #include "platform/msgbox.h"
 #include "production/testboard.h"
+#include "services/services.h"
 
 namespace kavex {
 
@@ -141,31 +142,33 @@ void TestBoardForm::BuildCommon(FormLayout& f, int relays) {
 
   OnClick(Panel17, &TestBoardForm::Panel17Click);
   OnClick(Button1, &TestBoardForm::Button1Click);
-  OnClick(Panel2, &TestBoardForm::Panel2Click);
+  OnStopClick(Panel2, &TestBoardForm::Panel2Click);
   OnClick(Button2, &TestBoardForm::Button2Click);
-  OnClick(Panel3, &TestBoardForm::Panel3Click);
+  OnStopClick(Panel3, &TestBoardForm::Panel3Click);
   OnClick(Button3, &TestBoardForm::Button3Click);
   OnClick(Button4, &TestBoardForm::Button4Click);
-  OnClick(Panel7, &TestBoardForm::Panel7Click);
+  OnStopClick(Panel7, &TestBoardForm::Panel7Click);
   OnClick(Panel6, &TestBoardForm::Panel6Click);
   OnClick(Panel8, &TestBoardForm::Panel8Click);
-  OnClick(Panel9, &TestBoardForm::Panel9Click);
+  OnStopClick(Panel9, &TestBoardForm::Panel9Click);
   OnClick(Panel12, &TestBoardForm::Panel12Click);
   OnClick(Panel10, &TestBoardForm::Panel10Click);
-  OnClick(Panel11, &TestBoardForm::Panel11Click);
+  OnStopClick(Panel11, &TestBoardForm::Panel11Click);
   OnClick(Panel15, &TestBoardForm::Panel15Click);
   OnClick(Panel13, &TestBoardForm::Panel13Click);
-  OnClick(Panel14, &TestBoardForm::Panel14Click);
+  OnStopClick(Panel14, &TestBoardForm::Panel14Click);
   OnClick(Panel19, &TestBoardForm::Panel19Click);
   OnClick(Panel20, &TestBoardForm::Panel20Click);
-  OnClick(Panel21, &TestBoardForm::Panel21Click);
+  OnStopClick(Panel21, &TestBoardForm::Panel21Click);
   OnClick(Panel25, &TestBoardForm::Panel25Click);
-  OnClick(Panel26, &TestBoardForm::Panel26Click);
+  OnStopClick(Panel26, &TestBoardForm::Panel26Click);
   OnClick(SpeedButton1, &TestBoardForm::SpeedButton1Click);
-  OnClick(Passoverbtn2, &TestBoardForm::Passoverbtn2Click);
+  OnStopClick(Passoverbtn2, &TestBoardForm::Passoverbtn2Click);
 }
 
 void TestBoardForm::ActivateCommon() {
+  // While the window is shown, Esc and its close box stop what runs in it.
+  SetStopWindow(this, true);
   Timer7->start();
   Timer2->stop();
   for (int n = 1; n <= relays_; ++n) ledauto[n]->SetActive(false);
@@ -176,7 +179,7 @@ bool TestBoardForm::SendChecked(std::uint8_t opcode, int timeoutMs, Reply* reply
   const Reply r = Send(opcode, OutputByte, timeoutMs);
   if (reply) *reply = r;
   if (Good(r, opcode)) return true;
-  rs232error();
+  Complain(r);
   return false;
 }
 
@@ -222,7 +225,7 @@ void TestBoardForm::Button1Click() {
     Panel2->setEnabled(false);
   };
   if (!Good(start, TestCmdKeyTestStart)) {
-    rs232error();
+    Complain(start);
     end();
     return;
   }
@@ -236,7 +239,8 @@ void TestBoardForm::Button1Click() {
         U("Tastenprüfen Ende !"), MB_YESNO);
     if (answer == IDNO) {
       Panel2->setEnabled(false);
-      if (!Good(Send(TestCmdKeyTestStop, 0, kTimeoutShort), TestCmdKeyTestStop)) rs232error();
+      const Reply stop = Send(TestCmdKeyTestStop, 0, kTimeoutShort);
+      if (!Good(stop, TestCmdKeyTestStop)) Complain(stop);
       end();
       return;
     }
@@ -245,7 +249,10 @@ void TestBoardForm::Button1Click() {
   // The board sends its closing frame when the keys have been pressed; the
   // wait holds no request, so Panel2's stop request can go out meanwhile.
   testlink::StartClosingWait();
-  PumpUntil([this] { return KeyTestStop != 0 || testlink::ReplyMin3(); });
+  {
+    const RunningTest running(*this, KeyTestStop);
+    PumpUntil([this] { return KeyTestStop != 0 || testlink::ReplyMin3(); });
+  }
   Timer1->stop();
   Panel2->setEnabled(false);
   if (KeyTestStop == 0) {
@@ -263,11 +270,9 @@ void TestBoardForm::Button1Click() {
 void TestBoardForm::Panel2Click() {
   Timer1->stop();
   const Reply r = Send(TestCmdKeyTestStop, 0, kTimeoutShort);
-  if (!Good(r, TestCmdKeyTestStop))
-    rs232error();
-  else
-    KeyVerdict(r.word());
-  KeyTestStop = 1;
+  if (!Good(r, TestCmdKeyTestStop)) Complain(r);
+  else Verdict([this, &r] { KeyVerdict(r.word()); });
+  TakeStop(KeyTestStop);
 }
 
 // ---- relays --------------------------------------------------------------------------
@@ -277,7 +282,10 @@ void TestBoardForm::Button2Click() {
   Timer2->start();
   RelayTestStop = 0;
   TestStepNo = 1;
-  PumpUntil([this] { return RelayTestStop != 0; });
+  {
+    const RunningTest running(*this, RelayTestStop);
+    PumpUntil([this] { return RelayTestStop != 0; });
+  }
   Timer2->stop();
   for (int n = 1; n <= relays_; ++n) ledauto[n]->SetActive(false);
   OutputByte = kOutputsReleased;
@@ -293,9 +301,10 @@ void TestBoardForm::Timer2Timer() {
     OutputByte = relayPatterns_[std::size_t(TestStepNo - 1)];
     ledauto[TestStepNo]->SetActive(true);
   }
-  if (!Good(Send(TestCmdSetOutputs, OutputByte, kTimeoutShort), TestCmdSetOutputs)) {
+  const Reply r = Send(TestCmdSetOutputs, OutputByte, kTimeoutShort);
+  if (!Good(r, TestCmdSetOutputs)) {
     Timer2->stop();
-    rs232error();
+    Complain(r);
     RelayTestStop = 1;
   } else if (RelayTestStop == 0) {
     Timer2->start();
@@ -306,12 +315,13 @@ void TestBoardForm::Timer2Timer() {
 void TestBoardForm::Panel3Click() {
   Timer2->stop();
   SetColor(Panel3, kSilver);
-  RelayTestStop = 1;
+  TakeStop(RelayTestStop);
 }
 
 void TestBoardForm::relaiscommand(std::uint8_t pattern) {
   OutputByte = pattern;
-  if (!Good(Send(TestCmdSetOutputs, OutputByte, kTimeoutShort), TestCmdSetOutputs)) rs232error();
+  const Reply r = Send(TestCmdSetOutputs, OutputByte, kTimeoutShort);
+  if (!Good(r, TestCmdSetOutputs)) Complain(r);
 }
 
 // ---- lamps ---------------------------------------------------------------------------
@@ -349,8 +359,9 @@ bool TestBoardForm::LampAction(int n, bool litBefore) {
     const std::uint8_t old = OutputByte;
     PumpOnce();
     OutputByte = litBefore ? kOutputsReleased : kOutputsEnergised;
-    if (!Good(Send(TestCmdSetOutputs, OutputByte, kTimeoutShort), TestCmdSetOutputs)) {
-      rs232error();
+    const Reply r = Send(TestCmdSetOutputs, OutputByte, kTimeoutShort);
+    if (!Good(r, TestCmdSetOutputs)) {
+      Complain(r);
       OutputByte = old;
     }
     if (OutputByte == kOutputsReleased || OutputByte == kOutputsEnergised)
@@ -392,8 +403,8 @@ void TestBoardForm::Timer3Timer() {
   if (TestStepNo >= 1 && TestStepNo <= 4) OutputByte = patterns[TestStepNo - 1];
   const Reply r = Send(TestCmdSpindleIo, OutputByte, kTimeoutShort);
   if (!Good(r, TestCmdSpindleIo)) {
-    rs232error();
-    SpindleIoError = 1;  // a step without an answer is no pass
+    Complain(r);
+    if (!r.cut) SpindleIoError = 1;  // a step without an answer is no pass
     SpindleIoStop = 1;
   } else if (r.word() != 0) {
     SpindleIoError = 1;
@@ -421,15 +432,18 @@ void TestBoardForm::SpindleIoRun(bool single) {
   Timer3->start();
   SpindleIoStop = 0;
   TestStepNo = 1;
-  PumpUntil([this] { return SpindleIoStop != 0; });
+  {
+    const RunningTest running(*this, SpindleIoStop);
+    PumpUntil([this] { return SpindleIoStop != 0; });
+  }
   Timer3->stop();
   SpindleIoSingle = 0;
   OutputByte = kOutputsReleased;
   const Reply r = Send(TestCmdSpindleIo, OutputByte, kTimeoutShort);
   if (!Good(r, TestCmdSpindleIo)) {
-    rs232error();
+    Complain(r);
     SpindleIoStop = 1;
-  } else {
+  } else if (isVisible()) {
     bool allLit = true;
     for (int n = 10; n <= 13; ++n) allLit = allLit && ledauto[n]->Active();
     if (allLit && SpindleIoDone == 1 && SpindleIoError == 0) {
@@ -450,7 +464,7 @@ void TestBoardForm::Button4Click() { SpindleIoRun(false); }
 void TestBoardForm::Panel7Click() {
   Timer3->stop();
   SetColor(Panel7, kSilver);
-  SpindleIoStop = 1;
+  TakeStop(SpindleIoStop);
 }
 
 // ---- field plate ----------------------------------------------------------------------------
@@ -475,24 +489,28 @@ void TestBoardForm::Panel8Click() {
   FieldPlateError = 0;
   FieldPlateStop = 0;
   Timer4->start();
-  do {
-    PumpOnce();
-    if (FieldPlateStop) break;
-    Reply r;
-    if (!SendChecked(TestCmdFieldPlateInput, kTimeoutField, &r) || r.word() != 0) FieldPlateError = 1;
-  } while (FieldPlateStop == 0);
+  {
+    const RunningTest running(*this, FieldPlateStop);
+    do {
+      PumpOnce();
+      if (FieldPlateStop) break;
+      Reply r;
+      // An unanswered step is no pass; one the user's stop cut short is none at all.
+      if (SendChecked(TestCmdFieldPlateInput, kTimeoutField, &r) ? r.word() != 0 : !r.cut) FieldPlateError = 1;
+    } while (FieldPlateStop == 0);
+  }
   Timer4->stop();
-  if (FieldPlateError)
-    Say(U("Fehler beim Prüfen Feldplatteneingang!"), U(kFault));
-  else
-    Say(U("Feldplatteneingang O.K.!"), U("Feldplatte Prüfen Ende !"));
+  Verdict([this] {
+    if (FieldPlateError) Say(U("Fehler beim Prüfen Feldplatteneingang!"), U(kFault));
+    else Say(U("Feldplatteneingang O.K.!"), U("Feldplatte Prüfen Ende !"));
+  });
   SetColor(Panel9, kSilver);
   Panel8->setEnabled(true);
 }
 
 void TestBoardForm::Panel9Click() {
   Timer4->stop();
-  FieldPlateStop = 1;
+  TakeStop(FieldPlateStop);
 }
 
 void TestBoardForm::Timer4Timer() { Blink(Panel9); }
@@ -522,30 +540,34 @@ void TestBoardForm::Panel10Click() {
   PtcError = 0;
   PtcStop = 0;
   Timer5->start();
-  do {
-    PumpOnce();
-    if (PtcStop) break;
-    Reply r;
-    if (!SendChecked(TestCmdPtcInput, kTimeoutPtc, &r)) {
-      // Without the link there is no verdict; the stop panel still blinks.
-      PtcStop = 1;
-      Panel10->setEnabled(true);
-      return;
-    }
-    if (r.word() != 0) PtcError = 1;
-  } while (PtcStop == 0);
+  {
+    const RunningTest running(*this, PtcStop);
+    do {
+      PumpOnce();
+      if (PtcStop) break;
+      Reply r;
+      if (!SendChecked(TestCmdPtcInput, kTimeoutPtc, &r)) {
+        if (r.cut) break;  // the user stopped the test
+        // Without the link there is no verdict; the stop panel still blinks.
+        PtcStop = 1;
+        Panel10->setEnabled(true);
+        return;
+      }
+      if (r.word() != 0) PtcError = 1;
+    } while (PtcStop == 0);
+  }
   Timer5->stop();
-  if (PtcError)
-    Say(U("Fehler beim Prüfen PTC Feldplatteneingang!"), U(kFault));
-  else
-    Say(U("PTC Feldplatteneingang O.K.!"), U("PTC Feldplatte Prüfen Ende !"));
+  Verdict([this] {
+    if (PtcError) Say(U("Fehler beim Prüfen PTC Feldplatteneingang!"), U(kFault));
+    else Say(U("PTC Feldplatteneingang O.K.!"), U("PTC Feldplatte Prüfen Ende !"));
+  });
   SetColor(Panel11, kSilver);
   Panel10->setEnabled(true);
 }
 
 void TestBoardForm::Panel11Click() {
   Timer5->stop();
-  PtcStop = 1;
+  TakeStop(PtcStop);
 }
 
 void TestBoardForm::Timer5Timer() { Blink(Panel11); }
@@ -585,35 +607,39 @@ void TestBoardForm::Panel13Click() {
   DigInError = 0;
   DigInStop = 0;
   Timer6->start();
-  for (;;) {
-    PumpOnce();
-    if (DigInStop == 0) {
-      Reply r;
-      if (!SendChecked(TestCmdDigitalInputs, kTimeoutPtc, &r)) {
-        DigInStop = 1;
-        Panel13->setEnabled(true);
-        return;
+  {
+    const RunningTest running(*this, DigInStop);
+    for (;;) {
+      PumpOnce();
+      if (DigInStop == 0) {
+        Reply r;
+        if (!SendChecked(TestCmdDigitalInputs, kTimeoutPtc, &r)) {
+          if (r.cut) break;  // the user stopped the test
+          DigInStop = 1;
+          Panel13->setEnabled(true);
+          return;
+        }
+        if (r.bytes[1] != 0) {
+          for (int b = 0; b < 6; ++b)
+            if (r.bytes[1] & (1u << b)) ledauto[16 + b]->SetActive(false);
+          DigInError = 1;
+        }
       }
-      if (r.bytes[1] != 0) {
-        for (int b = 0; b < 6; ++b)
-          if (r.bytes[1] & (1u << b)) ledauto[16 + b]->SetActive(false);
-        DigInError = 1;
-      }
+      if (DigInStop) break;
     }
-    if (DigInStop) break;
   }
   Timer6->stop();
-  if (DigInError)
-    Say(U("Fehler beim Prüfen der digitalen Eingänge!"), U(kFault));
-  else
-    Say(U("Digital Inputs O.K.!"), U("Digital Inputs Prüfen Ende !"));
+  Verdict([this] {
+    if (DigInError) Say(U("Fehler beim Prüfen der digitalen Eingänge!"), U(kFault));
+    else Say(U("Digital Inputs O.K.!"), U("Digital Inputs Prüfen Ende !"));
+  });
   SetColor(Panel14, kSilver);
   Panel13->setEnabled(true);
 }
 
 void TestBoardForm::Panel14Click() {
   Timer6->stop();
-  DigInStop = 1;
+  TakeStop(DigInStop);
 }
 
 void TestBoardForm::Timer6Timer() { Blink(Panel14); }
@@ -645,7 +671,7 @@ void TestBoardForm::Panel19Click() {
 void TestBoardForm::PDPinttest() {
   Reply r;
   if (!SendChecked(TestCmdPdpInt, kTimeoutPdp, &r)) {
-    pdpLinkFailed_ = true;
+    if (!r.cut) pdpLinkFailed_ = true;
     return;
   }
   const std::uint16_t w = r.word();
@@ -656,21 +682,21 @@ void TestBoardForm::PDPinttest() {
 void TestBoardForm::Panel20Click() {
   PdpResult = 0;
   pdpLinkFailed_ = false;
-  Circle(PdpStop, Timer10, Panel20, Panel21, [this] { PDPinttest(); }, [this] {
-    if (pdpLinkFailed_)
-      rs232error();  // a step went unanswered: no verdict on the board
-    else if (PdpResult == 0)
-      Say(U("PDP Int O.K.!"), U("PDP Int Prüfen Ende !"));
-    else if (PdpResult == 1)
-      Say(U("Fehler beim Prüfen Überstromabschaltung(Pin ST9.3)!"), U(kFault));
-    else
-      Say(U("Fehler beim Prüfen Überspannungsabschaltung(Pin ST9.7)!"), U(kFault));
-  });
+  Circle(
+      PdpStop, Timer10, Panel20, Panel21, [this] { PDPinttest(); },
+      [this] {
+        // A step went unanswered: no verdict on the board (its RS232 message
+        // has been shown).
+        if (pdpLinkFailed_) return;
+        if (PdpResult == 0) Say(U("PDP Int O.K.!"), U("PDP Int Prüfen Ende !"));
+        else if (PdpResult == 1) Say(U("Fehler beim Prüfen Überstromabschaltung(Pin ST9.3)!"), U(kFault));
+        else Say(U("Fehler beim Prüfen Überspannungsabschaltung(Pin ST9.7)!"), U(kFault));
+      });
 }
 
 void TestBoardForm::Panel21Click() {
   Timer10->stop();
-  PdpStop = 1;
+  TakeStop(PdpStop);
 }
 
 void TestBoardForm::Timer10Timer() { Blink(Panel21); }
@@ -693,14 +719,17 @@ void TestBoardForm::Panel25Click() {
     Panel25->setEnabled(true);
     return;
   }
-  PumpUntil([this] { return BridgeStop != 0; });
+  {
+    const RunningTest running(*this, BridgeStop);
+    PumpUntil([this] { return BridgeStop != 0; });
+  }
   if (!SendChecked(TestCmdBridgeStop, kTimeoutShort)) Timer12->stop();
   Panel25->setEnabled(true);
 }
 
 void TestBoardForm::Panel26Click() {
   Timer12->stop();
-  BridgeStop = 1;
+  TakeStop(BridgeStop);
 }
 
 void TestBoardForm::Timer12Timer() { Blink(Panel26); }

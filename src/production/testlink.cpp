@@ -18,6 +18,7 @@ Reply Exchange(const testmode::Frame& frame, int timeoutMs, bool block) {
   link.SetRequest(frame);
   Reply r;
   r.answered = block ? link.SendWaitFrame24(timeoutMs) : link.SendWaitFrame3(timeoutMs);
+  r.cut = !r.answered && link.WaitCutByStop();
   std::copy(link.ReplyFrame, link.ReplyFrame + 24, r.bytes);
   return r;
 }

@@ -14,6 +14,9 @@ namespace kavex::testlink {
 // zeros where nothing came).
 struct Reply {
   bool answered = false;
+  // Not answered because the user's stop cut the wait short (or the
+  // request was not sent after it): no fault of the board.
+  bool cut = false;
   std::uint8_t bytes[24] = {};
   std::uint16_t word() const { return testmode::ReplyWord(bytes); }
 };

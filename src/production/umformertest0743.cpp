@@ -8,14 +8,15 @@
 #include <cstring>
 
 #include "link/converterlink.h"
-#include "services/messages.h"
-#include "services/services.h"
 #include "monitor/startform74.h"
 #include "monitor/startstoplogic.h"
+#include "platform/inputgate.h"
 #include "platform/msgbox.h"
 #include "production/powerstagelink.h"
 #include "production/testfile.h"
 #include "production/testlink.h"
+#include "services/messages.h"
+#include "services/services.h"
 
 TUmformertest74* Umformertest74 = nullptr;
 
@@ -241,7 +242,10 @@ TUmformertest74::TUmformertest74()
   for (QLabel* l : {Label34, Label26, Label37, Label38}) l->installEventFilter(this);
   connect(LMDSpeedButton1, &QPushButton::clicked, this, [this] { Run([this] { LMDSpeedButton1Click(); }); });
   connect(WriteButton, &QPushButton::clicked, this, [this] { Run([this] { WriteButtonClick(); }); });
-  connect(Passoverbtn2, &QPushButton::clicked, this, [this] { Run([this] { Passoverbtn2Click(); }); });
+  // The switch-off does not wait for a running cycle: it goes out in it.
+  connect(Passoverbtn2, &QPushButton::clicked, this, &TUmformertest74::Passoverbtn2Click);
+  MarkStopControl(Button12);
+  MarkStopControl(Passoverbtn2);
   connect(Edit1, &QLineEdit::returnPressed, this, [this] { Run([this] { Edit1KeyPress(); }); });
 }
 
@@ -325,6 +329,8 @@ void TUmformertest74::QueryCurveValidity() {
 
 void TUmformertest74::SetTimer1(bool on) {
   timer1On_ = on;
+  // While the cycle runs, Esc and the close box are a user's stop.
+  SetStopWindow(this, on);
   if (!on) {
     Timer1->stop();
     waitingTurn_ = false;
@@ -340,9 +346,8 @@ void TUmformertest74::WatchLink() {
 }
 
 void TUmformertest74::OnTurnFree() {
-  if (finalCyclesWaiting_ > 0) {
-    --finalCyclesWaiting_;
-    FinalCycle();
+  if (switchOffWaiting_) {
+    SwitchOffAfterOperation();
     return;
   }
   if (waitingTurn_ && timer1On_) {
@@ -371,29 +376,41 @@ void TUmformertest74::Fail() { SetPanel6(false); }
 
 void TUmformertest74::RunCycle() {
   cycleRunning_ = true;
+  cycleCut_ = false;
   SetPanel6(true);
   const ps::LiveAddresses a = ps::AddressesFor(Link().TypeCode);
+  // A request the user's stop cut short is no failure of the line; a close
+  // ends the cycle after the request it is at.
+  const auto failed = [this] {
+    if (!Link().WaitCutByStop()) Fail();
+    return cycleCut_;
+  };
+  const auto end = [this] {
+    cycleRunning_ = false;
+    deferred_.WaitEnded();
+  };
   std::uint16_t v = 0;
   if (ps::ReadLiveWord(a.dcLink, v)) {
     startstop::FeedFilter(State.DcLinkSum, State.DcLinkAvg, v);
     Button6->setText(ps::DcLinkText(State.DcLinkAvg));
-  } else {
-    Fail();
+  } else if (failed()) {
+    return end();
   }
   if (ps::ReadLiveWord(a.totalCurrent, v)) {
     startstop::FeedFilter(State.TotalCurrentSum, State.TotalCurrentAvg, v);
     Panel2->setText(ps::TotalCurrentText(State.TotalCurrentAvg));
-  } else {
-    Fail();
+  } else if (failed()) {
+    return end();
   }
   if (ps::ReadLiveWord(a.slip, v))
     Panel11->setText(ps::SlipText(v));
-  else
-    Fail();
-  // Commands clicked while this cycle waits go out with the next one.
+  else if (failed()) return end();
+  if (cycleCut_) return end();
+  // Commands clicked while this cycle waits go out with the next one; one
+  // that a stop cut short is not repeated ("Aus" has cleared the others).
   for (const ps::Command& c : ps::TakePending(State))
-    if (!ps::SendCommand(c)) Fail();
-  if (State.TestPending) {
+    if (!ps::SendCommand(c) && failed()) return end();
+  if (State.TestPending && !cycleCut_) {
     State.TestPending = false;
     for (TPanel* p : ResultPanels) p->SetColor(ps::kLampGrey);
     std::uint16_t word = 0;
@@ -401,11 +418,10 @@ void TUmformertest74::RunCycle() {
       const std::array<bool, 6> good = ps::TransistorsGood(word);
       for (std::size_t n = 0; n < 6; ++n) ResultPanels[n]->SetColor(good[n] ? ps::kLampGreen : ps::kLampRed);
     } else {
-      Fail();
+      failed();
     }
   }
-  cycleRunning_ = false;
-  deferred_.WaitEnded();
+  end();
 }
 
 // ---- deferred clicks ---------------------------------------------------------------------------
@@ -418,7 +434,7 @@ void TUmformertest74::Button1Click() { State.SwitchOn(SpinEdit1->value()); }
 
 void TUmformertest74::SpinEdit1Change() { State.SetVolts(SpinEdit1->value()); }
 
-void TUmformertest74::Button12Click() { State.SwitchOff(); }
+void TUmformertest74::Button12Click() { SwitchOffNow(); }
 
 void TUmformertest74::RadioButtonClick(int pairIndex) { State.ChoosePair(pairIndex); }
 
@@ -455,8 +471,7 @@ void TUmformertest74::WriteTestData() {
 }
 
 void TUmformertest74::Passoverbtn2Click() {
-  State.SwitchOff();
-  FinalCycle();
+  // The close switches everything off.
   Close();
   services::TestBusy() = 0;
 }
@@ -467,21 +482,37 @@ void TUmformertest74::FormKeyDown(int& key, Qt::KeyboardModifiers) {
 }
 
 void TUmformertest74::FormClose() {
-  State.SwitchOff();
-  SetTimer1(false);
-  FinalCycle();
   SetTimer1(false);
   Timer11->stop();
+  // A cycle that waited for the converter when the window closed ends after
+  // that request.
+  if (cycleRunning_) cycleCut_ = true;
+  SwitchOffNow();
 }
 
-void TUmformertest74::FinalCycle() {
-  WatchLink();
-  const ConverterLink::Start started = Link().StartCommand([this] {
-    State.AllZeroPending = true;
-    RunCycle();
+void TUmformertest74::SwitchOffNow() {
+  Link().LatchStop();
+  State.SwitchOff();
+  if (Link().LinkBusy) {
+    SwitchOffAfterOperation();
+    return;
+  }
+  Link().InTurn([this] {
+    if (ps::SendCommand({ps::CmdPairsOff, false, 0})) State.AllZeroPending = false;
+    else Fail();  // the next cycle tries again
   });
-  // Another command holds the link: the cycle runs when it has ended.
-  if (started == ConverterLink::Start::Refused) ++finalCyclesWaiting_;
+}
+
+void TUmformertest74::SwitchOffAfterOperation() {
+  WatchLink();
+  switchOffWaiting_ = false;
+  const ConverterLink::Start started = Link().StartCommand([this] {
+    if (!State.AllZeroPending) return;
+    if (ps::SendCommand({ps::CmdPairsOff, false, 0})) State.AllZeroPending = false;
+    else Fail();
+  });
+  // Another command holds the link: "all off" goes out when it has ended.
+  if (started == ConverterLink::Start::Refused) switchOffWaiting_ = true;
 }
 
 void TUmformertest74::Edit1KeyPress() {

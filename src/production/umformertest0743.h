@@ -114,9 +114,12 @@ class TUmformertest74 : public kavex::KavexForm {
   // The main window's reads and writes of everything, and its current curve.
   std::unique_ptr<services::ProgressListener> mainWindowView_;
   void RunCycle();
-  // One cycle at once, for closing: after a cycle or command that holds the
-  // link, never lost.
-  void FinalCycle();
+  // "Aus", "ESC", Esc and the close box: a user's stop. Everything pending is
+  // dropped and "all off" goes out now, in the turn that runs (a cycle that
+  // waited for the converter goes on after it, or ends when the window
+  // closes); inside the wait of another operation, as soon as it has ended.
+  void SwitchOffNow();
+  void SwitchOffAfterOperation();
   void OnTurnFree();
   void WatchLink();
   void Fail();
@@ -129,7 +132,9 @@ class TUmformertest74 : public kavex::KavexForm {
   bool timer1On_ = false;
   bool cycleRunning_ = false;
   bool waitingTurn_ = false;
-  int finalCyclesWaiting_ = 0;
+  bool switchOffWaiting_ = false;
+  // The window closed during a cycle: the cycle ends after its request.
+  bool cycleCut_ = false;
   QRadioButton* checked_ = nullptr;
   kavex::DeferredWork deferred_;
 };

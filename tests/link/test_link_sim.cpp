@@ -1,5 +1,6 @@
 // The request primitives, the port list and the lost connection, end to end
 // against the simulated converter on a pseudo-terminal.
+#include <QElapsedTimer>
 #include <QSerialPort>
 #include <QTimer>
 #include <cstring>
@@ -293,6 +294,18 @@ TEST_F(SimLinkTest, SendBootPageSendsTheLoadersPage) {
   sim.clearRequestLog();
   std::memset(page, 0x0D, 130);
   EXPECT_FALSE(kavex::Link().SendBootPage(100, page));
+}
+
+// Nothing comes over a port that is gone: a wait on it ends at once, also
+// one that waits on its own after a request (the converter unplugged).
+TEST_F(SimLinkTest, AWaitOnAPortThatIsGoneEndsAtOnce) {
+  StartAndOpen();
+  sim.hangUp();
+  kavex::Link().LineLost();
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_FALSE(kavex::Link().WaitFor([] { return false; }, 5000));
+  EXPECT_LT(clock.elapsed(), 1000);
 }
 
 TEST_F(SimLinkTest, SendWaitAny10sSucceedsOnTheFirstByte) {

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <tuple>
 
 #include "common/localformat.h"
@@ -188,21 +189,32 @@ TEST_F(ConsoleTest, OlderMapTickWithoutRowsReadsSevenWords) {
   EXPECT_EQ(Formdebug->Panel6->text(), QStringLiteral("Bereit !"));
 }
 
-TEST_F(ConsoleTest, StopSetPointAndStartGoOutInOrder) {
+TEST_F(ConsoleTest, StopGoesOutAtTheClickAndStartWithItsSetPoint) {
   Connect("0875");
   WriteSet(QStringLiteral("default0875.van"), Set0875());
   Open(Form7);
   Tick(Form7);
+  // STOP goes out at the click, carrying the bytes of the last read, and
+  // the START clicked before it is not sent after it.
   QTest::mouseClick(Form7->Panel5, Qt::LeftButton);
+  std::size_t before = Log().size();
   QTest::mouseClick(Form7->Panel4, Qt::LeftButton);
-  const Hex t = Tick(Form7);
-  ASSERT_GE(t.size(), 3u);
-  // STOP carries the bytes of the last read; START those of the set-point.
-  EXPECT_EQ((Hex{t[0], t[1], t[2]}), (Hex{"25 08 09", "01 58 02", "24 58 02"}));
+  EXPECT_EQ(LogFrom(before), (Hex{"25 08 09"}));
+  Hex t = Tick(Form7);
+  ASSERT_FALSE(t.empty());
+  EXPECT_EQ(t.front(), "01 58 02");
+  EXPECT_EQ(std::count_if(t.begin(), t.end(), [](const std::string& r) { return r.rfind("24", 0) == 0; }), 0);
+  EXPECT_FALSE(Running());
+  // START: the set-point, then START with its bytes, in the next tick.
+  QTest::mouseClick(Form7->Panel5, Qt::LeftButton);
+  t = Tick(Form7);
+  ASSERT_GE(t.size(), 2u);
+  EXPECT_EQ((Hex{t[0], t[1]}), (Hex{"01 58 02", "24 58 02"}));
   EXPECT_TRUE(Running());
   EXPECT_EQ(sim.withModel([](kavex::sim::ConverterModel& m) { return m.spindle().setSpeed; }), 600);
+  before = Log().size();
   QTest::mouseClick(Form7->Panel4, Qt::LeftButton);
-  Tick(Form7);
+  EXPECT_EQ(LogFrom(before).size(), 1u);
   EXPECT_FALSE(Running());
   EXPECT_TRUE(messages.empty());
 }
@@ -212,11 +224,13 @@ TEST_F(ConsoleTest, AtNineThousandSixHundredStartAndStopAreOneByte) {
   WriteSet(QStringLiteral("default0743.van"), SetTexts{});
   Open(Formdebug);
   Tick(Formdebug);
-  QTest::mouseClick(Formdebug->Panel5, Qt::LeftButton);
+  const std::size_t before = Log().size();
   QTest::mouseClick(Formdebug->Panel4, Qt::LeftButton);
+  EXPECT_EQ(LogFrom(before), (Hex{"25"}));
+  QTest::mouseClick(Formdebug->Panel5, Qt::LeftButton);
   const Hex t = Tick(Formdebug);
-  ASSERT_GE(t.size(), 3u);
-  EXPECT_EQ((Hex{t[0], t[1], t[2]}), (Hex{"25", "01 58 02", "24"}));
+  ASSERT_GE(t.size(), 2u);
+  EXPECT_EQ((Hex{t[0], t[1]}), (Hex{"01 58 02", "24"}));
   EXPECT_TRUE(Running());
   EXPECT_TRUE(messages.empty());
 }

@@ -106,16 +106,17 @@ TEST_F(StartStopTest, TickReadsTheSevenWordsAndStartGoesOutWithTheSetPoint) {
   EXPECT_GT(StartStop->Edit1->text().toInt(), 0);
   EXPECT_LE(StartStop->Edit1->text().toInt(), actual * 10 + 10);
 
-  // Stop and a status word the converter sets: shown at the next tick.
+  // STOP goes out at the click, with the two bytes of the last read, not
+  // at the next tick; a status word the converter sets shows at that tick.
+  const std::size_t beforeStop = Log().size();
   QTest::mouseClick(StartStop->Panel4, Qt::LeftButton);
+  EXPECT_EQ(LogFrom(beforeStop), (Hex{"25 E6 0B"}));
+  EXPECT_FALSE(sim.withModel([](kavex::sim::ConverterModel& m) { return m.spindle().running; }));
   sim.withModel([](kavex::sim::ConverterModel& m) {
     m.setRegister(0x85C, 0x8000);
     m.setRegister(0xBE6, 0xFFFE);
   });
-  const Hex stop = Tick(StartStop);
-  ASSERT_FALSE(stop.empty());
-  EXPECT_EQ(stop.front(), "25 E6 0B");
-  EXPECT_FALSE(sim.withModel([](kavex::sim::ConverterModel& m) { return m.spindle().running; }));
+  EXPECT_EQ(Tick(StartStop), kReads0875);
   EXPECT_TRUE(StartStop->ErrorBoxes[15]->isChecked());
   EXPECT_FALSE(StartStop->ErrorBoxes[0]->isChecked());
   EXPECT_EQ(StartStop->Panel2->text(), services::Msg().MsgFault);

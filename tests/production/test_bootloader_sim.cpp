@@ -695,6 +695,42 @@ TEST_F(LoaderTest, EscEndsTheReadBackAndTheWindowStaysShutWhileItRuns) {
   EXPECT_FALSE(kavex::Link().BulkReceiveMode());
 }
 
+// The adapter unplugged while the dump is awaited: the wait ends with the
+// port, not at its time-out, and the buttons work again.
+TEST_F(LoaderTest, ALostPortEndsTheReadBackAtOnce) {
+  for (const bool verify : {false, true}) {
+    SCOPED_TRACE(verify ? "Verify" : "Read Flash");
+    Start("0875", 115200, true);
+    Knob("dumpCut=1");  // all but the last byte: the dump waits for it
+    bootloader->ReadTimeoutMs = 30000;
+    WriteFile(Firmware("app.hex"), HexOf(SampleWords()));
+    messageAnswers = {kavex::IDYES, kavex::IDNO};  // the loading sequence ends at its second question
+    qint64 took = -1;
+    OpenLoader([&] {
+      messages.clear();
+      fileAnswers.push_back(verify ? Firmware("app.hex") : Firmware("flash.hex"));
+      QTimer::singleShot(200, bootloader, [&] { sim.hangUp(); });
+      QElapsedTimer t;
+      t.start();
+      Click(verify ? bootloader->LMDSpeedButton6 : bootloader->LMDSpeedButton3);
+      took = t.elapsed();
+      EXPECT_TRUE(bootloader->LMDSpeedButton1->isEnabled());
+      EXPECT_TRUE(bootloader->LMDSpeedButton3->isEnabled());
+      EXPECT_TRUE(
+          MessageTexts()
+              .filter(verify ? "read, Flash read/verify not finished!" : "  Characters read, flash read not finished!")
+              .size() == 1)
+          << MessageTexts().join(" | ").toStdString();
+    });
+    EXPECT_GE(took, 200);
+    EXPECT_LT(took, 10000) << "the dump wait outlived its port";
+    EXPECT_FALSE(kavex::Link().BulkReceiveMode());
+    EXPECT_FALSE(QFile::exists(Firmware("flash.hex")));
+    kavex::Link().ComPort->Close();
+    sim.stop();
+  }
+}
+
 TEST_F(LoaderTest, StopErrorMessagesEndsTheCompareAndAFolderThatCannotTakeTheReadBackEndsTheVerify) {
   Start("0875", 115200, true);
   WriteFile(Firmware("app.hex"), HexOf(SampleWords()));

@@ -47,6 +47,12 @@ TEST(PowerStageState, DcLinkValueGoesOutOnlyWhileSwitchedOn) {
   s.SwitchOn(5);
   s.SwitchOff();
   EXPECT_EQ(Commands(ps::TakePending(s)), std::vector<std::uint8_t>{ps::CmdPairsOff});
+  // Nor is a pair driven, nor the self-test run, that was chosen before "Aus".
+  s.ChoosePair(3);
+  s.TestPending = true;
+  s.SwitchOff();
+  EXPECT_EQ(Commands(ps::TakePending(s)), std::vector<std::uint8_t>{ps::CmdPairsOff});
+  EXPECT_FALSE(s.TestPending);
 }
 
 TEST(PowerStageState, PendingCommandsGoOutInTheFixedOrderOnce) {

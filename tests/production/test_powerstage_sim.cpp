@@ -218,9 +218,11 @@ TEST_F(PowerStageTest, ActivationCycleAndCommandsOnTheWire) {
     EXPECT_TRUE(WaitUntil([&] { return f.Button6->text().toInt() >= 6; })) << f.Button6->text().toStdString();
     f.SetTimer1(false);
 
-    // "Aus": only "all off", and a changed set voltage stays home.
+    // "Aus": only "all off", at the click, and a changed set voltage stays home.
+    std::size_t before = Log().size();
     Click(f.Button12);
-    EXPECT_EQ(OneCycle(f).back(), "2C 85 02");
+    EXPECT_EQ(LogFrom(before), (std::vector<std::string>{"2C 85 02"}));
+    EXPECT_EQ(OneCycle(f).size(), 3u);
     f.SpinEdit1->selectAll();
     QTest::keyClicks(f.SpinEdit1, QStringLiteral("3"));
     EXPECT_EQ(OneCycle(f).size(), 3u);
@@ -261,15 +263,13 @@ TEST_F(PowerStageTest, ActivationCycleAndCommandsOnTheWire) {
     EXPECT_EQ(f.panel6->text(), QStringLiteral("Fehler !"));
     Knob("powerstage-clear");
 
-    // ESC: two last cycles, each with "all off", and the window closes.
+    // ESC: "all off" at once, and the window closes.
     f.SetTimer1(true);
     const std::size_t start = Log().size();
     Click(f.Passoverbtn2);
     EXPECT_FALSE(f.isVisible());
     EXPECT_FALSE(f.Timer1On());
-    const auto tail = LogFrom(start);
-    EXPECT_EQ(tail, (std::vector<std::string>{"0C 9B 02", "0C 29 02", "0C 85 02", "2C 85 02",
-                                              "0C 9B 02", "0C 29 02", "0C 85 02", "2C 85 02"}));
+    EXPECT_EQ(LogFrom(start), (std::vector<std::string>{"2C 85 02"}));
     EXPECT_FALSE(f.State.DcLinkOn);
   });
   EXPECT_EQ(Formstart->TestMenuFlag, 0);
@@ -459,8 +459,8 @@ TEST_F(PowerStageTest, Type0767LoadsNoFileAndIsPolledAlike) {
     const auto cycles = Cycles(0, 1);
     ASSERT_EQ(cycles.size(), 1u);
     EXPECT_EQ(cycles[0], (std::vector<std::string>{"0C 9B 02", "0C 29 02", "0C 85 02", "2C 85 02"}));
-    // Escape closes with one last cycle that switches everything off (a set
-    // value still pending stays home); any key ends the busy flag.
+    // Escape closes with "all off" at once (a set value still pending stays
+    // home); any key ends the busy flag.
     Click(Umformertest74->Button1);
     Formstart->TestBusy = 1;
     const std::size_t start = Log().size();
@@ -468,7 +468,7 @@ TEST_F(PowerStageTest, Type0767LoadsNoFileAndIsPolledAlike) {
     QTest::keyClick(Umformertest74->Button11, Qt::Key_Escape);
     EXPECT_FALSE(Umformertest74->isVisible());
     EXPECT_EQ(Formstart->TestBusy, 0);
-    EXPECT_EQ(LogFrom(start), (std::vector<std::string>{"0C 9B 02", "0C 29 02", "0C 85 02", "2C 85 02"}));
+    EXPECT_EQ(LogFrom(start), (std::vector<std::string>{"2C 85 02"}));
   });
   EXPECT_EQ(std::memcmp(&ParamImage, &before, sizeof before), 0);
   EXPECT_EQ(messages.size(), 1u);  // only the found box
