@@ -1,0 +1,364 @@
+// A user's stop in every sequence that turns the spindle, at every kind of
+// moment, by every means the user has, over the simulated converter on a
+// pseudo-terminal. The stop comes as the user's does, through the window
+// system's queue, from a thread of its own that watches the wire:
+//   sequences: the test run, the automatic measurement at the start of its
+//     no-load walk and in its full-load walk, one of its automatic-mode row
+//     writes, the automatic window's own test run;
+//   moments: a set speed whose answer is late, a read that a converter no
+//     longer answering leaves waiting, a pause between requests, a message
+//     box of the sequence open;
+//   means: the window's stop button, Esc, the close box.
+// In every cell the first stop goes out within one request time of the stop
+// (of the box's closing, where the box held it back), four stops, no start
+// and no set speed after them, the sequence ends, and the window is either
+// closed and idle or open: never hidden with its sequence running. The click
+// must reach the button (its handler runs), Esc and the close box close the
+// window.
+//
+// Cells left out, because they cannot happen:
+//   - a row write and a set speed: an automatic-mode row write sends none;
+//   - a row write and a pause: its requests follow each other without one;
+//   - Esc while a message box is open: the key goes to the box (it answers
+//     it), not to the window behind it.
+#include <QCoreApplication>
+#include <QDialog>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/configkeys.h"
+#include "curves/automaticmeasure.h"
+#include "curves/editor_support.h"
+#include "curves/howto.h"
+#include "curves/spindle_support.h"
+#include "curves/spindleautomatic.h"
+#include "curves/testrun1.h"
+#include "curves/unit11.h"
+#include "link/configkeysettings.h"
+#include "link/converterlink.h"
+#include "platform/inputgate.h"
+#include "services/messages.h"
+#include "services/services.h"
+#include "simulated_converter.h"
+#include "support/stop_moments.h"
+#include "support/user_input.h"
+
+namespace {
+namespace stop_table_test {
+
+namespace {
+
+using kavex::sim::Fault;
+using stopmoment::Count;
+using stopmoment::Log;
+using stopmoment::Means;
+
+enum class Sequence { TestRun, WalkStart, LoadPhase, RowWrite, AutomaticTestRun };
+enum class Moment { SetSpeedPending, SilentRead, Pause, BoxOpen };
+
+const char* NameOf(Sequence s) {
+  switch (s) {
+    case Sequence::TestRun: return "TestRun";
+    case Sequence::WalkStart: return "WalkStart";
+    case Sequence::LoadPhase: return "LoadPhase";
+    case Sequence::RowWrite: return "RowWrite";
+    case Sequence::AutomaticTestRun: return "AutomaticTestRun";
+  }
+  return "?";
+}
+
+const char* NameOf(Moment m) {
+  switch (m) {
+    case Moment::SetSpeedPending: return "SetSpeedPending";
+    case Moment::SilentRead: return "SilentRead";
+    case Moment::Pause: return "Pause";
+    case Moment::BoxOpen: return "BoxOpen";
+  }
+  return "?";
+}
+
+struct StopCell {
+  Sequence sequence;
+  Moment moment;
+  Means means;
+};
+
+std::vector<StopCell> Cells() {
+  std::vector<StopCell> cells;
+  for (Sequence s : {Sequence::TestRun, Sequence::WalkStart, Sequence::LoadPhase, Sequence::RowWrite,
+                     Sequence::AutomaticTestRun})
+    for (Moment m : {Moment::SetSpeedPending, Moment::SilentRead, Moment::Pause, Moment::BoxOpen})
+      for (Means by : {Means::StopButton, Means::Esc, Means::CloseBox}) {
+        if (s == Sequence::RowWrite && (m == Moment::SetSpeedPending || m == Moment::Pause)) continue;
+        if (m == Moment::BoxOpen && by == Means::Esc) continue;
+        cells.push_back({s, m, by});
+      }
+  return cells;
+}
+
+void PrintTo(const StopCell& c, std::ostream* os) {
+  *os << NameOf(c.sequence) << "/" << NameOf(c.moment) << "/" << stopmoment::NameOf(c.means);
+}
+
+std::string CellName(const testing::TestParamInfo<StopCell>& info) {
+  return std::string(NameOf(info.param.sequence)) + "_" + NameOf(info.param.moment) + "_" +
+         stopmoment::NameOf(info.param.means);
+}
+
+// A set speed answered this late, within its time-out.
+constexpr int kLateAnswerMs = 80;
+// Every request the stop could wait for is answered or given up within this.
+constexpr double kRequestMs = 100;
+
+// The clock of each sequence: the test run's 10 ms pause after the start
+// lasts 50 ms; the measurement's 100 ms pause at the start of a walk lasts
+// 100 ms; the full-load walk is reached in a few seconds and pauses 50 ms
+// after each point.
+double ScaleOf(Sequence s) {
+  switch (s) {
+    case Sequence::TestRun:
+    case Sequence::AutomaticTestRun: return 0.2;
+    case Sequence::LoadPhase: return 20;
+    default: return 1;
+  }
+}
+
+// The moment `when` holds for the requests received after `fault` was
+// added, which is added the first time `arm` holds.
+std::function<bool(const Log&)> After(kavex::sim::SimulatedConverter& sim, std::function<bool(const Log&)> arm,
+                                      std::optional<Fault> fault, std::function<bool(const Log&, std::size_t)> when) {
+  auto armedAt = std::make_shared<std::optional<std::size_t>>();
+  return [&sim, arm, fault, when, armedAt](const Log& log) {
+    if (!*armedAt) {
+      if (!arm(log)) return false;
+      if (fault) sim.addFault(*fault);
+      *armedAt = sim.requestCount();
+      return false;
+    }
+    return when(log, **armedAt);
+  };
+}
+
+// The first request from `from` on that begins with `hex`.
+bool SentFrom(const Log& log, std::size_t from, const std::string& hex) {
+  for (std::size_t i = from; i < log.size(); ++i)
+    if (kavex::sim::toHex(log[i]).rfind(hex, 0) == 0) return true;
+  return false;
+}
+
+class StopTable : public curvetest::EditorTest, public testing::WithParamInterface<StopCell> {
+ protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    Formstart->ActivatedOnce = 1;
+    Formstart->Show();
+    PutSlot(1, curvetest::SampleCurve());
+    CurrentCurveNo = 1;
+    curvetest::StartSpindleConverter(sim, ScaleOf(GetParam().sequence));
+    // The measurement finds its start current at once: fewer requests
+    // before the moments that come later.
+    sim.withModel([](kavex::sim::ConverterModel& m) { m.automaticKnobs().startCurrentGain = 0.1; });
+    onMessage = [this] { OnMessage(); };
+  }
+  void TearDown() override {
+    watch.reset();
+    onMessage = nullptr;
+    for (kavex::KavexForm* w : {static_cast<kavex::KavexForm*>(Testrun), static_cast<kavex::KavexForm*>(FormSpindleAutomatic)})
+      if (w->isVisible()) w->Hide();
+    services::AutomaticActive() = 0;
+    kavex::Link().ComPort->Close();
+    sim.stop();
+    spindle::SetTimeScale(1);
+    EditorTest::TearDown();
+  }
+
+  // The window of the sequence, opened as the user does; its start and stop buttons.
+  void OpenWindow() {
+    if (GetParam().sequence == Sequence::TestRun) {
+      WorkCurve = curvetest::SampleCurve();
+      WorkCurve.Speed[14] = 3000;
+      services::AutomaticActive() = 1;  // the run keeps WorkCurve as set here
+      window = Testrun;
+      Testrun->Show();
+      start = Testrun->LMDSpeedButton1;
+      stopButton = Testrun->LMDSpeedButton3;
+      return;
+    }
+    // The automatic window: its instructions confirmed, the slot's curve as template.
+    onModal = [](kavex::KavexForm* form) {
+      auto* w = static_cast<TInstructionWindow*>(form);
+      if (!w->CheckBox1->isChecked()) w->CheckBox1->click();
+      w->LMDSpeedButton1->click();
+    };
+    window = FormSpindleAutomatic;
+    FormSpindleAutomatic->Show();
+    auto* w = FormSpindleAutomatic;
+    ASSERT_TRUE(w->Panel1->isEnabled()) << "the opening prepared no measurement";
+    const auto type = [](QLineEdit* e, const char* text) { e->setText(QString::fromLatin1(text)); };
+    type(w->Edit8, "30000");
+    type(w->Edit2, "30000");
+    type(w->Edit6, "230");
+    type(w->Edit9, "115");
+    type(w->Edit3, "5");
+    start = GetParam().sequence == Sequence::AutomaticTestRun ? static_cast<QWidget*>(w->LMDSpeedButton2) : w->Panel1;
+    stopButton = w->LMDSpeedButton1;
+  }
+
+  // Makes the cell's moment: the converter's faults, and the stop queued
+  // when the moment has come (or, for a message box, in it).
+  void SetUpMoment() {
+    const StopCell c = GetParam();
+    const Fault lateSetSpeed{.when = Fault::When::Command, .match = 0x01, .what = Fault::What::Delay,
+                             .value = kLateAnswerMs, .times = 1};
+    const Fault lostSetSpeed{.when = Fault::When::Command, .match = 0x01, .what = Fault::What::NoReply, .times = 1};
+    // From then on the converter answers no read.
+    const Fault silentReads{.when = Fault::When::Command, .match = 0x0C, .what = Fault::What::NoReply};
+    const auto sent = [](std::string hex) {
+      return [hex](const Log& log, std::size_t from) { return SentFrom(log, from, hex); };
+    };
+    const auto starts = [](int n) { return [n](const Log& log) { return Count(log, "24") >= n; }; };
+    // Where the sequence's own part begins, and the start of the spindle in
+    // it: the test run at once; the no-load walk after the start/stop pulse
+    // (its stop), its start the second; the full-load walk with the third.
+    std::function<bool(const Log&)> begun = [](const Log&) { return true; };
+    int spindleStart = 1;
+    if (c.sequence == Sequence::WalkStart) {
+      begun = [](const Log& log) { return Count(log, "25") >= 1; };
+      spindleStart = 2;
+    } else if (c.sequence == Sequence::LoadPhase) {
+      begun = starts(3);
+      spindleStart = 3;
+    }
+    std::function<bool(const Log&)> when;
+    int delayMs = 0;
+    if (c.sequence == Sequence::RowWrite) {
+      // The open of the first row write.
+      if (c.moment == Moment::SilentRead) {
+        sim.addFault({.when = Fault::When::Command, .match = 0x15, .what = Fault::What::NoReply, .times = 1});
+        when = [](const Log& log) { return Count(log, "15", true) >= 1; };
+      } else {
+        sim.addFault({.when = Fault::When::Command, .match = 0x15, .what = Fault::What::Refuse, .times = 1});
+        boxText = Formstart->MsgWriteBlockError;
+      }
+    } else {
+      switch (c.moment) {
+        case Moment::SetSpeedPending: when = After(sim, begun, lateSetSpeed, sent("01")); break;
+        case Moment::SilentRead: when = After(sim, starts(spindleStart), silentReads, sent("0C")); break;
+        case Moment::Pause:
+          if (c.sequence == Sequence::LoadPhase) {
+            // After the current read of a point of the full-load walk.
+            when = After(sim, begun, std::nullopt, sent("0C B6 0B"));
+            delayMs = 15;
+          } else {
+            // After the start of the spindle.
+            when = starts(spindleStart);
+            delayMs = c.sequence == Sequence::WalkStart ? 30 : 20;
+          }
+          break;
+        case Moment::BoxOpen:
+          // Its set speed goes unanswered: the sequence says so.
+          watch = std::make_unique<stopmoment::AtMoment>(sim, begun, [this, lostSetSpeed] { sim.addFault(lostSetSpeed); });
+          boxText = Formstart->MsgNoResponse;
+          break;
+      }
+    }
+    if (when) watch = std::make_unique<stopmoment::AtMoment>(sim, when, [g = *gesture] { g.Queue(); }, delayMs);
+  }
+
+  std::string WireTail() const {
+    const auto log = sim.requestLogHex();
+    const auto times = sim.requestTimes();
+    std::string out = "; the wire's end:";
+    for (std::size_t i = log.size() > 16 ? log.size() - 16 : 0; i < log.size(); ++i)
+      out += "\n  " + std::to_string(times[i]) + " ms: " + log[i];
+    return out;
+  }
+
+  bool Running() const {
+    return GetParam().sequence == Sequence::TestRun ? Testrun->Running() : FormSpindleAutomatic->Running();
+  }
+
+  void OnMessage() {
+    if (!boxText || boxDone || messages.back().text != *boxText) return;
+    boxDone = true;
+    // The box is on screen, blocking the window; the user stops in the
+    // window, and the box is answered.
+    QDialog box;
+    box.setObjectName(QStringLiteral("OpenBox"));
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    gesture->Queue();
+    ASSERT_TRUE(stopmoment::TakeQueuedInput());
+    boxLogSize = sim.requestCount();
+    boxClosedMs = sim.clockMs();
+    box.hide();
+  }
+
+  kavex::sim::SimulatedConverter sim;
+  kavex::KavexForm* window = nullptr;
+  QWidget* start = nullptr;
+  QWidget* stopButton = nullptr;
+  std::optional<stopmoment::Gesture> gesture;
+  std::unique_ptr<stopmoment::AtMoment> watch;
+  // The message box that the stop comes in (BoxOpen), and when it closed.
+  std::optional<QString> boxText;
+  bool boxDone = false;
+  std::size_t boxLogSize = 0;
+  double boxClosedMs = 0;
+};
+
+TEST_P(StopTable, TheStopGoesOutAtOnceAndNothingStartsAfterIt) {
+  const StopCell c = GetParam();
+  OpenWindow();
+  if (HasFatalFailure()) return;
+  gesture.emplace(c.means, window, stopButton);
+  ASSERT_TRUE(gesture->Valid());
+  QSignalSpy clicks(static_cast<QAbstractButton*>(stopButton), &QAbstractButton::clicked);
+  const kavex::StopDeliveries before = kavex::StopsDelivered();
+  sim.clearRequestLog();
+  messages.clear();
+  SetUpMoment();
+  // The sequence runs until it has ended.
+  user::Click(start);
+
+  const bool inBox = c.moment == Moment::BoxOpen;
+  if (inBox) {
+    ASSERT_TRUE(boxDone) << "the sequence showed no box to stop in";
+  } else {
+    ASSERT_TRUE(watch->Came()) << "the moment never came; the messages: "
+                               << MessageTexts().join(QStringLiteral(" | ")).toStdString() << WireTail();
+  }
+  stopmoment::ExpectStoppedWithin(sim, inBox ? boxLogSize : watch->LogSize(),
+                                  inBox ? boxClosedMs : watch->MomentMs(), kRequestMs);
+  // The stop cut the wait short, or came as the box closed.
+  const kavex::StopDeliveries after = kavex::StopsDelivered();
+  if (inBox) {
+    EXPECT_GT(after.afterBox, before.afterBox);
+  } else if (c.moment != Moment::Pause) {
+    EXPECT_GT(after.cutWaits, before.cutWaits) << "the stop waited for the request's answer or time-out";
+  }
+  EXPECT_TRUE(kavex::Link().StopLatched());
+  EXPECT_FALSE(Running());
+  if (c.means == Means::StopButton) {
+    EXPECT_GE(clicks.count(), 1) << "the click never reached the stop button";
+    EXPECT_TRUE(window->isVisible());
+  } else {
+    // Stopped first, then closed (the automatic window once it has kept or
+    // restored its curve).
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !window->isVisible(); }, 10000))
+        << "Esc or the close box did not close the window";
+    EXPECT_FALSE(Running());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, StopTable, testing::ValuesIn(Cells()), CellName);
+
+}  // namespace
+
+}  // namespace stop_table_test
+}  // namespace
