@@ -25,13 +25,16 @@
 #include <QDialog>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "common/configkeys.h"
+#include "common/paramimage.h"
 #include "curves/automaticmeasure.h"
 #include "curves/editor_support.h"
 #include "curves/howto.h"
@@ -151,19 +154,21 @@ bool SentFrom(const Log& log, std::size_t from, const std::string& hex) {
   return false;
 }
 
-class StopTable : public curvetest::EditorTest, public testing::WithParamInterface<StopCell> {
+// The spindle windows over the simulated 0875, opened as the user opens them.
+class SpindleWindows : public curvetest::EditorTest {
  protected:
   void SetUp() override {
     EditorTest::SetUp();
-    Formstart->ActivatedOnce = 1;
-    Formstart->Show();
+    Formstart->ActivatedOnce = 1;  // showing the main window again searches no port
+    Formstart->Show();              // the spindle windows are opened from the main window
     PutSlot(1, curvetest::SampleCurve());
     CurrentCurveNo = 1;
-    curvetest::StartSpindleConverter(sim, ScaleOf(GetParam().sequence));
-    // The measurement finds its start current at once: fewer requests
-    // before the moments that come later.
-    sim.withModel([](kavex::sim::ConverterModel& m) { m.automaticKnobs().startCurrentGain = 0.1; });
-    onMessage = [this] { OnMessage(); };
+    // The automatic window's instructions are confirmed as they come.
+    onModal = [](kavex::KavexForm* form) {
+      auto* w = static_cast<TInstructionWindow*>(form);
+      if (!w->CheckBox1->isChecked()) user::Click(w->CheckBox1);
+      user::Click(w->LMDSpeedButton1);
+    };
   }
   void TearDown() override {
     watch.reset();
@@ -174,7 +179,49 @@ class StopTable : public curvetest::EditorTest, public testing::WithParamInterfa
     kavex::Link().ComPort->Close();
     sim.stop();
     spindle::SetTimeScale(1);
+    spindle::SetSteppedClock(0);
     EditorTest::TearDown();
+  }
+
+  // The automatic window with the slot's curve as template and the example
+  // entries: 30,000 rpm, 230 V, 115 V free wheel, 5 A.
+  static void OpenAutomatic() {
+    auto* w = FormSpindleAutomatic;
+    w->Show();
+    ASSERT_TRUE(w->Panel1->isEnabled()) << "the opening prepared no measurement";
+    const auto type = [](QLineEdit* e, const char* text) {
+      QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(e, QString::fromLatin1(text));
+    };
+    type(w->Edit8, "30000");
+    type(w->Edit2, "30000");
+    type(w->Edit6, "230");
+    type(w->Edit9, "115");
+    type(w->Edit3, "5");
+  }
+
+  std::string WireTail() const {
+    const auto log = sim.requestLogHex();
+    const auto times = sim.requestTimes();
+    std::string out = "; the wire's end:";
+    for (std::size_t i = log.size() > 16 ? log.size() - 16 : 0; i < log.size(); ++i)
+      out += "\n  " + std::to_string(times[i]) + " ms: " + log[i];
+    return out;
+  }
+
+  kavex::sim::SimulatedConverter sim;
+  std::unique_ptr<stopmoment::AtMoment> watch;
+};
+
+class StopTable : public SpindleWindows, public testing::WithParamInterface<StopCell> {
+ protected:
+  void SetUp() override {
+    SpindleWindows::SetUp();
+    curvetest::StartSpindleConverter(sim, ScaleOf(GetParam().sequence));
+    // The measurement finds its start current at once: fewer requests
+    // before the moments that come later.
+    sim.withModel([](kavex::sim::ConverterModel& m) { m.automaticKnobs().startCurrentGain = 0.1; });
+    onMessage = [this] { OnMessage(); };
   }
 
   // The window of the sequence, opened as the user does; its start and stop buttons.
@@ -189,22 +236,9 @@ class StopTable : public curvetest::EditorTest, public testing::WithParamInterfa
       stopButton = Testrun->LMDSpeedButton3;
       return;
     }
-    // The automatic window: its instructions confirmed, the slot's curve as template.
-    onModal = [](kavex::KavexForm* form) {
-      auto* w = static_cast<TInstructionWindow*>(form);
-      if (!w->CheckBox1->isChecked()) w->CheckBox1->click();
-      w->LMDSpeedButton1->click();
-    };
+    OpenAutomatic();
     window = FormSpindleAutomatic;
-    FormSpindleAutomatic->Show();
     auto* w = FormSpindleAutomatic;
-    ASSERT_TRUE(w->Panel1->isEnabled()) << "the opening prepared no measurement";
-    const auto type = [](QLineEdit* e, const char* text) { e->setText(QString::fromLatin1(text)); };
-    type(w->Edit8, "30000");
-    type(w->Edit2, "30000");
-    type(w->Edit6, "230");
-    type(w->Edit9, "115");
-    type(w->Edit3, "5");
     start = GetParam().sequence == Sequence::AutomaticTestRun ? static_cast<QWidget*>(w->LMDSpeedButton2) : w->Panel1;
     stopButton = w->LMDSpeedButton1;
   }
@@ -270,15 +304,6 @@ class StopTable : public curvetest::EditorTest, public testing::WithParamInterfa
     if (when) watch = std::make_unique<stopmoment::AtMoment>(sim, when, [g = *gesture] { g.Queue(); }, delayMs);
   }
 
-  std::string WireTail() const {
-    const auto log = sim.requestLogHex();
-    const auto times = sim.requestTimes();
-    std::string out = "; the wire's end:";
-    for (std::size_t i = log.size() > 16 ? log.size() - 16 : 0; i < log.size(); ++i)
-      out += "\n  " + std::to_string(times[i]) + " ms: " + log[i];
-    return out;
-  }
-
   bool Running() const {
     return GetParam().sequence == Sequence::TestRun ? Testrun->Running() : FormSpindleAutomatic->Running();
   }
@@ -299,12 +324,10 @@ class StopTable : public curvetest::EditorTest, public testing::WithParamInterfa
     box.hide();
   }
 
-  kavex::sim::SimulatedConverter sim;
   kavex::KavexForm* window = nullptr;
   QWidget* start = nullptr;
   QWidget* stopButton = nullptr;
   std::optional<stopmoment::Gesture> gesture;
-  std::unique_ptr<stopmoment::AtMoment> watch;
   // The message box that the stop comes in (BoxOpen), and when it closed.
   std::optional<QString> boxText;
   bool boxDone = false;
@@ -357,6 +380,142 @@ TEST_P(StopTable, TheStopGoesOutAtOnceAndNothingStartsAfterIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cells, StopTable, testing::ValuesIn(Cells()), CellName);
+
+// ---- leaving the automatic window after a stop ------------------------------------
+
+const std::string kKeepQuestion =
+    "Soll die ermittelte Kennlinie verwendet werden (wenn nicht wird die vorhergehende wiederhergestellt)?";
+
+// A measurement run to its end (the spindle's clock in steps of the
+// program's readings), then the window's test run.
+class AutomaticAfterMeasuring : public SpindleWindows {
+ protected:
+  void SetUp() override {
+    SpindleWindows::SetUp();
+    curvetest::StartSteppedSpindleConverter(sim, 100);
+  }
+
+  void Measure() {
+    OpenAutomatic();
+    if (HasFatalFailure()) return;
+    messages.clear();
+    user::Click(FormSpindleAutomatic->Panel1);
+    ASSERT_EQ(FormSpindleAutomatic->DiagramFinished, 1) << MessageTexts().join(QStringLiteral(" | ")).toStdString();
+  }
+
+  // Slot 1 in the converter's memory as the image holds it.
+  void ExpectSlotInConverter() {
+    const auto mem = sim.memory();
+    for (int b = 0; b < 16; ++b) {
+      const auto block = kavex::ImageBlock(ParamImage, b);
+      EXPECT_TRUE(std::equal(block.begin(), block.end(), mem.begin() + b * 32)) << "block " << b;
+    }
+  }
+
+  // The window's test run, stopped by `means` as it starts the spindle;
+  // returns when the window has closed.
+  void TestRunClosedBy(Means means) {
+    auto* w = FormSpindleAutomatic;
+    const stopmoment::Gesture stop(means, w, nullptr);
+    ASSERT_TRUE(stop.Valid());
+    sim.clearRequestLog();
+    messages.clear();
+    watch = std::make_unique<stopmoment::AtMoment>(
+        sim, [](const Log& log) { return Count(log, "24") >= 1; }, [stop] { stop.Queue(); });
+    user::Click(w->LMDSpeedButton2);
+    ASSERT_TRUE(watch->Came()) << "the test run never started the spindle" << WireTail();
+    ASSERT_TRUE(QTest::qWaitFor([w] { return !w->isVisible(); }, 10000)) << "the window did not close";
+    stopAt = stopmoment::ExpectStoppedWithin(sim, watch->LogSize(), watch->MomentMs(), kRequestMs);
+  }
+
+  // The requests from the stops on.
+  std::vector<std::string> AfterTheStops() const {
+    const auto log = sim.requestLogHex();
+    return stopAt ? std::vector<std::string>(log.begin() + static_cast<long>(*stopAt), log.end())
+                  : std::vector<std::string>{};
+  }
+
+  std::optional<std::size_t> stopAt;
+};
+
+// The curve kept or restored on leaving goes to the converter after the
+// spindle has stopped, also when the window is closed while its test run
+// runs; a write that fails says so and leaves the main window's notice that
+// the converter does not hold the image.
+TEST_F(AutomaticAfterMeasuring, LeavingWritesTheCurveAfterTheStopOrSaysWhyNot) {
+  Measure();
+  if (HasFatalFailure()) return;
+  const QString kept = folder.filePath(QStringLiteral("kept.skp"));
+  fileAnswers.push_back(kept);
+  TestRunClosedBy(Means::CloseBox);
+  if (HasFatalFailure()) return;
+  // Kept ("use this diagram": yes), saved, and written after the stops.
+  EXPECT_EQ(messages.front().text.toStdString(), kKeepQuestion);
+  EXPECT_EQ(curvetest::ReadRaw(kept), curvetest::Bytes(ParamImage.Curve(1)));
+  std::vector<std::string> headers;
+  const auto after = AfterTheStops();
+  for (const std::string& r : after)
+    if (r.rfind("22 ", 0) == 0) headers.push_back(r.substr(0, 8));
+  EXPECT_NE(std::find(after.begin(), after.end(), "10 4B 58"), after.end()) << "no configuration mode after the stops";
+  EXPECT_EQ(headers.size(), 16u);
+  ExpectSlotInConverter();
+  EXPECT_TRUE(MessageTexts().contains(Formstart->MsgWriteOk)) << MessageTexts().join(QStringLiteral(" | ")).toStdString();
+  EXPECT_TRUE(Formstart->Panel8->isHidden());
+
+  // Opened again and left by Esc during the test run: nothing finished, the
+  // backup is restored, and the converter refuses the write.
+  sim.addFault({.when = Fault::When::Command, .match = 0x10, .what = Fault::What::Refuse});
+  OpenAutomatic();
+  if (HasFatalFailure()) return;
+  TestRunClosedBy(Means::Esc);
+  if (HasFatalFailure()) return;
+  const QStringList texts = MessageTexts();
+  ASSERT_FALSE(texts.isEmpty());
+  EXPECT_TRUE(texts.front().startsWith(QStringLiteral("Die Kennlinienist nicht vollständig")))
+      << texts.join(QStringLiteral(" | ")).toStdString();
+  const auto tried = AfterTheStops();
+  EXPECT_NE(std::find(tried.begin(), tried.end(), "10 4B 58"), tried.end()) << "the restore did not try the write";
+  EXPECT_TRUE(texts.contains(Formstart->MsgConfigModeFailed)) << texts.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_FALSE(texts.contains(Formstart->MsgWriteOk));
+  EXPECT_TRUE(Formstart->isVisible());
+  EXPECT_FALSE(Formstart->Panel8->isHidden()) << "the main window does not say that the data is not written";
+  EXPECT_EQ(Formstart->Modified, 1);
+}
+
+// "Start Automatic" pressed while the test run of a finished measurement
+// runs is refused and changes nothing: the measurement stays finished, and
+// leaving offers to keep it.
+TEST_F(AutomaticAfterMeasuring, StartAutomaticDuringTheTestRunChangesNothing) {
+  Measure();
+  if (HasFatalFailure()) return;
+  auto* w = FormSpindleAutomatic;
+  const QByteArray measured = curvetest::Bytes(WorkCurve);
+  QSignalSpy pressed(static_cast<QAbstractButton*>(w->Panel1), &QAbstractButton::clicked);
+  sim.clearRequestLog();
+  // Pressed as the test run starts the spindle.
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (Count(sim.requestLog(), "24") < 1) return;
+    poll.stop();
+    user::ClickQueued(w->Panel1);
+  });
+  poll.start(1);
+  user::Click(w->LMDSpeedButton2);
+  ASSERT_FALSE(w->TestRunning());
+  EXPECT_GE(pressed.count(), 1) << "the click never reached \"Start Automatic\"";
+  EXPECT_EQ(w->DiagramFinished, 1);
+  EXPECT_EQ(w->Spindle.AbortFlag, 0);
+  EXPECT_FALSE(kavex::Link().StopLatched());
+  EXPECT_EQ(curvetest::Bytes(WorkCurve), measured);
+  EXPECT_TRUE(w->Panel1->isEnabled());
+  const auto log = sim.requestLogHex();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "12 4B 58"), 0) << "a measurement started";
+  // Leaving keeps the measured curve.
+  messages.clear();
+  user::Click(w->LMDSpeedButton3);
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.front().text.toStdString(), kKeepQuestion);
+}
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <QPointingDevice>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
 #include <chrono>
 #include <qpa/qwindowsysteminterface.h>
 
@@ -15,6 +16,21 @@ namespace {
 using Queue = QWindowSystemInterface;
 constexpr std::uint8_t kStop = 0x25, kStart = 0x24, kSetSpeed = 0x01;
 constexpr int kStopRepeats = 4;
+bool AllStops(const kavex::sim::Bytes& request) {
+  return !request.empty() && std::all_of(request.begin(), request.end(), [](std::uint8_t b) { return b == kStop; });
+}
+
+// The stop bytes the converter received from request `from` on, up to the
+// first request that is not a stop.
+int StopBytesFrom(const kavex::sim::SimulatedConverter& sim, std::size_t from) {
+  const auto log = sim.requestLog();
+  int n = 0;
+  for (std::size_t i = from; i < log.size(); ++i) {
+    if (!AllStops(log[i])) break;
+    n += static_cast<int>(log[i].size());
+  }
+  return n;
+}
 }  // namespace
 
 const char* NameOf(Means means) {
@@ -125,7 +141,7 @@ std::optional<FirstStop> FirstStopFrom(const kavex::sim::SimulatedConverter& sim
   const auto log = sim.requestLog();
   const auto times = sim.requestTimes();
   for (std::size_t i = from; i < log.size() && i < times.size(); ++i)
-    if (log[i].size() == 1 && log[i][0] == kStop) return FirstStop{i, times[i]};
+    if (AllStops(log[i])) return FirstStop{i, times[i]};
   return std::nullopt;
 }
 
@@ -144,7 +160,9 @@ std::optional<std::size_t> ExpectStoppedWithin(kavex::sim::SimulatedConverter& s
     ADD_FAILURE() << "no stop reached the converter after the user's stop";
     return std::nullopt;
   }
-  sim.waitForRequests(first->index + kStopRepeats, 5000);
+  // (The converter may still be taking the last of them in.)
+  for (int i = 0; i < 250 && StopBytesFrom(sim, first->index) < kStopRepeats; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   const auto log = sim.requestLog();
   const auto times = sim.requestTimes();
   // The wire around the stop, for a failure's message.
@@ -153,10 +171,17 @@ std::optional<std::size_t> ExpectStoppedWithin(kavex::sim::SimulatedConverter& s
     wire += "\n  " + std::to_string(times[i] - momentMs) + " ms: " + kavex::sim::toHex(log[i]);
   EXPECT_LE(first->atMs - momentMs, limitMs) << "the first stop came " << first->atMs - momentMs
                                              << " ms after the user's stop; the wire:" << wire;
-  for (std::size_t i = first->index; i < first->index + kStopRepeats; ++i) {
-    EXPECT_TRUE(i < log.size() && log[i] == kavex::sim::Bytes{kStop})
-        << "request " << i << " is not the stop number " << i - first->index + 1 << "; the wire:" << wire;
+  // Four stop bytes in a row. Two that come hard on each other (a stop
+  // whose wait a late answer ended) the converter may take as one request:
+  // it stops on the first and ignores what follows it.
+  int stops = 0;
+  for (std::size_t i = first->index; i < log.size() && stops < kStopRepeats; ++i) {
+    const bool allStops = AllStops(log[i]);
+    EXPECT_TRUE(allStops) << "request " << i << " came among the four stops; the wire:" << wire;
+    if (!allStops) break;
+    stops += static_cast<int>(log[i].size());
   }
+  EXPECT_GE(stops, kStopRepeats) << "fewer than four stops; the wire:" << wire;
   for (std::size_t i = first->index; i < log.size(); ++i) {
     EXPECT_FALSE(log[i].size() == 1 && log[i][0] == kStart) << "a start went out after the user's stop (request " << i << ")";
     EXPECT_FALSE(log[i].size() == 3 && log[i][0] == kSetSpeed)

@@ -92,8 +92,9 @@ class AtMoment {
   std::thread watcher_;
 };
 
-// The first stop (the single byte 25) among the requests from number `from`
-// on, and when the converter had it.
+// The first stop (the single byte 25, or stop bytes that reached the
+// converter together) among the requests from number `from` on, and when
+// the converter had it.
 struct FirstStop {
   std::size_t index = 0;
   double atMs = 0;
@@ -101,8 +102,9 @@ struct FirstStop {
 std::optional<FirstStop> FirstStopFrom(const kavex::sim::SimulatedConverter& sim, std::size_t from);
 
 // From the moment on (the converter's clock `momentMs`, its log then `from`
-// requests long): the first stop came within `limitMs`, four stops in a
-// row, and after them no start and no set speed. Waits (bounded) for the
+// requests long): the first stop came within `limitMs`, four stop bytes in
+// a row (two sent hard on each other may reach the converter as one
+// request), and after them no start and no set speed. Waits (bounded) for the
 // converter to take in the four stops. Returns the first stop's index.
 std::optional<std::size_t> ExpectStoppedWithin(kavex::sim::SimulatedConverter& sim, std::size_t from,
                                                double momentMs, double limitMs);
