@@ -9,12 +9,12 @@
 //   and the click comes while a read waits for it.
 // Each fails (the run ends with a failure code) when the button was not
 // there to click or the click never reached its handler.
+#include <qpa/qwindowsysteminterface.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 #include <QWindow>
-#include <qpa/qwindowsysteminterface.h>
 
 #include <functional>
 #include <optional>
@@ -52,9 +52,9 @@ void QueueClick(QWidget* w) {
   const QPointF global = w->mapToGlobal(QPointF(pos));
   using Q = QWindowSystemInterface;
   Q::handleMouseEvent<Q::AsynchronousDelivery>(window, local, global, Qt::LeftButton, Qt::LeftButton,
-                                              QEvent::MouseButtonPress);
+                                               QEvent::MouseButtonPress);
   Q::handleMouseEvent<Q::AsynchronousDelivery>(window, local, global, Qt::NoButton, Qt::LeftButton,
-                                              QEvent::MouseButtonRelease);
+                                               QEvent::MouseButtonRelease);
 }
 
 // Runs the measurement with "Stop spindle" clicked when `clickNow` says so

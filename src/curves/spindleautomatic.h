@@ -165,7 +165,7 @@ class TFormSpindleAutomatic : public kavex::KavexForm {
   bool activating_ = false;   // FormActivate runs (its instruction window re-activates)
   bool measuring_ = false;
   bool testRunning_ = false;
-  bool closeWanted_ = false;  // closed while a sequence ran: closes when it has ended
+  bool closeWanted_ = false;    // closed while a sequence ran: closes when it has ended
   bool hidMainWindow_ = false;  // shown again when the window closes
   // What this opening prepared: a refused type or a failed sample prepares
   // nothing to keep or restore.

@@ -93,8 +93,8 @@ struct StopCell {
 
 std::vector<StopCell> Cells() {
   std::vector<StopCell> cells;
-  for (Sequence s : {Sequence::TestRun, Sequence::WalkStart, Sequence::LoadPhase, Sequence::RowWrite,
-                     Sequence::AutomaticTestRun})
+  for (Sequence s :
+       {Sequence::TestRun, Sequence::WalkStart, Sequence::LoadPhase, Sequence::RowWrite, Sequence::AutomaticTestRun})
     for (Moment m : {Moment::SetSpeedPending, Moment::SilentRead, Moment::Pause, Moment::BoxOpen})
       for (Means by : {Means::StopButton, Means::Esc, Means::CloseBox}) {
         if (s == Sequence::RowWrite && (m == Moment::SetSpeedPending || m == Moment::Pause)) continue;
@@ -160,7 +160,7 @@ class SpindleWindows : public curvetest::EditorTest {
   void SetUp() override {
     EditorTest::SetUp();
     Formstart->ActivatedOnce = 1;  // showing the main window again searches no port
-    Formstart->Show();              // the spindle windows are opened from the main window
+    Formstart->Show();             // the spindle windows are opened from the main window
     PutSlot(1, curvetest::SampleCurve());
     CurrentCurveNo = 1;
     // The automatic window's instructions are confirmed as they come.
@@ -173,7 +173,8 @@ class SpindleWindows : public curvetest::EditorTest {
   void TearDown() override {
     watch.reset();
     onMessage = nullptr;
-    for (kavex::KavexForm* w : {static_cast<kavex::KavexForm*>(Testrun), static_cast<kavex::KavexForm*>(FormSpindleAutomatic)})
+    for (kavex::KavexForm* w :
+         {static_cast<kavex::KavexForm*>(Testrun), static_cast<kavex::KavexForm*>(FormSpindleAutomatic)})
       if (w->isVisible()) w->Hide();
     services::AutomaticActive() = 0;
     kavex::Link().ComPort->Close();
@@ -247,8 +248,8 @@ class StopTable : public SpindleWindows, public testing::WithParamInterface<Stop
   // when the moment has come (or, for a message box, in it).
   void SetUpMoment() {
     const StopCell c = GetParam();
-    const Fault lateSetSpeed{.when = Fault::When::Command, .match = 0x01, .what = Fault::What::Delay,
-                             .value = kLateAnswerMs, .times = 1};
+    const Fault lateSetSpeed{
+        .when = Fault::When::Command, .match = 0x01, .what = Fault::What::Delay, .value = kLateAnswerMs, .times = 1};
     const Fault lostSetSpeed{.when = Fault::When::Command, .match = 0x01, .what = Fault::What::NoReply, .times = 1};
     // From then on the converter answers no read.
     const Fault silentReads{.when = Fault::When::Command, .match = 0x0C, .what = Fault::What::NoReply};
@@ -296,12 +297,15 @@ class StopTable : public SpindleWindows, public testing::WithParamInterface<Stop
           break;
         case Moment::BoxOpen:
           // Its set speed goes unanswered: the sequence says so.
-          watch = std::make_unique<stopmoment::AtMoment>(sim, begun, [this, lostSetSpeed] { sim.addFault(lostSetSpeed); });
+          watch =
+              std::make_unique<stopmoment::AtMoment>(sim, begun, [this, lostSetSpeed] { sim.addFault(lostSetSpeed); });
           boxText = Formstart->MsgNoResponse;
           break;
       }
     }
-    if (when) watch = std::make_unique<stopmoment::AtMoment>(sim, when, [g = *gesture] { g.Queue(); }, delayMs);
+    if (when)
+      watch = std::make_unique<stopmoment::AtMoment>(
+          sim, when, [g = *gesture] { g.Queue(); }, delayMs);
   }
 
   bool Running() const {
@@ -356,8 +360,8 @@ TEST_P(StopTable, TheStopGoesOutAtOnceAndNothingStartsAfterIt) {
     ASSERT_TRUE(watch->Came()) << "the moment never came; the messages: "
                                << MessageTexts().join(QStringLiteral(" | ")).toStdString() << WireTail();
   }
-  stopmoment::ExpectStoppedWithin(sim, inBox ? boxLogSize : watch->LogSize(),
-                                  inBox ? boxClosedMs : watch->MomentMs(), kRequestMs);
+  stopmoment::ExpectStoppedWithin(sim, inBox ? boxLogSize : watch->LogSize(), inBox ? boxClosedMs : watch->MomentMs(),
+                                  kRequestMs);
   // The stop cut the wait short, or came as the box closed.
   const kavex::StopDeliveries after = kavex::StopsDelivered();
   if (inBox) {
@@ -459,7 +463,8 @@ TEST_F(AutomaticAfterMeasuring, LeavingWritesTheCurveAfterTheStopOrSaysWhyNot) {
   EXPECT_NE(std::find(after.begin(), after.end(), "10 4B 58"), after.end()) << "no configuration mode after the stops";
   EXPECT_EQ(headers.size(), 16u);
   ExpectSlotInConverter();
-  EXPECT_TRUE(MessageTexts().contains(Formstart->MsgWriteOk)) << MessageTexts().join(QStringLiteral(" | ")).toStdString();
+  EXPECT_TRUE(MessageTexts().contains(Formstart->MsgWriteOk))
+      << MessageTexts().join(QStringLiteral(" | ")).toStdString();
   EXPECT_TRUE(Formstart->Panel8->isHidden());
 
   // Opened again and left by Esc during the test run: nothing finished, the

@@ -49,7 +49,8 @@ class SpindleWindowsOnScreen : public ProgramTest {
     QWidget* under = form->childAt(inWindow.center());
     EXPECT_TRUE(under == control || control->isAncestorOf(under)) << name << " is covered at its middle";
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_TRUE(area.contains(QRect(form->mapToGlobal(inWindow.topLeft()), inWindow.size()))) << name << " is off the screen";
+    EXPECT_TRUE(area.contains(QRect(form->mapToGlobal(inWindow.topLeft()), inWindow.size())))
+        << name << " is off the screen";
   }
 
  private:
@@ -71,8 +72,9 @@ TEST_F(SpindleWindowsOnScreen, StartStopAndLeaveShowWholeWithoutScrolling) {
     };
     const Case cases[] = {
         // "Quit and Save Diagram" shows once a measurement has finished.
-        {a, {a->Panel1, a->LMDSpeedButton1, a->LMDSpeedButton2, a->LMDSpeedButton3, a->Panel2,
-             a->findChild<QMenuBar*>(QStringLiteral("MainMenu1"))}},
+        {a,
+         {a->Panel1, a->LMDSpeedButton1, a->LMDSpeedButton2, a->LMDSpeedButton3, a->Panel2,
+          a->findChild<QMenuBar*>(QStringLiteral("MainMenu1"))}},
         {t, {t->LMDSpeedButton1, t->LMDSpeedButton3, t->LMDSpeedButton2, t->LMDSpeedButton4, t->Panel2}},
     };
     for (const Case& c : cases) {

@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <qpa/qwindowsysteminterface.h>
 #include <QCoreApplication>
+#include <QInputDevice>
 #include <QPointingDevice>
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
-#include <qpa/qwindowsysteminterface.h>
 
 namespace stopmoment {
 
@@ -51,8 +52,10 @@ Gesture::Gesture(Means means, QWidget* window, QWidget* stopButton) : means_(mea
   // Where a control of a window just shown stands is known after its layout pass.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   window_ = top->windowHandle();
-  // The device the queued clicks come from exists before another thread asks for it.
+  // The devices the queued input comes from exist before another thread asks
+  // for them (a thread of its own would own them, and nothing deletes them).
   QPointingDevice::primaryPointingDevice();
+  QInputDevice::primaryKeyboard();
   if (means == Means::StopButton) {
     if (!stopButton || !stopButton->isVisible() || !stopButton->isEnabled()) {
       ADD_FAILURE() << "the stop button is missing, hidden or disabled";
@@ -60,7 +63,8 @@ Gesture::Gesture(Means means, QWidget* window, QWidget* stopButton) : means_(mea
     }
     const QPoint middle = stopButton->mapTo(top, stopButton->rect().center());
     QWidget* under = top->childAt(middle);
-    const bool lands = top->rect().contains(middle) && under && (under == stopButton || stopButton->isAncestorOf(under));
+    const bool lands =
+        top->rect().contains(middle) && under && (under == stopButton || stopButton->isAncestorOf(under));
     // A control in a scroll area is clipped by its viewport: only the part
     // that shows takes a click.
     const bool shows = stopButton->visibleRegion().contains(stopButton->rect().center());
@@ -81,9 +85,9 @@ void Gesture::Queue() const {
   switch (means_) {
     case Means::StopButton:
       Queue::handleMouseEvent<Queue::AsynchronousDelivery>(w, local_, global_, Qt::LeftButton, Qt::LeftButton,
-                                                          QEvent::MouseButtonPress);
+                                                           QEvent::MouseButtonPress);
       Queue::handleMouseEvent<Queue::AsynchronousDelivery>(w, local_, global_, Qt::NoButton, Qt::LeftButton,
-                                                          QEvent::MouseButtonRelease);
+                                                           QEvent::MouseButtonRelease);
       break;
     case Means::Esc:
       Queue::handleKeyEvent<Queue::AsynchronousDelivery>(w, QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -108,8 +112,8 @@ int Count(const Log& log, const std::string& hex, bool prefix) {
   return n;
 }
 
-AtMoment::AtMoment(kavex::sim::SimulatedConverter& sim, std::function<bool(const Log&)> when,
-                   std::function<void()> act, int delayMs) {
+AtMoment::AtMoment(kavex::sim::SimulatedConverter& sim, std::function<bool(const Log&)> when, std::function<void()> act,
+                   int delayMs) {
   watcher_ = std::thread([this, &sim, when = std::move(when), act = std::move(act), delayMs] {
     // The converter's log is looked at only when it has grown: the watch
     // holds the converter's lock as little as it can.
@@ -145,8 +149,8 @@ std::optional<FirstStop> FirstStopFrom(const kavex::sim::SimulatedConverter& sim
   return std::nullopt;
 }
 
-std::optional<std::size_t> ExpectStoppedWithin(kavex::sim::SimulatedConverter& sim, std::size_t from,
-                                               double momentMs, double limitMs) {
+std::optional<std::size_t> ExpectStoppedWithin(kavex::sim::SimulatedConverter& sim, std::size_t from, double momentMs,
+                                               double limitMs) {
   sim.waitForRequests(from + 1, 5000);
   std::optional<FirstStop> first = FirstStopFrom(sim, from);
   if (!first) {
@@ -169,8 +173,8 @@ std::optional<std::size_t> ExpectStoppedWithin(kavex::sim::SimulatedConverter& s
   std::string wire;
   for (std::size_t i = from > 2 ? from - 2 : 0; i < log.size() && i < times.size() && i < first->index + 6; ++i)
     wire += "\n  " + std::to_string(times[i] - momentMs) + " ms: " + kavex::sim::toHex(log[i]);
-  EXPECT_LE(first->atMs - momentMs, limitMs) << "the first stop came " << first->atMs - momentMs
-                                             << " ms after the user's stop; the wire:" << wire;
+  EXPECT_LE(first->atMs - momentMs, limitMs)
+      << "the first stop came " << first->atMs - momentMs << " ms after the user's stop; the wire:" << wire;
   // Four stop bytes in a row. Two that come hard on each other (a stop
   // whose wait a late answer ended) the converter may take as one request:
   // it stops on the first and ignores what follows it.
@@ -183,7 +187,8 @@ std::optional<std::size_t> ExpectStoppedWithin(kavex::sim::SimulatedConverter& s
   }
   EXPECT_GE(stops, kStopRepeats) << "fewer than four stops; the wire:" << wire;
   for (std::size_t i = first->index; i < log.size(); ++i) {
-    EXPECT_FALSE(log[i].size() == 1 && log[i][0] == kStart) << "a start went out after the user's stop (request " << i << ")";
+    EXPECT_FALSE(log[i].size() == 1 && log[i][0] == kStart)
+        << "a start went out after the user's stop (request " << i << ")";
     EXPECT_FALSE(log[i].size() == 3 && log[i][0] == kSetSpeed)
         << "a set speed went out after the user's stop: " << kavex::sim::toHex(log[i]);
   }

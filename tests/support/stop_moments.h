@@ -106,7 +106,7 @@ std::optional<FirstStop> FirstStopFrom(const kavex::sim::SimulatedConverter& sim
 // a row (two sent hard on each other may reach the converter as one
 // request), and after them no start and no set speed. Waits (bounded) for the
 // converter to take in the four stops. Returns the first stop's index.
-std::optional<std::size_t> ExpectStoppedWithin(kavex::sim::SimulatedConverter& sim, std::size_t from,
-                                               double momentMs, double limitMs);
+std::optional<std::size_t> ExpectStoppedWithin(kavex::sim::SimulatedConverter& sim, std::size_t from, double momentMs,
+                                               double limitMs);
 
 }  // namespace stopmoment
