@@ -64,12 +64,10 @@ void QueueClick(QWidget* w) {
 void MeasureStop(kavex::bench::Bench& bench, kavex::sim::SimulatedConverter& sim, const std::string& figure,
                  const std::function<bool()>& clickNow) {
   TFormSpindleAutomatic* w = FormSpindleAutomatic;
-  w->show();
   QCoreApplication::processEvents();
   QWidget* stop = w->LMDSpeedButton1;
   if (const auto why = NotClickable(stop)) {
     bench.Fail(figure, "\"Stop spindle\" cannot be clicked: " + *why);
-    w->hide();
     return;
   }
   bool handled = false;
@@ -89,7 +87,6 @@ void MeasureStop(kavex::bench::Bench& bench, kavex::sim::SimulatedConverter& sim
   w->Panel1Click();
   poll.stop();
   QObject::disconnect(connection);
-  w->hide();
   if (!clickedAt) {
     bench.Fail(figure, "the measurement ended before the moment of the click");
     return;
