@@ -21,7 +21,6 @@
 //   - a row write and a pause: its requests follow each other without one;
 //   - Esc while a message box is open: the key goes to the box (it answers
 //     it), not to the window behind it.
-#include <QCoreApplication>
 #include <QDialog>
 #include <QSignalSpy>
 #include <QTest>
@@ -33,19 +32,14 @@
 #include <string>
 #include <vector>
 
-#include "common/configkeys.h"
 #include "common/paramimage.h"
-#include "curves/automaticmeasure.h"
 #include "curves/editor_support.h"
-#include "curves/howto.h"
+#include "curves/instructionwindow.h"
 #include "curves/spindle_support.h"
 #include "curves/spindleautomatic.h"
 #include "curves/testrun1.h"
-#include "curves/unit11.h"
-#include "link/configkeysettings.h"
 #include "link/converterlink.h"
 #include "platform/inputgate.h"
-#include "services/messages.h"
 #include "services/services.h"
 #include "simulated_converter.h"
 #include "support/stop_moments.h"
