@@ -44,6 +44,8 @@ class Bench {
   // converter's baud rate, 8N1. The converter lives until the benchmark ends.
   kavex::sim::SimulatedConverter& StartConverter(const kavex::sim::SimOptions& options = PacedOptions());
   static kavex::sim::SimOptions PacedOptions();
+  // The converter StartConverter started (it must have been started).
+  kavex::sim::SimulatedConverter& Converter() { return *sim_; }
 
   // Prints "name: value".
   void Report(const std::string& name, double value);

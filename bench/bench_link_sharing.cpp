@@ -8,9 +8,6 @@
 //   the machine's own hiccups add), and the same gap counted in requests on
 //   the wire over the eight of one sample, which no wake-up of the machine
 //   changes;
-// - "Stop spindle" during the automatic measurement: from the user's click
-//   (put into the window system's queue during a request) to the first stop
-//   on the wire, in ms;
 // - the logger recording in the background during a test run: its longest
 //   run of other requests on the wire between two samples, over the test
 //   run's requests of one poll group (its reads of one pass).
@@ -19,18 +16,14 @@
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QWindow>
-#include <qpa/qwindowsysteminterface.h>
 
 #include <algorithm>
-#include <chrono>
 #include <optional>
 
 #include "bench.h"
 #include "bench_windows.h"
 #include "common/configkeys.h"
 #include "common/curverecord.h"
-#include "curves/spindleautomatic.h"
 #include "curves/spindlecommands.h"
 #include "curves/testrun1.h"
 #include "link/configkeysettings.h"
@@ -96,20 +89,6 @@ double MedianWindowMaxInterval(const std::vector<double>& t, int windows) {
   return most[most.size() / 2];
 }
 
-// A left click put into the window system's queue, as a user's click comes.
-void QueueClick(QWidget* w) {
-  QWindow* window = w->window()->windowHandle();
-  if (!window) return;
-  const QPoint pos = w->rect().center();
-  const QPointF local = window->mapFromGlobal(w->mapToGlobal(pos));
-  const QPointF global = w->mapToGlobal(QPointF(pos));
-  using Q = QWindowSystemInterface;
-  Q::handleMouseEvent<Q::AsynchronousDelivery>(window, local, global, Qt::LeftButton, Qt::LeftButton,
-                                              QEvent::MouseButtonPress);
-  Q::handleMouseEvent<Q::AsynchronousDelivery>(window, local, global, Qt::NoButton, Qt::LeftButton,
-                                              QEvent::MouseButtonRelease);
-}
-
 }  // namespace
 
 KAVEX_BENCH(link_sharing) {
@@ -167,35 +146,6 @@ KAVEX_BENCH(link_sharing) {
     bench.Report("logger_max_gap_requests_ratio_with_panel", double(requestsInGap) / 8.0);
     bench.Report("logger_max_gap_requests_ratio_alone", double(requestsInGapAlone) / 8.0);
   }
-}
-
-KAVEX_BENCH(stop_latency) {
-  TFormSpindleAutomatic* w = kavex::bench::PrepareMeasurement(bench, 20);
-  w->show();
-  RunEventsFor(100);
-
-  // The first stop that goes out after the click.
-  using Clock = std::chrono::steady_clock;
-  Clock::time_point clicked{};
-  double latencyMs = -1;
-  kavex::TComPort* port = kavex::Link().ComPort;
-  const auto linkObserver = port->BeforeWrite;
-  port->BeforeWrite = [&](const std::uint8_t* data, int count) {
-    if (linkObserver) linkObserver(data, count);
-    if (latencyMs < 0 && clicked != Clock::time_point{} && count >= 1 && data[0] == spindle::CmdStopSpindle)
-      latencyMs = std::chrono::duration<double, std::milli>(Clock::now() - clicked).count();
-  };
-  // Clicked 2 s into the measurement, while a request of it waits.
-  QTimer::singleShot(2000, w, [&] {
-    clicked = Clock::now();
-    QueueClick(w->LMDSpeedButton1);
-  });
-  w->Panel1Click();
-  port->BeforeWrite = linkObserver;
-  w->hide();
-  kavex::bench::EndMeasurement();
-  if (latencyMs < 0) bench.Fail("stop_latency", "Stop spindle sent no stop");
-  else bench.Report("stop_latency_under_measurement_ms", latencyMs);
 }
 
 KAVEX_BENCH(logger_testrun) {

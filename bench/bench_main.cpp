@@ -143,7 +143,18 @@ double WireSeconds(long bytes, int baud, int bitsPerByte) { return double(bytes)
 
 int main(int argc, char** argv) {
   using namespace kavex::bench;
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Headless, on a screen of 1280 x 800 pixels: the size the program's
+  // windows must fit without scrolling.
+  QTemporaryDir screenDir;
+  const QString screenConfig = screenDir.filePath(QStringLiteral("screen.json"));
+  {
+    QFile f(screenConfig);
+    if (f.open(QIODevice::WriteOnly)) {
+      f.write(R"({ "screens": [ { "name": "Screen1280x800", "x": 0, "y": 0, "width": 1280, "height": 800,
+                                  "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1 } ] })");
+    }
+  }
+  qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screenConfig).toLocal8Bit());
   // The program's own port search finds nothing (never the machine's own
   // serial ports); each benchmark names its simulator's port. The built-in
   // keys hold.

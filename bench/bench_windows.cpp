@@ -36,10 +36,14 @@ TFormSpindleAutomatic* PrepareMeasurement(Bench& bench, double scale) {
   w->Edit6->setText(QStringLiteral("230"));
   w->Edit9->setText(QStringLiteral("115"));
   w->Pol_2->setChecked(true);
+  // On screen, as the user has it: a measurement does not start behind a
+  // closed window.
+  w->show();
   return w;
 }
 
 void EndMeasurement() {
+  FormSpindleAutomatic->hide();
   services::AutomaticActive() = 0;
   spindle::SetTimeScale(1);
 }

@@ -10,9 +10,10 @@ namespace kavex::bench {
 
 class Bench;
 
-// The automatic measurement window with its example entries (30,000 rpm,
-// 230 V, 115 V free wheel, 5 A) against the paced 0875 whose spindle and
-// the program's clock run `scale` times faster; the converter is started.
+// The automatic measurement window on screen with its example entries
+// (30,000 rpm, 230 V, 115 V free wheel, 5 A) against the paced 0875 whose
+// spindle and the program's clock run `scale` times faster; the converter
+// is started.
 TFormSpindleAutomatic* PrepareMeasurement(Bench& bench, double scale);
 // Ends what PrepareMeasurement set.
 void EndMeasurement();

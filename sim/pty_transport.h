@@ -51,9 +51,12 @@ class PtyTransport {
   // The baud rate termios calls `speed`, as a number (0 when unknown).
   static int baudOf(unsigned speed);
 
+  // The converter's clock: milliseconds since the transport started, the
+  // clock of the request log's times (any thread).
+  double nowMs() const;
+
  private:
   void run();
-  double nowMs() const;
   void wake();
   void closeMaster();
   void flushSlaveInput();

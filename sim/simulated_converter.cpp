@@ -128,6 +128,13 @@ std::vector<double> SimulatedConverter::requestTimes() const {
   return model_.requestTimes();
 }
 
+std::size_t SimulatedConverter::requestCount() const {
+  std::lock_guard lock(mutex_);
+  return model_.requestLog().size();
+}
+
+double SimulatedConverter::clockMs() const { return transport_ ? transport_->nowMs() : 0.0; }
+
 void SimulatedConverter::clearRequestLog() {
   std::lock_guard lock(mutex_);
   model_.clearRequestLog();

@@ -87,8 +87,12 @@ class SimulatedConverter {
   // Requests received. A block write is one entry: header and data.
   std::vector<Bytes> requestLog() const;
   std::vector<std::string> requestLogHex() const;  // "23 05 01"
+  std::size_t requestCount() const;
   // When each request of the log was complete (ms, the converter's clock).
   std::vector<double> requestTimes() const;
+  // The converter's clock now, on which requestTimes() are given (0 while
+  // it does not run): a test notes when it did something.
+  double clockMs() const;
   void clearRequestLog();
   // Waits until at least `count` requests have been received; false after
   // timeoutMs without them.

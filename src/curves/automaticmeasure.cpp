@@ -272,11 +272,12 @@ bool AutomaticMeasurement::StartCurrentSearch(double threshold) {
     curve_.VoltageFullLoad[0] = AddSat(curve_.VoltageFullLoad[0], kSearchStep);
     io_.write_V_L_Zero_spannung(1);
     if (s_.ReplyOk == 0) {
-      io_.Message(AutoText::Index1);
+      // A write the user's stop cut short is no write fault.
+      if (!Aborted()) io_.Message(AutoText::Index1);
       return false;
     }
   }
-  io_.Message(AutoText::SpeedIndex0);
+  if (!Aborted()) io_.Message(AutoText::SpeedIndex0);
   return false;
 }
 
@@ -290,6 +291,7 @@ void AutomaticMeasurement::waitsolldrehzahlerreicht(int /*point*/) {
       return;
     }
   }
+  if (Aborted()) return;
   io_.Message(AutoText::SpeedNotReached);
   s_.ReplyOk = 0;
   Degraded = true;
@@ -310,6 +312,7 @@ void AutomaticMeasurement::waitsolldrehzahlerreicht_v(int point) {
       return;
     }
   }
+  if (Aborted()) return;
   io_.Message(AutoText::SpeedNotReached);
   s_.ReplyOk = 0;
   Degraded = true;
@@ -393,19 +396,22 @@ RunEnd AutomaticMeasurement::Run(const BasicData& data) {
   // 1.
   s_.AbortFlag = 0;
   Degraded = false;
+  // An early end says why, unless the user's stop ended it (a request the
+  // stop cut short is no fault of the converter): the stop has said so.
+  const auto fail = [this](AutoText t) {
+    if (Aborted()) return RunEnd::Aborted;
+    io_.Message(t);
+    return RunEnd::Failed;
+  };
   // 2.
   io_.fragestatus();
   if (NotReady()) {
     io_.ShowReady(false);
-    io_.Message(AutoText::NotReady);
-    return RunEnd::Failed;
+    return fail(AutoText::NotReady);
   }
   io_.ShowReady(true);
   // 3.
-  if (!io_.CmdAutomaticMode()) {
-    io_.Message(AutoText::AutomaticMode);
-    return RunEnd::Failed;
-  }
+  if (!io_.CmdAutomaticMode()) return fail(AutoText::AutomaticMode);
   // 4. The basic data into the curve, the slot and the chart.
   plot_.Clear();
   bringtospk5(curve_, data);
@@ -416,20 +422,14 @@ RunEnd AutomaticMeasurement::Run(const BasicData& data) {
   io_.writeOptions();
   io_.Sleep(20);
   io_.fragestatus();
-  if (NotReady()) {
-    io_.Message(AutoText::NotReady);
-    return RunEnd::Failed;
-  }
+  if (NotReady()) return fail(AutoText::NotReady);
   // 5.
   for (const int row : {kRowSpeed, kRowRampUp, kRowRampDown, kRowVoltageNoLoad, kRowVoltageFullLoad, kRowVectorFull,
                         kRowVectorNoLoad})
     io_.writeRow(row);
   io_.Sleep(10);
   io_.fragestatus();
-  if (NotReady()) {
-    io_.Message(AutoText::BasicData);
-    return RunEnd::Failed;
-  }
+  if (NotReady()) return fail(AutoText::BasicData);
   // 6. The start/stop pulse.
   io_.setdrehzahl(0);
   if (Aborted()) return RunEnd::Aborted;

@@ -82,6 +82,14 @@ void AutomaticTransaction(std::uint8_t openCommand, std::uint16_t address, int s
   kavex::LetUserAct();
   const kavex::NoLendScope noLend;
   kavex::ConverterLink& link = kavex::Link();
+  // No poller's request may come between the open and the close; the user
+  // may act between the steps (a stop goes out there and then). A request
+  // that the user's stop cut short is no write error of its own.
+  const kavex::NoLendScope noLend;
+  const auto failed = [&link] {
+    if (!link.PortFailed && !link.WaitCutByStop()) WriteError();
+  };
+  kavex::LetUserAct();
   kavex::Link().SetRxCount(0);
   replyOk = 1;
   // Open.
@@ -89,32 +97,40 @@ void AutomaticTransaction(std::uint8_t openCommand, std::uint16_t address, int s
   const bool opened = link.SendWaitAck() && link.ReplyFrame[0] == kReplyConfigOk;
   if (!opened) {
     kavex::Link().SetRxCount(0);
-    WriteError();
+    failed();
     replyOk = 0;
   } else {
-    // Header with the byte address. Its answer must be 'J': a converter
-    // that refused the header would take the data for requests.
-    SetTx(CmdWriteBlock, static_cast<std::uint8_t>(address & 0xFF), static_cast<std::uint8_t>(address >> 8));
-    const bool headerOk = link.SendWaitAck() && link.ReplyFrame[0] == kReplyAck;
+    kavex::LetUserAct();
     bool dataOk = false;
-    if (headerOk && !link.PortFailed) {
-      // The data, then the acknowledgement: the first byte after the
-      // header's answer.
-      const int mark = kavex::Link().RxCount();
-      link.ByteReceived = 0;
-      if (link.SendBlockBuffer(size)) {
-        link.WaitFor([mark] { return kavex::Link().RxCount() > mark; }, kAckWaitMs);
-        dataOk = kavex::Link().RxCount() > mark && mark < kavex::kReplyFrameSize && link.ReplyFrame[mark] == kReplyAck;
+    {
+      // Header, data and their answer: no byte may come between them, so a
+      // stop waits for the answer (at most the two time-outs).
+      const kavex::UnbrokenStep unbroken;
+      // Header with the byte address. Its answer must be 'J': a converter
+      // that refused the header would take the data for requests.
+      SetTx(CmdWriteBlock, static_cast<std::uint8_t>(address & 0xFF), static_cast<std::uint8_t>(address >> 8));
+      const bool headerOk = link.SendWaitAck() && link.ReplyFrame[0] == kReplyAck;
+      if (headerOk && !link.PortFailed) {
+        // The data, then the acknowledgement: the first byte after the
+        // header's answer.
+        const int mark = kavex::Link().RxCount();
+        link.ByteReceived = 0;
+        if (link.SendBlockBuffer(size)) {
+          link.WaitFor([mark] { return kavex::Link().RxCount() > mark; }, kAckWaitMs);
+          dataOk =
+              kavex::Link().RxCount() > mark && mark < kavex::kReplyFrameSize && link.ReplyFrame[mark] == kReplyAck;
+        }
       }
     }
     if (!dataOk) {
-      if (!link.PortFailed) WriteError();
+      failed();
       kavex::Link().SetRxCount(0);
       replyOk = 0;
       return;  // no close
     }
   }
   // Close; its echo must be exact.
+  kavex::LetUserAct();
   kavex::Link().SetRxCount(0);
   SetTx(CmdCloseWrite, kavex::ActiveConfigKey()[0], kavex::ActiveConfigKey()[1]);
   const bool closed = link.SendWait3() && link.ReplyFrame[0] == CmdCloseWrite &&
@@ -122,7 +138,7 @@ void AutomaticTransaction(std::uint8_t openCommand, std::uint16_t address, int s
                       link.ReplyFrame[2] == kavex::ActiveConfigKey()[1];
   kavex::Link().SetRxCount(0);
   if (!closed) {
-    WriteError();
+    failed();
     replyOk = 0;
   }
 }

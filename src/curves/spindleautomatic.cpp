@@ -24,6 +24,7 @@
 #include "curves/testrunplot.h"
 #include "curves/unit11.h"
 #include "link/converterlink.h"
+#include "platform/inputgate.h"
 #include "platform/msgbox.h"
 #include "services/messages.h"
 #include "services/services.h"
@@ -92,6 +93,7 @@ class TFormSpindleAutomatic::Io : public spindle::AutomaticIo {
 TFormSpindleAutomatic::TFormSpindleAutomatic() : KavexForm(QStringLiteral("FormSpindleAutomatic")) {
   SetCaption(QStringLiteral("Automatic Spindle Manager"));
   Spindle.FixedCurrentRegister = true;
+  KeyPreview = true;
   BuildControls();
   OpenDialog1.presetName = QString::fromLatin1(kavex::kCurvePresetName);
   SaveDialog1.presetName = QString::fromLatin1(kavex::kCurvePresetName);
@@ -179,9 +181,12 @@ void TFormSpindleAutomatic::BuildControls() {
 
   auto* chart = new QChart();
   plot_ = std::make_unique<TestRunPlot>(chart);
+  // Beside the entries, the buttons and the status panel on a screen of
+  // 1280 pixels: the legend stands beside the plot.
+  plot_->PlaceLegendBeside();
   Chart1 = new QChartView(chart, this);
   Chart1->setObjectName(QStringLiteral("Chart1"));
-  Chart1->setMinimumSize(std::max(600, plot_->MinimumChartWidth()), 400);
+  Chart1->setMinimumSize(plot_->MinimumChartWidth(), 400);
   const TestRunPlot::Series order[6] = {TestRunPlot::RunUp,     TestRunPlot::FullLoadVoltage,
                                         TestRunPlot::NoLoadVoltage, TestRunPlot::VectorLow,
                                         TestRunPlot::VectorHigh, TestRunPlot::RunDown};
@@ -201,6 +206,7 @@ void TFormSpindleAutomatic::BuildControls() {
   Panel1 = button("Panel1", QStringLiteral("Start Automatic"));
   Panel1->setEnabled(false);
   LMDSpeedButton1 = button("LMDSpeedButton1", QStringLiteral("Stop spindle"));
+  kavex::MarkStopControl(LMDSpeedButton1);
   LMDSpeedButton2 = button("LMDSpeedButton2", QStringLiteral("Test Run"));
   LMDSpeedButton3 = button("LMDSpeedButton3", QStringLiteral("Quit and Save Diagram"));
   LMDSpeedButton3->hide();
@@ -340,7 +346,7 @@ void TFormSpindleAutomatic::Prepare() {
     PathBuffer = kavex::CutCurveFileName(*path);
     ParamImage.Curve(CurrentCurveNo) = WorkCurve;
     if (Formkennlinien) Formkennlinien->ReloadQuietly();
-    services::WriteCurveToConverter(CurrentCurveNo);
+    WriteSlotToConverter();
   }
   // 13.
   if (Formkennlinien) Formkennlinien->ReloadQuietly();
@@ -406,7 +412,14 @@ spindle::AutomaticEntries TFormSpindleAutomatic::Entries() const {
 // ---- the measurement ---------------------------------------------------------------------------
 
 void TFormSpindleAutomatic::Panel1Click() {
-  if (measuring_) return;
+  // Refused while a sequence of this window or another command holds the
+  // link: nothing changes, neither the finished measurement nor the stop
+  // (another command's refusal is said).
+  if (Running()) return;
+  if (kavex::Link().CommandRunning()) {
+    services::SayLinkBusy();
+    return;
+  }
   // The entries first: nothing goes to the converter when one is wrong.
   const spindle::EntryCheck check = spindle::CheckEntries(Entries(), LocalFormat);
   if (check.error == spindle::EntryError::InvalidNumber) {
@@ -419,11 +432,11 @@ void TFormSpindleAutomatic::Panel1Click() {
     return;
   }
   const spindle::BasicData data = *check.data;
-  DiagramFinished = 0;
-  Spindle.AbortFlag = 0;
+  // The user starts again.
+  kavex::Link().ClearStopLatch();
   Panel1->setEnabled(false);
-  measuring_ = true;
-  const bool started = services::StartUserCommand([this, data] {
+  RunSequence(measuring_, [this, data] {
+    DiagramFinished = 0;
     // The measurement lets the user act between its requests: "Stop
     // spindle" is taken at once.
     kavex::SequenceScope sequence(kavex::Sharing::LendBetweenRequests);
@@ -433,13 +446,36 @@ void TFormSpindleAutomatic::Panel1Click() {
       DiagramFinished = 1;
       LMDSpeedButton3->show();
     }
-    measuring_ = false;
-    Panel1->setEnabled(backupWritten_);
   });
-  if (!started) {
-    measuring_ = false;
-    Panel1->setEnabled(backupWritten_);
+}
+
+void TFormSpindleAutomatic::RunSequence(bool& running, const std::function<void()>& body) {
+  running = true;
+  const auto start = kavex::Link().StartCommand([this, &running, body] {
+    if (isVisible() && !kavex::Link().StopLatched()) {
+      kavex::SetStopWindow(this, true);
+      body();
+      kavex::SetStopWindow(this, false);
+    }
+    running = false;
+    SequenceEnded();
+  });
+  if (start == kavex::ConverterLink::Start::Refused) {
+    // Another command holds the link: nothing ran, and the user is told.
+    running = false;
+    SequenceEnded();
+    services::SayLinkBusy();
   }
+}
+
+void TFormSpindleAutomatic::SequenceEnded() {
+  Panel1->setEnabled(backupWritten_);
+  if (!closeWanted_) return;
+  closeWanted_ = false;
+  // The keep-or-restore write needs the link this sequence held.
+  spindle::WhenLinkFree(this, [this] {
+    if (isVisible()) Close();
+  });
 }
 
 void TFormSpindleAutomatic::LMDSpeedButton1Click() {
@@ -449,8 +485,14 @@ void TFormSpindleAutomatic::LMDSpeedButton1Click() {
 }
 
 void TFormSpindleAutomatic::LMDSpeedButton2Click() {
-  if (measuring_) return;
-  services::StartUserCommand([this] { spindle::RunTestRun(Spindle, *plot_, WorkCurve); });
+  if (Running()) return;
+  if (kavex::Link().CommandRunning()) {
+    services::SayLinkBusy();
+    return;
+  }
+  // The user starts again.
+  kavex::Link().ClearStopLatch();
+  RunSequence(testRunning_, [this] { spindle::RunTestRun(Spindle, *plot_, WorkCurve); });
 }
 
 void TFormSpindleAutomatic::LMDSpeedButton3Click() { Close(); }
@@ -482,8 +524,12 @@ bool TFormSpindleAutomatic::Restore() {
   ParamImage.Curve(CurrentCurveNo) = WorkCurve;
   services::MakeChecksums();
   if (Formkennlinien) Formkennlinien->ReloadQuietly();
-  services::WriteCurveToConverter(CurrentCurveNo);
+  WriteSlotToConverter();
   return true;
+}
+
+void TFormSpindleAutomatic::WriteSlotToConverter() {
+  if (!services::WriteCurveToConverter(CurrentCurveNo)) services::MarkModified();
 }
 
 bool TFormSpindleAutomatic::Leave() {
@@ -516,17 +562,27 @@ bool TFormSpindleAutomatic::Leave() {
   }
   kavex::BerechnePrfSum(WorkCurve);
   services::MakeChecksums();
-  services::WriteCurveToConverter(CurrentCurveNo);
+  WriteSlotToConverter();
   return true;
 }
 
 bool TFormSpindleAutomatic::FormCloseQuery() {
-  // A running measurement ends by "Stop spindle" first.
-  return !measuring_;
+  if (!Running()) return true;
+  // The spindle stops first; the window closes when the sequence has ended.
+  closeWanted_ = true;
+  Spindle.StopButton();
+  return false;
+}
+
+void TFormSpindleAutomatic::FormKeyDown(int& key, Qt::KeyboardModifiers) {
+  if (key != kavex::VK_ESCAPE) return;
+  key = 0;
+  Close();
 }
 
 void TFormSpindleAutomatic::Quit1Click() {
-  if (measuring_) return;
+  // Leaving waits for the sequence: Esc or the close box stop it first.
+  if (Running()) return;
   if (!Leave()) return;  // the backup could not be read: the window stays open
   HideInstructions();
   services::AutomaticActive() = 0;

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "curves/automaticmeasure.h"
@@ -91,8 +92,11 @@ class TFormSpindleAutomatic : public kavex::KavexForm {
   // The curve file path last used by the window (at most 128 characters).
   QString PathBuffer;
   spindle::TestRunPlot& Plot() { return *plot_; }
-  // True while a measurement runs.
+  // True while a measurement runs (or waits for the link to start).
   bool Measuring() const { return measuring_; }
+  // True while the window's test run runs (or waits for the link to start).
+  bool TestRunning() const { return testRunning_; }
+  bool Running() const { return measuring_ || testRunning_; }
 
   // The entries as typed.
   spindle::AutomaticEntries Entries() const;
@@ -120,8 +124,12 @@ class TFormSpindleAutomatic : public kavex::KavexForm {
 
  public slots:
   void FormActivate() override;
+  // Closing (the close box, Esc) while a measurement or test run runs stops
+  // the spindle first; the window closes, with its keep-or-restore
+  // question, once the sequence has ended and the link is free.
   bool FormCloseQuery() override;
   void FormClose() override;
+  void FormKeyDown(int& key, Qt::KeyboardModifiers mods) override;
   void Panel1Click();
   void LMDSpeedButton1Click();
   void LMDSpeedButton2Click();
@@ -143,12 +151,23 @@ class TFormSpindleAutomatic : public kavex::KavexForm {
   // The keep-or-restore decision; false when a restore could not read the backup.
   bool Leave();
   bool Restore();
+  // The slot to the converter; a write that fails or cannot be made has
+  // said so, and the main window then shows that the image holds data the
+  // converter does not.
+  void WriteSlotToConverter();
   void HideInstructions();
+  // Runs `body` in a command turn as a sequence of this window (`running`
+  // set meanwhile, Esc and the close box stop it); not behind a closed
+  // window, nor after a stop pressed while it waited for the link.
+  void RunSequence(bool& running, const std::function<void()>& body);
+  void SequenceEnded();
 
   std::unique_ptr<spindle::TestRunPlot> plot_;
   bool open_ = false;         // between the first activation of an opening and its close
   bool activating_ = false;   // FormActivate runs (its instruction window re-activates)
   bool measuring_ = false;
+  bool testRunning_ = false;
+  bool closeWanted_ = false;    // closed while a sequence ran: closes when it has ended
   bool hidMainWindow_ = false;  // shown again when the window closes
   // What this opening prepared: a refused type or a failed sample prepares
   // nothing to keep or restore.

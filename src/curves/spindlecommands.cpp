@@ -66,6 +66,23 @@ void SetSteppedClock(int stepMs) {
 
 double SteppedClockMs() { return double(g_stepped.load()); }
 
+namespace {
+void WhenLinkFreeAfter(int ms, QObject* context, std::function<void()> f) {
+  QTimer::singleShot(ms, context, [context, f = std::move(f)]() mutable {
+    // Asked again a little later, not in a loop that keeps the link's
+    // holder from running.
+    constexpr int kRetryMs = 5;
+    if (kavex::UserInputHeld() || kavex::Link().TurnHeld()) {
+      WhenLinkFreeAfter(kRetryMs, context, std::move(f));
+      return;
+    }
+    f();
+  });
+}
+}  // namespace
+
+void WhenLinkFree(QObject* context, std::function<void()> f) { WhenLinkFreeAfter(0, context, std::move(f)); }
+
 std::uint16_t RegStatusWord(const QString& t) { return kavex::status::RegistersFor(t).status; }
 std::uint16_t RegErrorWord(const QString& t) { return kavex::status::RegistersFor(t).error; }
 

@@ -32,6 +32,11 @@ void SetSteppedClock(int stepMs);
 // The stepped clock as it stands, read without moving it (any thread).
 double SteppedClockMs();
 
+// Runs `f` (once, with `context` alive) as soon as no operation holds the
+// link and no wait on it runs: the work a window does after its sequence
+// has ended that talks to the converter itself (a curve write on closing).
+void WhenLinkFree(QObject* context, std::function<void()> f);
+
 // ---- registers ------------------------------------------------------------------
 // Word addresses of the registers the routines read, by type code.
 // 0875 and 0736 hold status and error at 0x860 / 0x85C and the set speed at

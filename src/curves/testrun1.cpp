@@ -100,8 +100,9 @@ void TTestrun::LMDSpeedButton2Click() {
   // The user starts again.
   kavex::Link().ClearStopLatch();
   services::StartUserCommand([this] {
-    // A run that waited for the link does not start behind a closed window.
-    if (!isVisible()) return;
+    // A run that waited for the link does not start behind a closed window,
+    // nor after a stop pressed meanwhile.
+    if (!isVisible() || kavex::Link().StopLatched()) return;
     running_ = true;
     kavex::SetStopWindow(this, true);
     spindle::RunTestRun(Spindle, *plot_, WorkCurve);

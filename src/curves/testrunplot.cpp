@@ -57,10 +57,21 @@ int TestRunPlot::MinimumChartWidth() const {
   // Per legend entry: the marker, the blanks around it and the title.
   const QFontMetrics fm(chart_->legend()->font());
   int width = 0;
-  for (const QLineSeries* s : series_) width += fm.horizontalAdvance(s->name()) + fm.height() + 24;
+  int widest = 0;
+  for (const QLineSeries* s : series_) {
+    const int entry = fm.horizontalAdvance(s->name()) + fm.height() + 24;
+    width += entry;
+    widest = std::max(widest, entry);
+  }
+  // Beside the plot: the widest entry, and room for the plot with its two
+  // value axes.
+  constexpr int kPlotWidth = 360;
+  if (chart_->legend()->alignment() & (Qt::AlignLeft | Qt::AlignRight)) width = widest + kPlotWidth;
   const QMargins m = chart_->margins();
   return width + m.left() + m.right() + 40;
 }
+
+void TestRunPlot::PlaceLegendBeside() { chart_->legend()->setAlignment(Qt::AlignRight); }
 
 TestRunPlot::TestRunPlot(QChart* chart) : chart_(chart) {
   chart->setTitle(QStringLiteral("Voltage/Current Diagram"));

@@ -39,8 +39,11 @@ class TestRunPlot {
   QValueAxis* AxisX() const { return axisX_; }
   QValueAxis* AxisCurrent() const { return axisLeft_; }
   QValueAxis* AxisVoltage() const { return axisRight_; }
-  // The narrowest chart whose legend shows every series title whole, in one
-  // row above the plot.
+  // The legend as a column right of the plot instead of a row above it: the
+  // chart then fits a narrower window.
+  void PlaceLegendBeside();
+  // The narrowest chart whose legend shows every series title whole (in one
+  // row above the plot, or in its column beside a plot of a useful width).
   int MinimumChartWidth() const;
 
  private:

@@ -228,7 +228,12 @@ bool TFormstart::SchreibeKennlinie(int slot) {
   // outcome is then not known here.
   auto written = std::make_shared<bool>(false);
   const auto start = link_->StartCommand([this, slot, written] { *written = WriteCurve(slot); });
-  if (start == kavex::ConverterLink::Start::Refused) services::SayLinkBusy();
+  if (start == kavex::ConverterLink::Start::Refused) {
+    // Another command holds the link (a sequence that let the user act):
+    // the curve is not written, and the user is told.
+    ShowMsg(MsgWriteNotPossible, MsgCaptionError, kavex::MB_ICONEXCLAMATION);
+    return false;
+  }
   return start == kavex::ConverterLink::Start::Now && *written;
 }
 

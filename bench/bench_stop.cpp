@@ -1,0 +1,142 @@
+// "Stop spindle" during the automatic measurement, against the paced 0875 at
+// 115,200 baud, the window on a screen of 1280 x 800 pixels: from the
+// user's click (put into the window system's queue, where a click from the
+// mouse comes) to the first stop the converter receives, in ms, on the
+// converter's clock:
+// - stop_latency_under_measurement_ms: the converter answers; the click
+//   comes 2 s into the measurement;
+// - stop_latency_silent_converter_ms: the converter has stopped answering,
+//   and the click comes while a read waits for it.
+// Each fails (the run ends with a failure code) when the button was not
+// there to click or the click never reached its handler.
+#include <qpa/qwindowsysteminterface.h>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "bench.h"
+#include "bench_windows.h"
+#include "curves/spindleautomatic.h"
+#include "curves/spindlecommands.h"
+#include "link/converterlink.h"
+
+namespace {
+
+// The control's middle, where a user clicks, lands on it: the window is on
+// screen without scrolling and nothing covers the control there. Else why not.
+std::optional<std::string> NotClickable(QWidget* control) {
+  QWidget* window = control->window();
+  if (!window->isVisible() || !window->windowHandle()) return "its window is not on screen";
+  if (const auto* form = qobject_cast<kavex::KavexForm*>(window); form && form->ScrollArea())
+    return "its window is larger than the screen and scrolls";
+  if (!control->isVisible() || !control->isEnabled()) return "it is hidden or disabled";
+  const QPoint middle = control->mapTo(window, control->rect().center());
+  QWidget* under = window->childAt(middle);
+  if (!window->rect().contains(middle) || !(under == control || control->isAncestorOf(under)))
+    return "a click at its middle lands elsewhere";
+  return std::nullopt;
+}
+
+// A left click put into the window system's queue, as a user's click comes.
+void QueueClick(QWidget* w) {
+  QWindow* window = w->window()->windowHandle();
+  if (!window) return;
+  const QPoint pos = w->rect().center();
+  const QPointF local = window->mapFromGlobal(w->mapToGlobal(pos));
+  const QPointF global = w->mapToGlobal(QPointF(pos));
+  using Q = QWindowSystemInterface;
+  Q::handleMouseEvent<Q::AsynchronousDelivery>(window, local, global, Qt::LeftButton, Qt::LeftButton,
+                                               QEvent::MouseButtonPress);
+  Q::handleMouseEvent<Q::AsynchronousDelivery>(window, local, global, Qt::NoButton, Qt::LeftButton,
+                                               QEvent::MouseButtonRelease);
+}
+
+// Runs the measurement with "Stop spindle" clicked when `clickNow` says so
+// (asked every millisecond on the program's own thread, also while a
+// request waits); reports the time from the click to the first stop the
+// converter had.
+void MeasureStop(kavex::bench::Bench& bench, kavex::sim::SimulatedConverter& sim, const std::string& figure,
+                 const std::function<bool()>& clickNow) {
+  TFormSpindleAutomatic* w = FormSpindleAutomatic;
+  QCoreApplication::processEvents();
+  QWidget* stop = w->LMDSpeedButton1;
+  if (const auto why = NotClickable(stop)) {
+    bench.Fail(figure, "\"Stop spindle\" cannot be clicked: " + *why);
+    return;
+  }
+  bool handled = false;
+  const auto connection = QObject::connect(w->LMDSpeedButton1, &QPushButton::clicked, [&handled] { handled = true; });
+  std::optional<double> clickedAt;
+  std::size_t from = 0;
+  QTimer poll;
+  poll.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (!clickNow()) return;
+    poll.stop();
+    from = sim.requestCount();
+    clickedAt = sim.clockMs();
+    QueueClick(stop);
+  });
+  poll.start(1);
+  w->Panel1Click();
+  poll.stop();
+  QObject::disconnect(connection);
+  if (!clickedAt) {
+    bench.Fail(figure, "the measurement ended before the moment of the click");
+    return;
+  }
+  if (!handled) {
+    bench.Fail(figure, "the click on \"Stop spindle\" never reached its handler");
+    return;
+  }
+  const auto log = sim.requestLog();
+  const auto times = sim.requestTimes();
+  for (std::size_t i = from; i < log.size() && i < times.size(); ++i) {
+    if (!log[i].empty() && log[i][0] == spindle::CmdStopSpindle) {
+      bench.Report(figure, times[i] - *clickedAt);
+      return;
+    }
+  }
+  bench.Fail(figure, "no stop reached the converter after the click");
+}
+
+}  // namespace
+
+KAVEX_BENCH(stop_latency) {
+  kavex::bench::PrepareMeasurement(bench, 20);
+  kavex::sim::SimulatedConverter& sim = bench.Converter();
+  // 2 s into the measurement.
+  QElapsedTimer clock;
+  clock.start();
+  MeasureStop(bench, sim, "stop_latency_under_measurement_ms", [&] { return clock.elapsed() >= 2000; });
+  kavex::bench::EndMeasurement();
+}
+
+KAVEX_BENCH(stop_latency_silent) {
+  kavex::bench::PrepareMeasurement(bench, 20);
+  kavex::sim::SimulatedConverter& sim = bench.Converter();
+  // 1.5 s into the measurement the converter stops answering reads; the
+  // click comes as the first of them waits.
+  QElapsedTimer clock;
+  clock.start();
+  std::optional<std::size_t> silentFrom;
+  MeasureStop(bench, sim, "stop_latency_silent_converter_ms", [&] {
+    if (!silentFrom) {
+      if (clock.elapsed() < 1500) return false;
+      sim.addFault({.when = kavex::sim::Fault::When::Command, .match = 0x0C, .what = kavex::sim::Fault::What::NoReply});
+      silentFrom = sim.requestCount();
+      return false;
+    }
+    const auto log = sim.requestLog();
+    for (std::size_t i = *silentFrom; i < log.size(); ++i)
+      if (!log[i].empty() && log[i][0] == 0x0C) return true;
+    return false;
+  });
+  kavex::bench::EndMeasurement();
+}

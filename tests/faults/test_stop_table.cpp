@@ -1,0 +1,522 @@
+// A user's stop in every sequence that turns the spindle, at every kind of
+// moment, by every means the user has, over the simulated converter on a
+// pseudo-terminal. The stop comes as the user's does, through the window
+// system's queue, from a thread of its own that watches the wire:
+//   sequences: the test run, the automatic measurement at the start of its
+//     no-load walk and in its full-load walk, one of its automatic-mode row
+//     writes, the automatic window's own test run;
+//   moments: a set speed whose answer is late, a read that a converter no
+//     longer answering leaves waiting, a pause between requests, a message
+//     box of the sequence open;
+//   means: the window's stop button, Esc, the close box.
+// In every cell the first stop goes out within one request time of the stop
+// (of the box's closing, where the box held it back), four stops, no start
+// and no set speed after them, the sequence ends, and the window is either
+// closed and idle or open: never hidden with its sequence running. The click
+// must reach the button (its handler runs), Esc and the close box close the
+// window.
+//
+// Cells left out, because they cannot happen:
+//   - a row write and a set speed: an automatic-mode row write sends none;
+//   - a row write and a pause: its requests follow each other without one;
+//   - Esc while a message box is open: the key goes to the box (it answers
+//     it), not to the window behind it.
+#include <QDialog>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/paramimage.h"
+#include "curves/editor_support.h"
+#include "curves/instructionwindow.h"
+#include "curves/spindle_support.h"
+#include "curves/spindleautomatic.h"
+#include "curves/testrun1.h"
+#include "link/converterlink.h"
+#include "platform/inputgate.h"
+#include "services/services.h"
+#include "simulated_converter.h"
+#include "support/stop_moments.h"
+#include "support/user_input.h"
+
+namespace {
+namespace stop_table_test {
+
+namespace {
+
+using kavex::sim::Fault;
+using stopmoment::Count;
+using stopmoment::Log;
+using stopmoment::Means;
+
+enum class Sequence { TestRun, WalkStart, LoadPhase, RowWrite, AutomaticTestRun };
+enum class Moment { SetSpeedPending, SilentRead, Pause, BoxOpen };
+
+const char* NameOf(Sequence s) {
+  switch (s) {
+    case Sequence::TestRun: return "TestRun";
+    case Sequence::WalkStart: return "WalkStart";
+    case Sequence::LoadPhase: return "LoadPhase";
+    case Sequence::RowWrite: return "RowWrite";
+    case Sequence::AutomaticTestRun: return "AutomaticTestRun";
+  }
+  return "?";
+}
+
+const char* NameOf(Moment m) {
+  switch (m) {
+    case Moment::SetSpeedPending: return "SetSpeedPending";
+    case Moment::SilentRead: return "SilentRead";
+    case Moment::Pause: return "Pause";
+    case Moment::BoxOpen: return "BoxOpen";
+  }
+  return "?";
+}
+
+struct StopCell {
+  Sequence sequence;
+  Moment moment;
+  Means means;
+};
+
+std::vector<StopCell> Cells() {
+  std::vector<StopCell> cells;
+  for (Sequence s :
+       {Sequence::TestRun, Sequence::WalkStart, Sequence::LoadPhase, Sequence::RowWrite, Sequence::AutomaticTestRun})
+    for (Moment m : {Moment::SetSpeedPending, Moment::SilentRead, Moment::Pause, Moment::BoxOpen})
+      for (Means by : {Means::StopButton, Means::Esc, Means::CloseBox}) {
+        if (s == Sequence::RowWrite && (m == Moment::SetSpeedPending || m == Moment::Pause)) continue;
+        if (m == Moment::BoxOpen && by == Means::Esc) continue;
+        cells.push_back({s, m, by});
+      }
+  return cells;
+}
+
+void PrintTo(const StopCell& c, std::ostream* os) {
+  *os << NameOf(c.sequence) << "/" << NameOf(c.moment) << "/" << stopmoment::NameOf(c.means);
+}
+
+std::string CellName(const testing::TestParamInfo<StopCell>& info) {
+  return std::string(NameOf(info.param.sequence)) + "_" + NameOf(info.param.moment) + "_" +
+         stopmoment::NameOf(info.param.means);
+}
+
+// A set speed answered this late, within its time-out.
+constexpr int kLateAnswerMs = 80;
+// Every request the stop could wait for is answered or given up within this.
+constexpr double kRequestMs = 100;
+
+// The clock of each sequence: the test run's 10 ms pause after the start
+// lasts 50 ms; the measurement's 100 ms pause at the start of a walk lasts
+// 100 ms; the full-load walk is reached in a few seconds and pauses 50 ms
+// after each point.
+double ScaleOf(Sequence s) {
+  switch (s) {
+    case Sequence::TestRun:
+    case Sequence::AutomaticTestRun: return 0.2;
+    case Sequence::LoadPhase: return 20;
+    default: return 1;
+  }
+}
+
+// The moment `when` holds for the requests received after `fault` was
+// added, which is added the first time `arm` holds.
+std::function<bool(const Log&)> After(kavex::sim::SimulatedConverter& sim, std::function<bool(const Log&)> arm,
+                                      std::optional<Fault> fault, std::function<bool(const Log&, std::size_t)> when) {
+  auto armedAt = std::make_shared<std::optional<std::size_t>>();
+  return [&sim, arm, fault, when, armedAt](const Log& log) {
+    if (!*armedAt) {
+      if (!arm(log)) return false;
+      if (fault) sim.addFault(*fault);
+      *armedAt = sim.requestCount();
+      return false;
+    }
+    return when(log, **armedAt);
+  };
+}
+
+// The first request from `from` on that begins with `hex`.
+bool SentFrom(const Log& log, std::size_t from, const std::string& hex) {
+  for (std::size_t i = from; i < log.size(); ++i)
+    if (kavex::sim::toHex(log[i]).rfind(hex, 0) == 0) return true;
+  return false;
+}
+
+// The spindle windows over the simulated 0875, opened as the user opens them.
+class SpindleWindows : public curvetest::EditorTest {
+ protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    Formstart->ActivatedOnce = 1;  // showing the main window again searches no port
+    Formstart->Show();             // the spindle windows are opened from the main window
+    PutSlot(1, curvetest::SampleCurve());
+    CurrentCurveNo = 1;
+    // The automatic window's instructions are confirmed as they come.
+    onModal = [](kavex::KavexForm* form) {
+      auto* w = static_cast<TInstructionWindow*>(form);
+      if (!w->CheckBox1->isChecked()) user::Click(w->CheckBox1);
+      user::Click(w->LMDSpeedButton1);
+    };
+  }
+  void TearDown() override {
+    watch.reset();
+    onMessage = nullptr;
+    for (kavex::KavexForm* w :
+         {static_cast<kavex::KavexForm*>(Testrun), static_cast<kavex::KavexForm*>(FormSpindleAutomatic)})
+      if (w->isVisible()) w->Hide();
+    services::AutomaticActive() = 0;
+    kavex::Link().ComPort->Close();
+    sim.stop();
+    spindle::SetTimeScale(1);
+    spindle::SetSteppedClock(0);
+    EditorTest::TearDown();
+  }
+
+  // The automatic window with the slot's curve as template and the example
+  // entries: 30,000 rpm, 230 V, 115 V free wheel, 5 A.
+  static void OpenAutomatic() {
+    auto* w = FormSpindleAutomatic;
+    w->Show();
+    ASSERT_TRUE(w->Panel1->isEnabled()) << "the opening prepared no measurement";
+    const auto type = [](QLineEdit* e, const char* text) {
+      QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(e, QString::fromLatin1(text));
+    };
+    type(w->Edit8, "30000");
+    type(w->Edit2, "30000");
+    type(w->Edit6, "230");
+    type(w->Edit9, "115");
+    type(w->Edit3, "5");
+  }
+
+  std::string WireTail() const {
+    const auto log = sim.requestLogHex();
+    const auto times = sim.requestTimes();
+    std::string out = "; the wire's end:";
+    for (std::size_t i = log.size() > 16 ? log.size() - 16 : 0; i < log.size(); ++i)
+      out += "\n  " + std::to_string(times[i]) + " ms: " + log[i];
+    return out;
+  }
+
+  kavex::sim::SimulatedConverter sim;
+  std::unique_ptr<stopmoment::AtMoment> watch;
+};
+
+class StopTable : public SpindleWindows, public testing::WithParamInterface<StopCell> {
+ protected:
+  void SetUp() override {
+    SpindleWindows::SetUp();
+    curvetest::StartSpindleConverter(sim, ScaleOf(GetParam().sequence));
+    // The measurement finds its start current at once: fewer requests
+    // before the moments that come later.
+    sim.withModel([](kavex::sim::ConverterModel& m) { m.automaticKnobs().startCurrentGain = 0.1; });
+    onMessage = [this] { OnMessage(); };
+  }
+
+  // The window of the sequence, opened as the user does; its start and stop buttons.
+  void OpenWindow() {
+    if (GetParam().sequence == Sequence::TestRun) {
+      WorkCurve = curvetest::SampleCurve();
+      WorkCurve.Speed[14] = 3000;
+      services::AutomaticActive() = 1;  // the run keeps WorkCurve as set here
+      window = Testrun;
+      Testrun->Show();
+      start = Testrun->LMDSpeedButton1;
+      stopButton = Testrun->LMDSpeedButton3;
+      return;
+    }
+    OpenAutomatic();
+    window = FormSpindleAutomatic;
+    auto* w = FormSpindleAutomatic;
+    start = GetParam().sequence == Sequence::AutomaticTestRun ? static_cast<QWidget*>(w->LMDSpeedButton2) : w->Panel1;
+    stopButton = w->LMDSpeedButton1;
+  }
+
+  // Makes the cell's moment: the converter's faults, and the stop queued
+  // when the moment has come (or, for a message box, in it).
+  void SetUpMoment() {
+    const StopCell c = GetParam();
+    const Fault lateSetSpeed{
+        .when = Fault::When::Command, .match = 0x01, .what = Fault::What::Delay, .value = kLateAnswerMs, .times = 1};
+    const Fault lostSetSpeed{.when = Fault::When::Command, .match = 0x01, .what = Fault::What::NoReply, .times = 1};
+    // From then on the converter answers no read.
+    const Fault silentReads{.when = Fault::When::Command, .match = 0x0C, .what = Fault::What::NoReply};
+    const auto sent = [](std::string hex) {
+      return [hex](const Log& log, std::size_t from) { return SentFrom(log, from, hex); };
+    };
+    const auto starts = [](int n) { return [n](const Log& log) { return Count(log, "24") >= n; }; };
+    // Where the sequence's own part begins, and the start of the spindle in
+    // it: the test run at once; the no-load walk after the start/stop pulse
+    // (its stop), its start the second; the full-load walk with the third.
+    std::function<bool(const Log&)> begun = [](const Log&) { return true; };
+    int spindleStart = 1;
+    if (c.sequence == Sequence::WalkStart) {
+      begun = [](const Log& log) { return Count(log, "25") >= 1; };
+      spindleStart = 2;
+    } else if (c.sequence == Sequence::LoadPhase) {
+      begun = starts(3);
+      spindleStart = 3;
+    }
+    std::function<bool(const Log&)> when;
+    int delayMs = 0;
+    if (c.sequence == Sequence::RowWrite) {
+      // The open of the first row write.
+      if (c.moment == Moment::SilentRead) {
+        sim.addFault({.when = Fault::When::Command, .match = 0x15, .what = Fault::What::NoReply, .times = 1});
+        when = [](const Log& log) { return Count(log, "15", true) >= 1; };
+      } else {
+        sim.addFault({.when = Fault::When::Command, .match = 0x15, .what = Fault::What::Refuse, .times = 1});
+        boxText = Formstart->MsgWriteBlockError;
+      }
+    } else {
+      switch (c.moment) {
+        case Moment::SetSpeedPending: when = After(sim, begun, lateSetSpeed, sent("01")); break;
+        case Moment::SilentRead: when = After(sim, starts(spindleStart), silentReads, sent("0C")); break;
+        case Moment::Pause:
+          if (c.sequence == Sequence::LoadPhase) {
+            // After the current read of a point of the full-load walk.
+            when = After(sim, begun, std::nullopt, sent("0C B6 0B"));
+            delayMs = 15;
+          } else {
+            // After the start of the spindle.
+            when = starts(spindleStart);
+            delayMs = c.sequence == Sequence::WalkStart ? 30 : 20;
+          }
+          break;
+        case Moment::BoxOpen:
+          // Its set speed goes unanswered: the sequence says so.
+          watch =
+              std::make_unique<stopmoment::AtMoment>(sim, begun, [this, lostSetSpeed] { sim.addFault(lostSetSpeed); });
+          boxText = Formstart->MsgNoResponse;
+          break;
+      }
+    }
+    if (when)
+      watch = std::make_unique<stopmoment::AtMoment>(
+          sim, when, [g = *gesture] { g.Queue(); }, delayMs);
+  }
+
+  bool Running() const {
+    return GetParam().sequence == Sequence::TestRun ? Testrun->Running() : FormSpindleAutomatic->Running();
+  }
+
+  void OnMessage() {
+    if (!boxText || boxDone || messages.back().text != *boxText) return;
+    boxDone = true;
+    // The box is on screen, blocking the window; the user stops in the
+    // window, and the box is answered.
+    QDialog box;
+    box.setObjectName(QStringLiteral("OpenBox"));
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    gesture->Queue();
+    ASSERT_TRUE(stopmoment::TakeQueuedInput());
+    boxLogSize = sim.requestCount();
+    boxClosedMs = sim.clockMs();
+    box.hide();
+  }
+
+  kavex::KavexForm* window = nullptr;
+  QWidget* start = nullptr;
+  QWidget* stopButton = nullptr;
+  std::optional<stopmoment::Gesture> gesture;
+  // The message box that the stop comes in (BoxOpen), and when it closed.
+  std::optional<QString> boxText;
+  bool boxDone = false;
+  std::size_t boxLogSize = 0;
+  double boxClosedMs = 0;
+};
+
+TEST_P(StopTable, TheStopGoesOutAtOnceAndNothingStartsAfterIt) {
+  const StopCell c = GetParam();
+  OpenWindow();
+  if (HasFatalFailure()) return;
+  gesture.emplace(c.means, window, stopButton);
+  ASSERT_TRUE(gesture->Valid());
+  QSignalSpy clicks(static_cast<QAbstractButton*>(stopButton), &QAbstractButton::clicked);
+  const kavex::StopDeliveries before = kavex::StopsDelivered();
+  sim.clearRequestLog();
+  messages.clear();
+  SetUpMoment();
+  // The sequence runs until it has ended.
+  user::Click(start);
+
+  const bool inBox = c.moment == Moment::BoxOpen;
+  if (inBox) {
+    ASSERT_TRUE(boxDone) << "the sequence showed no box to stop in";
+  } else {
+    ASSERT_TRUE(watch->Came()) << "the moment never came; the messages: "
+                               << MessageTexts().join(QStringLiteral(" | ")).toStdString() << WireTail();
+  }
+  stopmoment::ExpectStoppedWithin(sim, inBox ? boxLogSize : watch->LogSize(), inBox ? boxClosedMs : watch->MomentMs(),
+                                  kRequestMs);
+  // The stop cut the wait short, or came as the box closed.
+  const kavex::StopDeliveries after = kavex::StopsDelivered();
+  if (inBox) {
+    EXPECT_GT(after.afterBox, before.afterBox);
+  } else if (c.moment != Moment::Pause) {
+    EXPECT_GT(after.cutWaits, before.cutWaits) << "the stop waited for the request's answer or time-out";
+  }
+  EXPECT_TRUE(kavex::Link().StopLatched());
+  EXPECT_FALSE(Running());
+  if (c.means == Means::StopButton) {
+    EXPECT_GE(clicks.count(), 1) << "the click never reached the stop button";
+    EXPECT_TRUE(window->isVisible());
+  } else {
+    // Stopped first, then closed (the automatic window once it has kept or
+    // restored its curve).
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !window->isVisible(); }, 10000))
+        << "Esc or the close box did not close the window";
+    EXPECT_FALSE(Running());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, StopTable, testing::ValuesIn(Cells()), CellName);
+
+// ---- leaving the automatic window after a stop ------------------------------------
+
+const std::string kKeepQuestion =
+    "Soll die ermittelte Kennlinie verwendet werden (wenn nicht wird die vorhergehende wiederhergestellt)?";
+
+// A measurement run to its end (the spindle's clock in steps of the
+// program's readings), then the window's test run.
+class AutomaticAfterMeasuring : public SpindleWindows {
+ protected:
+  void SetUp() override {
+    SpindleWindows::SetUp();
+    curvetest::StartSteppedSpindleConverter(sim, 100);
+  }
+
+  void Measure() {
+    OpenAutomatic();
+    if (HasFatalFailure()) return;
+    messages.clear();
+    user::Click(FormSpindleAutomatic->Panel1);
+    ASSERT_EQ(FormSpindleAutomatic->DiagramFinished, 1) << MessageTexts().join(QStringLiteral(" | ")).toStdString();
+  }
+
+  // Slot 1 in the converter's memory as the image holds it.
+  void ExpectSlotInConverter() {
+    const auto mem = sim.memory();
+    for (int b = 0; b < 16; ++b) {
+      const auto block = kavex::ImageBlock(ParamImage, b);
+      EXPECT_TRUE(std::equal(block.begin(), block.end(), mem.begin() + b * 32)) << "block " << b;
+    }
+  }
+
+  // The window's test run, stopped by `means` as it starts the spindle;
+  // returns when the window has closed.
+  void TestRunClosedBy(Means means) {
+    auto* w = FormSpindleAutomatic;
+    const stopmoment::Gesture stop(means, w, nullptr);
+    ASSERT_TRUE(stop.Valid());
+    sim.clearRequestLog();
+    messages.clear();
+    watch = std::make_unique<stopmoment::AtMoment>(
+        sim, [](const Log& log) { return Count(log, "24") >= 1; }, [stop] { stop.Queue(); });
+    user::Click(w->LMDSpeedButton2);
+    ASSERT_TRUE(watch->Came()) << "the test run never started the spindle" << WireTail();
+    ASSERT_TRUE(QTest::qWaitFor([w] { return !w->isVisible(); }, 10000)) << "the window did not close";
+    stopAt = stopmoment::ExpectStoppedWithin(sim, watch->LogSize(), watch->MomentMs(), kRequestMs);
+  }
+
+  // The requests from the stops on.
+  std::vector<std::string> AfterTheStops() const {
+    const auto log = sim.requestLogHex();
+    return stopAt ? std::vector<std::string>(log.begin() + static_cast<long>(*stopAt), log.end())
+                  : std::vector<std::string>{};
+  }
+
+  std::optional<std::size_t> stopAt;
+};
+
+// The curve kept or restored on leaving goes to the converter after the
+// spindle has stopped, also when the window is closed while its test run
+// runs; a write that fails says so and leaves the main window's notice that
+// the converter does not hold the image.
+TEST_F(AutomaticAfterMeasuring, LeavingWritesTheCurveAfterTheStopOrSaysWhyNot) {
+  Measure();
+  if (HasFatalFailure()) return;
+  const QString kept = folder.filePath(QStringLiteral("kept.skp"));
+  fileAnswers.push_back(kept);
+  TestRunClosedBy(Means::CloseBox);
+  if (HasFatalFailure()) return;
+  // Kept ("use this diagram": yes), saved, and written after the stops.
+  EXPECT_EQ(messages.front().text.toStdString(), kKeepQuestion);
+  EXPECT_EQ(curvetest::ReadRaw(kept), curvetest::Bytes(ParamImage.Curve(1)));
+  std::vector<std::string> headers;
+  const auto after = AfterTheStops();
+  for (const std::string& r : after)
+    if (r.rfind("22 ", 0) == 0) headers.push_back(r.substr(0, 8));
+  EXPECT_NE(std::find(after.begin(), after.end(), "10 4B 58"), after.end()) << "no configuration mode after the stops";
+  EXPECT_EQ(headers.size(), 16u);
+  ExpectSlotInConverter();
+  EXPECT_TRUE(MessageTexts().contains(Formstart->MsgWriteOk))
+      << MessageTexts().join(QStringLiteral(" | ")).toStdString();
+  EXPECT_TRUE(Formstart->Panel8->isHidden());
+
+  // Opened again and left by Esc during the test run: nothing finished, the
+  // backup is restored, and the converter refuses the write.
+  sim.addFault({.when = Fault::When::Command, .match = 0x10, .what = Fault::What::Refuse});
+  OpenAutomatic();
+  if (HasFatalFailure()) return;
+  TestRunClosedBy(Means::Esc);
+  if (HasFatalFailure()) return;
+  const QStringList texts = MessageTexts();
+  ASSERT_FALSE(texts.isEmpty());
+  EXPECT_TRUE(texts.front().startsWith(QStringLiteral("Die Kennlinienist nicht vollständig")))
+      << texts.join(QStringLiteral(" | ")).toStdString();
+  const auto tried = AfterTheStops();
+  EXPECT_NE(std::find(tried.begin(), tried.end(), "10 4B 58"), tried.end()) << "the restore did not try the write";
+  EXPECT_TRUE(texts.contains(Formstart->MsgConfigModeFailed)) << texts.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_FALSE(texts.contains(Formstart->MsgWriteOk));
+  EXPECT_TRUE(Formstart->isVisible());
+  EXPECT_FALSE(Formstart->Panel8->isHidden()) << "the main window does not say that the data is not written";
+  EXPECT_EQ(Formstart->Modified, 1);
+}
+
+// "Start Automatic" pressed while the test run of a finished measurement
+// runs is refused and changes nothing: the measurement stays finished, and
+// leaving offers to keep it.
+TEST_F(AutomaticAfterMeasuring, StartAutomaticDuringTheTestRunChangesNothing) {
+  Measure();
+  if (HasFatalFailure()) return;
+  auto* w = FormSpindleAutomatic;
+  const QByteArray measured = curvetest::Bytes(WorkCurve);
+  QSignalSpy pressed(static_cast<QAbstractButton*>(w->Panel1), &QAbstractButton::clicked);
+  sim.clearRequestLog();
+  // Pressed as the test run starts the spindle.
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (Count(sim.requestLog(), "24") < 1) return;
+    poll.stop();
+    user::ClickQueued(w->Panel1);
+  });
+  poll.start(1);
+  user::Click(w->LMDSpeedButton2);
+  ASSERT_FALSE(w->TestRunning());
+  EXPECT_GE(pressed.count(), 1) << "the click never reached \"Start Automatic\"";
+  EXPECT_EQ(w->DiagramFinished, 1);
+  EXPECT_EQ(w->Spindle.AbortFlag, 0);
+  EXPECT_FALSE(kavex::Link().StopLatched());
+  EXPECT_EQ(curvetest::Bytes(WorkCurve), measured);
+  EXPECT_TRUE(w->Panel1->isEnabled());
+  const auto log = sim.requestLogHex();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "12 4B 58"), 0) << "a measurement started";
+  // Leaving keeps the measured curve.
+  messages.clear();
+  user::Click(w->LMDSpeedButton3);
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.front().text.toStdString(), kKeepQuestion);
+}
+
+}  // namespace
+
+}  // namespace stop_table_test
+}  // namespace
