@@ -80,7 +80,6 @@ void AutomaticTransaction(std::uint8_t openCommand, std::uint16_t address, int s
   // Between two writes of a measurement a poller may take its turn; from
   // the opening to the close nothing may come between.
   kavex::LetUserAct();
-  const kavex::NoLendScope noLend;
   kavex::ConverterLink& link = kavex::Link();
   // No poller's request may come between the open and the close; the user
   // may act between the steps (a stop goes out there and then). A request
