@@ -153,15 +153,8 @@ KAVEX_BENCH(logger_testrun) {
   options.timeScale = 20;
   auto& sim = bench.StartConverter(options);
   spindle::SetTimeScale(20);
-  kavex::SetActiveConfigKey({kavex::kConfigKeyDefault[0], kavex::kConfigKeyDefault[1]});
   kavex::Link().TypeCode = QStringLiteral("0875");
-  services::AutomaticActive() = 1;  // the run keeps the curve set here
-  WorkCurve = TCurveRecord{};
-  for (int p = 0; p < 15; ++p) {
-    WorkCurve.Speed[p] = static_cast<std::uint16_t>(200 * (p + 1));
-    WorkCurve.VoltageNoLoad[p] = static_cast<std::uint16_t>(100 * (p + 1));
-    WorkCurve.VoltageFullLoad[p] = static_cast<std::uint16_t>(120 * (p + 1));
-  }
+  kavex::bench::PrepareTestRunCurve();
   QTemporaryDir dir;
   // Two rows of page 8 that the test run does not read.
   kavex::varset::SetTexts texts;

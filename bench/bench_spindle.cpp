@@ -5,6 +5,7 @@
 #include <QtCharts/QChartView>
 
 #include "bench.h"
+#include "bench_windows.h"
 #include "common/configkeys.h"
 #include "common/curverecord.h"
 #include "curves/spindleautomatic.h"
@@ -17,14 +18,7 @@
 
 KAVEX_BENCH(spindle) {
   auto& sim = bench.StartConverter();
-  kavex::SetActiveConfigKey({kavex::kConfigKeyDefault[0], kavex::kConfigKeyDefault[1]});
-  services::AutomaticActive() = 1;  // the run keeps the curve set here
-  WorkCurve = TCurveRecord{};
-  for (int p = 0; p < 15; ++p) {
-    WorkCurve.Speed[p] = static_cast<std::uint16_t>(200 * (p + 1));
-    WorkCurve.VoltageNoLoad[p] = static_cast<std::uint16_t>(100 * (p + 1));
-    WorkCurve.VoltageFullLoad[p] = static_cast<std::uint16_t>(120 * (p + 1));
-  }
+  kavex::bench::PrepareTestRunCurve();
   Testrun->Show();
   QCoreApplication::processEvents();
   const auto run = kavex::bench::Measure([] {

@@ -15,6 +15,17 @@
 
 namespace kavex::bench {
 
+void PrepareTestRunCurve() {
+  kavex::SetActiveConfigKey({kavex::kConfigKeyDefault[0], kavex::kConfigKeyDefault[1]});
+  services::AutomaticActive() = 1;  // the run keeps the curve set here
+  WorkCurve = TCurveRecord{};
+  for (int p = 0; p < 15; ++p) {
+    WorkCurve.Speed[p] = static_cast<std::uint16_t>(200 * (p + 1));
+    WorkCurve.VoltageNoLoad[p] = static_cast<std::uint16_t>(100 * (p + 1));
+    WorkCurve.VoltageFullLoad[p] = static_cast<std::uint16_t>(120 * (p + 1));
+  }
+}
+
 TFormSpindleAutomatic* PrepareMeasurement(Bench& bench, double scale) {
   kavex::sim::SimOptions options = Bench::PacedOptions();
   options.timeScale = scale;

@@ -18,6 +18,10 @@ TFormSpindleAutomatic* PrepareMeasurement(Bench& bench, double scale);
 // Ends what PrepareMeasurement set.
 void EndMeasurement();
 
+// Automatic mode with a test-run curve of 200..3,000 rpm in the
+// work curve (the run keeps it), the default configuration key.
+void PrepareTestRunCurve();
+
 // The data logger recording `texts` into files named after `base`.
 void StartRecording(const kavex::varset::SetTexts& texts, const QString& base);
 

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <QtGlobal>
+#include <vector>
 
 namespace kavex {
 namespace {
@@ -14,12 +15,24 @@ int exclusiveDepth = 0;
 int noLendDepth = 0;
 int unbrokenDepth = 0;
 int modalsWhileHeld = 0;
+// Work waiting for the running sequence to lend the link.
+std::vector<std::function<void()>>& WaitingForLend() {
+  static std::vector<std::function<void()>> waiting;
+  return waiting;
+}
+void RunWaitingForLend() {
+  std::vector<std::function<void()>> now;
+  now.swap(WaitingForLend());
+  for (auto& f : now) f();
+}
 
 // Lends the link for its lifetime when the running sequence shares it.
 class LendPoint {
  public:
   LendPoint() : lending_(SequenceLends() && !UserInputHeld() && Hooks().lend) {
-    if (lending_) Hooks().lend(true);
+    if (!lending_) return;
+    Hooks().lend(true);
+    RunWaitingForLend();
   }
   ~LendPoint() {
     if (lending_ && Hooks().lend) Hooks().lend(false);
@@ -50,6 +63,12 @@ SequenceScope::SequenceScope(Sharing sharing) : exclusive_(sharing == Sharing::E
 SequenceScope::~SequenceScope() {
   --sequenceDepth;
   if (exclusive_) --exclusiveDepth;
+  // The command that ran the sequence still holds the link until it
+  // returns: what waits runs once it has.
+  if (sequenceDepth == 0 && !WaitingForLend().empty())
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+      if (!InSequence() && !UserInputHeld()) RunWaitingForLend();
+    });
 }
 bool InSequence() { return sequenceDepth > 0; }
 bool SequenceLends() { return sequenceDepth > 0 && exclusiveDepth == 0 && noLendDepth == 0 && unbrokenDepth == 0; }
@@ -108,6 +127,21 @@ UserAnswerScope::UserAnswerScope() : lending_(SequenceLends() && !UserInputHeld(
 UserAnswerScope::~UserAnswerScope() {
   if (lending_ && Hooks().lend) Hooks().lend(false);
   DeliverStops();
+}
+
+void WhenLinkCanBeLent(std::function<void()> f) {
+  if (!f) return;
+  if (Hooks().pollerHoldsTurn && Hooks().pollerHoldsTurn()) {
+    // Called at the end of a poller's exchange (a stop delivered there):
+    // the poller still holds the link until it returns.
+    QTimer::singleShot(1, QCoreApplication::instance(), [f = std::move(f)] { WhenLinkCanBeLent(f); });
+    return;
+  }
+  if (!InSequence() || (SequenceLends() && !UserInputHeld())) {
+    f();
+    return;
+  }
+  WaitingForLend().push_back(std::move(f));
 }
 
 void NoteModalOpened() {

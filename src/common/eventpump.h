@@ -120,6 +120,13 @@ class UserAnswerScope {
   bool lending_;
 };
 
+// Runs `f` as soon as the running sequence may lend the link: at once when
+// it may now (or no sequence runs), else at its next lend point or, when it
+// ends first, once the command that ran it has returned. Never while a
+// poller holds the link. For a message that must not keep the pollers waiting, such as the
+// box a stop handler shows while an automatic-mode write is open.
+void WhenLinkCanBeLent(std::function<void()> f);
+
 // A window or message box that opens while the user's input is held back
 // would keep the wait beneath it from returning: each one is a fault of the
 // program. ShowModal and the message box report here; tests read the count.
@@ -136,6 +143,8 @@ struct EventPumpHooks {
   std::function<bool()> cutWaitForStop;
   // Link: a lending point begins or ends (pollers may take the link).
   std::function<void(bool begin)> lend;
+  // Link: a poller holds the link now (its own turn or one lent to it).
+  std::function<bool()> pollerHoldsTurn;
   // Window kit: the outermost hold ended; the input held back is handed
   // back to the window system in its order.
   std::function<void()> holdReleased;

@@ -481,7 +481,9 @@ void TFormSpindleAutomatic::SequenceEnded() {
 void TFormSpindleAutomatic::LMDSpeedButton1Click() {
   Spindle.StopButton();
   follower_->Start();
-  ShowAuto(AutoText::UserBreak);
+  // Pressed while an automatic-mode write is open, the box waits for its
+  // close, so that the pollers are not kept out while it waits for the user.
+  kavex::WhenLinkCanBeLent([] { ShowAuto(AutoText::UserBreak); });
 }
 
 void TFormSpindleAutomatic::LMDSpeedButton2Click() {

@@ -588,6 +588,7 @@ ConverterLink::ConverterLink(QObject* parent)
   Hooks().lend = [](bool begin) {
     if (HasLink()) Link().Lend(begin);
   };
+  Hooks().pollerHoldsTurn = [] { return HasLink() && Link().PollerTurn(); };
 }
 
 ConverterLink::~ConverterLink() {

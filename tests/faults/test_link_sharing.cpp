@@ -576,7 +576,9 @@ class LinkSharingTest : public curvetest::EditorTest, public ::testing::WithPara
         ASSERT_EQ(form, FormSpindleAutomatic);
         holdStopBoxMs = 2000;
         RunMeasurement([this] { EXPECT_TRUE(LoggerSamples(3)); });
-        ASSERT_GT(boxHeldTo, boxHeldFrom) << "the stop box did not come";
+        // Stopped during an automatic-mode write, the box comes once the
+        // write has closed.
+        ASSERT_TRUE(PumpUntil([&] { return boxHeldTo > boxHeldFrom; }, 10000)) << "the stop box did not come";
         const auto log = sim.requestLogHex();
         const int samples =
             int(std::count(log.begin() + boxHeldFrom, log.begin() + boxHeldTo, LoggerRead(kLoggerRow1)));
