@@ -110,6 +110,14 @@ W* Named(QWidget* parent, const char* name, const QString& text = QString()) {
   return w;
 }
 
+// Makes push buttons on `parent` that Enter does not press.
+auto ButtonMaker(QWidget* parent) {
+  return [parent](QPushButton*& b, const char* name, const char* text) {
+    b = Named<QPushButton>(parent, name, QLatin1String(text));
+    b->setAutoDefault(false);
+  };
+}
+
 }  // namespace
 
 // ---- creation ----------------------------------------------------------------
@@ -130,7 +138,23 @@ void TFormkennlinien::BuildControls() {
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(6, 4, 6, 6);
   outer->setSpacing(6);
+  BuildMenu(outer);
+  auto* top = new QHBoxLayout();
+  top->setSpacing(12);
+  outer->addLayout(top);
+  BuildParameters(top);
+  BuildBasicGrid(top);
+  BuildChart(top);
+  auto* middle = new QHBoxLayout();
+  middle->setSpacing(6);
+  outer->addLayout(middle);
+  BuildRowGrid(middle);
+  BuildFills(middle);
+  BuildBottom(outer);
+}
 
+// The menu bar: Datei, Start Stop Platform, Debugtool and the write.
+void TFormkennlinien::BuildMenu(QVBoxLayout* outer) {
   MainMenu1 = new QMenuBar(this);
   MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
   MainMenu1->setNativeMenuBar(false);
@@ -144,17 +168,11 @@ void TFormkennlinien::BuildControls() {
   StartStopPlatform1 = kavex::AddAction(MainMenu1, "StartStopPlatform1", QStringLiteral("&Start Stop Platform"));
   Debugtool1 = kavex::AddAction(MainMenu1, "Debugtool1", QStringLiteral("&Debugtool"));
   SchreibeinUmformer1 = kavex::AddAction(MainMenu1, "SchreibeinUmformer1", QStringLiteral("Schreibe in Umformer (F5)"));
+}
 
-  auto button = [this](QPushButton*& b, const char* name, const char* text) {
-    b = Named<QPushButton>(this, name, QLatin1String(text));
-    b->setAutoDefault(false);
-  };
-
-  // Top left: name, power class, ceiling, poles, pulses, sensors, DC, and
-  // the basic parameters of 0884, 0875 and 0736 two by two.
-  auto* top = new QHBoxLayout();
-  top->setSpacing(12);
-  outer->addLayout(top);
+// Top left: name, power class, ceiling, poles, pulses, sensors, DC, and
+// the basic parameters of 0884, 0875 and 0736 two by two.
+void TFormkennlinien::BuildParameters(QHBoxLayout* top) {
   auto* params = new QGridLayout();
   params->setVerticalSpacing(2);
   params->setHorizontalSpacing(6);
@@ -228,8 +246,11 @@ void TFormkennlinien::BuildControls() {
     ++at;
   }
   params->setRowStretch(8, 1);
+}
 
-  // Top middle: the basic grid and the rated-current presets below it.
+// Top middle: the basic grid and the rated-current presets below it.
+void TFormkennlinien::BuildBasicGrid(QHBoxLayout* top) {
+  const auto button = ButtonMaker(this);
   auto* basic = new QVBoxLayout();
   basic->setSpacing(4);
   top->addLayout(basic);
@@ -247,8 +268,10 @@ void TFormkennlinien::BuildControls() {
   presets->addStretch(1);
   basic->addLayout(presets);
   basic->addStretch(1);
+}
 
-  // Top right: the chart, which takes the room that is left.
+// Top right: the chart, which takes the room that is left.
+void TFormkennlinien::BuildChart(QHBoxLayout* top) {
   auto* chart = new QChart();
   chart->setTitle(QStringLiteral("Spannungsdiagramm"));
   chart->setMargins(QMargins(2, 2, 2, 2));
@@ -289,11 +312,11 @@ void TFormkennlinien::BuildControls() {
   CheckBox3 = Named<QCheckBox>(this, "CheckBox3", QStringLiteral("Marker on/off"));
   chartBox->addWidget(CheckBox3);
   top->addLayout(chartBox, 1);
+}
 
-  // Middle: the row grid, and beside each of its rows that row's fill.
-  auto* middle = new QHBoxLayout();
-  middle->setSpacing(6);
-  outer->addLayout(middle);
+// Middle: the row grid (and the look it shares with the basic grid); beside
+// each of its rows that row's fill.
+void TFormkennlinien::BuildRowGrid(QHBoxLayout* middle) {
   StringGrid1 = new QTableWidget(kRows, 17, this);
   StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
   for (QTableWidget* g : {StringGrid1, StringGrid2}) {
@@ -318,7 +341,11 @@ void TFormkennlinien::BuildControls() {
   for (int c = kFirstPointColumn; c < 17; ++c) StringGrid1->setColumnWidth(c, kPointColumnWidth);
   StringGrid2->setFixedHeight(5 * kGridRowHeight + 2 * StringGrid2->frameWidth() + 2);
   middle->addWidget(StringGrid1, 1);
+}
 
+// The fills beside the row grid: per row the first edit, the second edit or
+// the "Min/Max" button, and "OK".
+void TFormkennlinien::BuildFills(QHBoxLayout* middle) {
   FillPanel = new QWidget(this);
   FillPanel->setObjectName(QStringLiteral("FillPanel"));
   middle->addWidget(FillPanel, 0, Qt::AlignTop);
@@ -342,10 +369,7 @@ void TFormkennlinien::BuildControls() {
   edit(Edit16, "Edit16");
   edit(Edit17, "Edit17");
   edit(Edit18, "Edit18");
-  auto fillButton = [this](QPushButton*& b, const char* name, const char* text) {
-    b = Named<QPushButton>(FillPanel, name, QLatin1String(text));
-    b->setAutoDefault(false);
-  };
+  const auto fillButton = ButtonMaker(FillPanel);
   fillButton(Button17, "Button17", "OK");
   fillButton(Button4, "Button4", "OK");
   fillButton(Button5, "Button5", "OK");
@@ -383,8 +407,11 @@ void TFormkennlinien::BuildControls() {
   FillPanel->setFixedWidth(fillEditWidth_ + second + fillOkWidth_ + 2 * kFillSpacing);
   StringGrid1->installEventFilter(this);
   FillPanel->installEventFilter(this);
+}
 
-  // Bottom: the write's progress, then OK, write and ESC.
+// Bottom: the write's progress, then OK, write and ESC.
+void TFormkennlinien::BuildBottom(QVBoxLayout* outer) {
+  const auto button = ButtonMaker(this);
   auto* bottom = new QHBoxLayout();
   outer->addLayout(bottom);
   Label7 = AddLabel(this, "Label7", QStringLiteral("Writing................."));

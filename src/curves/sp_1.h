@@ -16,8 +16,10 @@
 
 class QChart;
 class QChartView;
+class QHBoxLayout;
 class QLineSeries;
 class QValueAxis;
+class QVBoxLayout;
 
 class TFormkennlinien : public kavex::KavexForm {
   Q_OBJECT
@@ -246,6 +248,13 @@ class TFormkennlinien : public kavex::KavexForm {
   // The main window's write of a curve slot.
   std::unique_ptr<services::ProgressMirror> writeProgress_;
   void BuildControls();
+  void BuildMenu(QVBoxLayout* outer);
+  void BuildParameters(QHBoxLayout* top);
+  void BuildBasicGrid(QHBoxLayout* top);
+  void BuildChart(QHBoxLayout* top);
+  void BuildRowGrid(QHBoxLayout* middle);
+  void BuildFills(QHBoxLayout* middle);
+  void BuildBottom(QVBoxLayout* outer);
   void ConnectHandlers();
   void ApplyTitles(bool activation, bool dc);
   // Puts each row's fill controls beside their grid row, as high as it.

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "monitor/variableset.h"
+#include "monitor/variableseteditor.h"
 #include "platform/controls.h"
 #include "platform/form.h"
 #include "platform/slscope.h"
@@ -17,16 +18,7 @@ namespace kavex {
 class DataLogForm : public KavexForm {
   Q_OBJECT
  public:
-  struct Row {
-    QLineEdit* name = nullptr;    // E1_1
-    QLineEdit* page = nullptr;    // E1_2
-    QLineEdit* adr = nullptr;     // E1_3
-    QLineEdit* factor = nullptr;  // E1_4
-    QLineEdit* unit = nullptr;    // E1_5
-    TPanel* hex = nullptr;        // B1_1
-    TPanel* dec = nullptr;        // B1_2
-    TPanel* value = nullptr;      // B1_4
-  };
+  using Row = varset::RowControls<TPanel>;
   std::array<Row, varset::kRows> Rows{};
   std::array<QCheckBox*, 16> StatusBoxes{};  // CheckBox1..16
   std::array<QCheckBox*, 16> ErrorBoxes{};   // CheckBox21..36

@@ -16,6 +16,7 @@
 #include "monitor/consoleaddress.h"
 #include "monitor/startstoplogic.h"
 #include "monitor/variableset.h"
+#include "monitor/variableseteditor.h"
 #include "platform/controls.h"
 #include "platform/form.h"
 #include "platform/lmdlight.h"
@@ -56,16 +57,7 @@ class ServiceConsole : public KavexForm, public services::Poller {
   QLabel* Label7 = nullptr;
   QLabel* Label8 = nullptr;
   QLineEdit* Edit1 = nullptr;
-  struct Row {
-    QLineEdit* name = nullptr;    // E1_1
-    QLineEdit* page = nullptr;    // E1_2
-    QLineEdit* adr = nullptr;     // E1_3
-    QLineEdit* factor = nullptr;  // E1_4
-    QLineEdit* unit = nullptr;    // E1_5
-    QLineEdit* hex = nullptr;     // B1_1
-    QLineEdit* dec = nullptr;     // B1_2
-    QLineEdit* value = nullptr;   // B1_4
-  };
+  using Row = varset::RowControls<QLineEdit>;
   std::array<Row, varset::kRows> Rows{};
   std::array<QCheckBox*, 16> StatusBoxes{};  // CheckBox1..16
   std::array<QCheckBox*, 16> ErrorBoxes{};   // CheckBox21..36

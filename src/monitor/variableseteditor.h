@@ -22,6 +22,21 @@ struct RowEdits {
 };
 using SetEdits = std::array<RowEdits, kRows>;
 
+// A row of a window's variable set: the five edits and the read-outs of its
+// word in hex, in decimal and scaled (panels on the data logger and the log
+// viewer, edits on the service consoles).
+template <class Readout>
+struct RowControls {
+  QLineEdit* name = nullptr;    // E1_1
+  QLineEdit* page = nullptr;    // E1_2
+  QLineEdit* adr = nullptr;     // E1_3
+  QLineEdit* factor = nullptr;  // E1_4
+  QLineEdit* unit = nullptr;    // E1_5
+  Readout* hex = nullptr;       // B1_1
+  Readout* dec = nullptr;       // B1_2
+  Readout* value = nullptr;     // B1_4
+};
+
 // The edits of a window's rows (any row type with those five members).
 template <class Rows>
 SetEdits EditsOf(const Rows& rows) {
