@@ -66,7 +66,7 @@ void TypeInto(QLineEdit* edit, const QString& text) {
   QTest::keyClicks(edit, text);
 }
 
-class AutomaticWindowTest : public curvetest::EditorTest {
+class AutomaticWindowTest : public SimulatedConverterTest<curvetest::EditorTest> {
  protected:
   void SetUp() override {
     EditorTest::SetUp();
@@ -78,10 +78,9 @@ class AutomaticWindowTest : public curvetest::EditorTest {
   void TearDown() override {
     if (FormSpindleAutomatic->isVisible()) FormSpindleAutomatic->Hide();
     services::AutomaticActive() = 0;
-    kavex::Link().ComPort->Close();
-    sim.stop();
+    CloseAndStop();
     spindle::SetSteppedClock(0);
-    EditorTest::TearDown();
+    SimulatedConverterTest::TearDown();
   }
 
   void StartConverter() { curvetest::StartSteppedSpindleConverter(sim, kStepMs); }
@@ -127,8 +126,6 @@ class AutomaticWindowTest : public curvetest::EditorTest {
     }
   }
   QString Text(spindle::AutoText t) const { return spindle::AutomaticText(t, 0); }
-
-  kavex::sim::SimulatedConverter sim;
 };
 
 TEST_F(AutomaticWindowTest, InstructionsThenATypeRefusal) {

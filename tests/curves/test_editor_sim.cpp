@@ -9,6 +9,7 @@
 #include "link/configkeysettings.h"
 #include "link/converterlink.h"
 #include "simulated_converter.h"
+#include "support/core/sim_fixture.h"
 
 namespace {
 namespace editor_sim_test {
@@ -18,16 +19,13 @@ namespace {
 using curvetest::SampleCurve;
 using kavex::sim::Fault;
 
-class EditorSimTest : public curvetest::EditorTest {
+class EditorSimTest : public SimulatedConverterTest<curvetest::EditorTest> {
  protected:
   void SetUp() override {
     EditorTest::SetUp();
     kavex::sim::SimOptions options;
     options.demoMemory = false;
-    const std::string path = sim.start(options);
-    kavex::Link().ComPort->DeviceName = QString::fromStdString(path);
-    kavex::Link().ComPort->BaudRate = 115200;
-    ASSERT_TRUE(kavex::Link().ComPort->Open());
+    ASSERT_NO_FATAL_FAILURE(StartAndOpen(options));
     kavex::SetActiveConfigKey({kavex::kConfigKeyDefault[0], kavex::kConfigKeyDefault[1]});
     Form1->Offline = 0;
     kavex::SetImageMagic(ParamImage);
@@ -39,12 +37,6 @@ class EditorSimTest : public curvetest::EditorTest {
     OpenEditor(6);
     ASSERT_TRUE(messages.empty());
   }
-  void TearDown() override {
-    kavex::Link().ComPort->Close();
-    sim.stop();
-    EditorTest::TearDown();
-  }
-
   // The log holds the configuration request, then blocks 0x50..0x5F with
   // record bytes 4..515 of `curve`.
   void ExpectCurveWritten(const TCurveRecord& curve, std::size_t blocks = 16) const {
@@ -59,8 +51,6 @@ class EditorSimTest : public curvetest::EditorTest {
       EXPECT_EQ(log[i + 1], expected) << "block " << 0x50 + i;
     }
   }
-
-  kavex::sim::SimulatedConverter sim;
 };
 
 TEST_F(EditorSimTest, WriteButtonSendsTheEditedCurveOfItsSlot) {

@@ -125,7 +125,7 @@ TEST(AutomaticBlocks, OptionsPointsAndRows) {
 
 // ---- over the pty --------------------------------------------------------------------
 
-class SpindleSimTest : public curvetest::EditorTest {
+class SpindleSimTest : public SimulatedConverterTest<curvetest::EditorTest> {
  protected:
   void SetUp() override {
     EditorTest::SetUp();
@@ -138,10 +138,9 @@ class SpindleSimTest : public curvetest::EditorTest {
   void TearDown() override {
     if (Testrun->isVisible()) Testrun->Hide();
     services::AutomaticActive() = 0;
-    kavex::Link().ComPort->Close();
-    sim.stop();
+    CloseAndStop();
     spindle::SetSteppedClock(0);
-    EditorTest::TearDown();
+    SimulatedConverterTest::TearDown();
   }
 
   std::vector<std::string> Log() { return sim.requestLogHex(); }
@@ -165,8 +164,6 @@ class SpindleSimTest : public curvetest::EditorTest {
     if (beforeClick) beforeClick();
     QTest::mouseClick(Testrun->LMDSpeedButton1, Qt::LeftButton);
   }
-
-  kavex::sim::SimulatedConverter sim;
 };
 
 TEST_F(SpindleSimTest, NoAnswerToStartStopOrSpeedShowsOneMessageEach) {

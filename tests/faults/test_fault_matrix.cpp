@@ -49,6 +49,7 @@
 #include "production/firmwarefiles.h"
 #include "services/services.h"
 #include "simulated_converter.h"
+#include "support/core/sim_fixture.h"
 #include "support/loader_files.h"
 #include "support/program_fixture.h"
 #include "support/user_input.h"
@@ -137,33 +138,28 @@ struct Transfer {
   std::function<void(FaultMatrix&)> again{};
 };
 
-class FaultMatrix : public ProgramTest, public ::testing::WithParamInterface<std::tuple<int, Kind>> {
+class FaultMatrix : public SimulatedConverterTest<ProgramTest>,
+                    public ::testing::WithParamInterface<std::tuple<int, Kind>> {
  public:
-  // The transfers play the user through the fixture's doubles.
+  // The transfers play the user through the fixture's doubles and the converter.
   using ProgramTest::fileAnswers;
   using ProgramTest::InWindow;
   using ProgramTest::messageAnswers;
   using ProgramTest::messages;
   using ProgramTest::MessageTexts;
+  using SimulatedConverterTest::sim;
 
-  kavex::sim::SimulatedConverter sim;
   QTemporaryDir dir;
 
   void Connect(bool demoMemory) {
     kavex::sim::SimOptions o;
     o.demoMemory = demoMemory;
-    const std::string path = sim.start(o);
+    path = QString::fromStdString(sim.start(o));
     // The converter's port is the listed one: after a line the converter
     // stopped answering on, the next read or write finds it there again.
     sim.setPortsEnvironment();
     kavex::Link().EnumerateComPorts();
-    kavex::TComPort* com = kavex::Link().ComPort;
-    com->DeviceName = QString::fromStdString(path);
-    com->BaudRate = 115200;
-    com->DataBits = 8;
-    com->Parity = kavex::TParity::None;
-    com->StopBits = 1;
-    ASSERT_TRUE(com->Open());
+    ASSERT_TRUE(OpenLinkPort(path, 115200));
     kavex::Link().TypeCode = QStringLiteral("0875");
     kavex::Link().Connected = 1;
     kavex::SetActiveConfigKey({kavex::kConfigKeyDefault[0], kavex::kConfigKeyDefault[1]});
@@ -182,12 +178,11 @@ class FaultMatrix : public ProgramTest, public ::testing::WithParamInterface<std
     TForm8::DisplayIntervalMs = 100;
     TForm8::TickCount = {};
     services::AutomaticActive() = 0;
-    if (kavex::HasLink() && kavex::Link().ComPort) kavex::Link().ComPort->Close();
-    sim.stop();
+    CloseAndStop();
     ParamImage = TParameterImage{};
     if (kavex::HasLink()) kavex::Link().SetDataReadOnce(0);
     kavex::ConverterLink::SetLeastWaitMs(0);
-    ProgramTest::TearDown();
+    SimulatedConverterTest::TearDown();
   }
 
   bool Shown(const QString& text) const { return MessageTexts().contains(text); }
@@ -243,12 +238,9 @@ class FaultMatrix : public ProgramTest, public ::testing::WithParamInterface<std
     o.typeCode = type;
     o.baud = baud;
     o.bootLoader = true;
-    const std::string path = sim.start(o);
-    kavex::TComPort* com = kavex::Link().ComPort;
-    com->Close();
-    com->DeviceName = QString::fromStdString(path);
-    com->BaudRate = baud;
-    ASSERT_TRUE(com->Open());
+    path = QString::fromStdString(sim.start(o));
+    kavex::Link().ComPort->Close();
+    ASSERT_TRUE(OpenLinkPort(path, baud));
     kavex::Link().TypeCode = QString::fromStdString(type);
     ASSERT_TRUE(dir.isValid());
     Form1->ProgramDir = dir.path();

@@ -53,6 +53,7 @@
 #include "services/services.h"
 #include "settings/dig_ein.h"
 #include "simulated_converter.h"
+#include "support/core/sim_fixture.h"
 #include "support/user_input.h"
 
 namespace {
@@ -142,7 +143,8 @@ const char* TypeOf(Action a) {
   return "0875";
 }
 
-class LinkSharingTest : public curvetest::EditorTest, public ::testing::WithParamInterface<SharingCell> {
+class LinkSharingTest : public SimulatedConverterTest<curvetest::EditorTest>,
+                        public ::testing::WithParamInterface<SharingCell> {
  protected:
   void SetUp() override {
     EditorTest::SetUp();
@@ -166,10 +168,7 @@ class LinkSharingTest : public curvetest::EditorTest, public ::testing::WithPara
       options.baud = 9600;
       options.testBoard = GetParam().action == Action::LogicBoardTest;
     }
-    const std::string path = sim.start(options);
-    kavex::Link().ComPort->DeviceName = QString::fromStdString(path);
-    kavex::Link().ComPort->BaudRate = older ? 9600 : 115200;
-    ASSERT_TRUE(kavex::Link().ComPort->Open());
+    ASSERT_NO_FATAL_FAILURE(StartAndOpen(options));
     kavex::Link().TypeCode = type;
     kavex::Link().Connected = 1;
     if (older) {
@@ -221,9 +220,7 @@ class LinkSharingTest : public curvetest::EditorTest, public ::testing::WithPara
     kavex::StartStopPanel::TickIntervalMs = 100;
     services::AutomaticActive() = 0;
     spindle::SetTimeScale(1);
-    kavex::Link().ComPort->Close();
-    sim.stop();
-    EditorTest::TearDown();
+    SimulatedConverterTest::TearDown();
   }
 
   QString WriteSet(const QString& name, std::vector<std::uint16_t> rows) {
@@ -673,7 +670,6 @@ class LinkSharingTest : public curvetest::EditorTest, public ::testing::WithPara
   int actionFrom = 0, actionTo = 0;
   int holdStopBoxMs = 0, boxHeldFrom = 0, boxHeldTo = 0;
   bool expectPauseMark = false;
-  kavex::sim::SimulatedConverter sim;
   bool sceneDone = false;
   bool actionStarted = false;
   bool actionDone = false;

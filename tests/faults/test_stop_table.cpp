@@ -149,7 +149,7 @@ bool SentFrom(const Log& log, std::size_t from, const std::string& hex) {
 }
 
 // The spindle windows over the simulated 0875, opened as the user opens them.
-class SpindleWindows : public curvetest::EditorTest {
+class SpindleWindows : public SimulatedConverterTest<curvetest::EditorTest> {
  protected:
   void SetUp() override {
     EditorTest::SetUp();
@@ -171,11 +171,10 @@ class SpindleWindows : public curvetest::EditorTest {
          {static_cast<kavex::KavexForm*>(Testrun), static_cast<kavex::KavexForm*>(FormSpindleAutomatic)})
       if (w->isVisible()) w->Hide();
     services::AutomaticActive() = 0;
-    kavex::Link().ComPort->Close();
-    sim.stop();
+    CloseAndStop();
     spindle::SetTimeScale(1);
     spindle::SetSteppedClock(0);
-    EditorTest::TearDown();
+    SimulatedConverterTest::TearDown();
   }
 
   // The automatic window with the slot's curve as template and the example
@@ -204,7 +203,6 @@ class SpindleWindows : public curvetest::EditorTest {
     return out;
   }
 
-  kavex::sim::SimulatedConverter sim;
   std::unique_ptr<stopmoment::AtMoment> watch;
 };
 

@@ -142,7 +142,7 @@ struct Write {
   std::vector<std::uint8_t> bytes;
 };
 
-class StopTablePanelsTest : public road::RoadTest, public ::testing::WithParamInterface<Cell> {
+class StopTablePanelsTest : public SimulatedConverterTest<road::RoadTest>, public ::testing::WithParamInterface<Cell> {
  protected:
   void SetUp() override {
     road::RoadTest::SetUp();
@@ -186,13 +186,13 @@ class StopTablePanelsTest : public road::RoadTest, public ::testing::WithParamIn
       kavex::Link().ComPort->BeforeWrite = linkWrite_;
       kavex::Link().ComPort->Close();
     }
-    sim.stop();
+    CloseAndStop();
     kavex::TestBoardForm::TimeScale = 1.0;
     kavex::StartStopPanel::TickIntervalMs = 100;
     kavex::ServiceConsole::TickIntervalMs = 100;
     TUmformertest74::CycleIntervalMs = 200;
     QDir::setCurrent(oldDir_);
-    road::RoadTest::TearDown();
+    SimulatedConverterTest::TearDown();
   }
 
   // ---- the converter ----------------------------------------------------------------
@@ -515,7 +515,6 @@ class StopTablePanelsTest : public road::RoadTest, public ::testing::WithParamIn
     if (f.isVisible()) f.Close();
   }
 
-  kavex::sim::SimulatedConverter sim;
   QTemporaryDir dir_;
   QString oldDir_;
   QString path_;

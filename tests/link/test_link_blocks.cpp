@@ -9,6 +9,7 @@
 #include "link/converterlink.h"
 #include "simulated_converter.h"
 #include "support/core/link_fixture.h"
+#include "support/core/sim_fixture.h"
 
 namespace {
 namespace link_blocks_test {
@@ -18,22 +19,8 @@ namespace {
 using kavex::CurveHeaderMode;
 using kavex::sim::Fault;
 using kavex::sim::SimOptions;
-using kavex::sim::SimulatedConverter;
 
-class LinkBlockTest : public LinkTest {
- protected:
-  void TearDown() override {
-    sim.stop();
-    LinkTest::TearDown();
-  }
-  void StartAndOpen(const SimOptions& options = {}) {
-    const std::string path = sim.start(options);
-    link->ComPort->DeviceName = QString::fromStdString(path);
-    link->ComPort->BaudRate = options.baud;
-    ASSERT_TRUE(link->ComPort->Open());
-  }
-  SimulatedConverter sim;
-};
+using LinkBlockTest = SimulatedConverterTest<LinkTest>;
 
 TEST_F(LinkBlockTest, ProbesFindTheConverterAndLearnItsType) {
   SimOptions options;

@@ -13,6 +13,7 @@
 #include "link/converterlink.h"
 #include "simulated_converter.h"
 #include "support/core/link_fixture.h"
+#include "support/core/sim_fixture.h"
 
 namespace {
 namespace link_sim_test {
@@ -23,27 +24,13 @@ using kavex::sim::Fault;
 using kavex::sim::SimOptions;
 using kavex::sim::SimulatedConverter;
 
-class SimLinkTest : public LinkTest {
+// The port list the tests set up goes with the converter.
+class SimLinkTest : public SimulatedConverterTest<LinkTest> {
  protected:
-  void SetUp() override {
-    LinkTest::SetUp();
-    portErrors.clear();
-  }
   void TearDown() override {
-    if (kavex::Link().ComPort) kavex::Link().ComPort->Close();
-    sim.stop();
+    SimulatedConverterTest::TearDown();
     qunsetenv("KAVEX_PORTS");
-    LinkTest::TearDown();
   }
-
-  void StartAndOpen(const SimOptions& options = {}) {
-    const std::string path = sim.start(options);
-    kavex::Link().ComPort->DeviceName = QString::fromStdString(path);
-    kavex::Link().ComPort->BaudRate = options.baud;
-    ASSERT_TRUE(kavex::Link().ComPort->Open());
-  }
-
-  SimulatedConverter sim;
 };
 
 // ---- every primitive: success and time-out --------------------------------

@@ -9,6 +9,7 @@
 #include "monitor/comm_control.h"
 #include "production/bootloader1.h"
 #include "simulated_converter.h"
+#include "support/core/sim_fixture.h"
 #include "support/program_fixture.h"
 
 namespace {
@@ -37,27 +38,18 @@ LineSettings LineOf(const QString& path) {
   return s;
 }
 
-class LineAroundToolsTest : public ProgramTest {
+class LineAroundToolsTest : public SimulatedConverterTest<ProgramTest> {
  protected:
   void SetUp() override {
     qputenv("KAVEX_PORTS", "/nonexistent/kavex-port");
     ProgramTest::SetUp();
     path = QString::fromStdString(sim.start());
-    kavex::Link().ComPort->DeviceName = path;
-    kavex::Link().ComPort->BaudRate = 115200;
-    kavex::Link().ComPort->DataBits = 8;
-    kavex::Link().ComPort->Parity = kavex::TParity::Even;
-    kavex::Link().ComPort->StopBits = 1;
-    ASSERT_TRUE(kavex::Link().ComPort->Open());
+    ASSERT_TRUE(OpenLinkPort(path, 115200, kavex::TParity::Even));
   }
   void TearDown() override {
-    if (Formstart && kavex::Link().ComPort) kavex::Link().ComPort->Close();
-    sim.stop();
-    ProgramTest::TearDown();
+    SimulatedConverterTest::TearDown();
     qunsetenv("KAVEX_PORTS");
   }
-  kavex::sim::SimulatedConverter sim;
-  QString path;
 };
 
 TEST_F(LineAroundToolsTest, TheFirmwareLoaderGetsItsOwnLineSettingsAndTheLinksComeBack) {

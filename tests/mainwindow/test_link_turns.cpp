@@ -20,6 +20,7 @@
 #include "mainwindow/main.h"
 #include "simulated_converter.h"
 #include "support/block_ranges.h"
+#include "support/core/sim_fixture.h"
 #include "support/program_fixture.h"
 #include "support/user_input.h"
 
@@ -30,23 +31,15 @@ namespace {
 
 using kavex::sim::Fault;
 
-class TurnTest : public ProgramTest {
+class TurnTest : public SimulatedConverterTest<ProgramTest> {
  protected:
   void SetUp() override {
     ProgramTest::SetUp();
     Formstart->LoadMessages(0);
   }
-  void TearDown() override {
-    kavex::Link().ComPort->Close();
-    sim.stop();
-    ProgramTest::TearDown();
-  }
 
   void StartConverter(kavex::sim::SimOptions options = {}) {
-    const std::string path = sim.start(options);
-    kavex::Link().ComPort->DeviceName = QString::fromStdString(path);
-    kavex::Link().ComPort->BaudRate = 115200;
-    ASSERT_TRUE(kavex::Link().ComPort->Open());
+    ASSERT_NO_FATAL_FAILURE(StartAndOpen(options));
     kavex::UseDefaultConfigKey();
     Form1->Offline = 0;
     kavex::Link().SetDataReadOnce(1);
@@ -83,8 +76,6 @@ class TurnTest : public ProgramTest {
     kavex::Link().SetRequest(0x0C, 0x70, 0x02);
     return kavex::Link().SendWait3();
   }
-
-  kavex::sim::SimulatedConverter sim;
 };
 
 TEST_F(TurnTest, F9DuringAPollCycleReadsAfterTheCycle) {

@@ -11,6 +11,7 @@
 #include "mainwindow/main.h"
 #include "simulated_converter.h"
 #include "support/core/link_fixture.h"
+#include "support/core/sim_fixture.h"
 #include "support/program_fixture.h"
 #include "support/road_support.h"
 
@@ -20,28 +21,9 @@ namespace lost_connection_test {
 namespace {
 
 using kavex::sim::Fault;
-using kavex::sim::SimOptions;
 using kavex::sim::SimulatedConverter;
 
-class SimLinkTest : public ProgramTest {
- protected:
-  void SetUp() override {
-    ProgramTest::SetUp();
-    messages.clear();
-  }
-  void TearDown() override {
-    if (kavex::Link().ComPort) kavex::Link().ComPort->Close();
-    sim.stop();
-    ProgramTest::TearDown();
-  }
-  void StartAndOpen(const SimOptions& options = {}) {
-    const std::string path = sim.start(options);
-    kavex::Link().ComPort->DeviceName = QString::fromStdString(path);
-    kavex::Link().ComPort->BaudRate = options.baud;
-    ASSERT_TRUE(kavex::Link().ComPort->Open());
-  }
-  SimulatedConverter sim;
-};
+using SimLinkTest = SimulatedConverterTest<ProgramTest>;
 
 // ---- the lost connection -----------------------------------------------------
 

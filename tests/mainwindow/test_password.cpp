@@ -10,6 +10,7 @@
 #include "mainwindow/main.h"
 #include "mainwindow/passwordform1.h"
 #include "simulated_converter.h"
+#include "support/core/sim_fixture.h"
 #include "support/program_fixture.h"
 
 namespace {
@@ -20,7 +21,7 @@ namespace {
 const QString kOkText = QStringLiteral("Setzen des Passwortes OK !!");
 const QString kFailText = QStringLiteral("Setzen des Passwortes fehlgeschlagen evtl. nochmal probieren!!");
 
-class PasswordTest : public ProgramTest {
+class PasswordTest : public SimulatedConverterTest<ProgramTest> {
  protected:
   void SetUp() override {
     qputenv("KAVEX_PORTS", "/nonexistent/kavex-port");
@@ -29,19 +30,14 @@ class PasswordTest : public ProgramTest {
     Formstart->Setlanguage_Deutsch();
   }
   void TearDown() override {
-    if (Formstart && kavex::Link().ComPort) kavex::Link().ComPort->Close();
-    sim.stop();
-    ProgramTest::TearDown();
+    SimulatedConverterTest::TearDown();
     ParamImage = TParameterImage{};
     qunsetenv("KAVEX_PORTS");
   }
 
   // A converter on the link at 115,200 baud.
   void Connect(const kavex::sim::SimOptions& options = {}) {
-    const QString path = QString::fromStdString(sim.start(options));
-    kavex::Link().ComPort->DeviceName = path;
-    kavex::Link().ComPort->BaudRate = 115200;
-    ASSERT_TRUE(kavex::Link().ComPort->Open());
+    ASSERT_NO_FATAL_FAILURE(StartAndOpen(options));
     sim.clearRequestLog();
   }
 
@@ -65,8 +61,6 @@ class PasswordTest : public ProgramTest {
       if (c.isDigit()) return true;
     return false;
   }
-
-  kavex::sim::SimulatedConverter sim;
 };
 
 TEST(PasswordParse, DecimalNumbersFrom0To65535Only) {

@@ -26,6 +26,7 @@
 #include "production/umformertest0743.h"
 #include "simulated_converter.h"
 #include "support/block_ranges.h"
+#include "support/core/sim_fixture.h"
 #include "support/file_messages.h"
 #include "support/program_fixture.h"
 #include "support/user_input.h"
@@ -41,17 +42,14 @@ const std::vector<int> kF5Blocks = Concat(BlockRange(0, 255), BlockRange(260, 26
 const std::vector<int> kF7Blocks = BlockRange(0, 306);
 const std::vector<int> kF6Blocks = BlockRange(260, 265);
 
-class WriteTest : public ProgramTest {
+class WriteTest : public SimulatedConverterTest<ProgramTest> {
  protected:
   void SetUp() override {
     ProgramTest::SetUp();
     Formstart->LoadMessages(0);
     kavex::sim::SimOptions options;
     options.demoMemory = false;  // a converter of zeros: every written block shows
-    const std::string path = sim.start(options);
-    kavex::Link().ComPort->DeviceName = QString::fromStdString(path);
-    kavex::Link().ComPort->BaudRate = 115200;
-    ASSERT_TRUE(kavex::Link().ComPort->Open());
+    ASSERT_NO_FATAL_FAILURE(StartAndOpen(options));
     kavex::SetActiveConfigKey({kavex::kConfigKeyDefault[0], kavex::kConfigKeyDefault[1]});
     Form1->Offline = 0;
     kavex::Link().SetDataReadOnce(1);
@@ -63,11 +61,10 @@ class WriteTest : public ProgramTest {
     messages.clear();
   }
   void TearDown() override {
-    kavex::Link().ComPort->Close();
-    sim.stop();
+    CloseAndStop();
     ParamImage = TParameterImage{};
     kavex::Link().SetDataReadOnce(0);
-    ProgramTest::TearDown();
+    SimulatedConverterTest::TearDown();
   }
 
   // Every converter block different from zero and from its neighbours; the
@@ -127,8 +124,6 @@ class WriteTest : public ProgramTest {
       if (!w->isEnabled()) return false;
     return true;
   }
-
-  mutable kavex::sim::SimulatedConverter sim;
 };
 
 TEST_F(WriteTest, WriteAllLeavesTheConverterEqualToTheImage) {

@@ -9,28 +9,20 @@
 #include "link/converterlink.h"
 #include "monitor/startstoppanel.h"
 #include "simulated_converter.h"
+#include "support/core/sim_fixture.h"
 #include "support/program_fixture.h"
 
-class MonitorSimTest : public ProgramTest {
+class MonitorSimTest : public SimulatedConverterTest<ProgramTest> {
  protected:
   void TearDown() override {
-    if (kavex::HasLink() && kavex::Link().ComPort) kavex::Link().ComPort->Close();
-    sim.stop();
-    ProgramTest::TearDown();
+    SimulatedConverterTest::TearDown();
     kavex::StartStopPanel::TickIntervalMs = 100;
   }
   // Starts the converter of this type and opens the link's port on it.
   void Connect(const std::string& type) {
     kavex::sim::SimOptions options;
     options.typeCode = type;
-    path = QString::fromStdString(sim.start(options));
-    kavex::TComPort* com = kavex::Link().ComPort;
-    com->DeviceName = path;
-    com->BaudRate = 115200;
-    com->DataBits = 8;
-    com->Parity = kavex::TParity::None;
-    com->StopBits = 1;
-    ASSERT_TRUE(com->Open());
+    ASSERT_NO_FATAL_FAILURE(StartAndOpen(options));
     kavex::Link().TypeCode = QString::fromStdString(type);
   }
   std::vector<std::string> Log() const { return sim.requestLogHex(); }
@@ -39,7 +31,4 @@ class MonitorSimTest : public ProgramTest {
     std::vector<std::string> all = sim.requestLogHex();
     return {all.begin() + static_cast<std::ptrdiff_t>(std::min(from, all.size())), all.end()};
   }
-
-  kavex::sim::SimulatedConverter sim;
-  QString path;
 };

@@ -88,11 +88,7 @@ class ConsoleTest : public MonitorSimTest {
     kavex::sim::SimOptions options;
     options.typeCode = type;
     options.baud = 9600;
-    path = QString::fromStdString(sim.start(options));
-    kavex::TComPort* com = kavex::Link().ComPort;
-    com->DeviceName = path;
-    com->BaudRate = 9600;
-    ASSERT_TRUE(com->Open());
+    ASSERT_NO_FATAL_FAILURE(StartAndOpen(options));
     kavex::Link().TypeCode = QString::fromStdString(type);
   }
 

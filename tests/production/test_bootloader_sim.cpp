@@ -26,6 +26,7 @@
 #include "production/bootloader1.h"
 #include "production/firmwarefiles.h"
 #include "simulated_converter.h"
+#include "support/core/sim_fixture.h"
 #include "support/file_messages.h"
 #include "support/loader_files.h"
 #include "support/program_fixture.h"
@@ -43,7 +44,7 @@ using loaderfiles::WriteFile;
 
 namespace {
 
-class LoaderTest : public ProgramTest {
+class LoaderTest : public SimulatedConverterTest<ProgramTest> {
  protected:
   void SetUp() override {
     ProgramTest::SetUp();
@@ -60,22 +61,19 @@ class LoaderTest : public ProgramTest {
     bootloader->ReadTimeoutMs = 2000;
   }
   void TearDown() override {
-    if (kavex::HasLink() && kavex::Link().ComPort) kavex::Link().ComPort->Close();
-    sim.stop();
+    CloseAndStop();
     QDir::setCurrent(startDir);
     LoaderFilesReadOnce = 0;
-    ProgramTest::TearDown();
+    SimulatedConverterTest::TearDown();
   }
   void Start(const std::string& type, int baud, bool bootLoader = false) {
     kavex::sim::SimOptions o;
     o.typeCode = type;
     o.baud = baud;
     o.bootLoader = bootLoader;
-    const QString path = QString::fromStdString(sim.start(o));
+    path = QString::fromStdString(sim.start(o));
     kavex::Link().TypeCode = QString::fromStdString(type);
-    kavex::Link().ComPort->DeviceName = path;
-    kavex::Link().ComPort->BaudRate = baud;
-    ASSERT_TRUE(kavex::Link().ComPort->Open());
+    ASSERT_TRUE(OpenLinkPort(path, baud));
   }
   QString Firmware(const QString& name) const { return QDir(dir.path()).filePath(QStringLiteral("firmware/") + name); }
   QString LoaderFile(const char* name) const {
@@ -106,7 +104,6 @@ class LoaderTest : public ProgramTest {
 
   QTemporaryDir dir;
   QString startDir;
-  kavex::sim::SimulatedConverter sim;
 };
 
 // Rows in file order, one of them the boot loader's own (as the file was

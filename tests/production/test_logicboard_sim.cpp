@@ -38,7 +38,7 @@ using kavex::sim::SimOptions;
 
 constexpr const char* kRs232 = "RS232 Fehler, falsche oder keine Antwort vom Umformer !";
 
-class LogicBoardTest : public road::RoadTest {
+class LogicBoardTest : public SimulatedConverterTest<road::RoadTest> {
  protected:
   void SetUp() override {
     road::RoadTest::SetUp();
@@ -61,11 +61,10 @@ class LogicBoardTest : public road::RoadTest {
   }
   void TearDown() override {
     watchdog_.stop();
-    if (kavex::HasLink() && kavex::Link().ComPort) kavex::Link().ComPort->Close();
-    sim.stop();
+    CloseAndStop();
     kavex::TestBoardForm::TimeScale = 1.0;
     QDir::setCurrent(oldDir_);
-    road::RoadTest::TearDown();
+    SimulatedConverterTest::TearDown();
   }
 
   // A test parameter file whose header text starts with `marker`.
@@ -118,7 +117,6 @@ class LogicBoardTest : public road::RoadTest {
   QString LastMessage() const { return messages.empty() ? QString() : messages.back().text; }
   void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
 
-  kavex::sim::SimulatedConverter sim;
   QTimer watchdog_;
   QTemporaryDir dir_;
   QString oldDir_;

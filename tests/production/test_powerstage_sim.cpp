@@ -33,7 +33,7 @@ namespace {
 using kavex::sim::SimOptions;
 namespace ps = kavex::powerstage;
 
-class PowerStageTest : public road::RoadTest {
+class PowerStageTest : public SimulatedConverterTest<road::RoadTest> {
  protected:
   void SetUp() override {
     road::RoadTest::SetUp();
@@ -44,11 +44,10 @@ class PowerStageTest : public road::RoadTest {
     QDir(dir_.path()).mkdir(QStringLiteral("Projectfiles"));
   }
   void TearDown() override {
-    if (kavex::HasLink() && kavex::Link().ComPort) kavex::Link().ComPort->Close();
-    sim.stop();
+    CloseAndStop();
     TUmformertest74::CycleIntervalMs = 200;
     QDir::setCurrent(oldDir_);
-    road::RoadTest::TearDown();
+    SimulatedConverterTest::TearDown();
   }
 
   QString FilePath(const char* name) const { return dir_.path() + QStringLiteral("/Projectfiles/") + QLatin1String(name); }
@@ -155,7 +154,6 @@ class PowerStageTest : public road::RoadTest {
   }
   static std::string Header() { return std::string(ParamImage.HeaderText, 8); }
 
-  kavex::sim::SimulatedConverter sim;
   QTemporaryDir dir_;
   QString oldDir_;
 };

@@ -21,6 +21,7 @@
 #include "production/test0873.h"
 #include "production/test0918.h"
 #include "simulated_converter.h"
+#include "support/core/sim_fixture.h"
 #include "support/program_fixture.h"
 #include "support/user_input.h"
 
@@ -58,15 +59,7 @@ class RoadTest : public ProgramTest {
     return QString::fromStdString(s.start(o));
   }
   // Opens the link's port on `path` at `baud` 8N1, as a probe leaves it.
-  static void OpenLinkPort(const QString& path, int baud) {
-    kavex::TComPort* port = kavex::Link().ComPort;
-    port->DeviceName = path;
-    port->BaudRate = baud;
-    port->DataBits = 8;
-    port->Parity = kavex::TParity::None;
-    port->StopBits = 1;
-    ASSERT_TRUE(port->Open());
-  }
+  static void OpenLinkPort(const QString& path, int baud) { ASSERT_TRUE(::OpenLinkPort(path, baud)); }
   // The ports the program lists, in this order (they must all open).
   void UsePorts(const QStringList& ports) {
     qputenv("KAVEX_PORTS", ports.join(QLatin1Char(':')).toLocal8Bit());
