@@ -234,7 +234,7 @@ void Tbootloader::SetButtonsEnabled(bool on) {
 void Tbootloader::SetLine(int baud) { kavex::loader::SetLine(baud); }
 
 bool Tbootloader::RowPath() const {
-  return kavex::types::NewerRegisterMap(kavex::Link().TypeCode);
+  return kavex::types::TypeOf(kavex::Link().TypeCode).NewerMap();
 }
 
 bool Tbootloader::EnterFolderOf(const QString& path) {
