@@ -81,7 +81,8 @@ bool ValidBit(int bit) { return bit >= 0 && bit < kBits; }
 
 WordRegisters RegistersFor(const QString& typeCode) {
   const kavex::types::ConverterType& type = kavex::types::TypeOf(typeCode);
-  return {kavex::types::WordAddress(type, type.registers.status), kavex::types::WordAddress(type, type.registers.error)};
+  return {kavex::types::WordAddress(type, type.registers.status),
+          kavex::types::WordAddress(type, type.registers.error)};
 }
 
 QString StatusCaption(CaptionSet set, int language, int bit) {

@@ -73,10 +73,10 @@ struct ConsoleRegisters {
 
 // What the service console shows of a type.
 struct ConsoleView {
-  ConsoleRegisters registers{};    // on the console of the type's map
-  bool smallIo = false;            // the small analog page; inputs without curve address
-  bool curveAddressInputs = false; // inputs with the curve-address group
-  int analogOutputs = 0;           // analog outputs shown (the older console for two)
+  ConsoleRegisters registers{};     // on the console of the type's map
+  bool smallIo = false;             // the small analog page; inputs without curve address
+  bool curveAddressInputs = false;  // inputs with the curve-address group
+  int analogOutputs = 0;            // analog outputs shown (the older console for two)
 };
 
 // How the curve editor treats point 15 of row 11.
@@ -117,9 +117,9 @@ struct ConverterType {
   ConsoleView console{};
 
   // Main window and menus.
-  bool dcVersion = false;          // "DC Version" box; error bit 12 can be a DC-motor start error
-  bool profibusAddress = false;    // the Profibus address at 115,200 baud
-  bool dcMotorBoxTicked = false;   // the search ticks the curve editor's DC-motor box
+  bool dcVersion = false;         // "DC Version" box; error bit 12 can be a DC-motor start error
+  bool profibusAddress = false;   // the Profibus address at 115,200 baud
+  bool dcMotorBoxTicked = false;  // the search ticks the curve editor's DC-motor box
   PowerStageTest powerStageTest = PowerStageTest::None;
   LogicBoardTest logicBoardTest = LogicBoardTest::None;
 
@@ -127,8 +127,8 @@ struct ConverterType {
   DcMarkerPlace dcMarker = DcMarkerPlace::None;
   bool dcBoxWritesSpindleTestOff = false;  // the DC-motor box sets the options' spindle-test flag
   DcBoxOnLoad dcBoxOnLoad = DcBoxOnLoad::Kept;
-  bool rawVectorRow7 = false;       // row 7 a raw vector value; the English vector titles
-  bool vectorTitles = false;        // the German vector titles
+  bool rawVectorRow7 = false;  // row 7 a raw vector value; the English vector titles
+  bool vectorTitles = false;   // the German vector titles
   CurveRow11 row11 = CurveRow11::NotStored;
   bool currentLimitTitle = false;   // the fifth basic value is a current limit
   double presetCeiling = 0;         // amps shown before a curve is loaded; 0 = none
@@ -146,7 +146,7 @@ struct ConverterType {
   bool pulseInhibitInput = false;    // the pulse-inhibit input row
   bool hidesCurveSelection = false;  // no curve selection by inputs
   bool thirdAnalogInput = true;
-  bool reportPin1112 = false;        // the report's options say Pin11-12 and spindle test
+  bool reportPin1112 = false;  // the report's options say Pin11-12 and spindle test
 
   // Data logger, start/stop panel, power-stage test.
   const char* defaultVariableSet = nullptr;  // in the Debug folder

@@ -231,8 +231,7 @@ CurveTitles ActivationTitles(const QString& t, int language, bool dc) {
     return titles;
   }
   ApplyTitleSet(titles, TitleSet::GermanStandard, t, QStringLiteral("reserviert"));
-  if (kavex::types::TypeOf(t).vectorTitles)
-    ApplyTitleSet(titles, TitleSet::GermanVector, t, QString());
+  if (kavex::types::TypeOf(t).vectorTitles) ApplyTitleSet(titles, TitleSet::GermanVector, t, QString());
   if (language == 1) {
     ApplyTitleSet(titles, TitleSet::EnglishStandard, t, QString());
     if (VectorFullRaw(t)) ApplyTitleSet(titles, TitleSet::EnglishVector, t, QString());

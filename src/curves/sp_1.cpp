@@ -795,7 +795,8 @@ void TFormkennlinien::FormActivate() {
     const kavex::types::DcBoxOnLoad dcBox = kavex::types::TypeOf(type).dcBoxOnLoad;
     if (dcBox != kavex::types::DcBoxOnLoad::Kept) CheckBox4->hide();
     if (dcBox == kavex::types::DcBoxOnLoad::HiddenCleared) CheckBox4->setChecked(false);
-    if (kavex::DcMarkerPlaceFor(type) == kavex::DcMarkerPlace::VectorNoLoadP15) CheckBox4->setChecked(WorkCurve.VectorNoLoad[14] == kavex::kDcMotorMarker);
+    if (kavex::DcMarkerPlaceFor(type) == kavex::DcMarkerPlace::VectorNoLoadP15)
+      CheckBox4->setChecked(WorkCurve.VectorNoLoad[14] == kavex::kDcMotorMarker);
     // 12. (the display puts up the titles of the curve it shows)
     fillform();
   }

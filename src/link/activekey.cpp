@@ -23,8 +23,6 @@ void SetActiveConfigKey(KeyRole role) { SetActiveConfigKey(KeyOfRole(role)); }
 
 bool ActiveConfigKeyIs(KeyRole role) { return ActiveConfigKey() == KeyOfRole(role); }
 
-bool UsesAltKey(const QString& typeCode) {
-  return types::TypeOf(typeCode).altKey;
-}
+bool UsesAltKey(const QString& typeCode) { return types::TypeOf(typeCode).altKey; }
 
 }  // namespace kavex

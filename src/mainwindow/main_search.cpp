@@ -123,7 +123,8 @@ void Search(TFormstart& f, SearchMode mode) {
   // The Profibus address of a converter that answered at even parity; with
   // no converter found, the parity is only what the last probe tried.
   if (mode == SearchMode::Connect && outcome != ProbeOutcome::NotFound &&
-      kavex::types::TypeOf(link.TypeCode).family == kavex::types::Family::LogicBoard && link.ComPort->Parity == TParity::Even) {
+      kavex::types::TypeOf(link.TypeCode).family == kavex::types::Family::LogicBoard &&
+      link.ComPort->Parity == TParity::Even) {
     f.SpinEdit2->show();
     f.Label10->show();
   }

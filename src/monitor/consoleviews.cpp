@@ -104,7 +104,9 @@ QStringList InputNames(int language) {
 
 bool SmallAnalogType(const QString& t) { return kavex::types::TypeOf(t).console.smallIo; }
 
-bool ThreeInputType(const QString& t) { return kavex::types::TypeOf(t).family == kavex::types::Family::SecondLogicBoard; }
+bool ThreeInputType(const QString& t) {
+  return kavex::types::TypeOf(t).family == kavex::types::Family::SecondLogicBoard;
+}
 
 QString SmallSpeedCaption(std::uint16_t source, std::uint16_t scale) {
   if (source == 2) return QStringLiteral("Poti 0-5V min/max");

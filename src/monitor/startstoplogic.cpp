@@ -12,12 +12,14 @@ PollRegisters RegistersFor(const QString& t) {
   const kavex::types::ConverterType& type = kavex::types::TypeOf(t);
   const kavex::types::Registers& r = type.registers;
   auto at = [&type](kavex::types::Register reg) { return kavex::types::WordAddress(type, reg); };
-  return {at(r.status),  at(r.error),       at(r.voltage), at(r.referenceCurrent),
+  return {at(r.status),       at(r.error),       at(r.voltage), at(r.referenceCurrent),
           at(r.motorCurrent), at(r.actualSpeed), at(r.slip)};
 }
 
 PollRegisters PowerStageRegisters() {
-  auto at = [](int page, int index) { return kavex::types::WordAddress(kavex::types::RegisterMap::Older, {page, index}); };
+  auto at = [](int page, int index) {
+    return kavex::types::WordAddress(kavex::types::RegisterMap::Older, {page, index});
+  };
   return {at(4, 8), at(4, 6), at(5, 30), at(4, 40), at(4, 41), at(4, 109), 0};
 }
 

@@ -70,7 +70,8 @@ QString TestFileOf(const QString& typeCode) {
 }
 
 QString BadFileText(const QString& typeCode) {
-  if (kavex::types::TypeOf(typeCode).powerStageFileKavex91) return QStringLiteral("Dies ist keine gültige Parameterdatei für Kavex91 !!");
+  if (kavex::types::TypeOf(typeCode).powerStageFileKavex91)
+    return QStringLiteral("Dies ist keine gültige Parameterdatei für Kavex91 !!");
   return QStringLiteral("Dies ist keine gültige Parameterdatei  !!");
 }
 
