@@ -76,7 +76,7 @@ constexpr ConsoleView kNewerConsoleView{.registers = kNewerConsole, .curveAddres
 
 // The types, family by family. A field left out keeps the default of the
 // record (typecodes.h).
-const ConverterType kTypes[] = {
+constexpr ConverterType kTypes[] = {
     {.code = "0714",
      .family = Family::SmallPlatform,
      .modelButton = "RadioButton5",
@@ -314,7 +314,7 @@ const ConverterType kTypes[] = {
     {.code = "087t", .console = {.curveAddressInputs = true}, .logicBoardTest = LogicBoardTest::Test0873},
 };
 
-const ConverterType kNoType{};
+constexpr ConverterType kNoType{};
 
 }  // namespace
 
