@@ -86,14 +86,13 @@ void TStartStop::FormActivate() {
   Label1->setText(QString::number(Range.min));
   SetBitCaptions();
   SetTimer11(false);
-  // The scales of the type's power stage: "230V", "5KW", "500W".
+  // The scales of the type's power stage.
   const kavex::types::ConverterType& type = kavex::types::TypeOf(kavex::Link().TypeCode);
   if (type.gaugeVolts > 0) {
     Gauge1->SetMaxValue(type.gaugeVolts);
-    Label18->setText(QString::number(type.gaugeVolts) + QLatin1Char('V'));
+    Label18->setText(kavex::startstop::VoltScaleText(type.gaugeVolts));
     Gauge3->SetMaxValue(type.gaugeWatts);
-    Label23->setText(type.gaugeWatts >= 1000 ? QString::number(type.gaugeWatts / 1000) + QStringLiteral("KW")
-                                             : QString::number(type.gaugeWatts) + QLatin1Char('W'));
+    Label23->setText(kavex::startstop::WattScaleText(type.gaugeWatts));
   }
   if (!focusedOnce_) {
     focusedOnce_ = true;

@@ -23,6 +23,13 @@ PollRegisters PowerStageRegisters() {
   return {at(4, 8), at(4, 6), at(5, 30), at(4, 40), at(4, 41), at(4, 109), 0};
 }
 
+QString VoltScaleText(int volts) { return QString::number(volts) + QLatin1Char('V'); }
+
+QString WattScaleText(int watts) {
+  if (watts >= 1000) return QString::number(watts / 1000) + QStringLiteral("KW");
+  return QString::number(watts) + QLatin1Char('W');
+}
+
 int PowerWatts(double currentAvg, double voltageAvg, bool threePhase) {
   const double factor = threePhase ? 1.73 : 1.0;
   return static_cast<int>(std::trunc(factor * currentAvg * voltageAvg / 1000.0));
