@@ -59,7 +59,7 @@ TEST(PollRegisters, ScalesOfEachTypeThatHasThem) {
     const char* type;
     const char* volts;
     const char* watts;
-  } cases[] = {{"0873", "230V", "5KW"}, {"0743", "100V", "1KW"}, {"0714", "100V", "1KW"},
+  } cases[] = {{"0873", "230V", "5KW"},  {"0743", "100V", "1KW"},  {"0714", "100V", "1KW"},
                {"0741", "100V", "500W"}, {"0918", "380V", "10KW"}, {"0948", "380V", "15KW"}};
   for (const Case& c : cases) {
     const kavex::types::ConverterType& t = kavex::types::TypeOf(QLatin1String(c.type));
