@@ -40,13 +40,12 @@ constexpr ConsoleRegisters k0743Console{.actualSpeed = 0x026D,
                                         .digitalOut = 0x025C,
                                         .in2Halved = true,
                                         .out1Doubled = true};
-constexpr ConsoleRegisters k0767Console{.actualSpeed = 0x0267,
-                                        .analogIn = {0x02F6, 0x02F7},
-                                        .analogOut = {0x02B1},
-                                        .digitalIn = 0x03BF,
-                                        .digitalOut = 0x025C,
-                                        .in2Halved = true,
-                                        .out1Doubled = true};
+// The 0767 shows its actual speed at a register of its own.
+constexpr ConsoleRegisters k0767Console = [] {
+  ConsoleRegisters c = k0743Console;
+  c.actualSpeed = 0x0267;
+  return c;
+}();
 constexpr ConsoleRegisters k0741Console{.actualSpeed = 0x026C,
                                         .analogIn = {0x02DC, 0x02DD},
                                         .analogOut = {0x02DA},
@@ -58,11 +57,11 @@ constexpr ConsoleRegisters k0873Console{.actualSpeed = 0x0270,
                                         .analogOut = {0x029E, 0x02F0},
                                         .digitalIn = 0x03BF,
                                         .digitalOut = 0x025C};
-constexpr ConsoleRegisters k0884Console{.actualSpeed = 0x0270,
-                                        .analogIn = {0x025D, 0x025E},
-                                        .analogOut = {0x02F8, 0x02F0},
-                                        .digitalIn = 0x03BF,
-                                        .digitalOut = 0x025C};
+constexpr ConsoleRegisters k0884Console = [] {
+  ConsoleRegisters c = k0873Console;
+  c.analogOut[0] = 0x02F8;
+  return c;
+}();
 // The third output has no register of its own that is known: not read.
 constexpr ConsoleRegisters k0918Console{.actualSpeed = 0x0275,
                                         .analogIn = {0x0262, 0x0263, 0x0264},
@@ -238,29 +237,21 @@ constexpr ConverterType kTypes[] = {
            t.gaugeVolts = t.gaugeWatts = 0;
          }),
     k0873,
-    {.code = "0884",
-     .family = Family::LogicBoard,
-     .modelButton = "RadioButton7",
-     .registers = k0884Registers,
-     .console = {.registers = k0884Console, .curveAddressInputs = true, .analogOutputs = 2},
-     .dcVersion = true,
-     .profibusAddress = true,
-     .powerStageTest = PowerStageTest::Umformertest87,
-     .logicBoardTest = LogicBoardTest::Test0873,
-     .dcMarker = DcMarkerPlace::OptionsWord,
-     .dcBoxWritesSpindleTestOff = true,
-     .dcBoxOnLoad = DcBoxOnLoad::Hidden,
-     .rawVectorRow7 = true,
-     .vectorTitles = true,
-     .row11 = CurveRow11::Hundredths,
-     .currentLimitTitle = true,
-     .presetCeiling = 13,
-     .loadedCeiling = 13,
-     .extendedBasicEdits = true,
-     .analogInputs = AnalogInputsDialog::An0873,
-     .analogOutputs = 2,
-     .relays = RelayBoard::SixRelays,
-     .defaultVariableSet = "default0884.van"},
+    Like(k0873,
+         [](ConverterType& t) {
+           t.code = "0884";
+           t.modelButton = "RadioButton7";
+           t.registers = k0884Registers;
+           t.console.registers = k0884Console;
+           t.dcBoxOnLoad = DcBoxOnLoad::Hidden;
+           t.rawVectorRow7 = t.vectorTitles = true;
+           t.currentLimitTitle = true;
+           t.presetCeiling = 13;
+           t.extendedBasicEdits = true;
+           t.thirdAnalogInput = true;
+           t.defaultVariableSet = "default0884.van";
+           t.gaugeVolts = t.gaugeWatts = 0;
+         }),
     k0875,
     k0918,
     Like(k0918,
