@@ -85,14 +85,7 @@ bool CurveSlotUsed(int slot) {
   return CurveIsUsed(ParamImage.Curves[slot - 1]);
 }
 
-DcMarkerPlace DcMarkerPlaceFor(const QString& typeCode) {
-  if (typeCode == QLatin1String("0875")) return DcMarkerPlace::NoLoadCurrentP15;
-  if (typeCode == QLatin1String("0743") || typeCode == QLatin1String("0714")) return DcMarkerPlace::VectorNoLoadP15;
-  if (typeCode == QLatin1String("0873") || typeCode == QLatin1String("0884") || typeCode == QLatin1String("0745") ||
-      typeCode == QLatin1String("0926") || typeCode == QLatin1String("0956"))
-    return DcMarkerPlace::OptionsWord;
-  return DcMarkerPlace::None;
-}
+DcMarkerPlace DcMarkerPlaceFor(const QString& typeCode) { return types::TypeOf(typeCode).dcMarker; }
 
 bool IsDcMotorCurve(const QString& typeCode, const TCurveRecord& curve, const TOptionsBlock& options) {
   switch (DcMarkerPlaceFor(typeCode)) {

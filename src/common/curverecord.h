@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <span>
 
+#include "common/typecodes.h"
+
 static_assert(std::endian::native == std::endian::little,
               "records are mapped onto little-endian bytes");
 
@@ -203,13 +205,7 @@ bool CurveIsUsed(const TCurveRecord& curve);
 // Same rule for slot 1..16 of ParamImage; false for any other number.
 bool CurveSlotUsed(int slot);
 
-// Where a type keeps its DC-motor marker.
-enum class DcMarkerPlace {
-  None,             // no marker; the DC flag is a view setting only
-  NoLoadCurrentP15, // 0875: point 15 of row 11 (word 224) = 1023
-  VectorNoLoadP15,  // 0743, 0714: point 15 of row 12 (word 240) = 1023
-  OptionsWord,      // 0873, 0884, 0745, 0926, 0956: TOptionsBlock.SpindleTestOff = 1
-};
+// Where a type keeps its DC-motor marker (the type's record).
 DcMarkerPlace DcMarkerPlaceFor(const QString& typeCode);
 
 // DC-motor test of the curve for a type code. The options block supplies the

@@ -3,6 +3,5 @@
 #include "common/typecodes.h"
 
 std::uint16_t RegisterAddress(const QString& typeCode, int page, int address) {
-  const bool widePages = kavex::types::NewerRegisterMap(typeCode);
-  return static_cast<std::uint16_t>(page * (widePages ? 256 : 128) + address);
+  return kavex::types::WordAddress(kavex::types::TypeOf(typeCode), {page, address});
 }

@@ -80,8 +80,9 @@ bool ValidBit(int bit) { return bit >= 0 && bit < kBits; }
 }  // namespace
 
 WordRegisters RegistersFor(const QString& typeCode) {
-  if (kavex::types::NewerRegisterMap(typeCode)) return {0x0860, 0x085C};
-  return {0x0208, 0x0206};
+  const kavex::types::ConverterType& type = kavex::types::TypeOf(typeCode);
+  return {kavex::types::WordAddress(type, type.registers.status),
+          kavex::types::WordAddress(type, type.registers.error)};
 }
 
 QString StatusCaption(CaptionSet set, int language, int bit) {
@@ -92,7 +93,7 @@ QString StatusCaption(CaptionSet set, int language, int bit) {
 }
 
 bool DcMotorBit12(const QString& typeCode, std::uint16_t spindleTestOff) {
-  return spindleTestOff != 0 && kavex::types::DcMotorTypes(typeCode);
+  return spindleTestOff != 0 && kavex::types::TypeOf(typeCode).dcVersion;
 }
 
 QString ErrorCaption(CaptionSet set, int language, int bit, bool dcMotor) {

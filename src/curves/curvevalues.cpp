@@ -20,7 +20,7 @@ QLocale WithGrouping(const QLocale& locale, bool grouping) {
 double Signed(std::uint16_t w) { return w >= 32768 ? static_cast<double>(w) - 65536.0 : static_cast<double>(w); }
 
 // Row 7 holds a raw vector value on these types, a current on all others.
-bool VectorFullRaw(const QString& t) { return kavex::types::IsOneOf(t, {"0871", "0741", "0884", "0745", "0926", "0956"}); }
+bool VectorFullRaw(const QString& t) { return kavex::types::TypeOf(t).rawVectorRow7; }
 
 struct RowFormat {
   int precision;
@@ -117,7 +117,7 @@ double RowDisplayValue(int row, std::uint16_t w, const QString& t, bool dc) {
     case 8:
     case 9:
     case 10: return v / 100.0;
-    case 11: return (!dc && kavex::types::Family0873(t)) ? v / 100.0 : v;
+    case 11: return (!dc && kavex::types::TypeOf(t).row11 == kavex::types::CurveRow11::Hundredths) ? v / 100.0 : v;
     default: return v;
   }
 }
@@ -147,14 +147,14 @@ RowEntry RowEntryWord(int row, double v, const QString& t, bool dc, std::optiona
       // A negative current is no current: it must not wrap to a huge one.
       return stored(std::min(std::max(v, 0.0), *ceiling) * 100.0);
     case 11:
-      if (kavex::types::Family0873(t)) return stored(dc ? v : v * 100.0);
-      if (t == QLatin1String("0875")) return stored(v);
+      if (kavex::types::TypeOf(t).row11 == kavex::types::CurveRow11::Hundredths) return stored(dc ? v : v * 100.0);
+      if (kavex::types::TypeOf(t).row11 == kavex::types::CurveRow11::Whole) return stored(v);
       return {RowEntryStatus::NotStored, 0};
     default: return stored(v);
   }
 }
 
-bool SlipRowSetsSpindleTest(const QString& t) { return kavex::types::IsOneOf(t, {"0873", "0884", "0745", "0926", "0956"}); }
+bool SlipRowSetsSpindleTest(const QString& t) { return kavex::types::TypeOf(t).dcMarker == DcMarkerPlace::OptionsWord; }
 
 QString FormatBasicWord(int row, std::uint16_t word, const QLocale& locale) {
   if (row == 4) return FormatCurveFloat(word / 100.0, 3, 2, false, locale);
@@ -174,7 +174,7 @@ QString FormatPwmPeriod(std::uint16_t word, const QLocale& locale) {
 }
 
 void ApplyTitleSet(CurveTitles& titles, TitleSet set, const QString& typeCode, const QString& germanRow11) {
-  const bool currentLimit = kavex::types::IsOneOf(typeCode, {"0884", "0875"});
+  const bool currentLimit = kavex::types::TypeOf(typeCode).currentLimitTitle;
   switch (set) {
     case TitleSet::GermanStandard:
       for (int r = 0; r < 13; ++r) {
@@ -231,8 +231,7 @@ CurveTitles ActivationTitles(const QString& t, int language, bool dc) {
     return titles;
   }
   ApplyTitleSet(titles, TitleSet::GermanStandard, t, QStringLiteral("reserviert"));
-  if (kavex::types::IsOneOf(t, {"0871", "0741", "0745", "0884", "0926", "0956", "0875", "0736"}))
-    ApplyTitleSet(titles, TitleSet::GermanVector, t, QString());
+  if (kavex::types::TypeOf(t).vectorTitles) ApplyTitleSet(titles, TitleSet::GermanVector, t, QString());
   if (language == 1) {
     ApplyTitleSet(titles, TitleSet::EnglishStandard, t, QString());
     if (VectorFullRaw(t)) ApplyTitleSet(titles, TitleSet::EnglishVector, t, QString());
@@ -267,18 +266,12 @@ QString FormatFillValue(double v, const QLocale& locale) {
 }
 
 std::optional<double> PresetCeiling(const QString& t) {
-  if (kavex::types::IsOneOf(t, {"0884", "0875"})) return 13.0;
-  if (t == QLatin1String("0926")) return 14.0;
-  if (t == QLatin1String("0956")) return 20.0;
-  if (kavex::types::IsOneOf(t, {"0871", "0741", "0745", "0736"})) return 10.0;
+  if (const double amps = kavex::types::TypeOf(t).presetCeiling; amps > 0) return amps;
   return std::nullopt;
 }
 
 std::optional<double> LoadedCeiling(const QString& t) {
-  if (kavex::types::IsOneOf(t, {"0873", "0875", "0884"})) return 13.0;
-  if (kavex::types::IsOneOf(t, {"0918", "0926"})) return 14.0;
-  if (kavex::types::IsOneOf(t, {"0948", "0956"})) return 20.0;
-  if (kavex::types::IsOneOf(t, {"0871", "0741", "0743", "0714"})) return 10.0;
+  if (const double amps = kavex::types::TypeOf(t).loadedCeiling; amps > 0) return amps;
   return std::nullopt;
 }
 

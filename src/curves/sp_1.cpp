@@ -720,7 +720,7 @@ void TFormkennlinien::fillform() {
   if (!dc) ShowChart();
 
   // 5, 6. the edits.
-  if (type == QLatin1String("0875")) Edit26->setText(kavex::FormatPwmPeriod(WorkCurve.Word(223), loc));
+  if (kavex::types::TypeOf(type).pwmPeriodEdit) Edit26->setText(kavex::FormatPwmPeriod(WorkCurve.Word(223), loc));
   Edit1->setText(kavex::FixedText(WorkCurve.SpindleName));
   Edit20->setText(QString::number(WorkCurve.SlipConstant));
   Edit21->setText(QString::number(WorkCurve.ControlFactorPos));
@@ -762,13 +762,13 @@ void TFormkennlinien::FormActivate() {
   StartStopPlatform1->setVisible(linked);
   Debugtool1->setVisible(linked);
   // 3.
-  const bool basicEdits = kavex::types::IsOneOf(type, {"0884", "0875", "0736"});
+  const bool basicEdits = kavex::types::TypeOf(type).extendedBasicEdits;
   for (QWidget* w : std::initializer_list<QWidget*>{Edit20, Edit21, Edit22, Edit23, Edit24, Edit25, Label20, Label21,
                                                     Label22, Label23, Label24, Label25})
     w->setVisible(basicEdits);
-  const bool is0875 = type == QLatin1String("0875");
-  Edit26->setVisible(is0875);
-  Label26->setVisible(is0875);
+  const bool pwmPeriod = kavex::types::TypeOf(type).pwmPeriodEdit;
+  Edit26->setVisible(pwmPeriod);
+  Label26->setVisible(pwmPeriod);
   CheckBox4->setVisible(true);
   // 4.
   ApplyTitles(true, dcAtStart);
@@ -819,14 +819,16 @@ void TFormkennlinien::FormActivate() {
   if (loaded) {
     // 11.
     if (const auto c = kavex::LoadedCeiling(type)) Edit2->setText(kavex::FormatCeiling(*c, 0, LocalFormat));
-    if (kavex::types::IsOneOf(type, {"0884", "0918", "0948", "0926", "0956", "0871", "0741"})) CheckBox4->hide();
-    if (kavex::types::IsOneOf(type, {"0918", "0948", "0871", "0741"})) CheckBox4->setChecked(false);
-    if (kavex::types::Family0743(type)) CheckBox4->setChecked(WorkCurve.VectorNoLoad[14] == kavex::kDcMotorMarker);
+    const kavex::types::DcBoxOnLoad dcBox = kavex::types::TypeOf(type).dcBoxOnLoad;
+    if (dcBox != kavex::types::DcBoxOnLoad::Kept) CheckBox4->hide();
+    if (dcBox == kavex::types::DcBoxOnLoad::HiddenCleared) CheckBox4->setChecked(false);
+    if (kavex::DcMarkerPlaceFor(type) == kavex::DcMarkerPlace::VectorNoLoadP15)
+      CheckBox4->setChecked(WorkCurve.VectorNoLoad[14] == kavex::kDcMotorMarker);
     // 12. (the display puts up the titles of the curve it shows)
     fillform();
   }
   // 13.
-  if (type == QLatin1String("0736")) Edit2->setText(QStringLiteral("6"));
+  if (const int amps = kavex::types::TypeOf(type).fixedCeiling) Edit2->setText(QString::number(amps));
   Edit2->setEnabled(false);
   // 14.
   if (!quiet) CurrentCurveQuestion();
@@ -1323,7 +1325,7 @@ void TFormkennlinien::StartStopPlatform1Click() {
 
 void TFormkennlinien::DebugtoolClick() {
   EnterDebugFolder();
-  services::ShowServiceConsole(kavex::types::NewerRegisterMap(Type()));
+  services::ShowServiceConsole(kavex::types::TypeOf(Type()).NewerMap());
 }
 
 void TFormkennlinien::CheckBox3Click() {
@@ -1341,14 +1343,14 @@ void TFormkennlinien::CheckBox4Click() {
     case kavex::DcMarkerPlace::NoLoadCurrentP15:
     case kavex::DcMarkerPlace::VectorNoLoadP15: {
       kavex::SetDcMotorMarker(type, WorkCurve, dc);
-      const int row = type == QLatin1String("0875") ? 11 : 12;
+      const int row = kavex::DcMarkerPlaceFor(type) == kavex::DcMarkerPlace::NoLoadCurrentP15 ? 11 : 12;
       SetCellText(StringGrid1, row, 16, kavex::FormatRowWord(row, WorkCurve.Row(row)[14], type, dc, LocalFormat));
       BerechnePrfSum();
       FormCreate();
       break;
     }
     case kavex::DcMarkerPlace::OptionsWord:
-      if (kavex::types::Family0873(type)) {
+      if (kavex::types::TypeOf(type).dcBoxWritesSpindleTestOff) {
         ParamImage.General.Options.SpindleTestOff = dc ? 1 : 0;
         BerechnePrfSum();
         FormCreate();

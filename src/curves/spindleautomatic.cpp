@@ -16,6 +16,7 @@
 #include "common/fixedtext.h"
 #include "common/localformat.h"
 #include "common/paramimage.h"
+#include "common/typecodes.h"
 #include "curves/automaticwrite.h"
 #include "curves/curvefile.h"
 #include "curves/curvevalues.h"
@@ -288,7 +289,7 @@ void TFormSpindleAutomatic::Prepare() {
     hidMainWindow_ = true;
   }
   // 3.
-  if (kavex::Link().TypeCode != QLatin1String("0875")) {
+  if (!kavex::types::TypeOf(kavex::Link().TypeCode).automaticMeasurement) {
     kavex::MessageBox(Lang() == 1 ? QStringLiteral("The automatic only works with Kavex0875 or later types")
                                   : QStringLiteral("Die Einmessautomatik läuft nur mit Kavex0875 oder höher!"),
                       QString(), kavex::MB_OK);

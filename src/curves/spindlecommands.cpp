@@ -87,21 +87,13 @@ std::uint16_t RegStatusWord(const QString& t) { return kavex::status::RegistersF
 std::uint16_t RegErrorWord(const QString& t) { return kavex::status::RegistersFor(t).error; }
 
 std::uint16_t RegSetSpeed(const QString& t) {
-  if (kavex::types::NewerRegisterMap(t)) return RegisterAddress(t, 8, 0x90);
-  if (kavex::types::Family0743(t)) return 0x26D;
-  if (kavex::types::Family0741(t)) return 0x26C;
-  if (kavex::types::Family0918(t)) return 0x275;
-  return 0x270;
+  const kavex::types::ConverterType& type = kavex::types::TypeOf(t);
+  return kavex::types::WordAddress(type, type.registers.setSpeed);
 }
 
 std::uint16_t RegMotorCurrent(const QString& t) {
-  int page = 5, address = 16;
-  if (kavex::types::NewerRegisterMap(t)) page = 11, address = 182;
-  else if (t == QLatin1String("0873")) page = 4, address = 41;
-  else if (kavex::types::Family0743(t)) page = 5, address = 9;
-  else if (kavex::types::Family0741(t)) page = 5, address = 8;
-  else if (kavex::types::Family0918(t)) page = 5, address = 17;
-  return RegisterAddress(t, page, address);
+  const kavex::types::ConverterType& type = kavex::types::TypeOf(t);
+  return kavex::types::WordAddress(type, type.registers.motorCurrent);
 }
 
 void SetSpeedRequest(int rpm, std::uint8_t out[3]) {

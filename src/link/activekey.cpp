@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "common/typecodes.h"
 #include "link/configkeysettings.h"
 
 namespace kavex {
@@ -22,8 +23,6 @@ void SetActiveConfigKey(KeyRole role) { SetActiveConfigKey(KeyOfRole(role)); }
 
 bool ActiveConfigKeyIs(KeyRole role) { return ActiveConfigKey() == KeyOfRole(role); }
 
-bool UsesAltKey(const QString& typeCode) {
-  return typeCode == QLatin1String("0741") || typeCode == QLatin1String("0745") || typeCode == QLatin1String("0871");
-}
+bool UsesAltKey(const QString& typeCode) { return types::TypeOf(typeCode).altKey; }
 
 }  // namespace kavex

@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 
+#include "common/typecodes.h"
 #include "link/comport.h"
 #include "link/requests.h"
 
@@ -169,7 +170,7 @@ class ConverterLink : public QObject {
   void SetDataReadOnce(std::uint8_t v) { dataReadOnce_ = v; }
 
   // ---- the converter, as the search found it ----------------------------------
-  QString TypeCode = QStringLiteral("0875");
+  QString TypeCode = QLatin1String(types::StartType().code);
   QString IdentText;
   std::uint8_t IdentBytes[16] = {};
   std::uint8_t Connected = 0;

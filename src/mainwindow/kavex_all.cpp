@@ -4,6 +4,7 @@
 #include <QFont>
 
 #include "common/programfolders.h"
+#include "common/typecodes.h"
 #include "link/converterlink.h"
 #include "mainwindow/editboxcom.h"
 #include "mainwindow/help.h"
@@ -82,7 +83,7 @@ void TForm1::Panel1Click() {
   Formstart->ActivatedOnce = 0;
   if (kavex::Link().ComPort) kavex::Link().ComPort->Close();
   Offline = 0;
-  kavex::Link().TypeCode = QStringLiteral("0875");
+  kavex::Link().TypeCode = QLatin1String(kavex::types::StartType().code);
   Hide();
   Formstart->Show();
 }

@@ -83,7 +83,7 @@ constexpr TextRow kPasswordform[] = {
 std::span<const TextRow> MainWindowTexts() { return kMainWindow; }
 
 QString SpindleTestBoxText(const QString& typeCode, int language) {
-  if (kavex::types::DcMotorTypes(typeCode)) return QStringLiteral("DC Version");
+  if (kavex::types::TypeOf(typeCode).dcVersion) return QStringLiteral("DC Version");
   return language == 1 ? QStringLiteral("spindle test") : QStringLiteral("Spindeltest");
 }
 std::span<const TextRow> ComSelectTexts() { return kComSelect; }

@@ -2,6 +2,7 @@
 // stores into the image and which window it opens, and the closing questions.
 #include <QApplication>
 #include <QDir>
+#include <QStringList>
 
 #include <cmath>
 #include <cstdint>
@@ -117,6 +118,15 @@ void ShowTestWindow(TFormstart& f, kavex::KavexForm* window) {
   f.TestMenuFlag = 1;
   window->ShowModal();
   f.TestMenuFlag = 0;
+}
+
+// The codes of the types `takes` chooses, in the table's order: "0918, 0948".
+template <typename Pred>
+QString TypesWith(Pred takes) {
+  QStringList codes;
+  for (const kavex::types::ConverterType& t : kavex::types::AllTypes())
+    if (takes(t)) codes << QLatin1String(t.code);
+  return codes.join(QStringLiteral(", "));
 }
 
 // A test menu chosen on a type it has no window for says so.
@@ -304,9 +314,11 @@ void TFormstart::Passoverbtn1Click() { Dig_eing->ShowModal(); }
 void TFormstart::Passoverbtn2Click() { Dig_aus->ShowModal(); }
 
 void TFormstart::Passoverbtn3Click() {
-  if (kavex::types::IsOneOf(link_->TypeCode, {"0714", "0743", "0741", "0745", "0871"})) An_eing_0743->ShowModal();
-  else if (kavex::types::Family0918(link_->TypeCode)) An_eing_0918->ShowModal();
-  else if (kavex::types::IsOneOf(link_->TypeCode, {"0873", "0884", "0875", "0736"})) An_eing_0873->ShowModal();
+  using kavex::types::AnalogInputsDialog;
+  const AnalogInputsDialog dialog = kavex::types::TypeOf(link_->TypeCode).analogInputs;
+  if (dialog == AnalogInputsDialog::An0743) An_eing_0743->ShowModal();
+  else if (dialog == AnalogInputsDialog::An0918) An_eing_0918->ShowModal();
+  else if (dialog == AnalogInputsDialog::An0873) An_eing_0873->ShowModal();
   // A type without such a dialog: said, not a click that does nothing.
   else ShowMsg(MsgNoAnalogInputsForType.arg(link_->TypeCode), MsgCaptionAttention, kavex::MB_ICONEXCLAMATION);
 }
@@ -325,7 +337,7 @@ void TFormstart::Language1Click() { ::Language->ShowModal(); }
 
 void TFormstart::DebugToolClick() {
   if (!EnterDebugFolder(*this)) return;
-  if (kavex::types::NewerRegisterMap(link_->TypeCode)) Form7->ShowModal();
+  if (kavex::types::TypeOf(link_->TypeCode).NewerMap()) Form7->ShowModal();
   else Formdebug->ShowModal();
 }
 
@@ -390,23 +402,29 @@ void TFormstart::Ident1Click() {
 void TFormstart::Help1Click() { kavex::OpenHelp(Form1->HelpFile, 1, Form1->Language); }
 
 void TFormstart::Umformertest_0743Click() {
-  if (kavex::types::Windows0743(link_->TypeCode)) ShowTestWindow(*this, Umformertest74);
-  else if (kavex::types::Windows0741(link_->TypeCode)) Umformertest0741->ShowModal();
-  else if (kavex::types::Family0873(link_->TypeCode)) Umformertest87->ShowModal();
-  else if (kavex::types::Family0918(link_->TypeCode)) umformertest91->ShowModal();
+  using kavex::types::PowerStageTest;
+  const PowerStageTest test = kavex::types::TypeOf(link_->TypeCode).powerStageTest;
+  if (test == PowerStageTest::Umformertest74) ShowTestWindow(*this, Umformertest74);
+  else if (test == PowerStageTest::Umformertest0741) Umformertest0741->ShowModal();
+  else if (test == PowerStageTest::Umformertest87) Umformertest87->ShowModal();
+  else if (test == PowerStageTest::Umformertest91) umformertest91->ShowModal();
   else
     SayTestNotForType(*this, QStringLiteral("Test_0743"),
-                      QStringLiteral("0714, 0743, 0767, 0741, 0745, 0871, 0873, 0884, 0918, 0948, 0926, 0956"));
+                      TypesWith([](const auto& t) { return t.powerStageTest != PowerStageTest::None; }));
 }
 
 void TFormstart::Test08731Click() {
-  if (kavex::types::IsOneOf(link_->TypeCode, {"0873", "087t", "0884", "0871"})) ShowTestWindow(*this, Testform0873);
-  else SayTestNotForType(*this, QStringLiteral("Test_0873"), QStringLiteral("0873, 087t, 0884, 0871"));
+  using kavex::types::LogicBoardTest;
+  auto takes = [](const auto& t) { return t.logicBoardTest == LogicBoardTest::Test0873; };
+  if (takes(kavex::types::TypeOf(link_->TypeCode))) ShowTestWindow(*this, Testform0873);
+  else SayTestNotForType(*this, QStringLiteral("Test_0873"), TypesWith(takes));
 }
 
 void TFormstart::Test09181Click() {
-  if (kavex::types::Family0918(link_->TypeCode)) ShowTestWindow(*this, Testform0918);
-  else SayTestNotForType(*this, QStringLiteral("Test_0918"), QStringLiteral("0918, 0948, 0926, 0956"));
+  using kavex::types::LogicBoardTest;
+  auto takes = [](const auto& t) { return t.logicBoardTest == LogicBoardTest::Test0918; };
+  if (takes(kavex::types::TypeOf(link_->TypeCode))) ShowTestWindow(*this, Testform0918);
+  else SayTestNotForType(*this, QStringLiteral("Test_0918"), TypesWith(takes));
 }
 
 void TFormstart::CollectData1Click() {

@@ -48,15 +48,17 @@ void SetMenusByType(TFormstart& f) {
   for (QAction* a : {f.Umformertest_0743, f.Test08731, f.Test07411, f.Test09181}) a->setVisible(false);
   f.Datalogger1->menuAction()->setVisible(true);
   const QString& t = f.Link().TypeCode;
-  if (kavex::types::Windows0743(t)) {
+  using kavex::types::Family;
+  const kavex::types::ConverterType& type = kavex::types::TypeOf(t);
+  if (type.family == Family::SmallPlatform) {
     f.Umformertest_0743->setVisible(true);
-    if (t == QLatin1String("0767")) Formkennlinien->CheckBox4->setChecked(true);
-  } else if (kavex::types::IsOneOf(t, {"0873", "0884", "0875"})) {
+    if (type.dcMotorBoxTicked) Formkennlinien->CheckBox4->setChecked(true);
+  } else if (type.family == Family::LogicBoard) {
     f.Test08731->setVisible(true);
   } else if (kavex::UsesAltKey(t)) {
     kavex::SetActiveConfigKey(kavex::KeyRole::Alt);
     f.Test07411->setVisible(true);
-  } else if (kavex::types::Family0918(t)) {
+  } else if (type.family == Family::SecondLogicBoard) {
     f.Test09181->setVisible(true);
   }
 }
@@ -90,8 +92,8 @@ void Search(TFormstart& f, SearchMode mode) {
       }
       f.SetCaption(f.ConnectedCaption());
       f.CaptionCopy = f.Caption();
-      if (kavex::types::Windows0743(link.TypeCode)) {
-        if (link.TypeCode == QLatin1String("0767")) Formkennlinien->CheckBox4->setChecked(true);
+      if (const auto& type = kavex::types::TypeOf(link.TypeCode); type.family == kavex::types::Family::SmallPlatform) {
+        if (type.dcMotorBoxTicked) Formkennlinien->CheckBox4->setChecked(true);
         HideCurveByInputsControls(f);
       }
       f.Panel8->hide();
@@ -121,7 +123,8 @@ void Search(TFormstart& f, SearchMode mode) {
   // The Profibus address of a converter that answered at even parity; with
   // no converter found, the parity is only what the last probe tried.
   if (mode == SearchMode::Connect && outcome != ProbeOutcome::NotFound &&
-      kavex::types::IsOneOf(link.TypeCode, {"0873", "0884", "0875"}) && link.ComPort->Parity == TParity::Even) {
+      kavex::types::TypeOf(link.TypeCode).family == kavex::types::Family::LogicBoard &&
+      link.ComPort->Parity == TParity::Even) {
     f.SpinEdit2->show();
     f.Label10->show();
   }

@@ -76,7 +76,7 @@ void TFormstart::ShowData() {
   if (!converterThere || !link_->ComPort || link_->ComPort->BaudRate != 115200) {
     SetVisible({SpinEdit2, Label10}, false);
   } else {
-    SetVisible({SpinEdit2, Label10}, kavex::types::Family0873(link_->TypeCode));
+    SetVisible({SpinEdit2, Label10}, kavex::types::TypeOf(link_->TypeCode).profibusAddress);
     SpinEdit2->setValue(o.ProfibusAddress);
   }
 
@@ -91,27 +91,29 @@ void TFormstart::ShowData() {
   SetOption(CheckBox5, o.SpindleTestOff2 == 0);
   SetVisible({Label13, Label14, Label15, RadioButton11, RadioButton12}, true);
 
-  if (kavex::types::Windows0743(link_->TypeCode)) {
+  using kavex::types::Family;
+  const kavex::types::ConverterType& type = kavex::types::TypeOf(link_->TypeCode);
+  if (type.family == Family::SmallPlatform) {
     SetVisible({CheckBox2, CheckBox3, CheckBox4}, true);
     CheckBox5->hide();
     CheckBox2->setText(kavex::lang::SpindleTestBoxText(link_->TypeCode, Form1->Language));
     SetOption(CheckBox2, o.SpindleTestOff == 0);
     SetOption(CheckBox3, o.SelfTestOff == 0);
     SetOption(CheckBox4, o.Pin1112Start != 0);
-    if (link_->TypeCode == QLatin1String("0767")) Formkennlinien->CheckBox4->setChecked(true);
-  } else if (kavex::types::Family0918(link_->TypeCode)) {
+    if (type.dcMotorBoxTicked) Formkennlinien->CheckBox4->setChecked(true);
+  } else if (type.family == Family::SecondLogicBoard) {
     CheckBox5->show();
     SetVisible({CheckBox2, CheckBox3, CheckBox4}, false);
-  } else if (kavex::types::IsOneOf(link_->TypeCode, {"0741", "0745"})) {
+  } else if (type.family == Family::OwnKey && !type.dcVersion) {
     IgnoreOptionClicks = 1;
     CheckBox5->show();
     SetVisible({CheckBox3, CheckBox4, Label13, Label14, Label15, RadioButton11, RadioButton12}, false);
-  } else if (kavex::types::IsOneOf(link_->TypeCode, {"0873", "0884", "0875"})) {
+  } else if (type.family == Family::LogicBoard) {
     IgnoreOptionClicks = 1;
     SetVisible({CheckBox6, CheckBox5}, true);
     SetVisible({CheckBox3, CheckBox4}, false);
     ShowDcVersionBox(*this, o);
-  } else if (link_->TypeCode == QLatin1String("0871")) {
+  } else if (type.family == Family::OwnKey) {
     IgnoreOptionClicks = 1;
     SetVisible({CheckBox6, CheckBox5}, true);
     SetVisible({CheckBox3, CheckBox4, Label15, RadioButton11, RadioButton12}, false);

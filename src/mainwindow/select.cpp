@@ -1,5 +1,6 @@
 #include "mainwindow/select.h"
 
+#include "common/typecodes.h"
 #include "link/activekey.h"
 #include "link/configkeysettings.h"
 #include "link/converterlink.h"
@@ -39,9 +40,11 @@ TFormselect::TFormselect() : KavexForm(QStringLiteral("Formselect")) {
 }
 
 std::vector<TFormselect::Choice> TFormselect::Choices() const {
-  return {{Kavex0741, "0741"},    {RadioButton1, "0743"}, {RadioButton5, "0714"},  {RadioButton2, "0873"},
-          {RadioButton3, "0918"}, {RadioButton4, "0948"}, {RadioButton6, "0871"},  {RadioButton7, "0884"},
-          {RadioButton9, "0926"}, {RadioButton8, "0956"}, {RadioButton10, "0875"}, {RadioButton11, "0736"}};
+  std::vector<Choice> choices;
+  for (const kavex::types::ConverterType& t : kavex::types::AllTypes())
+    if (t.modelButton)
+      if (auto* button = findChild<QRadioButton*>(QLatin1String(t.modelButton))) choices.push_back({button, t.code});
+  return choices;
 }
 
 void TFormselect::Button1Click() {

@@ -1,5 +1,6 @@
 #include "mainwindow/versioselect1.h"
 
+#include "common/typecodes.h"
 #include "link/activekey.h"
 #include "link/configkeysettings.h"
 #include "link/converterlink.h"
@@ -33,7 +34,8 @@ void TVersionselect::Button1Click() {
   if (RadioButton1->isChecked()) choose(1, kavex::KeyRole::Gen2003);
   // The 0741 keeps its own key in the newer generations; the 2002 firmware
   // knows only its own.
-  if (kavex::Link().TypeCode == QLatin1String("0741")) kavex::SetActiveConfigKey(kavex::KeyRole::Alt);
+  if (kavex::types::TypeOf(kavex::Link().TypeCode).altKeyOverGenerationChoice)
+    kavex::SetActiveConfigKey(kavex::KeyRole::Alt);
   if (RadioButton2->isChecked()) choose(1, kavex::KeyRole::Gen2002);
   Close();
 }

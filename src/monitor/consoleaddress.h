@@ -4,19 +4,13 @@
 #include <QString>
 #include <cstdint>
 
+#include "common/typecodes.h"
+
 namespace kavex::console {
 
-// Word addresses; 0 means the register is not read.
-struct ConsoleAddressSet {
-  std::uint16_t actualSpeed = 0;
-  std::uint16_t analogIn[3] = {0, 0, 0};
-  std::uint16_t analogOut[3] = {0, 0, 0};
-  std::uint16_t digitalIn = 0;
-  std::uint16_t digitalOut = 0;
-  bool in2Halved = false;    // analog input 2 counts half
-  bool out1Doubled = false;  // analog output 1 counts double
-  bool HasIo() const { return digitalIn != 0; }
-};
+// Word addresses; 0 means the register is not read. Each type's set is in
+// its record.
+using ConsoleAddressSet = kavex::types::ConsoleRegisters;
 
 // The set of a type code on the newer-map (0875, 0736) or older-map console.
 ConsoleAddressSet ConsoleAddressSetFor(const QString& typeCode, bool newerMap);

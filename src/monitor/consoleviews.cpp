@@ -10,14 +10,16 @@ namespace kavex::ioview {
 
 std::vector<Contact> RelayGroup(const QString& t, bool newerMap) {
   using C = Contact;
-  if (kavex::types::Windows0743(t)) return {C::No, C::Nc, C::No, C::Nc, C::No};
-  // The six-relay group: on the newer-map console relay 6 is reserved for the
-  // pulse blocking system.
-  if (newerMap && kavex::types::NewerRegisterMap(t)) return {C::NcNo, C::NcNo, C::Nc, C::Nc, C::Nc, C::Reserved};
-  if (!newerMap && kavex::types::Family0873(t)) return {C::NcNo, C::NcNo, C::Nc, C::Nc, C::Nc, C::Nc};
-  if (kavex::types::Family0918(t))
-    return {C::Nc, C::Nc, C::NcNo, C::NcNo, C::NcNo, C::No, C::No, C::No};
-  if (kavex::types::Family0741(t)) return {C::NcNo, C::NcNo};
+  using kavex::types::RelayBoard;
+  const kavex::types::ConverterType& type = kavex::types::TypeOf(t);
+  if (type.family == kavex::types::Family::SmallPlatform) return {C::No, C::Nc, C::No, C::Nc, C::No};
+  // The six-relay group, on the console of the type's map: on the newer-map
+  // console relay 6 is reserved for the pulse blocking system.
+  if (type.relays == RelayBoard::SixRelays && type.NewerMap() == newerMap)
+    return newerMap ? std::vector<Contact>{C::NcNo, C::NcNo, C::Nc, C::Nc, C::Nc, C::Reserved}
+                    : std::vector<Contact>{C::NcNo, C::NcNo, C::Nc, C::Nc, C::Nc, C::Nc};
+  if (type.relays == RelayBoard::EightRelays) return {C::Nc, C::Nc, C::NcNo, C::NcNo, C::NcNo, C::No, C::No, C::No};
+  if (type.relays == RelayBoard::TwoRelays) return {C::NcNo, C::NcNo};
   return {};
 }
 
@@ -73,13 +75,14 @@ QStringList RelayFunctionNames(int language) {
 // ---- digital inputs -----------------------------------------------------------
 
 InputGroup InputGroupOf(const QString& t, bool newerMap) {
-  if (!newerMap && kavex::types::IsOneOf(t, {"0714", "0743", "0741", "0871", "0767"})) return InputGroup::WithoutCurveAddress;
-  if (kavex::types::NewerRegisterMap(t)) return InputGroup::WithCurveAddress;
-  if (!newerMap && kavex::types::IsOneOf(t, {"0873", "0884", "087t", "0918", "0948"})) return InputGroup::WithCurveAddress;
+  const kavex::types::ConverterType& type = kavex::types::TypeOf(t);
+  if (!newerMap && type.console.smallIo) return InputGroup::WithoutCurveAddress;
+  if (type.NewerMap()) return InputGroup::WithCurveAddress;
+  if (!newerMap && type.console.curveAddressInputs) return InputGroup::WithCurveAddress;
   return InputGroup::Other;
 }
 
-bool HidesCurveSelection(const QString& t) { return kavex::types::Family0741(t); }
+bool HidesCurveSelection(const QString& t) { return kavex::types::TypeOf(t).hidesCurveSelection; }
 
 InputChoice DecodeInput(std::uint16_t word, std::uint16_t lowActiveMask, int row) {
   InputChoice c;
@@ -99,9 +102,11 @@ QStringList InputNames(int language) {
 
 // ---- analog inputs and outputs --------------------------------------------------
 
-bool SmallAnalogType(const QString& t) { return kavex::types::IsOneOf(t, {"0714", "0743", "0741", "0871", "0767"}); }
+bool SmallAnalogType(const QString& t) { return kavex::types::TypeOf(t).console.smallIo; }
 
-bool ThreeInputType(const QString& t) { return kavex::types::Family0918(t); }
+bool ThreeInputType(const QString& t) {
+  return kavex::types::TypeOf(t).family == kavex::types::Family::SecondLogicBoard;
+}
 
 QString SmallSpeedCaption(std::uint16_t source, std::uint16_t scale) {
   if (source == 2) return QStringLiteral("Poti 0-5V min/max");
@@ -129,11 +134,10 @@ std::array<QString, 3> InputScaleCaptions(std::uint16_t speedSource, std::uint16
 }
 
 int AnalogOutputCount(const QString& t, bool newerMap) {
-  if (kavex::types::NewerRegisterMap(t)) return 2;
-  if (!newerMap && kavex::types::Family0873(t)) return 2;
-  if (kavex::types::IsOneOf(t, {"0918", "0948"})) return 3;
-  if (kavex::types::IsOneOf(t, {"0743", "0714", "0741", "0871", "0767"})) return 1;
-  return 0;
+  const kavex::types::ConverterType& type = kavex::types::TypeOf(t);
+  // The two outputs of an older-map board show on the older console only.
+  if (newerMap && !type.NewerMap() && type.console.analogOutputs == 2) return 0;
+  return type.console.analogOutputs;
 }
 
 QString OutputScaleCaption(int signal, std::uint16_t scale) {

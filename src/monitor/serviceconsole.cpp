@@ -422,12 +422,13 @@ void ServiceConsole::FormActivate() {
                        static_cast<QWidget*>(AnalogOut[0]), static_cast<QWidget*>(Label18),
                        static_cast<QWidget*>(Label22)})
       w->show();
-    const QString t = Link().TypeCode;
+    const kavex::types::ConverterType& type = kavex::types::TypeOf(Link().TypeCode);
+    using kavex::types::AnalogInputsDialog;
     if (newerMap_) {
-      if (kavex::types::NewerRegisterMap(t)) An_eing_0873_s_activate();
-    } else if (kavex::types::IsOneOf(t, {"0714", "0743", "0741", "0871", "0767"})) {
+      if (type.NewerMap()) An_eing_0873_s_activate();
+    } else if (type.console.smallIo) {
       An_eing_0743_s_activate();
-    } else if (kavex::types::IsOneOf(t, {"0918", "0948", "0926", "0956", "0873", "0884", "0875", "0736"})) {
+    } else if (type.analogInputs == AnalogInputsDialog::An0873 || type.analogInputs == AnalogInputsDialog::An0918) {
       An_eing_0873_s_activate();
     }
     An_ausg_s_activate();

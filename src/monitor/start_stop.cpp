@@ -5,6 +5,7 @@
 
 #include "common/localformat.h"
 #include "common/statuswords.h"
+#include "common/typecodes.h"
 #include "link/converterlink.h"
 #include "monitor/activecurve.h"
 #include "monitor/spindlerequests.h"
@@ -85,25 +86,13 @@ void TStartStop::FormActivate() {
   Label1->setText(QString::number(Range.min));
   SetBitCaptions();
   SetTimer11(false);
-  struct GaugeRow {
-    const char* types[2];
-    int volts;
-    const char* voltText;
-    int watts;
-    const char* wattText;
-  };
-  static const GaugeRow kRows[] = {
-      {{"0873", nullptr}, 230, "230V", 5000, "5KW"},   {{"0743", "0714"}, 100, "100V", 1000, "1KW"},
-      {{"0741", nullptr}, 100, "100V", 500, "500W"},   {{"0918", nullptr}, 380, "380V", 10000, "10KW"},
-      {{"0948", nullptr}, 380, "380V", 15000, "15KW"},
-  };
-  const QString type = kavex::Link().TypeCode;
-  for (const GaugeRow& row : kRows) {
-    if (type != QLatin1String(row.types[0]) && !(row.types[1] && type == QLatin1String(row.types[1]))) continue;
-    Gauge1->SetMaxValue(row.volts);
-    Label18->setText(QString::fromLatin1(row.voltText));
-    Gauge3->SetMaxValue(row.watts);
-    Label23->setText(QString::fromLatin1(row.wattText));
+  // The scales of the type's power stage.
+  const kavex::types::ConverterType& type = kavex::types::TypeOf(kavex::Link().TypeCode);
+  if (type.gaugeVolts > 0) {
+    Gauge1->SetMaxValue(type.gaugeVolts);
+    Label18->setText(kavex::startstop::VoltScaleText(type.gaugeVolts));
+    Gauge3->SetMaxValue(type.gaugeWatts);
+    Label23->setText(kavex::startstop::WattScaleText(type.gaugeWatts));
   }
   if (!focusedOnce_) {
     focusedOnce_ = true;

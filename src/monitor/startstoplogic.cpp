@@ -4,35 +4,30 @@
 
 #include "common/curverecord.h"
 #include "common/localformat.h"
-#include "common/registeraddress.h"
 #include "common/typecodes.h"
 
 namespace kavex::startstop {
 
 PollRegisters RegistersFor(const QString& t) {
-  auto at = [&t](int page, int index) { return RegisterAddress(t, page, index); };
-  if (kavex::types::NewerRegisterMap(t))
-    return {at(8, 96), at(8, 92), at(11, 212), at(8, 160), at(11, 182), at(11, 120), at(11, 230)};
-  PollRegisters r{at(4, 8), at(4, 6), at(5, 40), at(4, 40), at(5, 16), at(4, 112), at(5, 48)};
-  if (kavex::types::Family0743(t)) {
-    r.voltage = at(5, 30), r.current = at(5, 9), r.actualSpeed = at(4, 109), r.slip = at(5, 37);
-  } else if (kavex::types::Family0741(t)) {
-    r.voltage = at(5, 14), r.referenceCurrent = at(4, 42), r.current = at(5, 8), r.actualSpeed = at(4, 108);
-    r.slip = at(5, 22);
-  } else if (t == QLatin1String("0873")) {
-    r.current = at(4, 41);
-  } else if (t == QLatin1String("0884")) {
-    r.voltage = at(5, 31), r.slip = at(5, 39);
-  } else if (kavex::types::Family0918(t)) {
-    r.voltage = at(5, 41), r.current = at(5, 17), r.actualSpeed = at(4, 117), r.slip = at(5, 49);
-  }
-  return r;
+  const kavex::types::ConverterType& type = kavex::types::TypeOf(t);
+  const kavex::types::Registers& r = type.registers;
+  auto at = [&type](kavex::types::Register reg) { return kavex::types::WordAddress(type, reg); };
+  return {at(r.status),       at(r.error),       at(r.voltage), at(r.referenceCurrent),
+          at(r.motorCurrent), at(r.actualSpeed), at(r.slip)};
 }
 
 PollRegisters PowerStageRegisters() {
-  const QString older = QStringLiteral("0743");
-  auto at = [&older](int page, int index) { return RegisterAddress(older, page, index); };
+  auto at = [](int page, int index) {
+    return kavex::types::WordAddress(kavex::types::RegisterMap::Older, {page, index});
+  };
   return {at(4, 8), at(4, 6), at(5, 30), at(4, 40), at(4, 41), at(4, 109), 0};
+}
+
+QString VoltScaleText(int volts) { return QString::number(volts) + QLatin1Char('V'); }
+
+QString WattScaleText(int watts) {
+  if (watts >= 1000) return QString::number(watts / 1000) + QStringLiteral("KW");
+  return QString::number(watts) + QLatin1Char('W');
 }
 
 int PowerWatts(double currentAvg, double voltageAvg, bool threePhase) {

@@ -23,6 +23,9 @@ struct PollRegisters {
 PollRegisters RegistersFor(const QString& typeCode);
 // The power-stage test's panel: the same addresses for every type, no slip.
 PollRegisters PowerStageRegisters();
+// The texts at the end of the voltage and power scales: "230V", "500W", "5KW".
+QString VoltScaleText(int volts);
+QString WattScaleText(int watts);
 
 // First-order smoothing: A moves an eighth of the way to each sample.
 inline void FeedFilter(double& sum, double& avg, int sample) {

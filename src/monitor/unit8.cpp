@@ -389,8 +389,8 @@ void TForm8::FormActivate() {
   }
   SetDefaultDialogFolder(QString());
   const QString type = Link().TypeCode;
-  if (type != QLatin1String("0767")) {
-    const QString name = varset::DefaultFileFor(type, types::NewerRegisterMap(type));
+  if (types::TypeOf(type).loggerTakesDefaultSet) {
+    const QString name = varset::DefaultFileFor(type, types::TypeOf(type).NewerMap());
     if (!name.isEmpty()) DefaultVariableFile = name;
   }
   LMDSpeedButton1->setText(FixedText(WorkCurve.SpindleName, TextTrim::Trailing));
@@ -501,7 +501,7 @@ void TForm8::Timer1Timer() {
 void TForm8::Sample() {
   const int resets = resets_;
   const int refusals = Link().BusyRefusals;
-  const bool newer = types::NewerRegisterMap(Link().TypeCode);
+  const bool newer = types::TypeOf(Link().TypeCode).NewerMap();
   const varset::VariableAddresses rows = VariableAddresses;
   dtl::TDataLogSample next = SampleBlock.Samples[SampleIndex];
   std::array<int, varset::kRows> state{};

@@ -176,7 +176,7 @@ void TForm9::KonfigLaden1Click() {
   Edit1->setCursorPosition(0);
   const QString ident = FixedText(ViewerInfo.ConverterIdent, TextTrim::Trailing);
   LMDSpeedButton3->setText(ident);
-  newerMap_ = kavex::types::NewerRegisterMap(ident.left(4));
+  newerMap_ = kavex::types::TypeOf(ident.left(4)).NewerMap();
   LMD3DEffectButton2->setText(QStringLiteral("Loading data..please wait"));
   LMDProgressFill1->setValue(0);
   LMDProgressFill1->show();

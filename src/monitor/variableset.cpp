@@ -9,6 +9,7 @@
 #include "common/fixedtext.h"
 #include "common/localformat.h"
 #include "common/recordfile.h"
+#include "common/typecodes.h"
 
 namespace kavex::varset {
 
@@ -136,23 +137,9 @@ bool Save(const QString& path, const TVariableSetRecord& record, QString* error)
 }
 
 QString DefaultFileFor(const QString& typeCode, bool newerMap) {
-  struct Entry {
-    const char* type;
-    const char* file;
-  };
-  static const Entry kNewer[] = {{"0875", "default0875.van"}, {"0736", "default0736.van"}};
-  static const Entry kOlder[] = {
-      {"0873", "default0873.van"}, {"0884", "default0884.van"}, {"0871", "default0871.van"},
-      {"0743", "default0743.van"}, {"0714", "default0743.van"}, {"0767", "default0767.van"},
-      {"0741", "default0741.van"}, {"0918", "default5.van"},    {"0948", "default6.van"},
-      {"0926", "default16.van"},   {"0956", "default16.van"},
-  };
-  auto find = [&](const auto& table) -> QString {
-    for (const Entry& e : table)
-      if (typeCode == QLatin1String(e.type)) return QString::fromLatin1(e.file);
-    return {};
-  };
-  return newerMap ? find(kNewer) : find(kOlder);
+  const types::ConverterType& type = types::TypeOf(typeCode);
+  if (type.NewerMap() != newerMap || !type.defaultVariableSet) return {};
+  return QLatin1String(type.defaultVariableSet);
 }
 
 }  // namespace kavex::varset

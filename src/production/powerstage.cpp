@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/registeraddress.h"
+#include "common/typecodes.h"
 #include "monitor/startstoplogic.h"
 
 namespace kavex::powerstage {
@@ -64,13 +65,13 @@ QString InvalidCurveText(std::uint16_t word) {
 }
 
 QString TestFileOf(const QString& typeCode) {
-  if (typeCode == QLatin1String("0743")) return QStringLiteral("Test0743.ps5");
-  if (typeCode == QLatin1String("0714")) return QStringLiteral("Test0714.ps5");
+  if (const char* file = kavex::types::TypeOf(typeCode).powerStageTestFile) return QLatin1String(file);
   return {};
 }
 
 QString BadFileText(const QString& typeCode) {
-  if (typeCode == QLatin1String("0714")) return QStringLiteral("Dies ist keine gültige Parameterdatei für Kavex91 !!");
+  if (kavex::types::TypeOf(typeCode).powerStageFileKavex91)
+    return QStringLiteral("Dies ist keine gültige Parameterdatei für Kavex91 !!");
   return QStringLiteral("Dies ist keine gültige Parameterdatei  !!");
 }
 

@@ -87,9 +87,7 @@ void TAn_ausg::FormActivate() {
   Label11->show();
   const QString type = kavex::Link().TypeCode;
   int outputs = kavex::io::kAnOutCount;
-  if (kavex::types::IsOneOf(type, {"0873", "0884", "0875"})) outputs = 2;
-  else if (kavex::types::Family0918(type)) outputs = 3;
-  else if (kavex::types::IsOneOf(type, {"0743", "0714", "0741", "0871"})) outputs = 1;
+  if (const int known = kavex::types::TypeOf(type).analogOutputs) outputs = known;
   for (int o = outputs; o < kavex::io::kAnOutCount; ++o) SetOutputVisible(o, false);
 
   const auto& block = ParamImage.General.AnalogOutputs;

@@ -1,6 +1,7 @@
 #include "settings/an_eing_0918.h"
 
 #include "common/paramimage.h"
+#include "common/typecodes.h"
 #include "link/converterlink.h"
 #include "services/services.h"
 #include "settings/io_fields.h"
@@ -55,9 +56,10 @@ void TAn_eing_0918::ApplyLanguage(int language) {
 void TAn_eing_0918::FormActivate() {
   ApplyLanguage(services::Language());
   const auto& block = ParamImage.General.AnalogInputs;
-  // The 0873 has no third analog input.
-  const QString third = kavex::Link().TypeCode == QLatin1String("0873") ? QStringLiteral("-")
-                                                                      : kavex::io::AnInSourceItems(services::Language())[kThirdInput];
+  // A type without a third analog input.
+  const QString third = !kavex::types::TypeOf(kavex::Link().TypeCode).thirdAnalogInput
+                            ? QStringLiteral("-")
+                            : kavex::io::AnInSourceItems(services::Language())[kThirdInput];
   for (int q = 0; q < kavex::io::kAnInSources; ++q) {
     kavex::TDropDownList* list = sources_[static_cast<std::size_t>(q)];
     list->setItemText(kThirdInput, third);

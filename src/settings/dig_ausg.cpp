@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/paramimage.h"
+#include "common/typecodes.h"
 #include "link/converterlink.h"
 #include "services/services.h"
 #include "settings/io_fields.h"
@@ -16,8 +17,8 @@ TDig_aus::TDig_aus() : SettingsForm(QStringLiteral("Dig_aus")) {
   const QStringList states = kavex::io::RelayStateItems(0);
   // Room for the longest label and item of either language.
   QStringList labelTexts;
-  for (const char* type : {"0743", "0873", "0918", "0741"})
-    for (int language : {0, 1}) labelTexts << kavex::io::RelayLabels(QString::fromLatin1(type), language);
+  for (const kavex::types::ConverterType& type : kavex::types::AllTypes())
+    for (int language : {0, 1}) labelTexts << kavex::io::RelayLabels(QLatin1String(type.code), language);
   int labelWidth = 0;
   for (const QString& t : labelTexts) labelWidth = std::max(labelWidth, fontMetrics().horizontalAdvance(t));
   labelWidth += 12;

@@ -151,7 +151,7 @@ void TDig_eing::FormActivate() {
   ComboBox16->setCurrentIndex(-1);
 
   const QString type = kavex::Link().TypeCode;
-  if (kavex::types::IsOneOf(type, {"0714", "0743", "0741", "0871"})) {
+  if (kavex::types::TypeOf(type).fewerDigitalInputs) {
     resize(width(), kHeightSmall);
     Button1->move(256, kButtonTopSmall);
     Passoverbtn2->move(352, kButtonTopSmall);
@@ -161,7 +161,7 @@ void TDig_eing::FormActivate() {
     for (int r = 0; r <= kPulseInhibitRow; ++r)
       for (int i = kFirstMissingItem; i <= kLastMissingItem; ++i)
         rows_[static_cast<std::size_t>(r)].Input->setItemText(i, QStringLiteral("-"));
-  } else if (type == QLatin1String("0875")) {
+  } else if (kavex::types::TypeOf(type).pulseInhibitInput) {
     Label6->show();
     ComboBox6->show();
     ComboBox16->show();
@@ -191,7 +191,7 @@ void TDig_eing::FormActivate() {
     Label7->hide();
     Label2->setText(QString::number(services::CurrentCurve()));
   }
-  if (kavex::types::Family0741(type)) {
+  if (kavex::types::TypeOf(type).hidesCurveSelection) {
     Label1->hide();
     Label7->hide();
     Label8->hide();

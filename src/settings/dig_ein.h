@@ -27,7 +27,7 @@ class TDig_eing : public kavex::SettingsForm {
   QLabel* Label16 = nullptr;  // power stage off
   QLabel* Label17 = nullptr;  // direction
   QLabel* Label18 = nullptr;  // error reset
-  QLabel* Label6 = nullptr;   // pulse inhibit ("0875" only)
+  QLabel* Label6 = nullptr;   // pulse inhibit (the types that have it)
   QLabel* Label19 = nullptr;  // curve address 1
   QLabel* Label14 = nullptr;  // curve address 2
   QLabel* Label20 = nullptr;  // curve address 3

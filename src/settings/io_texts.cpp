@@ -184,10 +184,12 @@ QString RelayContactLabel(int relay, int contact, int language) {
 
 QStringList RelayLabels(const QString& t, int language) {
   std::vector<Contact> contacts;
-  if (kavex::types::Family0743(t)) contacts = {No, Nc, No, Nc, No};
-  else if (kavex::types::IsOneOf(t, {"0873", "0884", "0875", "0736"})) contacts = {NcNo, NcNo, Nc, Nc, Nc, Nc};
-  else if (kavex::types::Family0918(t)) contacts = {Nc, Nc, NcNo, NcNo, NcNo, No, No, No};
-  else if (kavex::types::Family0741(t)) contacts = {NcNo, NcNo};
+  using kavex::types::RelayBoard;
+  const RelayBoard relays = kavex::types::TypeOf(t).relays;
+  if (relays == RelayBoard::FiveRelays) contacts = {No, Nc, No, Nc, No};
+  else if (relays == RelayBoard::SixRelays) contacts = {NcNo, NcNo, Nc, Nc, Nc, Nc};
+  else if (relays == RelayBoard::EightRelays) contacts = {Nc, Nc, NcNo, NcNo, NcNo, No, No, No};
+  else if (relays == RelayBoard::TwoRelays) contacts = {NcNo, NcNo};
   QStringList out;
   int k = 1;
   for (Contact c : contacts) out << RelayLabel(k++, c, language);

@@ -71,7 +71,7 @@ void FillGeneral(TQuickRep& rep, int language) {
 
   rep[QStringLiteral("QRLabel15")].Text = services::CurveByInputs() ? QStringLiteral("On") : QStringLiteral("Off");
   rep[QStringLiteral("QRLabel20")].Text = shown.StartKeyLock ? kDisabled : kEnabled;
-  if (kavex::types::Family0743(Link().TypeCode)) {
+  if (kavex::types::TypeOf(Link().TypeCode).reportPin1112) {
     rep[QStringLiteral("QRLabel17")].Text = QStringLiteral("Pin11-12:");
     rep[QStringLiteral("QRLabel18")].Text = Tr(language, "Spindeltest:", "Spindle test:");
     rep[QStringLiteral("QRLabel19")].Text = Tr(language, "Selbsttest:", "Self test:");
@@ -115,7 +115,9 @@ void FillRelays(TQuickRep& rep) {
 void FillAnalogInputs(TQuickRep& rep, int language) {
   const QString type = Link().TypeCode;
   auto field = [&rep](const char* name) -> QString& { return rep[QString::fromLatin1(name)].Text; };
-  if (kavex::types::IsOneOf(type, {"0714", "0743", "0741", "0745", "0871"})) {
+  using kavex::types::AnalogInputsDialog;
+  const AnalogInputsDialog dialog = kavex::types::TypeOf(type).analogInputs;
+  if (dialog == AnalogInputsDialog::An0743) {
     FilledDialog<TAn_eing_0743> d(An_eing_0743);
     field("QRLabel100").clear();
     field("QRLabel101").clear();
@@ -128,7 +130,7 @@ void FillAnalogInputs(TQuickRep& rep, int language) {
     }
     field("QRLabel90") = Tr(language, "Variolast", "Varioload");
     field("QRLabel91") = QString::number(d->SpinEdit1->value()) + QLatin1Char('%');
-  } else if (kavex::types::IsOneOf(type, {"0873", "0918", "0948", "0926", "0956", "0884", "0875", "0736"})) {
+  } else if (dialog == AnalogInputsDialog::An0873 || dialog == AnalogInputsDialog::An0918) {
     FilledDialog<TAn_eing_0918> d(An_eing_0918);
     field("QRLabel88") = Tr(language, "Solldrehzahl", "Duty speed");
     field("QRLabel89") = Shown(d->ComboBox1);

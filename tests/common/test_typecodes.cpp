@@ -9,35 +9,52 @@
 
 using namespace kavex;
 
-// Each family against every code the program knows, so a code that drops
-// out of a family (or slips into one) shows here, not on a converter.
-TEST(TypeCodes, EveryFamilyHoldsExactlyItsCodes) {
+// Each question the program asks of a type, against every code the program
+// knows, so a code that drops out of a group (or slips into one) shows here,
+// not on a converter.
+TEST(TypeCodes, EveryQuestionHoldsExactlyItsCodes) {
   const char* const known[] = {"0714", "0736", "0741", "0743", "0745", "0767", "0871", "0873",
                                "087t", "0875", "0884", "0918", "0926", "0948", "0956"};
-  struct Family {
+  using types::ConverterType;
+  using types::Family;
+  struct Question {
     const char* name;
-    bool (*member)(const QString&);
+    bool (*member)(const ConverterType&);
     QString members;  // the codes, joined
   };
-  const Family families[] = {
-      {"NewerRegisterMap", types::NewerRegisterMap, "0736 0875"},
-      {"Family0743", types::Family0743, "0714 0743"},
-      {"Windows0743", types::Windows0743, "0714 0743 0767"},
-      {"Family0741", types::Family0741, "0741 0871"},
-      {"Windows0741", types::Windows0741, "0741 0745 0871"},
-      {"Family0873", types::Family0873, "0873 0884"},
-      {"Family0918", types::Family0918, "0918 0926 0948 0956"},
-      {"DcMotorTypes", types::DcMotorTypes, "0871 0873 0875 0884"},
+  const Question questions[] = {
+      {"newer register map", [](const ConverterType& t) { return t.NewerMap(); }, "0736 0875"},
+      {"five relays", [](const ConverterType& t) { return t.relays == types::RelayBoard::FiveRelays; }, "0714 0743"},
+      {"small platform", [](const ConverterType& t) { return t.family == Family::SmallPlatform; }, "0714 0743 0767"},
+      {"no curve selection by inputs", [](const ConverterType& t) { return t.hidesCurveSelection; }, "0741 0871"},
+      {"own key", [](const ConverterType& t) { return t.family == Family::OwnKey && t.altKey; }, "0741 0745 0871"},
+      {"Profibus address", [](const ConverterType& t) { return t.profibusAddress; }, "0873 0884"},
+      {"second logic board", [](const ConverterType& t) { return t.family == Family::SecondLogicBoard; },
+       "0918 0926 0948 0956"},
+      {"DC version", [](const ConverterType& t) { return t.dcVersion; }, "0871 0873 0875 0884"},
   };
-  for (const Family& f : families) {
+  for (const Question& q : questions) {
     QStringList found;
     for (const char* code : known)
-      if (f.member(QString::fromLatin1(code))) found << QString::fromLatin1(code);
-    EXPECT_EQ(found.join(QLatin1Char(' ')), f.members) << f.name;
+      if (q.member(types::TypeOf(QString::fromLatin1(code)))) found << QString::fromLatin1(code);
+    EXPECT_EQ(found.join(QLatin1Char(' ')), q.members) << q.name;
     // Only the exact four characters count.
-    EXPECT_FALSE(f.member(QString())) << f.name;
-    EXPECT_FALSE(f.member(f.members.left(4) + QLatin1Char(' '))) << f.name;
+    EXPECT_FALSE(q.member(types::TypeOf(QString()))) << q.name;
+    EXPECT_FALSE(q.member(types::TypeOf(q.members.left(4) + QLatin1Char(' ')))) << q.name;
   }
+}
+
+// One record per code: a second row of a code would never be asked.
+TEST(TypeCodes, EachCodeHasOneRecord) {
+  QStringList codes;
+  for (const types::ConverterType& t : types::AllTypes()) {
+    const QString code = QString::fromLatin1(t.code);
+    EXPECT_EQ(code.size(), 4) << t.code;
+    EXPECT_FALSE(codes.contains(code)) << t.code;
+    codes << code;
+    EXPECT_EQ(&types::TypeOf(code), &t) << t.code;
+  }
+  EXPECT_TRUE(codes.contains(QLatin1String(types::StartType().code)));
 }
 
 // The register map decides pages and the word registers alike.

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <QTest>
+#include <algorithm>
 
 #include "common/configkeys.h"
+#include "common/typecodes.h"
 #include "link/activekey.h"
 #include "link/configkeysettings.h"
 #include "link/converterlink.h"
@@ -85,6 +87,20 @@ TEST_F(DialogTest, ModelDialogCaptionsAndPreselection) {
   Formstart->Setlanguage_Englisch();
   EXPECT_TRUE(Formselect->Label1->text().startsWith(QStringLiteral("Choose the converter model")));
   Formselect->Hide();
+}
+
+// Every type whose record names a model-dialog button is offered there: a
+// button name the dialog does not have would leave the type unchoosable.
+TEST_F(DialogTest, ModelDialogOffersEveryChoosableType) {
+  const std::vector<TFormselect::Choice> choices = Formselect->Choices();
+  for (const kavex::types::ConverterType& t : kavex::types::AllTypes()) {
+    if (!t.modelButton) continue;
+    const auto offered = std::find_if(choices.begin(), choices.end(), [&t](const TFormselect::Choice& c) {
+      return QLatin1String(c.typeCode) == QLatin1String(t.code);
+    });
+    ASSERT_NE(offered, choices.end()) << t.code;
+    EXPECT_EQ(offered->button->objectName(), QLatin1String(t.modelButton)) << t.code;
+  }
 }
 
 TEST_F(DialogTest, ModelDialogRefreshesTheMainWindow) {

@@ -7,6 +7,7 @@
 #include "common/curverecord.h"
 #include "common/localformat.h"
 #include "common/registeraddress.h"
+#include "common/typecodes.h"
 #include "monitor/startstoplogic.h"
 
 namespace {
@@ -50,6 +51,24 @@ TEST(PollRegisters, EachTypeItsColumn) {
   const ss::PollRegisters p = ss::PowerStageRegisters();
   EXPECT_EQ(std::vector<int>({p.status, p.error, p.voltage, p.referenceCurrent, p.current, p.actualSpeed}),
             std::vector<int>({0x208, 0x206, 0x29E, 0x228, 0x229, 0x26D}));
+}
+
+// The scales of every type that has its own, as the panel shows them.
+TEST(PollRegisters, ScalesOfEachTypeThatHasThem) {
+  struct Case {
+    const char* type;
+    const char* volts;
+    const char* watts;
+  } cases[] = {{"0873", "230V", "5KW"},  {"0743", "100V", "1KW"},  {"0714", "100V", "1KW"},
+               {"0741", "100V", "500W"}, {"0918", "380V", "10KW"}, {"0948", "380V", "15KW"}};
+  for (const Case& c : cases) {
+    const kavex::types::ConverterType& t = kavex::types::TypeOf(QLatin1String(c.type));
+    EXPECT_EQ(ss::VoltScaleText(t.gaugeVolts), QLatin1String(c.volts)) << c.type;
+    EXPECT_EQ(ss::WattScaleText(t.gaugeWatts), QLatin1String(c.watts)) << c.type;
+  }
+  // The others keep the scales the panel was designed with.
+  for (const char* other : {"0875", "0926", "0767", "0871"})
+    EXPECT_EQ(kavex::types::TypeOf(QLatin1String(other)).gaugeVolts, 0) << other;
 }
 
 TEST(Filter, VoltageSamplesOf3000) {
