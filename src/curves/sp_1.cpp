@@ -127,6 +127,7 @@ TFormkennlinien::TFormkennlinien() : KavexForm(QStringLiteral("Formkennlinien"))
   KeyPreview = true;
   BuildControls();
   ConnectHandlers();
+  kavex::ApplyTextTable(this, kEditorTexts, services::Language());
   resize(kEditorWidth, kEditorHeight);
   FormCreate();
 }
@@ -159,15 +160,15 @@ void TFormkennlinien::BuildMenu(QVBoxLayout* outer) {
   MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
   MainMenu1->setNativeMenuBar(false);
   outer->setMenuBar(MainMenu1);
-  Datei1 = kavex::AddMenu(MainMenu1, "Datei1", QStringLiteral("&Datei           "));
-  ffnen1 = kavex::AddAction(Datei1, "ffnen1", QStringLiteral("&Öffnen"));
-  Speichern1 = kavex::AddAction(Datei1, "Speichern1", QStringLiteral("&Speichern"));
-  Lschen1 = kavex::AddAction(Datei1, "Lschen1", QStringLiteral("&Löschen"));
-  Beenden1 = kavex::AddAction(Datei1, "Beenden1", QStringLiteral("&Beenden"));
-  Neu1 = kavex::AddAction(Datei1, "Neu1", QStringLiteral("&Neu"));
+  Datei1 = kavex::AddMenu(MainMenu1, "Datei1", QString());
+  ffnen1 = kavex::AddAction(Datei1, "ffnen1", QString());
+  Speichern1 = kavex::AddAction(Datei1, "Speichern1", QString());
+  Lschen1 = kavex::AddAction(Datei1, "Lschen1", QString());
+  Beenden1 = kavex::AddAction(Datei1, "Beenden1", QString());
+  Neu1 = kavex::AddAction(Datei1, "Neu1", QString());
   StartStopPlatform1 = kavex::AddAction(MainMenu1, "StartStopPlatform1", QStringLiteral("&Start Stop Platform"));
   Debugtool1 = kavex::AddAction(MainMenu1, "Debugtool1", QStringLiteral("&Debugtool"));
-  SchreibeinUmformer1 = kavex::AddAction(MainMenu1, "SchreibeinUmformer1", QStringLiteral("Schreibe in Umformer (F5)"));
+  SchreibeinUmformer1 = kavex::AddAction(MainMenu1, "SchreibeinUmformer1", QString());
 }
 
 // Top left: name, power class, ceiling, poles, pulses, sensors, DC, and
@@ -177,11 +178,11 @@ void TFormkennlinien::BuildParameters(QHBoxLayout* top) {
   params->setVerticalSpacing(2);
   params->setHorizontalSpacing(6);
   top->addLayout(params);
-  params->addWidget(AddLabel(this, "Label1", QStringLiteral("Spindel:")), 0, 0);
+  params->addWidget(AddLabel(this, "Label1", QString()), 0, 0);
   Edit1 = Named<QLineEdit>(this, "Edit1");
   Edit1->setMaxLength(32);
   params->addWidget(Edit1, 0, 1, 1, 4);
-  params->addWidget(AddLabel(this, "Label2", QStringLiteral("Leistungsklasse")), 1, 0);
+  params->addWidget(AddLabel(this, "Label2", QString()), 1, 0);
   lk1 = Named<QLineEdit>(this, "lk1");
   params->addWidget(lk1, 1, 1);
   auto* ceiling = new QHBoxLayout();
@@ -192,7 +193,7 @@ void TFormkennlinien::BuildParameters(QHBoxLayout* top) {
   ceiling->addWidget(AddLabel(this, "Label6", QStringLiteral("A")));
   ceiling->addStretch(1);
   params->addLayout(ceiling, 1, 2, 1, 3);
-  params->addWidget(AddLabel(this, "Label3", QStringLiteral("Pole")), 2, 0);
+  params->addWidget(AddLabel(this, "Label3", QString()), 2, 0);
   Pol_2 = Named<QRadioButton>(this, "Pol_2", QStringLiteral("2"));
   Pol_4 = Named<QRadioButton>(this, "Pol_4", QStringLiteral("4"));
   Pol_6 = Named<QRadioButton>(this, "Pol_6", QStringLiteral("8"));
@@ -201,7 +202,7 @@ void TFormkennlinien::BuildParameters(QHBoxLayout* top) {
   params->addLayout(poles, 2, 1);
   PolesGroup = new QButtonGroup(this);
   for (QRadioButton* b : {Pol_2, Pol_4, Pol_6}) PolesGroup->addButton(b);
-  params->addWidget(AddLabel(this, "Label4", QStringLiteral("Imp. Feldplatte")), 2, 2);
+  params->addWidget(AddLabel(this, "Label4", QString()), 2, 2);
   RadioButton1 = Named<QRadioButton>(this, "RadioButton1", QStringLiteral("6"));
   RadioButton2 = Named<QRadioButton>(this, "RadioButton2", QStringLiteral("12"));
   auto* pulses = new QHBoxLayout();
@@ -210,7 +211,7 @@ void TFormkennlinien::BuildParameters(QHBoxLayout* top) {
   PulsesGroup = new QButtonGroup(this);
   for (QRadioButton* b : {RadioButton1, RadioButton2}) PulsesGroup->addButton(b);
   CheckBox1 = Named<QCheckBox>(this, "CheckBox1", QStringLiteral("Temp sensor"));
-  CheckBox2 = Named<QCheckBox>(this, "CheckBox2", QStringLiteral("Feldplatte"));
+  CheckBox2 = Named<QCheckBox>(this, "CheckBox2");
   CheckBox4 = Named<QCheckBox>(this, "CheckBox4", QStringLiteral("DC Motor"));
   CheckBox5 = Named<QCheckBox>(this, "CheckBox5", QStringLiteral("Blockmode"));
   auto* boxes = new QHBoxLayout();
@@ -223,20 +224,16 @@ void TFormkennlinien::BuildParameters(QHBoxLayout* top) {
     QLabel** label;
     const char* editName;
     const char* labelName;
-    const char* caption;
   };
   const HiddenEdit hidden[] = {
-      {&Edit20, &Label20, "Edit20", "Label20", "SlpKonstante"},
-      {&Edit21, &Label21, "Edit21", "Label21", "Regelfaktorpos"},
-      {&Edit23, &Label23, "Edit23", "Label23", "Regelfaktorneg"},
-      {&Edit22, &Label22, "Edit22", "Label22", "\u00dcberlastverhalten"},
-      {&Edit25, &Label25, "Edit25", "Label25", "Drehzahlfenster"},
-      {&Edit24, &Label24, "Edit24", "Label24", "Hochlauf"},
-      {&Edit26, &Label26, "Edit26", "Label26", "PWMPer \u00b5s"},
+      {&Edit20, &Label20, "Edit20", "Label20"}, {&Edit21, &Label21, "Edit21", "Label21"},
+      {&Edit23, &Label23, "Edit23", "Label23"}, {&Edit22, &Label22, "Edit22", "Label22"},
+      {&Edit25, &Label25, "Edit25", "Label25"}, {&Edit24, &Label24, "Edit24", "Label24"},
+      {&Edit26, &Label26, "Edit26", "Label26"},
   };
   int at = 0;
   for (const HiddenEdit& h : hidden) {
-    *h.label = AddLabel(this, h.labelName, QString::fromUtf8(h.caption));
+    *h.label = AddLabel(this, h.labelName, QString());
     *h.edit = Named<QLineEdit>(this, h.editName);
     (*h.edit)->setMaximumWidth(90);
     params->addWidget(*h.label, 4 + at / 2, at % 2 == 0 ? 0 : 2);
@@ -428,7 +425,7 @@ void TFormkennlinien::BuildBottom(QVBoxLayout* outer) {
   bottom->addStretch(1);
   button(Button2, "Button2", "OK");
   Button2->setMinimumWidth(80);
-  Button3 = Named<QPushButton>(this, "Button3", QStringLiteral("Schreibe Daten (F5)"));
+  Button3 = Named<QPushButton>(this, "Button3");
   Button3->setAutoDefault(false);
   Passoverbtn2 = Named<kavex::TPanel>(this, "Passoverbtn2", QStringLiteral("ESC"));
   Passoverbtn2->setMinimumWidth(80);

@@ -9,8 +9,10 @@
 #include "common/eventpump.h"
 #include "link/comport.h"
 #include "link/converterlink.h"
+#include "mainwindow/language_texts.h"
 #include "mainwindow/main.h"
 #include "platform/msgbox.h"
+#include "services/services.h"
 
 TComSelect* ComSelect = nullptr;
 
@@ -29,14 +31,14 @@ TComSelect::TComSelect() : KavexForm(QStringLiteral("ComSelect")) {
   kavex::FormLayout f(this, 2);
   Image1 = f.Add<QLabel>("Image1", QString(), 2);
   f.NewRow();
-  Label1 = f.Add<QLabel>("Label1", QStringLiteral("Bitte die richtige Com Nr. eingeben:"), 2);
+  Label1 = f.Add<QLabel>("Label1", QString(), 2);
   f.NewRow();
-  // The program starts in German; the language switch sets the text after.
-  LabelDevName = f.Add<QLabel>("LabelDevName", QStringLiteral("Verfügbare Ports"));
+  LabelDevName = f.Add<QLabel>("LabelDevName");
   ComboBox11 = f.Add<QComboBox>("ComboBox11");
   f.NewRow();
   Button1 = f.Add<QPushButton>("Button1", QStringLiteral("OK"));
   connect(Button1, &QPushButton::clicked, this, &TComSelect::Button1Click);
+  kavex::ApplyTextTable(this, kavex::lang::ComSelectTexts(), services::Language());
 }
 
 void TComSelect::FormActivate() {

@@ -7,6 +7,7 @@
 #include "mainwindow/language_texts.h"
 #include "mainwindow/main.h"
 #include "platform/msgbox.h"
+#include "services/services.h"
 
 TEditboxcomm* Editboxcomm = nullptr;
 
@@ -15,8 +16,7 @@ TEditboxcomm::TEditboxcomm() : KavexForm(QStringLiteral("Editboxcomm")) {
   KeyPreview = true;
   setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   kavex::FormLayout f(this, 2);
-  // The program starts in German; the language switch sets the text after.
-  LabelDevName = f.Add<QLabel>("LabelDevName", QStringLiteral("Verfügbare Ports"));
+  LabelDevName = f.Add<QLabel>("LabelDevName");
   f.NewRow();
   ComboBox11 = f.Add<QComboBox>("ComboBox11", QString(), 2);
   ComboBox11->setEditable(true);
@@ -26,6 +26,7 @@ TEditboxcomm::TEditboxcomm() : KavexForm(QStringLiteral("Editboxcomm")) {
   Passoverbtn2 = f.Add<kavex::TPanel>("Passoverbtn2", QStringLiteral("ESC"));
   connect(ButtonOpen, &QAbstractButton::clicked, this, &TEditboxcomm::ButtonOpenClick);
   connect(Passoverbtn2, &QAbstractButton::clicked, this, &TEditboxcomm::Passoverbtn2Click);
+  kavex::ApplyTextTable(this, kavex::lang::EditboxcommTexts(), services::Language());
 }
 
 void TEditboxcomm::FormActivate() {

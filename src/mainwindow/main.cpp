@@ -12,6 +12,7 @@
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/language_texts.h"
 #include "platform/msgbox.h"
+#include "services/services.h"
 
 TFormstart* Formstart = nullptr;
 
@@ -21,6 +22,7 @@ TFormstart::TFormstart() : KavexForm(QStringLiteral("Formstart")) {
   KeyPreview = true;
   BuildControls();
   ConnectHandlers();
+  kavex::ApplyTextTable(this, kavex::lang::MainWindowTexts(), services::Language());
   resize(900, 620);
 }
 
@@ -35,12 +37,13 @@ void TFormstart::BuildControls() {
   MainMenu1 = f.MenuBar();
   MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
   // Every menu of the window has an Alt key of its own, and so has every
-  // item within a menu (the four test menus never show together).
-  Datei = kavex::AddMenu(MainMenu1, "Datei", QStringLiteral("&Datei"));
-  Projektffnen1 = kavex::AddAction(Datei, "Projektffnen1", QStringLiteral("Pr&ojekt öffnen"));
-  Projektspeichern1 = kavex::AddAction(Datei, "Projektspeichern1", QStringLiteral("Projekt &speichern"));
+  // item within a menu (the four test menus never show together); the file
+  // menu takes its texts from the language table.
+  Datei = kavex::AddMenu(MainMenu1, "Datei", QString());
+  Projektffnen1 = kavex::AddAction(Datei, "Projektffnen1", QString());
+  Projektspeichern1 = kavex::AddAction(Datei, "Projektspeichern1", QString());
   Language1 = kavex::AddAction(Datei, "Language1", QStringLiteral("&Language"));
-  Beenden1 = kavex::AddAction(Datei, "Beenden1", QStringLiteral("&Beenden"));
+  Beenden1 = kavex::AddAction(Datei, "Beenden1", QString());
   Tools = kavex::AddMenu(MainMenu1, "Tools", QStringLiteral("&Tools"));
   DebugTool = kavex::AddAction(Tools, "DebugTool", QStringLiteral("&DebugTool"));
   Test = kavex::AddAction(Tools, "Test", QStringLiteral("&RS232 Test"));
@@ -75,7 +78,7 @@ void TFormstart::BuildControls() {
       layout->addWidget(child, stretch);
     }
   };
-  Label4 = f.Add<QLabel>("Label4", QStringLiteral("Projektname"));
+  Label4 = f.Add<QLabel>("Label4");
   Panel511 = f.Add<TPanel>("Panel511", QString(), 4);
   Panel5 = new TPanel(Panel511);
   Panel5->setObjectName(QStringLiteral("Panel5"));
@@ -83,45 +86,45 @@ void TFormstart::BuildControls() {
   PassOverBtn05->setObjectName(QStringLiteral("PassOverBtn05"));
   PassOverBtn05->setText(QStringLiteral("Edit"));
   carry(Panel511, {{Panel5, 3}, {PassOverBtn05, 1}});
-  Label2 = f.Add<QLabel>("Label2", QStringLiteral("Gerätetyp"));
+  Label2 = f.Add<QLabel>("Label2");
   Panel3 = f.Add<TPanel>("Panel3", QString(), 5);
-  Label3 = f.Add<QLabel>("Label3", QStringLiteral("Herstellungsdatum"));
+  Label3 = f.Add<QLabel>("Label3");
   Panel4 = f.Add<TPanel>("Panel4", QString(), 2);
-  Label5 = f.Add<QLabel>("Label5", QStringLiteral("Seriennummer"));
+  Label5 = f.Add<QLabel>("Label5");
   Panel6 = f.Add<TPanel>("Panel6", QString(), 2);
   f.NewRow();
-  Label8 = f.Add<QLabel>("Label8", QStringLiteral("Aktuelle Kennlinie"));
+  Label8 = f.Add<QLabel>("Label8");
   SpinEdit1 = f.Add<TSpinEdit>("SpinEdit1");
   SpinEdit1->setRange(1, 16);
   SpinEdit1->setValue(1);
-  Label16 = f.Add<QLabel>("Label16", QStringLiteral("<-----Spindelkennlinien Nr."));
+  Label16 = f.Add<QLabel>("Label16");
   Panel71 = f.Add<TPanel>("Panel71", QString(), 3);
   Panel7 = new TPanel(Panel71);
   Panel7->setObjectName(QStringLiteral("Panel7"));
   carry(Panel71, {{Panel7, 1}});
   LMDSpeedButton1 = f.Add<TPanel>("LMDSpeedButton1", QStringLiteral("Kennlniennr. nicht aktuell, schreibe I/O!!"), 3);
   LMDSpeedButton1->hide();
-  Label9 = f.Add<QLabel>("Label9", QStringLiteral("Aktuelles Passwort"));
+  Label9 = f.Add<QLabel>("Label9");
   Panel12 = f.Add<TPanel>("Panel12", QStringLiteral("0"), 2);
   f.NewRow();
-  Label10 = f.Add<QLabel>("Label10", QStringLiteral("Profibus Adresse"));
+  Label10 = f.Add<QLabel>("Label10");
   SpinEdit2 = f.Add<TSpinEdit>("SpinEdit2");
   SpinEdit2->setRange(1, 125);
   Label10->hide();
   SpinEdit2->hide();
   f.NewRow();
-  CheckBox1 = f.Add<TCheckBox>("CheckBox1", QStringLiteral("Sperre Starttaste"), 2);
+  CheckBox1 = f.Add<TCheckBox>("CheckBox1", QString(), 2);
   CheckBox6 = f.Add<TCheckBox>("CheckBox6", QStringLiteral("Panel/RS232 speed control"), 2);
-  CheckBox5 = f.Add<TCheckBox>("CheckBox5", QStringLiteral("Spindeltest"), 2);
-  CheckBox2 = f.Add<TCheckBox>("CheckBox2", QStringLiteral("Spindeltest"), 2);
-  CheckBox3 = f.Add<TCheckBox>("CheckBox3", QStringLiteral("Selbsttest"), 2);
-  CheckBox4 = f.Add<TCheckBox>("CheckBox4", QStringLiteral("Pin11-12 Start"), 2);
+  CheckBox5 = f.Add<TCheckBox>("CheckBox5", QString(), 2);
+  CheckBox2 = f.Add<TCheckBox>("CheckBox2", QString(), 2);
+  CheckBox3 = f.Add<TCheckBox>("CheckBox3", QString(), 2);
+  CheckBox4 = f.Add<TCheckBox>("CheckBox4", QString(), 2);
   for (QWidget* w : {static_cast<QWidget*>(CheckBox2), static_cast<QWidget*>(CheckBox3),
                      static_cast<QWidget*>(CheckBox4), static_cast<QWidget*>(CheckBox5),
                      static_cast<QWidget*>(CheckBox6)})
     w->hide();
   f.NewRow();
-  Label15 = f.Add<QLabel>("Label15", QStringLiteral("Kennlinienwahl durch dig. Inputs"), 2);
+  Label15 = f.Add<QLabel>("Label15", QString(), 2);
   Label13 = f.Add<QLabel>("Label13", QStringLiteral("On"));
   RadioButton11 = f.Add<QRadioButton>("RadioButton11");
   Label14 = f.Add<QLabel>("Label14", QStringLiteral("Off"));
@@ -141,15 +144,15 @@ void TFormstart::BuildControls() {
                      static_cast<QWidget*>(Edit22), static_cast<QWidget*>(Edit23)})
     w->hide();
   f.NewRow();
-  Passoverbtn1 = f.Add<TPanel>("Passoverbtn1", QStringLiteral("Digitale Eingänge"), 2);
-  Passoverbtn2 = f.Add<TPanel>("Passoverbtn2", QStringLiteral("Relaisausgänge"), 2);
-  Passoverbtn3 = f.Add<TPanel>("Passoverbtn3", QStringLiteral("Analoge Eingänge"), 2);
-  Passoverbtn4 = f.Add<TPanel>("Passoverbtn4", QStringLiteral("Analoge Ausgänge"), 2);
-  Passoverbtn5 = f.Add<TPanel>("Passoverbtn5", QStringLiteral("Verzögerungen"), 2);
-  Passoverbtn6 = f.Add<TPanel>("Passoverbtn6", QStringLiteral("Betriebsstunden"), 2);
-  Passoverbtn7 = f.Add<TPanel>("Passoverbtn7", QStringLiteral("Statistik"), 2);
-  PassoverBtn8 = f.Add<TPanel>("PassoverBtn8", QStringLiteral("Zeige alle Kennlinien"), 2);
-  PassOverBtn9 = f.Add<TPanel>("PassOverBtn9", QStringLiteral("Drucken"), 2);
+  Passoverbtn1 = f.Add<TPanel>("Passoverbtn1", QString(), 2);
+  Passoverbtn2 = f.Add<TPanel>("Passoverbtn2", QString(), 2);
+  Passoverbtn3 = f.Add<TPanel>("Passoverbtn3", QString(), 2);
+  Passoverbtn4 = f.Add<TPanel>("Passoverbtn4", QString(), 2);
+  Passoverbtn5 = f.Add<TPanel>("Passoverbtn5", QString(), 2);
+  Passoverbtn6 = f.Add<TPanel>("Passoverbtn6", QString(), 2);
+  Passoverbtn7 = f.Add<TPanel>("Passoverbtn7", QString(), 2);
+  PassoverBtn8 = f.Add<TPanel>("PassoverBtn8", QString(), 2);
+  PassOverBtn9 = f.Add<TPanel>("PassOverBtn9", QString(), 2);
   f.NewRow();
   // Each read and write panel carries a speed button that covers it: the user
   // sees one button, whichever of the two takes the click.
@@ -162,15 +165,15 @@ void TFormstart::BuildControls() {
     layout->addWidget(button);
     return button;
   };
-  Panel1 = f.Add<TPanel>("Panel1", QStringLiteral("Lese Daten (Key F9)"), 3);
-  PassOverBtn001 = inner(Panel1, "PassOverBtn001", QStringLiteral("Lese Daten (F9)"));
-  Panel2 = f.Add<TPanel>("Panel2", QStringLiteral("Schreibe Projekt Daten (Key F5)"), 3);
-  PassOverBtn002 = inner(Panel2, "PassOverBtn002", QStringLiteral("Schreibe Projekt Daten(F5)"));
+  Panel1 = f.Add<TPanel>("Panel1", QString(), 3);
+  PassOverBtn001 = inner(Panel1, "PassOverBtn001", QString());
+  Panel2 = f.Add<TPanel>("Panel2", QString(), 3);
+  PassOverBtn002 = inner(Panel2, "PassOverBtn002", QString());
   f.NewRow();
-  Panel9 = f.Add<TPanel>("Panel9", QStringLiteral("Schreibe alles (Key F7)"), 3);
-  PassOverBtn09 = inner(Panel9, "PassOverBtn09", QStringLiteral("Schreibe alles (F7)"));
-  Panel10 = f.Add<TPanel>("Panel10", QStringLiteral("Schreibe nur I/O (Key F6)"), 3);
-  PassoverBtn010 = inner(Panel10, "PassoverBtn010", QStringLiteral("Schreibe nur I/O (F6)"));
+  Panel9 = f.Add<TPanel>("Panel9", QString(), 3);
+  PassOverBtn09 = inner(Panel9, "PassOverBtn09", QString());
+  Panel10 = f.Add<TPanel>("Panel10", QString(), 3);
+  PassoverBtn010 = inner(Panel10, "PassoverBtn010", QString());
   f.NewRow();
   Panel8 = f.Add<TPanel>("Panel8", QString(), 6);
   Panel8->SetColor(Qt::blue);

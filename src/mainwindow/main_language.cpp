@@ -11,7 +11,6 @@
 #include "mainwindow/passwordform1.h"
 #include "mainwindow/select.h"
 #include "monitor/console_texts.h"
-#include "monitor/debugtool.h"
 #include "settings/io_language.h"
 
 namespace {
@@ -34,7 +33,6 @@ void SwitchLanguage(TFormstart& f, int language) {
 
   ApplyIoDialogTexts(language);
   ApplyConsoleTexts(language);
-  if (Formdebug) Formdebug->SetSwitchTexts(language);
   if (ComSelect) kavex::ApplyTextTable(ComSelect, kavex::lang::ComSelectTexts(), language);
   if (Editboxcomm) kavex::ApplyTextTable(Editboxcomm, kavex::lang::EditboxcommTexts(), language);
   if (Passwordform) kavex::ApplyTextTable(Passwordform, kavex::lang::PasswordformTexts(), language);

@@ -6,8 +6,10 @@
 #include "common/paramimage.h"
 #include "link/converterlink.h"
 #include "mainwindow/kavex_all.h"
+#include "mainwindow/language_texts.h"
 #include "mainwindow/main.h"
 #include "platform/msgbox.h"
+#include "services/services.h"
 
 TPasswordform* Passwordform = nullptr;
 
@@ -22,11 +24,11 @@ TPasswordform::TPasswordform() : KavexForm(QStringLiteral("Passwordform")) {
   SetCaption(QStringLiteral("Password"));
   KeyPreview = true;
   kavex::FormLayout f(this, 2);
-  Label1 = f.Add<QLabel>("Label1", QStringLiteral("Altes Passwort"));
+  Label1 = f.Add<QLabel>("Label1");
   Edit1 = f.Add<QLineEdit>("Edit1", QStringLiteral("0"));
   Edit1->setEchoMode(QLineEdit::Password);
   f.NewRow();
-  Label2 = f.Add<QLabel>("Label2", QStringLiteral("Neues Passwort"));
+  Label2 = f.Add<QLabel>("Label2");
   Edit2 = f.Add<QLineEdit>("Edit2", QStringLiteral("0"));
   Edit2->setEchoMode(QLineEdit::Password);
   f.NewRow();
@@ -34,6 +36,7 @@ TPasswordform::TPasswordform() : KavexForm(QStringLiteral("Passwordform")) {
   Passoverbtn2 = f.Add<kavex::TPanel>("Passoverbtn2", QStringLiteral("ESC"));
   connect(Button1, &QAbstractButton::clicked, this, &TPasswordform::Button1Click);
   connect(Passoverbtn2, &QAbstractButton::clicked, this, &TPasswordform::Passoverbtn2Click);
+  kavex::ApplyTextTable(this, kavex::lang::PasswordformTexts(), services::Language());
 }
 
 std::optional<std::uint16_t> TPasswordform::ParsePassword(const QString& text) {

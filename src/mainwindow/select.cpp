@@ -6,6 +6,7 @@
 #include "link/converterlink.h"
 #include "mainwindow/language_texts.h"
 #include "mainwindow/main.h"
+#include "services/services.h"
 
 TFormselect* Formselect = nullptr;
 
@@ -14,10 +15,9 @@ TFormselect::TFormselect() : KavexForm(QStringLiteral("Formselect")) {
   kavex::FormLayout f(this, 4);
   Image1 = f.Add<QLabel>("Image1", QString(), 4);
   f.NewRow();
-  // The program starts in German; the language switch sets the text after.
   Label1 = f.Add<QLabel>("Label1", QString(), 4);
   Label1->setWordWrap(true);
-  kavex::ApplyTextTable(this, kavex::lang::FormselectTexts(), 0);
+  kavex::ApplyTextTable(this, kavex::lang::FormselectTexts(), services::Language());
   f.NewRow();
   Kavex0741 = f.Add<QRadioButton>("Kavex0741", QStringLiteral("Kavex0741"));
   RadioButton1 = f.Add<QRadioButton>("RadioButton1", QStringLiteral("Kavex0743"));

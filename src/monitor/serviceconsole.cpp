@@ -371,20 +371,6 @@ void ServiceConsole::SetLanguageCaptions() {
   FillLists();
 }
 
-void ServiceConsole::SetSwitchTexts(int language) {
-  const bool en = language == 1;
-  Label11->setText(en ? QStringLiteral("(HEX input)") : QStringLiteral("(in  HEX eingeben)"));
-  Label4->setText(en ? QStringLiteral("factor") : QStringLiteral("Faktor"));
-  Label7->setText(en ? QStringLiteral("value") : QStringLiteral("Wert"));
-  Label8->setText(en ? QStringLiteral("unit") : QStringLiteral("Einh."));
-  Label14->setText(en ? QStringLiteral("duty speed") : QStringLiteral("Drehzahlvorgabe"));
-  Label15->setText(en ? QStringLiteral("real speed") : QStringLiteral("Istdrehzahl"));
-  Panel2->setText(en ? QStringLiteral("Error !") : QStringLiteral("Störung !"));
-  Datei1->setTitle(en ? QStringLiteral("&File         ") : QStringLiteral("Datei         "));
-  KonfigLaden1->setText(en ? QStringLiteral("&load config") : QStringLiteral("Konfig &Laden"));
-  KonfigSpeichern1->setText(en ? QStringLiteral("&save config") : QStringLiteral("Konfig &Speichern"));
-}
-
 void ServiceConsole::LoadDefaultSet() {
   ConsoleBusy = true;
   const QString name = varset::DefaultFileFor(Link().TypeCode, newerMap_);

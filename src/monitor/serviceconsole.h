@@ -128,10 +128,6 @@ class ServiceConsole : public KavexForm, public services::Poller {
   bool DefaultLoaded() const { return defaultLoaded_; }
   bool LayoutDone() const { return layoutDone_; }
 
-  // The texts the main window's language switch puts into the older-map
-  // console (language 0 German, 1 English).
-  void SetSwitchTexts(int language);
-
   void Fillvariablen();
   void Getvariablen();
   void SetDElight(std::uint16_t word);

@@ -8,6 +8,7 @@
 #include "common/typecodes.h"
 #include "link/converterlink.h"
 #include "monitor/activecurve.h"
+#include "monitor/console_texts.h"
 #include "monitor/spindlerequests.h"
 #include "platform/inputgate.h"
 #include "platform/msgbox.h"
@@ -26,7 +27,7 @@ TStartStop::TStartStop() : StartStopPanel(QStringLiteral("StartStop")) {
   KeyPreview = true;
   kavex::FormLayout f(this, 6);
   BuildReadouts(f, {380, "380V", 10000, "10 KW", "0 KW"});
-  f.Add<QLabel>("Label2", QStringLiteral("Drehzahlvorgabe"));
+  f.Add<QLabel>("Label2");
   SpinEdit2 = f.Add<kavex::TTypedSpinEdit>("SpinEdit2");
   SpinEdit2->setRange(0, kSpinMax);
   SpinEdit2->setSingleStep(kSpeedStep);
@@ -43,9 +44,9 @@ TStartStop::TStartStop() : StartStopPanel(QStringLiteral("StartStop")) {
   TrackBar1->setTickPosition(QSlider::TicksBelow);
   Label6 = f.Add<QLabel>("Label6", QStringLiteral("MaxDrz"));
   f.NewRow();
-  f.Add<QLabel>("Label5", QStringLiteral("Istdrehzahl"));
+  f.Add<QLabel>("Label5");
   Edit1 = f.Add<QLineEdit>("Edit1", QStringLiteral("0"));
-  f.Add<QLabel>("Label4", QStringLiteral("Schlupf"));
+  f.Add<QLabel>("Label4");
   Edit2 = f.Add<QLineEdit>("Edit2", QStringLiteral("0"));
   f.NewRow();
   ButtonOnTime = f.Add<QPushButton>("ButtonOnTime", QStringLiteral("On Time ?"));
@@ -73,6 +74,7 @@ TStartStop::TStartStop() : StartStopPanel(QStringLiteral("StartStop")) {
   connect(SpinEdit2, &kavex::TTypedSpinEdit::KeyDown, this, &TStartStop::SpinEdit2KeyDown);
   connect(Button4, &QPushButton::clicked, this, &TStartStop::Button4Click);
   connect(Button1, &QPushButton::clicked, this, &TStartStop::Button1Click);
+  kavex::ApplyTextTable(this, kavex::console::StartStopTexts(), services::Language());
 }
 
 void TStartStop::FormActivate() {

@@ -13,25 +13,20 @@ constexpr int kRows = 9;
 }  // namespace
 
 TAn_ausg::TAn_ausg() : SettingsForm(QStringLiteral("An_ausg")) {
-  SetCaption(QStringLiteral("Analoge Ausgänge"));
   KeyPreview = true;
   resize(600, 470);
-  Labels[1] = Put<QLabel>("Label1", this, 16, 40, 330, 20, QStringLiteral("Analogwert           Skalierung"));
-  Labels[11] = Put<QLabel>("Label11", this, 380, 8, 200, 20, QStringLiteral("Ausgang Nr."));
+  Labels[1] = Put<QLabel>("Label1", this, 16, 40, 330, 20);
+  Labels[11] = Put<QLabel>("Label11", this, 380, 8, 200, 20);
   const char* outputHeads[4] = {"   1  ", "2", "3", "4"};
   for (int o = 0; o < kavex::io::kAnOutCount; ++o) {
     const QByteArray name = "Label" + QByteArray::number(12 + o);
     Labels[static_cast<std::size_t>(12 + o)] =
         Put<QLabel>(name.constData(), this, 380 + 50 * o, 40, 40, 20, QString::fromLatin1(outputHeads[o]));
   }
-  const char* rowTexts[kRows] = {"Drehzahl Umformer", "Drehzahl Spindel", "Drehzahl Poti",
-                                 "Wirklast %",        "Wirkstrom",        "Phasenstrom",
-                                 "Zk Spannung",       "Spindelspannung",  "deaktiviert"};
   for (int r = 0; r < kRows; ++r) {
     const int top = 72 + 36 * r;
     const QByteArray label = "Label" + QByteArray::number(2 + r);
-    Labels[static_cast<std::size_t>(2 + r)] =
-        Put<QLabel>(label.constData(), this, 16, top + 2, 150, 20, QString::fromUtf8(rowTexts[r]));
+    Labels[static_cast<std::size_t>(2 + r)] = Put<QLabel>(label.constData(), this, 16, top + 2, 150, 20);
     if (r < kavex::io::kAnOutSignals) {
       const QByteArray list = "ComboBox" + QByteArray::number(1 + r);
       Scales[static_cast<std::size_t>(r)] =
@@ -66,6 +61,7 @@ TAn_ausg::TAn_ausg() : SettingsForm(QStringLiteral("An_ausg")) {
   ComboBox1 = Scales[0], ComboBox2 = Scales[1], ComboBox3 = Scales[2], ComboBox4 = Scales[3];
   ComboBox5 = Scales[4], ComboBox6 = Scales[5], ComboBox7 = Scales[6], ComboBox8 = Scales[7];
   Panel1 = Panels[0], Panel2 = Panels[1], Panel3 = Panels[2], Panel4 = Panels[3];
+  ApplyLanguage(services::Language());
 }
 
 void TAn_ausg::ApplyLanguage(int language) {

@@ -7,18 +7,16 @@
 TAn_eing_0743* An_eing_0743 = nullptr;
 
 TAn_eing_0743::TAn_eing_0743() : SettingsForm(QStringLiteral("An_eing_0743")) {
-  SetCaption(QStringLiteral("Analoge Eingänge"));
   KeyPreview = true;
   resize(560, 260);
-  Label7 = Put<QLabel>("Label7", this, 16, 16, 520, 20,
-                       QStringLiteral("Bei Start durch dig. Eingang wird die Drehzahlvorgabe durch den "));
+  Label7 = Put<QLabel>("Label7", this, 16, 16, 520, 20);
   An1_1 = Put<QRadioButton>("An1_1", this, 16, 48, 20, 20);
-  Label4 = Put<QLabel>("Label4", this, 40, 48, 120, 20, QStringLiteral("Analogeingang"));
-  Label8 = Put<QLabel>("Label8", this, 170, 48, 110, 20, QStringLiteral("mit Skalierung:"));
+  Label4 = Put<QLabel>("Label4", this, 40, 48, 120, 20);
+  Label8 = Put<QLabel>("Label8", this, 170, 48, 110, 20);
   ComboBox5 = PutList("ComboBox5", this, 290, 46, 160, kavex::io::AnInSpeedScaleItems(0));
   An2_1 = Put<QRadioButton>("An2_1", this, 16, 80, 20, 20);
-  Label5 = Put<QLabel>("Label5", this, 40, 80, 220, 20, QStringLiteral("oder vom Poti Frontplatte"));
-  Label6 = Put<QLabel>("Label6", this, 16, 108, 120, 20, QStringLiteral("bestimmt"));
+  Label5 = Put<QLabel>("Label5", this, 40, 80, 220, 20);
+  Label6 = Put<QLabel>("Label6", this, 16, 108, 120, 20);
   RadioButton1_0 = Put<QRadioButton>("RadioButton1_0", this, 460, 48, 20, 20);
   An3_1 = Put<QRadioButton>("An3_1", this, 460, 80, 20, 20);
   RadioButton1_0->hide();
@@ -28,7 +26,7 @@ TAn_eing_0743::TAn_eing_0743() : SettingsForm(QStringLiteral("An_eing_0743")) {
   speedSource_.Bind(this);
   An2_1->setChecked(true);
 
-  Label3 = Put<QLabel>("Label3", this, 16, 148, 120, 20, QStringLiteral("Variolast %"));
+  Label3 = Put<QLabel>("Label3", this, 16, 148, 120, 20);
   SpinEdit1 = Put<kavex::TSpinEdit>("SpinEdit1", this, 140, 146, 70, 24);
   SpinEdit1->setRange(0, 100);
   SpinEdit1->setSingleStep(1);
@@ -48,6 +46,7 @@ TAn_eing_0743::TAn_eing_0743() : SettingsForm(QStringLiteral("An_eing_0743")) {
   Passoverbtn2 = Put<kavex::TPanel>("Passoverbtn2", this, 280, 200, 80, 28, QStringLiteral("ESC"));
   connect(Button1, &QPushButton::clicked, this, &TAn_eing_0743::Button9Click);
   connect(Passoverbtn2, &QPushButton::clicked, this, &TAn_eing_0743::Passoverbtn2Click);
+  ApplyLanguage(services::Language());
 }
 
 void TAn_eing_0743::ApplyLanguage(int language) {

@@ -11,12 +11,11 @@
 TAn_eing_0873* An_eing_0873 = nullptr;
 
 TAn_eing_0873::TAn_eing_0873() : SettingsForm(QStringLiteral("An_eing_0873")) {
-  SetCaption(QStringLiteral("Analoge Eingänge"));
   resize(560, 280);
-  Label1 = Put<QLabel>("Label1", this, 16, 16, 130, 20, QStringLiteral("Wert"));
-  Label2 = Put<QLabel>("Label2", this, 150, 16, 160, 20, QStringLiteral("Skalierung"));
+  Label1 = Put<QLabel>("Label1", this, 16, 16, 130, 20);
+  Label2 = Put<QLabel>("Label2", this, 150, 16, 160, 20);
   Panel5 = Put<QWidget>("Panel5", this, 330, 8, 220, 36);
-  Label6 = Put<QLabel>("Label6", Panel5, 0, 0, 220, 18, QStringLiteral("0 von  Analog Eingang Nr."));
+  Label6 = Put<QLabel>("Label6", Panel5, 0, 0, 220, 18);
   Label7 = Put<QLabel>("Label7", Panel5, 0, 18, 220, 18, QStringLiteral(" 1            2         "));
 
   struct RowDef {
@@ -31,8 +30,6 @@ TAn_eing_0873::TAn_eing_0873() : SettingsForm(QStringLiteral("An_eing_0873")) {
       {"Label5", "ComboBox3", "Panel4", {"RadioButton3_0", "An1_3", "An2_3", "An3_3"}},
       {"Label8", "ComboBox4", "Panel7", {"RadioButton4_0", "An1_4", "An2_4", "An3_4"}},
   };
-  const QStringList texts = {QStringLiteral("Solldrehzahl"), QStringLiteral("Ref.Variolast%"),
-                             QStringLiteral("reserviert"), QStringLiteral("reserviert")};
   const QStringList items[4] = {kavex::io::AnInSpeedScaleItems(0), kavex::io::AnInLoadScaleItems(), {}, {}};
   std::array<QLabel*, 4> labels{};
   std::array<kavex::TDropDownList*, 4> lists{};
@@ -40,7 +37,7 @@ TAn_eing_0873::TAn_eing_0873() : SettingsForm(QStringLiteral("An_eing_0873")) {
   for (int q = 0; q < 4; ++q) {
     const auto i = static_cast<std::size_t>(q);
     const int top = 52 + 40 * q;
-    labels[i] = Put<QLabel>(rows[q].label, this, 16, top + 2, 130, 20, texts[q]);
+    labels[i] = Put<QLabel>(rows[q].label, this, 16, top + 2, 130, 20);
     lists[i] = PutList(rows[q].list, this, 150, top, 160, items[q]);
     panels[i] = Put<QWidget>(rows[q].panel, this, 330, top - 4, 220, 32);
     auto& radios = sources_[i];
@@ -65,8 +62,6 @@ TAn_eing_0873::TAn_eing_0873() : SettingsForm(QStringLiteral("An_eing_0873")) {
   An2_4 = sources_[3].Buttons[2], An3_4 = sources_[3].Buttons[3];
   Label5->setEnabled(false);
   Label8->setEnabled(false);
-  ComboBox3->setPlaceholderText(QStringLiteral("reserviert"));
-  ComboBox4->setPlaceholderText(QStringLiteral("reserviert"));
 
   PlaceSourceColumns();
 
@@ -74,6 +69,7 @@ TAn_eing_0873::TAn_eing_0873() : SettingsForm(QStringLiteral("An_eing_0873")) {
   Button2 = Put<QPushButton>("Button2", this, 280, 226, 80, 28, QStringLiteral("ESC"));
   connect(Button1, &QPushButton::clicked, this, &TAn_eing_0873::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &TAn_eing_0873::Button2Click);
+  ApplyLanguage(services::Language());
 }
 
 void TAn_eing_0873::PlaceSourceColumns() {

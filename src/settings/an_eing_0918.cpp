@@ -14,20 +14,19 @@ constexpr int kThirdInput = 2;      // list index of "Analog Eingang 3"
 }  // namespace
 
 TAn_eing_0918::TAn_eing_0918() : SettingsForm(QStringLiteral("An_eing_0918")) {
-  SetCaption(QStringLiteral("Analoge Eingänge"));
   KeyPreview = true;
   resize(520, 260);
-  Label2 = Put<QLabel>("Label2", this, 160, 16, 160, 20, QStringLiteral("Skalierung"));
-  Label3 = Put<QLabel>("Label3", this, 16, 48, 140, 20, QStringLiteral("Solldrehzahl"));
+  Label2 = Put<QLabel>("Label2", this, 160, 16, 160, 20);
+  Label3 = Put<QLabel>("Label3", this, 16, 48, 140, 20);
   ComboBox1 = PutList("ComboBox1", this, 160, 46, 160, kavex::io::AnInSpeedScaleItems(0));
   ComboBox1_1 = PutList("ComboBox1_1", this, 340, 46, 160, kavex::io::AnInSourceItems(0));
-  Label4 = Put<QLabel>("Label4", this, 16, 84, 140, 20, QStringLiteral("Ref.Variolast%"));
+  Label4 = Put<QLabel>("Label4", this, 16, 84, 140, 20);
   ComboBox2 = PutList("ComboBox2", this, 160, 82, 160, kavex::io::AnInLoadScaleItems());
   ComboBox2_1 = PutList("ComboBox2_1", this, 340, 82, 160, kavex::io::AnInSourceItems(0));
-  Label5 = Put<QLabel>("Label5", this, 16, 120, 140, 20, QStringLiteral("reserviert"));
+  Label5 = Put<QLabel>("Label5", this, 16, 120, 140, 20);
   ComboBox3 = PutList("ComboBox3", this, 160, 118, 160, {});
   ComboBox3_1 = PutList("ComboBox3_1", this, 340, 118, 160, kavex::io::AnInSourceItems(0));
-  Label8 = Put<QLabel>("Label8", this, 16, 156, 140, 20, QStringLiteral("reserviert"));
+  Label8 = Put<QLabel>("Label8", this, 16, 156, 140, 20);
   ComboBox4 = PutList("ComboBox4", this, 160, 154, 160, {});
   ComboBox4_1 = PutList("ComboBox4_1", this, 340, 154, 160, kavex::io::AnInSourceItems(0));
   for (QWidget* w : std::initializer_list<QWidget*>{Label5, ComboBox3, ComboBox3_1, Label8, ComboBox4, ComboBox4_1})
@@ -38,6 +37,7 @@ TAn_eing_0918::TAn_eing_0918() : SettingsForm(QStringLiteral("An_eing_0918")) {
   Passoverbtn2 = Put<kavex::TPanel>("Passoverbtn2", this, 260, 200, 80, 28, QStringLiteral("ESC"));
   connect(Button1, &QPushButton::clicked, this, &TAn_eing_0918::Button1Click);
   connect(Passoverbtn2, &QPushButton::clicked, this, &TAn_eing_0918::Passoverbtn2Click);
+  ApplyLanguage(services::Language());
 }
 
 void TAn_eing_0918::ApplyLanguage(int language) {

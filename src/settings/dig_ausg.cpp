@@ -11,7 +11,6 @@
 TDig_aus* Dig_aus = nullptr;
 
 TDig_aus::TDig_aus() : SettingsForm(QStringLiteral("Dig_aus")) {
-  SetCaption(QStringLiteral("Relaisausgänge"));
   KeyPreview = true;
   const QStringList functions = kavex::io::RelayFunctionItems(0);
   const QStringList states = kavex::io::RelayStateItems(0);
@@ -43,7 +42,7 @@ TDig_aus::TDig_aus() : SettingsForm(QStringLiteral("Dig_aus")) {
     States[static_cast<std::size_t>(k)]->setCurrentIndex(0);
   }
   resize(functionLeft + functionWidth + 10 + stateWidth + 16, 420);
-  Button3 = Put<QPushButton>("Button3", this, functionLeft, 12, 100, 28, QStringLiteral("Alle aus"));
+  Button3 = Put<QPushButton>("Button3", this, functionLeft, 12, 100, 28);
   Button1 = Put<QPushButton>("Button1", this, functionLeft, 350, 80, 28, QStringLiteral("OK"));
   Passoverbtn2 = Put<kavex::TPanel>("Passoverbtn2", this, functionLeft + 100, 350, 80, 28, QStringLiteral("ESC"));
 
@@ -68,6 +67,7 @@ TDig_aus::TDig_aus() : SettingsForm(QStringLiteral("Dig_aus")) {
     connect(Functions[static_cast<std::size_t>(k)], &QComboBox::activated, this, change[k]);
     connect(Functions[static_cast<std::size_t>(k)], &kavex::TDropDownList::DropDown, this, dropDown[k]);
   }
+  ApplyLanguage(services::Language());
 }
 
 void TDig_aus::ApplyLanguage(int language) {

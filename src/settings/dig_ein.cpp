@@ -25,47 +25,40 @@ constexpr int kButtonTopSmall = 328;
 }  // namespace
 
 TDig_eing::TDig_eing() : SettingsForm(QStringLiteral("Dig_eing")) {
-  SetCaption(QStringLiteral("Digitale Eingänge"));
   KeyPreview = true;
   resize(480, kHeightFull);
   const QStringList inputs = kavex::io::DigInputItems(0);
   const QStringList levels = kavex::io::DigLevelItems(0);
 
-  Label1 = Put<QLabel>("Label1", this, 16, 16, 230, 20, QStringLiteral("Kennlinienwahl durch dig. Inputs:"));
+  Label1 = Put<QLabel>("Label1", this, 16, 16, 230, 20);
   Label7 = Put<QLabel>("Label7", this, 250, 16, 60, 20, QStringLiteral("On"));
   Label7->setStyleSheet(QStringLiteral("color: red;"));
   Label8 = Put<QLabel>("Label8", this, 250, 16, 60, 20, QStringLiteral("Off"));
   Label8->setStyleSheet(QStringLiteral("color: blue;"));
-  Label10 = Put<QLabel>("Label10", this, 16, 40, 230, 20, QStringLiteral("Spindelkennlinien - Vorwahl: Nr."));
+  Label10 = Put<QLabel>("Label10", this, 16, 40, 230, 20);
   Label2 = Put<QLabel>("Label2", this, 250, 40, 40, 20, QStringLiteral("1"));
-  Label3 = Put<QLabel>("Label3", this, 16, 72, 150, 20, QStringLiteral("Signal"));
-  Label4 = Put<QLabel>("Label4", this, 180, 72, 150, 20, QStringLiteral("Eingang Nr."));
-  Label5 = Put<QLabel>("Label5", this, 340, 72, 100, 20, QStringLiteral("high/low"));
+  Label3 = Put<QLabel>("Label3", this, 16, 72, 150, 20);
+  Label4 = Put<QLabel>("Label4", this, 180, 72, 150, 20);
+  Label5 = Put<QLabel>("Label5", this, 340, 72, 100, 20);
 
   struct RowDef {
     const char* label;
-    const char* labelText;
     const char* input;
     const char* level;
     int word;
     int top;
   };
   const RowDef defs[10] = {
-      {"Label13", "Start/Stop", "ComboBox1", "ComboBox11", 4, 100},
-      {"Label15", "Verriegelung", "ComboBox2", "ComboBox12", 5, 136},
-      {"Label16", "Endstufe aus", "ComboBox3", "ComboBox13", 6, 172},
-      {"Label17", "Drehrichtung", "ComboBox4", "ComboBox14", 7, 208},
-      {"Label18", "Fehlerreset", "ComboBox5", "ComboBox15", 8, 244},
-      {"Label6", "Impulssperre", "ComboBox6", "ComboBox16", 9, 280},
-      {"Label19", "Kennlinienadresse 1", "ComboBoxS1", "ComboBoxS11", 0, 330},
-      {"Label14", "Kennlinienadresse 2", "ComboBoxS2", "ComboBoxS12", 1, 366},
-      {"Label20", "Kennlinienadresse 3", "ComboBoxS3", "ComboBoxS13", 2, 402},
-      {"Label21", "Kennlinienadresse 4", "ComboBoxS4", "ComboBoxS14", 3, 438},
+      {"Label13", "ComboBox1", "ComboBox11", 4, 100},   {"Label15", "ComboBox2", "ComboBox12", 5, 136},
+      {"Label16", "ComboBox3", "ComboBox13", 6, 172},   {"Label17", "ComboBox4", "ComboBox14", 7, 208},
+      {"Label18", "ComboBox5", "ComboBox15", 8, 244},   {"Label6", "ComboBox6", "ComboBox16", 9, 280},
+      {"Label19", "ComboBoxS1", "ComboBoxS11", 0, 330}, {"Label14", "ComboBoxS2", "ComboBoxS12", 1, 366},
+      {"Label20", "ComboBoxS3", "ComboBoxS13", 2, 402}, {"Label21", "ComboBoxS4", "ComboBoxS14", 3, 438},
   };
   for (int r = 0; r < 10; ++r) {
     const RowDef& s = defs[r];
     auto& row = rows_[static_cast<std::size_t>(r)];
-    row.Label = Put<QLabel>(s.label, this, 16, s.top + 2, 160, 20, QString::fromUtf8(s.labelText));
+    row.Label = Put<QLabel>(s.label, this, 16, s.top + 2, 160, 20);
     row.Input = PutList(s.input, this, 180, s.top, 150, inputs);
     row.Level = PutList(s.level, this, 340, s.top, 110, levels);
     row.Word = s.word;
@@ -112,6 +105,7 @@ TDig_eing::TDig_eing() : SettingsForm(QStringLiteral("Dig_eing")) {
   ComboBox16->hide();
   ComboBox6->setCurrentIndex(-1);
   ComboBox16->setCurrentIndex(-1);
+  ApplyLanguage(services::Language());
 }
 
 void TDig_eing::ApplyLanguage(int language) {

@@ -15,35 +15,34 @@
 TIdentifikation* Identifikation = nullptr;
 
 TIdentifikation::TIdentifikation() : SettingsForm(QStringLiteral("Identifikation")) {
-  SetCaption(QStringLiteral("Identifikation"));
   KeyPreview = true;
   Image1 = new QLabel(this);
   Image1->setObjectName(QStringLiteral("Image1"));
   Image1->lower();
 
   kavex::FormLayout f(this, 6);
-  Label1 = f.Add<QLabel>("Label1", QStringLiteral("Typenbezeichnug"), 2);
+  Label1 = f.Add<QLabel>("Label1", QString(), 2);
   Edit1 = f.Add<QLineEdit>("Edit1", QString(), 4);
   f.NewRow();
-  Label2 = f.Add<QLabel>("Label2", QStringLiteral("Seriennummer"), 2);
+  Label2 = f.Add<QLabel>("Label2", QString(), 2);
   Edit2 = f.Add<QLineEdit>("Edit2", QString(), 2);
   f.NewRow();
-  Label3 = f.Add<QLabel>("Label3", QStringLiteral("Herstellungsdatum"), 6);
+  Label3 = f.Add<QLabel>("Label3", QString(), 6);
   f.NewRow();
-  Label5 = f.Add<QLabel>("Label5", QStringLiteral("Tag"));
+  Label5 = f.Add<QLabel>("Label5");
   Edit3 = f.Add<QLineEdit>("Edit3");
-  Label6 = f.Add<QLabel>("Label6", QStringLiteral("Monat"));
+  Label6 = f.Add<QLabel>("Label6");
   Edit4 = f.Add<QLineEdit>("Edit4");
-  Label7 = f.Add<QLabel>("Label7", QStringLiteral("Jahr"));
+  Label7 = f.Add<QLabel>("Label7");
   Edit5 = f.Add<QLineEdit>("Edit5");
   f.NewRow();
-  Label4 = f.Add<QLabel>("Label4", QStringLiteral("Notizen"), 6);
+  Label4 = f.Add<QLabel>("Label4", QString(), 6);
   f.NewRow();
   Memo1 = f.Add<QPlainTextEdit>("Memo1", QString(), 6);
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Memo1->setTabChangesFocus(true);
   f.NewRow();
-  Button3 = f.Add<QPushButton>("Button3", QStringLiteral("Clear all Notizen"), 2);
+  Button3 = f.Add<QPushButton>("Button3", QString(), 2);
   Button1 = f.Add<QPushButton>("Button1", QStringLiteral("OK"), 2);
   Passoverbtn2 = f.Add<kavex::TPanel>("Passoverbtn2", QStringLiteral("ESC"), 2);
   Button1->setAutoDefault(false);
@@ -51,6 +50,7 @@ TIdentifikation::TIdentifikation() : SettingsForm(QStringLiteral("Identifikation
   connect(Button1, &QAbstractButton::clicked, this, &TIdentifikation::Button1Click);
   connect(Button3, &QAbstractButton::clicked, this, &TIdentifikation::Button3Click);
   connect(Passoverbtn2, &QAbstractButton::clicked, this, &TIdentifikation::Passoverbtn2Click);
+  ApplyTexts(kavex::io::IdentTexts(), services::Language());
 }
 
 QStringList TIdentifikation::NotesLines(const char (&notes)[1024]) {

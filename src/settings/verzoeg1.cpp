@@ -19,18 +19,14 @@ std::uint16_t& DelayWordOf(TDelaysBlock& b, int i) {
 }  // namespace
 
 TVerzoeg::TVerzoeg() : SettingsForm(QStringLiteral("Verzoeg")) {
-  SetCaption(QStringLiteral("Verzögerungen"));
   KeyPreview = true;
   resize(520, 240);
-  const char* captions[4] = {"Verzögerung Überlast", "Verzögerung Übertemperatur Umformer ",
-                             "Verzögerung Übertemperatur Spindel ", "Störung RS232"};
   std::array<QLabel*, 12> labels{};
   std::array<kavex::TSpinEdit*, 4> spins{};
   for (int i = 0; i < 4; ++i) {
     const int top = 20 + 36 * i;
     const auto n = [](int k) { return ("Label" + QByteArray::number(k)); };
-    labels[static_cast<std::size_t>(i)] =
-        Put<QLabel>(n(1 + i).constData(), this, 16, top + 2, 260, 20, QString::fromUtf8(captions[i]));
+    labels[static_cast<std::size_t>(i)] = Put<QLabel>(n(1 + i).constData(), this, 16, top + 2, 260, 20);
     spins[static_cast<std::size_t>(i)] =
         Put<kavex::TSpinEdit>(("SpinEdit" + QByteArray::number(1 + i)).constData(), this, 280, top, 60, 24);
     spins[static_cast<std::size_t>(i)]->setRange(kavex::io::kDelayMinSeconds, kavex::io::kDelayMaxSeconds);
@@ -49,6 +45,7 @@ TVerzoeg::TVerzoeg() : SettingsForm(QStringLiteral("Verzoeg")) {
   Passoverbtn2 = Put<kavex::TPanel>("Passoverbtn2", this, 260, 180, 80, 28, QStringLiteral("ESC"));
   connect(Button1, &QPushButton::clicked, this, &TVerzoeg::Button1Click);
   connect(Passoverbtn2, &QPushButton::clicked, this, &TVerzoeg::Passoverbtn2Click);
+  ApplyLanguage(services::Language());
 }
 
 void TVerzoeg::ApplyLanguage(int language) { ApplyTexts(kavex::io::VerzoegTexts(), language); }

@@ -14,8 +14,11 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "common/fixedtext.h"
 
@@ -25,15 +28,19 @@
 #include "mainwindow/language1.h"
 #include "mainwindow/language_texts.h"
 #include "mainwindow/passwordform1.h"
+#include "mainwindow/select.h"
 #include "monitor/console_texts.h"
 #include "monitor/debugtool.h"
 #include "monitor/start_stop.h"
 #include "settings/an_aus.h"
 #include "settings/an_eing_0743.h"
+#include "settings/an_eing_0873.h"
 #include "settings/an_eing_0918.h"
 #include "settings/dig_ausg.h"
 #include "settings/dig_ein.h"
+#include "settings/ident1.h"
 #include "settings/io_texts.h"
+#include "settings/verzoeg1.h"
 #include "demo_memory.h"
 #include "support/road_support.h"
 
@@ -48,6 +55,39 @@ using kavex::sim::SimulatedConverter;
 QList<QWidget*> SwitchedForms() {
   return {Formstart, An_ausg, An_eing_0743, An_eing_0918, Dig_aus, Dig_eing, ComSelect, Editboxcomm,
           Passwordform, Formdebug, StartStop};
+}
+
+// A window that takes texts from a language table: the program's window, its
+// table, and how to make another one of its kind.
+struct TableWindow {
+  QWidget* form;
+  std::span<const kavex::TextRow> rows;
+  std::function<QWidget*()> make;
+};
+
+template <class Form>
+QWidget* Make() {
+  return new Form();
+}
+
+std::vector<TableWindow> TableWindows() {
+  return {
+      {Formstart, kavex::lang::MainWindowTexts(), Make<TFormstart>},
+      {ComSelect, kavex::lang::ComSelectTexts(), Make<TComSelect>},
+      {Editboxcomm, kavex::lang::EditboxcommTexts(), Make<TEditboxcomm>},
+      {Passwordform, kavex::lang::PasswordformTexts(), Make<TPasswordform>},
+      {Formdebug, kavex::console::FormdebugTexts(), Make<TFormdebug>},
+      {StartStop, kavex::console::StartStopTexts(), Make<TStartStop>},
+      {An_ausg, kavex::io::AnAusgTexts(), Make<TAn_ausg>},
+      {An_eing_0743, kavex::io::AnEing0743Texts(), Make<TAn_eing_0743>},
+      {An_eing_0918, kavex::io::AnEing0918Texts(), Make<TAn_eing_0918>},
+      {An_eing_0873, kavex::io::AnEing0873Texts(), Make<TAn_eing_0873>},
+      {Dig_aus, kavex::io::DigAusTexts(), Make<TDig_aus>},
+      {Dig_eing, kavex::io::DigEingTexts(), Make<TDig_eing>},
+      {Verzoeg, kavex::io::VerzoegTexts(), Make<TVerzoeg>},
+      {Identifikation, kavex::io::IdentTexts(), Make<TIdentifikation>},
+      {Formselect, kavex::lang::FormselectTexts(), Make<TFormselect>},
+  };
 }
 
 // What a window shows: texts, and the state the switch must leave alone.
@@ -125,30 +165,33 @@ class LanguageTest : public road::RoadTest {
 // Every row of every table names a control that its window has, so no text
 // of the switch goes nowhere.
 TEST_F(LanguageTest, EveryTableFitsItsWindow) {
-  struct Table {
-    QWidget* form;
-    std::span<const kavex::TextRow> rows;
-  };
-  const Table tables[] = {
-      {Formstart, kavex::lang::MainWindowTexts()},
-      {ComSelect, kavex::lang::ComSelectTexts()},
-      {Editboxcomm, kavex::lang::EditboxcommTexts()},
-      {Passwordform, kavex::lang::PasswordformTexts()},
-      {Formdebug, kavex::console::FormdebugTexts()},
-      {StartStop, kavex::console::StartStopTexts()},
-      {An_ausg, kavex::io::AnAusgTexts()},
-      {An_eing_0743, kavex::io::AnEing0743Texts()},
-      {An_eing_0918, kavex::io::AnEing0918Texts()},
-      {Dig_aus, kavex::io::DigAusTexts()},
-      {Dig_eing, kavex::io::DigEingTexts()},
-      {Formselect, kavex::lang::FormselectTexts()},
-  };
-  for (const Table& t : tables) {
+  for (const TableWindow& t : TableWindows()) {
     ASSERT_NE(t.form, nullptr);
     EXPECT_EQ(kavex::MissingControls(t.form, t.rows), QStringList()) << t.form->objectName().toStdString();
   }
   // The console's 27 signal labels, 30 fixed bit labels, headings, panel and menu.
   EXPECT_EQ(kavex::console::FormdebugTexts().size(), 27u + 30u + 10u);
+}
+
+// A window shows its table's texts from its creation on, in the language of
+// that moment: as the program made it at start, and made anew after a switch
+// to English and one back to German.
+TEST_F(LanguageTest, EveryWindowIsMadeWithItsTableTexts) {
+  const auto expectTable = [](QWidget* form, std::span<const kavex::TextRow> rows, int language) {
+    for (const kavex::TextRow& row : rows) {
+      const QString shown = row.Control[0] == '\0' ? form->windowTitle() : Text(form, row.Control);
+      EXPECT_EQ(shown.toStdString(), row.Text(language).toStdString())
+          << form->objectName().toStdString() << '.' << row.Control << " language " << language;
+    }
+  };
+  for (const TableWindow& w : TableWindows()) expectTable(w.form, w.rows, 0);
+  for (int language : {1, 0}) {
+    ChooseOnStartScreen(language);
+    for (const TableWindow& w : TableWindows()) {
+      const std::unique_ptr<QWidget> made(w.make());
+      expectTable(made.get(), w.rows, language);
+    }
+  }
 }
 
 // German -> English -> German through the start screen's language dialog:

@@ -16,32 +16,32 @@ using namespace kavex;
 TEST(MessageCatalogue, EveryFieldHasATextInBothLanguages) {
   ASSERT_EQ(kMsgCount, 85u);
   QSet<QString> names;
-  for (const auto& f : kMsgFields) names.insert(QString::fromLatin1(f.Name));
+  for (const auto& f : kMessageTable) names.insert(QString::fromLatin1(f.Name));
   EXPECT_EQ(names.size(), 85);
   // Every entry fills a field of its own.
   TMessageCatalogue marked;
-  for (std::size_t i = 0; i < kMsgCount; ++i) marked.*kMsgFields[i].Member = QString::number(i);
-  for (std::size_t i = 0; i < kMsgCount; ++i) EXPECT_EQ(marked.*kMsgFields[i].Member, QString::number(i));
+  for (std::size_t i = 0; i < kMsgCount; ++i) marked.*kMessageTable[i].Member = QString::number(i);
+  for (std::size_t i = 0; i < kMsgCount; ++i) EXPECT_EQ(marked.*kMessageTable[i].Member, QString::number(i));
 
   for (int language : {0, 1}) {
     TMessageCatalogue cat;
     cat.LoadMessages(language);
-    const char* const* table = language == 0 ? MsgTextsDeutsch : MsgTextsEnglisch;
     for (std::size_t i = 0; i < kMsgCount; ++i) {
-      ASSERT_NE(table[i], nullptr) << i;
-      EXPECT_FALSE((cat.*kMsgFields[i].Member).isEmpty()) << kMsgFields[i].Name << " language " << language;
-      EXPECT_EQ(cat.*kMsgFields[i].Member, QString::fromUtf8(table[i])) << kMsgFields[i].Name;
+      const char* text = language == 0 ? kMessageTable[i].German : kMessageTable[i].English;
+      ASSERT_NE(text, nullptr) << i;
+      EXPECT_FALSE((cat.*kMessageTable[i].Member).isEmpty()) << kMessageTable[i].Name << " language " << language;
+      EXPECT_EQ(cat.*kMessageTable[i].Member, QString::fromUtf8(text)) << kMessageTable[i].Name;
     }
   }
 }
 
 TEST(MessageCatalogue, FieldOrderFollowsTheTable) {
-  EXPECT_STREQ(kMsgFields[0].Name, "MsgSumErrIdent");
-  EXPECT_STREQ(kMsgFields[1].Name, "MsgCaptionError");
-  EXPECT_STREQ(kMsgFields[10].Name, "MsgWriteOk");
-  EXPECT_STREQ(kMsgFields[84].Name, "MsgMakeCurrentCurve");
-  EXPECT_STREQ(MsgTextsDeutsch[1], "Fehler !");
-  EXPECT_STREQ(MsgTextsEnglisch[84],
+  EXPECT_STREQ(kMessageTable[0].Name, "MsgSumErrIdent");
+  EXPECT_STREQ(kMessageTable[1].Name, "MsgCaptionError");
+  EXPECT_STREQ(kMessageTable[10].Name, "MsgWriteOk");
+  EXPECT_STREQ(kMessageTable[84].Name, "MsgMakeCurrentCurve");
+  EXPECT_STREQ(kMessageTable[1].German, "Fehler !");
+  EXPECT_STREQ(kMessageTable[84].English,
                "Attention diagram isn`t the current no., do you want this to be the current no. ?");
 }
 
@@ -101,7 +101,7 @@ TEST(MessageCatalogue, SwitchingReplacesEveryField) {
   cat.LoadMessages(0);
   TMessageCatalogue german;
   german.LoadMessages(0);
-  for (const auto& f : kMsgFields) EXPECT_EQ(cat.*f.Member, german.*f.Member) << f.Name;
+  for (const auto& f : kMessageTable) EXPECT_EQ(cat.*f.Member, german.*f.Member) << f.Name;
   cat.LoadMessages(7);  // not a language: German
   EXPECT_EQ(cat.MsgWriteOk, german.MsgWriteOk);
 }
