@@ -84,8 +84,7 @@ bool EchoLoginTry() {
   // run a byte out of step: a late answer is listened for before another try
   // goes out, and counts.
   constexpr int kLateLoginMs = 100;
-  return Link().WaitFor([] { return Link().RxCount() > 0; }, kLateLoginMs) &&
-         Link().ReplyFrame[0] == kEchoReplyLogin;
+  return Link().WaitFor([] { return Link().RxCount() > 0; }, kLateLoginMs) && Link().ReplyFrame[0] == kEchoReplyLogin;
 }
 
 EchoResult SendEchoByte(std::uint8_t b) {

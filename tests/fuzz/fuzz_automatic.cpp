@@ -64,8 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(c.writes.size() == 1 && c.writes[0] == Request(spindle::CmdAutomaticMode, key[0], key[1]));
         if (end - first < 33) {
           const QByteArray answer = Segment(c, 0, end);
-          FUZZ_CHECK(ok == (answer.size() >= 3 && std::uint8_t(answer[1]) == key[0] &&
-                            std::uint8_t(answer[2]) == key[1]));
+          FUZZ_CHECK(ok ==
+                     (answer.size() >= 3 && std::uint8_t(answer[1]) == key[0] && std::uint8_t(answer[2]) == key[1]));
         }
         FUZZ_CHECK(c.boxes == boxesBefore);
         break;

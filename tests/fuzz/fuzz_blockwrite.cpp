@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int before = int(c.kept.size());
     const kavex::CurveHeaderMode modeBefore = mode;
     bool sentRan = false;
-    const bool ok = kavex::Link().WriteBlock(block, bytes.data(), [&sentRan] { sentRan = true; }, mode);
+    const bool ok = kavex::Link().WriteBlock(
+        block, bytes.data(), [&sentRan] { sentRan = true; }, mode);
     // Answers that no wait took stay queued for the next block.
     const int after = int(c.kept.size());
 
@@ -45,8 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(c.writes[0] == QByteArray("\x22", 1) + char(block & 0xFF) + char(block >> 8));
     const bool dataSent = c.writes.size() == 2;
     FUZZ_CHECK(sentRan == dataSent);
-    if (dataSent)
-      FUZZ_CHECK(c.writes[1] == QByteArray(reinterpret_cast<const char*>(bytes.data()), int(bytes.size())));
+    if (dataSent) FUZZ_CHECK(c.writes[1] == QByteArray(reinterpret_cast<const char*>(bytes.data()), int(bytes.size())));
     const int header = c.keptAtWrite[0];
     FUZZ_CHECK(header >= before);
     if (block >= 256) {
