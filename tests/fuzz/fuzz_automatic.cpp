@@ -17,7 +17,10 @@
 // - a word read counts only when three bytes came (word = byte 1 + 256 x
 //   byte 2) and says nothing when it fails; a set speed, start or stop that
 //   is not answered with three bytes shows the no-response box once;
-// - after the user's stop no set speed and no start goes out.
+// - after the user's stop no set speed and no start goes out;
+// - the start/stop panels' START and STOP are [24|25 b1 b2], b1 b2 being
+//   the bytes of the request before, or the single byte; they count when
+//   three bytes came.
 #include <array>
 
 #include "curves/automaticwrite.h"
@@ -57,6 +60,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     c.keptAtWrite.clear();
     const int boxesBefore = c.boxes;
     const int first = int(c.kept.size());
+    if (op >= 0xF0) {
+      // The start/stop panels' START and STOP: the panel's three-byte request
+      // (the two bytes behind the command are what the buffer holds from the
+      // request before), the power-stage panel's single byte. The link sends
+      // no start while the user's stop is latched.
+      const bool start = op & 1, single = op & 2;
+      const std::uint8_t command = start ? kavex::kCmdStartSpindle : kavex::kCmdStopSpindle;
+      const QByteArray request = single ? QByteArray(1, char(command))
+                                        : Request(command, kavex::Link().TxBuffer()[1], kavex::Link().TxBuffer()[2]);
+      kavex::Link().SetRequestCommand(command);
+      const bool ok = single ? kavex::Link().SendByteWait3() : kavex::Link().SendWait3();
+      const int end = int(c.kept.size());
+      if (start && kavex::Link().StopLatched()) {
+        FUZZ_CHECK(!ok && c.writes.empty());
+        continue;
+      }
+      FUZZ_CHECK(c.writes.size() == 1 && c.writes[0] == request);
+      if (end - first < 33) FUZZ_CHECK(ok == (Segment(c, 0, end).size() >= 3));
+      continue;
+    }
     switch (op % 8) {
       case 0: {
         const bool ok = spindle::EnterAutomaticMode();
