@@ -31,6 +31,15 @@ QElapsedTimer& Clock() {
   return clock;
 }
 constexpr int kStopSpacingMs = 10;
+
+// The pause between two stops keeps each stop byte alone on the wire: the
+// converter reads a stop byte followed at once by two more as one three-byte
+// request. It is real time, whatever clock the sequence runs by (a stepped or
+// faster clock would send the stops back to back).
+void StopSpacing() {
+  if (g_step > 0) g_stepped += kStopSpacingMs;
+  kavex::PauseBetweenRequests(kStopSpacingMs);
+}
 }  // namespace
 
 std::int64_t TickCount() {
@@ -140,7 +149,7 @@ void SpindleCommands::SendQueuedStops() {
   while (queuedStops_ > 0 && !kavex::Link().LinkBusy) {
     --queuedStops_;
     if (!SendOneByte(CmdStopSpindle)) NoResponse();
-    if (queuedStops_ > 0) Sleep(kStopSpacingMs);
+    if (queuedStops_ > 0) StopSpacing();
   }
 }
 
@@ -185,7 +194,7 @@ void SpindleCommands::StopButton() {
     for (int i = 0; i < kStopRepeats; ++i) {
       stopspindel();
       // Stops queued behind a running request go out 10 ms apart of their own.
-      if (QueuedStops() == 0) Sleep(kStopSpacingMs);
+      if (QueuedStops() == 0) StopSpacing();
     }
   };
   // Pressed between two requests of the window's running sequence, the stops

@@ -77,7 +77,14 @@ bool PortAlive() { return Link().ComPort && Link().ComPort->Connected() && !Link
 
 bool EchoLoginTry() {
   Link().SetRequestCommand(kEchoCmdLogin);
-  return Link().SendByteMeasureFast() && Link().ReplyFrame[0] == kEchoReplyLogin;
+  if (Link().SendByteMeasureFast()) return Link().ReplyFrame[0] == kEchoReplyLogin;
+  // The flash device answers at once, but on a busy machine its answer may
+  // come after the try's time. Logged in, the device takes the next login
+  // byte for the first byte of the clear algorithm, and the download would
+  // run a byte out of step: a late answer is listened for before another try
+  // goes out, and counts.
+  constexpr int kLateLoginMs = 100;
+  return Link().WaitFor([] { return Link().RxCount() > 0; }, kLateLoginMs) && Link().ReplyFrame[0] == kEchoReplyLogin;
 }
 
 EchoResult SendEchoByte(std::uint8_t b) {

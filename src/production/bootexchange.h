@@ -51,7 +51,7 @@ int FlashDumpReceived();
 bool PortAlive();
 
 // ---- echo loader (the other types) ------------------------------------------------
-// One login try [0D]: 0xAA within 30 ms.
+// One login try [0D]: 0xAA within 30 ms (or late, before the next try).
 bool EchoLoginTry();
 // One byte and its echo (4 s): the byte back, another byte, or nothing.
 // A second byte that came in the same read as the echo is `early`: the

@@ -109,7 +109,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(ld::DumpChecksumOk(kavex::Link().BlockBuffer()) == sumOk);
   if (!sumOk) return 0;
 
-  // The read-back file's text, and that file read back.
+  FUZZ_CHECK(ImageIsDump(ld::ImageFromDump(kavex::Link().BlockBuffer()), dump));
+
+  // The read-back file's text, and that file read back. Writing and reading
+  // the 12,292 lines takes the most of an input's time, and the HEX reader
+  // has a target of its own: the first right dump of a run (so an input run
+  // alone is read back) and every eighth after it go this way.
+  static int rightDumps = 0;
+  if (rightDumps++ % 8 != 0) return 0;
   const QByteArray text = ld::ReadBackHexText(kavex::Link().BlockBuffer());
   FUZZ_CHECK(text.count('\n') == 12292 && text.count("\r\n") == 12292);
   FUZZ_CHECK(text.startsWith(":020000040000fa\r\n") && text.endsWith("\r\n:00000001FF\r\n"));

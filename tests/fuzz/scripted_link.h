@@ -16,6 +16,7 @@
 // write as the target says the primitive in use clears it. Targets judge
 // the program's results against it.
 #include <QByteArray>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -86,6 +87,8 @@ class ScriptedConverter {
     pending_.clear();
     writes.clear();
     ends.clear();
+    kept.clear();
+    keptAtWrite.clear();
     boxes = 0;
     clearOnWrite = kClearCount;
     part = PartReceiver{};
@@ -110,6 +113,7 @@ class ScriptedConverter {
   void Deliver(const std::uint8_t* bytes, int n) {
     link_->ComPort->InjectInput(QByteArray(reinterpret_cast<const char*>(bytes), n));
     part.Event(bytes, n);
+    kept.append(reinterpret_cast<const char*>(bytes), std::min(n, 127));
     link_->Comm1RxChar(n);
   }
 
@@ -138,6 +142,10 @@ class ScriptedConverter {
   // Finish for the last).
   std::vector<QByteArray> writes;
   std::vector<PartReceiver> ends;
+  // Every byte the receive handler keeps (at most 127 an event), in order,
+  // and how many of them had come when each write went out.
+  QByteArray kept;
+  std::vector<int> keptAtWrite;
   // Message boxes the program showed in this input.
   int boxes = 0;
 
@@ -161,6 +169,7 @@ class ScriptedConverter {
   void Written(const QByteArray& bytes) {
     if (!writes.empty()) ends.push_back(part);
     writes.push_back(bytes);
+    keptAtWrite.push_back(int(kept.size()));
     if (clearOnWrite & kCount) part.count = 0;
     if (clearOnWrite & kByte) part.byteReceived = false;
     if (clearOnWrite & kMin3) part.min3 = false;

@@ -156,6 +156,10 @@ TEST_F(LostLineTest, ConverterGoneMidReadBeforeAnyGoodRead) {
   EXPECT_EQ(Form1->Offline, 1);
   EXPECT_EQ(kavex::Link().DataReadOnce(), 0);
   EXPECT_TRUE(ReadWriteButtonsEnabled());
+  // The hung-up line's device is gone, as an unplugged adapter's is: its name
+  // must not lead to the pseudo-terminal the system hands out next under the
+  // old number (another program's, busy).
+  ASSERT_TRUE(QFile::remove(port_));
 
   // F9 looks for the converter again instead of asking the dead line for the
   // configuration mode: the port itself is gone.

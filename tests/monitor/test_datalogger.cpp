@@ -446,7 +446,8 @@ TEST_F(LoggerTest, AGapIsMarkedInTheFileAndShownInTheViewer) {
   EXPECT_EQ(Form8->SLScope1->SpanCount(), 2);
 
   const QString path = Form8->DataFileName;
-  onModal = [&](kavex::KavexForm*) {
+  messageAnswers.push_back(kavex::IDYES);  // closing the viewer: clear the plot
+  const bool shown = InWindow(Form9, Formstart->ReplayData1, [&] {
     fileAnswers.push_back(path);
     Form9->KonfigLaden1->trigger();
     ASSERT_EQ(Form9->ViewerSampleCount, 10);
@@ -461,9 +462,8 @@ TEST_F(LoggerTest, AGapIsMarkedInTheFileAndShownInTheViewer) {
     EXPECT_EQ(Form9->LabelGap->text(), QStringLiteral("Gap of 0,70 sec before this sample"));
     Form9->SLScope1->SetCursorX(0, 4.25);
     EXPECT_TRUE(Form9->LabelGap->text().isEmpty());
-  };
-  messageAnswers.push_back(kavex::IDYES);  // closing the viewer: clear the plot
-  Formstart->ReplayData1->trigger();
+  });
+  ASSERT_TRUE(shown);
   EXPECT_EQ(Form9->SLScope1->SpanCount(), 0);
 }
 

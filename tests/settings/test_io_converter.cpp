@@ -140,12 +140,15 @@ TEST_F(IoConverterTest, UnchangedDigitalInputsSurviveOkAndF6OnTheWire) {
     messages.clear();
     QTest::keyClick(Formstart, Qt::Key_F9);
     ASSERT_EQ(kavex::ImageBlock(ParamImage, 260)[26], put[26]) << MessageTexts().join('|').toStdString();
-    onModal = [](kavex::KavexForm* f) {
+    bool shown = false;
+    onModal = [&](kavex::KavexForm* f) {
       ASSERT_EQ(f, Dig_eing);
+      shown = true;
       QTest::mouseClick(Dig_eing->Button1, Qt::LeftButton);
     };
     QTest::mouseClick(Formstart->Passoverbtn1, Qt::LeftButton);
     onModal = nullptr;
+    ASSERT_TRUE(shown) << "the dialog never opened: its OK took nothing";
     messages.clear();
     QTest::keyClick(Formstart, Qt::Key_F6);
     ASSERT_EQ(MessageTexts(), QStringList({Formstart->MsgConfirmWrite, Formstart->MsgWriteOk}));
