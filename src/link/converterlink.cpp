@@ -49,6 +49,22 @@ class LinkClaim {
   bool taken_;
 };
 
+// What the link's own helpers outside the class use of its port and receive
+// state.
+struct LinkPrivate {
+  static TComPort* Port(ConverterLink& f) { return f.ComPort; }
+  static void SetRxCount(ConverterLink& f, int count) { f.SetRxCount(count); }
+  // The test mode's frame requests clear the reply frame but keep the trace;
+  // the others the reverse.
+  static void ClearFrame(ConverterLink& f, bool clearFrame) {
+    if (clearFrame) std::memset(f.ReplyFrame, 0, sizeof f.ReplyFrame);
+    else f.SetHexTrace(QString());
+    f.ClearExchangeBytes();
+    f.ByteReceived = 0;
+    f.SetRxCount(0);
+  }
+};
+
 const QString kUsbRemovedReport = QStringLiteral("Error, USB removed...replug and read again ");
 
 namespace {
@@ -121,10 +137,10 @@ void RunWait(ConverterLink& f, const std::function<bool()>& done, int timeoutMs,
   timer.setSingleShot(true);
   timer.setTimerType(Qt::PreciseTimer);
   QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-  ActiveWait wait{&loop, &done, f.ComPort, std::max(1, expectBytes), !InUnbrokenStep(), &f};
+  ActiveWait wait{&loop, &done, LinkPrivate::Port(f), std::max(1, expectBytes), !InUnbrokenStep(), &f};
   ActiveWait* const outer = currentWait;
   currentWait = &wait;
-  if (wait.expect > 1 && f.ComPort) f.ComPort->SetWakeThreshold(wait.expect);
+  if (wait.expect > 1 && LinkPrivate::Port(f)) LinkPrivate::Port(f)->SetWakeThreshold(wait.expect);
   timer.start(int(left));
   {
     UserInputHold hold;
@@ -133,11 +149,11 @@ void RunWait(ConverterLink& f, const std::function<bool()>& done, int timeoutMs,
     loop.exec(Hooks().holdReleased ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
   }
   currentWait = outer;
-  if (f.ComPort && f.ComPort->WakeThreshold() > 1) {
+  if (LinkPrivate::Port(f) && LinkPrivate::Port(f)->WakeThreshold() > 1) {
     // What arrived short of the threshold belongs to this exchange: take it
     // in now, as it would have been without the threshold.
-    f.ComPort->SetWakeThreshold(1);
-    f.ComPort->PollInput();
+    LinkPrivate::Port(f)->SetWakeThreshold(1);
+    LinkPrivate::Port(f)->PollInput();
   }
   // A port error during the wait is told now, outside it.
   f.ShowPendingReports();
@@ -145,20 +161,10 @@ void RunWait(ConverterLink& f, const std::function<bool()>& done, int timeoutMs,
     // The time is up. Bytes that arrived before the deadline but whose
     // receive event has not run yet (a busy machine) still count: take them
     // in, as the wait would have on its last pass through the messages.
-    if (f.ComPort) f.ComPort->PollInput();
+    if (LinkPrivate::Port(f)) LinkPrivate::Port(f)->PollInput();
     UserInputHold hold;
     QCoreApplication::sendPostedEvents();
   }
-}
-
-// The test mode's frame requests clear the reply frame but keep the trace;
-// the others the reverse.
-void ClearFrame(ConverterLink& f, bool clearFrame) {
-  if (clearFrame) std::memset(f.ReplyFrame, 0, sizeof f.ReplyFrame);
-  else f.SetHexTrace(QString());
-  f.ClearExchangeBytes();
-  f.ByteReceived = 0;
-  f.SetRxCount(0);
 }
 
 bool IsSpindleCommand(const std::uint8_t* data, int count, std::uint8_t command) {
@@ -176,7 +182,7 @@ bool BeginRequest(ConverterLink& f, const std::uint8_t* data, int count, bool cl
     return false;
   }
   f.SettleLine(IsSpindleCommand(data, count, kCmdStopSpindle));
-  ClearFrame(f, clearFrame);
+  LinkPrivate::ClearFrame(f, clearFrame);
   f.pollerRequestOut_ = f.PollerTurn();
   return !f.waitCut_ && !f.PortFailed;
 }
@@ -197,7 +203,7 @@ namespace {
 // else true, with the milliseconds from sending to the end of the wait.
 bool SendAndWait(ConverterLink& f, const std::uint8_t* data, int count, const std::function<bool()>& earlyEnd,
                  int timeoutMs, int expectBytes, int* elapsedMs = nullptr) {
-  if (!f.ComPort || !f.ComPort->Write(data, count) || f.PortFailed) return false;
+  if (!LinkPrivate::Port(f) || !LinkPrivate::Port(f)->Write(data, count) || f.PortFailed) return false;
   QElapsedTimer clock;
   clock.start();
   RunWait(f, earlyEnd, timeoutMs, clock, expectBytes - f.RxCount());
@@ -214,7 +220,7 @@ bool ExchangeCount(ConverterLink& f, const std::uint8_t* data, int count, int mi
   NoteOutcome(f, ok, timeoutMs);
   if (!ok) return false;
   f.ByteReceived = 0;
-  f.SetRxCount(0);
+  LinkPrivate::SetRxCount(f, 0);
   return true;
 }
 

@@ -80,7 +80,7 @@ void TForm1::Panel1Click() {
   if (Formstart->TransferRunning()) return;
   if (Formstart->ActivatedOnce == 0) Formstart->Setlanguage_Deutsch();
   Formstart->ActivatedOnce = 0;
-  if (kavex::Link().ComPort) kavex::Link().ComPort->Close();
+  kavex::Link().ClosePort();
   Offline = 0;
   kavex::Link().TypeCode = QStringLiteral("0875");
   Hide();
@@ -90,7 +90,7 @@ void TForm1::Panel1Click() {
 void TForm1::DateiClick() { ::Language->ShowModal(); }
 
 void TForm1::SetComport1Click() {
-  Formstart->EditText = kavex::Link().ComPort ? kavex::Link().ComPort->DeviceName : QString();
+  Formstart->EditText = kavex::Link().PortName();
   Formstart->FixPortByHand();
 }
 
@@ -108,6 +108,6 @@ bool TForm1::FormCloseQuery() { return !(Formstart && Formstart->TransferRunning
 void TForm1::FormClose() {
   // Sampling stops before the port closes and the windows go.
   if (Form8) Form8->Stopdatalog();
-  if (Formstart && kavex::Link().ComPort) kavex::Link().ComPort->Close();
+  if (Formstart) kavex::Link().ClosePort();
   if (Form8) Form8->CloseLogFile();
 }

@@ -52,7 +52,7 @@ void HideProgress(TFormstart& f) {
 void FailureEnding(TFormstart& f) {
   HideProgress(f);
   f.DataInvalid = 1;
-  kavex::Link().SetRxCount(0);
+  kavex::Link().DropReply();
   f.SetReadWriteButtonsEnabled(true);
 }
 
@@ -102,7 +102,7 @@ void TFormstart::ReadMemory() {
   Form1->Offline = 0;
   ModelChanged = 0;
   // A port fixed by hand is used as it is; make sure it is open.
-  if (kavex::Link().FixedComPort() == 1 && !link.ComPort->Connected()) link.ComPort->Open();
+  if (kavex::Link().FixedComPort() == 1 && !link.PortOpen()) link.OpenPort();
 
   SetReadWriteButtonsEnabled(false);
   DataInvalid = 0;

@@ -105,7 +105,7 @@ void Search(TFormstart& f, SearchMode mode) {
     case ProbeOutcome::NotFound:
       // A port fixed by hand is not searched, but it is opened, so that the
       // read and the writes reach the converter on it.
-      if (kavex::Link().FixedComPort() == 1 && !link.ComPort->Connected()) link.ComPort->Open();
+      if (kavex::Link().FixedComPort() == 1 && !link.PortOpen()) link.OpenPort();
       f.SetCaption(ProgramTitle + (Form1->Language == 1 ? QStringLiteral("     not connected !")
                                                         : QStringLiteral("    nicht verbunden !")));
       f.CaptionCopy = f.Caption();
@@ -121,7 +121,7 @@ void Search(TFormstart& f, SearchMode mode) {
   // The Profibus address of a converter that answered at even parity; with
   // no converter found, the parity is only what the last probe tried.
   if (mode == SearchMode::Connect && outcome != ProbeOutcome::NotFound &&
-      kavex::types::IsOneOf(link.TypeCode, {"0873", "0884", "0875"}) && link.ComPort->Parity == TParity::Even) {
+      kavex::types::IsOneOf(link.TypeCode, {"0873", "0884", "0875"}) && link.Line().parity == TParity::Even) {
     f.SpinEdit2->show();
     f.Label10->show();
   }
@@ -131,7 +131,7 @@ void Search(TFormstart& f, SearchMode mode) {
 
 QString TFormstart::ConnectedCaption() const {
   const QString& converter = kavex::Link().OlderGeneration() == 1 ? link_->TypeCode : link_->IdentText;
-  const QString device = link_->ComPort ? link_->ComPort->DeviceName : QString();
+  const QString device = link_->PortName();
   return kavex::lang::ConnectedCaption(ProgramTitle, device, converter, Form1->Language);
 }
 

@@ -420,9 +420,8 @@ void TForm8::FormClose() {
 }
 
 void TForm8::SetComPort1Click() {
-  TComPort* port = Link().ComPort;
-  if (!port) return;
-  services::EditText() = port->DeviceName;
+  ConverterLink& link = Link();
+  services::EditText() = link.PortName();
   services::EnterText();
   const QString text = services::EditText();
   static const QRegularExpression comName(QStringLiteral("^COM[1-8]$"));
@@ -432,13 +431,13 @@ void TForm8::SetComPort1Click() {
     Ask(services::Msg().MsgBadComName, services::Msg().MsgCaptionAttention, MB_ICONEXCLAMATION);
     return;
   }
-  if (text == port->DeviceName) return;
+  if (text == link.PortName()) return;
   // The recording pauses while the port changes (never under a sample: the
   // user's input does not run inside a wait) and goes on on the new one.
   const services::RecordingPause pause;
-  port->Close();
-  port->DeviceName = text;
-  port->Open();
+  link.ClosePort();
+  link.SetPortName(text);
+  link.OpenPort();
 }
 
 // ---- the sampling tick ---------------------------------------------------------------------------
@@ -479,7 +478,7 @@ void TForm8::OnTurnFree() {
 void TForm8::Timer1Timer() {
   Timer1->stop();
   if (LoggerStopped || busy_ || paused_) return;
-  if (!Link().ComPort || !Link().ComPort->Connected()) {
+  if (!Link().PortOpen()) {
     Stopdatalog();
     Ask(services::Msg().MsgSystemOffline, services::Msg().MsgCaptionError, MB_OK);
     return;

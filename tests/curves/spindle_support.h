@@ -13,15 +13,16 @@
 #include "link/configkeysettings.h"
 #include "link/converterlink.h"
 #include "simulated_converter.h"
+#include "support/core/linkseam.h"
 
 namespace curvetest {
 
 inline void StartSpindleConverter(kavex::sim::SimulatedConverter& sim, kavex::sim::SimOptions options) {
   options.demoMemory = false;
   const std::string path = sim.start(options);
-  kavex::Link().ComPort->DeviceName = QString::fromStdString(path);
-  kavex::Link().ComPort->BaudRate = 115200;
-  ASSERT_TRUE(kavex::Link().ComPort->Open());
+  kavex::TestSeam(kavex::Link()).ComPort->DeviceName = QString::fromStdString(path);
+  kavex::TestSeam(kavex::Link()).ComPort->BaudRate = 115200;
+  ASSERT_TRUE(kavex::TestSeam(kavex::Link()).ComPort->Open());
   kavex::Link().Connected = 1;
   kavex::SetActiveConfigKey({kavex::kConfigKeyDefault[0], kavex::kConfigKeyDefault[1]});
 }

@@ -27,6 +27,7 @@
 #include "services/services.h"
 #include "simulated_converter.h"
 #include "spindle_support.h"
+#include "support/core/linkseam.h"
 #include "support/file_messages.h"
 
 namespace {
@@ -78,7 +79,7 @@ class AutomaticWindowTest : public curvetest::EditorTest {
   void TearDown() override {
     if (FormSpindleAutomatic->isVisible()) FormSpindleAutomatic->Hide();
     services::AutomaticActive() = 0;
-    kavex::Link().ComPort->Close();
+    kavex::TestSeam(kavex::Link()).ComPort->Close();
     sim.stop();
     spindle::SetSteppedClock(0);
     EditorTest::TearDown();

@@ -9,6 +9,7 @@
 #include "link/configkeysettings.h"
 #include "link/converterlink.h"
 #include "simulated_converter.h"
+#include "support/core/linkseam.h"
 
 namespace {
 namespace editor_sim_test {
@@ -25,9 +26,9 @@ class EditorSimTest : public curvetest::EditorTest {
     kavex::sim::SimOptions options;
     options.demoMemory = false;
     const std::string path = sim.start(options);
-    kavex::Link().ComPort->DeviceName = QString::fromStdString(path);
-    kavex::Link().ComPort->BaudRate = 115200;
-    ASSERT_TRUE(kavex::Link().ComPort->Open());
+    kavex::TestSeam(kavex::Link()).ComPort->DeviceName = QString::fromStdString(path);
+    kavex::TestSeam(kavex::Link()).ComPort->BaudRate = 115200;
+    ASSERT_TRUE(kavex::TestSeam(kavex::Link()).ComPort->Open());
     kavex::SetActiveConfigKey({kavex::kConfigKeyDefault[0], kavex::kConfigKeyDefault[1]});
     Form1->Offline = 0;
     kavex::SetImageMagic(ParamImage);
@@ -40,7 +41,7 @@ class EditorSimTest : public curvetest::EditorTest {
     ASSERT_TRUE(messages.empty());
   }
   void TearDown() override {
-    kavex::Link().ComPort->Close();
+    kavex::TestSeam(kavex::Link()).ComPort->Close();
     sim.stop();
     EditorTest::TearDown();
   }

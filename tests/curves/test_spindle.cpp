@@ -28,6 +28,7 @@
 #include "services/services.h"
 #include "simulated_converter.h"
 #include "spindle_support.h"
+#include "support/core/linkseam.h"
 #include "support/user_input.h"
 
 namespace {
@@ -138,7 +139,7 @@ class SpindleSimTest : public curvetest::EditorTest {
   void TearDown() override {
     if (Testrun->isVisible()) Testrun->Hide();
     services::AutomaticActive() = 0;
-    kavex::Link().ComPort->Close();
+    kavex::TestSeam(kavex::Link()).ComPort->Close();
     sim.stop();
     spindle::SetSteppedClock(0);
     EditorTest::TearDown();

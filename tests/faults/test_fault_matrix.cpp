@@ -49,6 +49,7 @@
 #include "production/firmwarefiles.h"
 #include "services/services.h"
 #include "simulated_converter.h"
+#include "support/core/linkseam.h"
 #include "support/loader_files.h"
 #include "support/program_fixture.h"
 #include "support/user_input.h"
@@ -157,7 +158,7 @@ class FaultMatrix : public ProgramTest, public ::testing::WithParamInterface<std
     // stopped answering on, the next read or write finds it there again.
     sim.setPortsEnvironment();
     kavex::Link().EnumerateComPorts();
-    kavex::TComPort* com = kavex::Link().ComPort;
+    kavex::TComPort* com = kavex::TestSeam(kavex::Link()).ComPort;
     com->DeviceName = QString::fromStdString(path);
     com->BaudRate = 115200;
     com->DataBits = 8;
@@ -182,7 +183,7 @@ class FaultMatrix : public ProgramTest, public ::testing::WithParamInterface<std
     TForm8::DisplayIntervalMs = 100;
     TForm8::TickCount = {};
     services::AutomaticActive() = 0;
-    if (kavex::HasLink() && kavex::Link().ComPort) kavex::Link().ComPort->Close();
+    if (kavex::HasLink() && kavex::TestSeam(kavex::Link()).ComPort) kavex::TestSeam(kavex::Link()).ComPort->Close();
     sim.stop();
     ParamImage = TParameterImage{};
     if (kavex::HasLink()) kavex::Link().SetDataReadOnce(0);
@@ -244,7 +245,7 @@ class FaultMatrix : public ProgramTest, public ::testing::WithParamInterface<std
     o.baud = baud;
     o.bootLoader = true;
     const std::string path = sim.start(o);
-    kavex::TComPort* com = kavex::Link().ComPort;
+    kavex::TComPort* com = kavex::TestSeam(kavex::Link()).ComPort;
     com->Close();
     com->DeviceName = QString::fromStdString(path);
     com->BaudRate = baud;

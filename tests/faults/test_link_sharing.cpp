@@ -53,6 +53,7 @@
 #include "services/services.h"
 #include "settings/dig_ein.h"
 #include "simulated_converter.h"
+#include "support/core/linkseam.h"
 #include "support/user_input.h"
 
 namespace {
@@ -167,9 +168,9 @@ class LinkSharingTest : public curvetest::EditorTest, public ::testing::WithPara
       options.testBoard = GetParam().action == Action::LogicBoardTest;
     }
     const std::string path = sim.start(options);
-    kavex::Link().ComPort->DeviceName = QString::fromStdString(path);
-    kavex::Link().ComPort->BaudRate = older ? 9600 : 115200;
-    ASSERT_TRUE(kavex::Link().ComPort->Open());
+    kavex::TestSeam(kavex::Link()).ComPort->DeviceName = QString::fromStdString(path);
+    kavex::TestSeam(kavex::Link()).ComPort->BaudRate = older ? 9600 : 115200;
+    ASSERT_TRUE(kavex::TestSeam(kavex::Link()).ComPort->Open());
     kavex::Link().TypeCode = type;
     kavex::Link().Connected = 1;
     if (older) {
@@ -221,7 +222,7 @@ class LinkSharingTest : public curvetest::EditorTest, public ::testing::WithPara
     kavex::StartStopPanel::TickIntervalMs = 100;
     services::AutomaticActive() = 0;
     spindle::SetTimeScale(1);
-    kavex::Link().ComPort->Close();
+    kavex::TestSeam(kavex::Link()).ComPort->Close();
     sim.stop();
     EditorTest::TearDown();
   }

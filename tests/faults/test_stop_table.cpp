@@ -42,6 +42,7 @@
 #include "platform/inputgate.h"
 #include "services/services.h"
 #include "simulated_converter.h"
+#include "support/core/linkseam.h"
 #include "support/stop_moments.h"
 #include "support/user_input.h"
 
@@ -171,7 +172,7 @@ class SpindleWindows : public curvetest::EditorTest {
          {static_cast<kavex::KavexForm*>(Testrun), static_cast<kavex::KavexForm*>(FormSpindleAutomatic)})
       if (w->isVisible()) w->Hide();
     services::AutomaticActive() = 0;
-    kavex::Link().ComPort->Close();
+    kavex::TestSeam(kavex::Link()).ComPort->Close();
     sim.stop();
     spindle::SetTimeScale(1);
     spindle::SetSteppedClock(0);

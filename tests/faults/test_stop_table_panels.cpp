@@ -40,6 +40,7 @@
 #include "production/testboard.h"
 #include "production/umformertest0743.h"
 #include "simulated_converter.h"
+#include "support/core/linkseam.h"
 #include "support/road_support.h"
 #include "support/user_input.h"
 
@@ -182,9 +183,9 @@ class StopTablePanelsTest : public road::RoadTest, public ::testing::WithParamIn
   }
   void TearDown() override {
     watchdog_.stop();
-    if (kavex::HasLink() && kavex::Link().ComPort) {
-      kavex::Link().ComPort->BeforeWrite = linkWrite_;
-      kavex::Link().ComPort->Close();
+    if (kavex::HasLink() && kavex::TestSeam(kavex::Link()).ComPort) {
+      kavex::TestSeam(kavex::Link()).ComPort->BeforeWrite = linkWrite_;
+      kavex::TestSeam(kavex::Link()).ComPort->Close();
     }
     sim.stop();
     kavex::TestBoardForm::TimeScale = 1.0;
@@ -209,8 +210,8 @@ class StopTablePanelsTest : public road::RoadTest, public ::testing::WithParamIn
     kavex::SetActiveConfigKey({key[0], key[1]});
     OpenLinkPort(path_, baud);
     // Every write to the line, with its time.
-    linkWrite_ = kavex::Link().ComPort->BeforeWrite;
-    kavex::Link().ComPort->BeforeWrite = [this](const std::uint8_t* data, int count) {
+    linkWrite_ = kavex::TestSeam(kavex::Link()).ComPort->BeforeWrite;
+    kavex::TestSeam(kavex::Link()).ComPort->BeforeWrite = [this](const std::uint8_t* data, int count) {
       if (linkWrite_) linkWrite_(data, count);
       writes_.push_back({clock_.elapsed(), std::vector<std::uint8_t>(data, data + count)});
     };

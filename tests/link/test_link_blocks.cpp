@@ -9,6 +9,7 @@
 #include "link/converterlink.h"
 #include "simulated_converter.h"
 #include "support/core/link_fixture.h"
+#include "support/core/linkseam.h"
 
 namespace {
 namespace link_blocks_test {
@@ -28,9 +29,9 @@ class LinkBlockTest : public LinkTest {
   }
   void StartAndOpen(const SimOptions& options = {}) {
     const std::string path = sim.start(options);
-    link->ComPort->DeviceName = QString::fromStdString(path);
-    link->ComPort->BaudRate = options.baud;
-    ASSERT_TRUE(link->ComPort->Open());
+    kavex::TestSeam(*link).ComPort->DeviceName = QString::fromStdString(path);
+    kavex::TestSeam(*link).ComPort->BaudRate = options.baud;
+    ASSERT_TRUE(kavex::TestSeam(*link).ComPort->Open());
   }
   SimulatedConverter sim;
 };
@@ -45,7 +46,7 @@ TEST_F(LinkBlockTest, ProbesFindTheConverterAndLearnItsType) {
   EXPECT_EQ(link->ProbePorts(true), kavex::ProbeOutcome::Newer);
   EXPECT_EQ(link->TypeCode, QStringLiteral("0918"));
   EXPECT_EQ(link->Connected, 1);
-  EXPECT_EQ(link->ComPort->BaudRate, 115200);
+  EXPECT_EQ(kavex::TestSeam(*link).ComPort->BaudRate, 115200);
   EXPECT_TRUE(portErrors.empty());
 
   sim.stop();
@@ -56,7 +57,7 @@ TEST_F(LinkBlockTest, ProbesFindTheConverterAndLearnItsType) {
   sim.setPortsEnvironment();
   link->EnumerateComPorts();
   EXPECT_EQ(link->ProbePorts(false), kavex::ProbeOutcome::Older);
-  EXPECT_EQ(link->ComPort->BaudRate, 9600);
+  EXPECT_EQ(kavex::TestSeam(*link).ComPort->BaudRate, 9600);
 }
 
 TEST_F(LinkBlockTest, ReadsAndWritesBlocksInConfigurationMode) {

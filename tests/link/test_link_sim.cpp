@@ -13,6 +13,7 @@
 #include "link/converterlink.h"
 #include "simulated_converter.h"
 #include "support/core/link_fixture.h"
+#include "support/core/linkseam.h"
 
 namespace {
 namespace link_sim_test {
@@ -30,7 +31,7 @@ class SimLinkTest : public LinkTest {
     portErrors.clear();
   }
   void TearDown() override {
-    if (kavex::Link().ComPort) kavex::Link().ComPort->Close();
+    if (kavex::TestSeam(kavex::Link()).ComPort) kavex::TestSeam(kavex::Link()).ComPort->Close();
     sim.stop();
     qunsetenv("KAVEX_PORTS");
     LinkTest::TearDown();
@@ -38,9 +39,9 @@ class SimLinkTest : public LinkTest {
 
   void StartAndOpen(const SimOptions& options = {}) {
     const std::string path = sim.start(options);
-    kavex::Link().ComPort->DeviceName = QString::fromStdString(path);
-    kavex::Link().ComPort->BaudRate = options.baud;
-    ASSERT_TRUE(kavex::Link().ComPort->Open());
+    kavex::TestSeam(kavex::Link()).ComPort->DeviceName = QString::fromStdString(path);
+    kavex::TestSeam(kavex::Link()).ComPort->BaudRate = options.baud;
+    ASSERT_TRUE(kavex::TestSeam(kavex::Link()).ComPort->Open());
   }
 
   SimulatedConverter sim;
@@ -69,7 +70,7 @@ TEST_P(PrimitiveTest, SucceedsOnTheReplyAndFailsWithoutIt) {
   StartAndOpen(options);
 
   c.fill();
-  kavex::Link().SetHexTrace(QStringLiteral("old"));
+  kavex::TestSeam(kavex::Link()).SetHexTrace(QStringLiteral("old"));
   ASSERT_TRUE(c.call(*link));
   ASSERT_TRUE(sim.waitForRequests(1, 1000));
   EXPECT_EQ(sim.requestLogHex().front(), c.sent);
@@ -99,53 +100,53 @@ const std::string kConfigRequest =
 
 INSTANTIATE_TEST_SUITE_P(
     Primitives, PrimitiveTest,
-    ::testing::Values(PrimitiveCase{"SendIdentRequest", kavex::sim::Generation::Newer, [] { SetTx(0x06); },
-                                    [](kavex::ConverterLink& f) { return f.SendIdentRequest(); }, "06 00 00", kNoReply,
-                                    [](kavex::ConverterLink& f) {
-                                      EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(f.ReplyFrame), 4), "0875");
-                                      EXPECT_EQ(kavex::Link().RxCount(), 0);
-                                      EXPECT_EQ(f.ByteReceived, 0);
-                                    }},
-                      PrimitiveCase{"SendWaitOldIdent", kavex::sim::Generation::Older, [] { SetTx(0x01); },
-                                    [](kavex::ConverterLink& f) { return f.SendWaitOldIdent(); }, "01 00 00", kNoReply,
-                                    [](kavex::ConverterLink& f) {
-                                      EXPECT_EQ(f.ReplyFrame[0], 0xC1);
-                                      EXPECT_EQ(kavex::Link().RxCount(), 0);
-                                    }},
-                      PrimitiveCase{"SendWait3", kavex::sim::Generation::Newer, [] { SetTx(0x0C, 0x08, 0x02); },
-                                    [](kavex::ConverterLink& f) { return f.SendWait3(); }, "0C 08 02", kNoReply,
-                                    [](kavex::ConverterLink& f) {
-                                      EXPECT_EQ(f.ReplyFrame[0], 0x0C);
-                                      EXPECT_EQ(kavex::Link().RxCount(), 0);
-                                      EXPECT_EQ(f.ByteReceived, 0);
-                                    }},
-                      PrimitiveCase{"SendWait3Timeout", kavex::sim::Generation::Newer, [] { SetTx(0x01, 0x10, 0x00); },
-                                    [](kavex::ConverterLink& f) { return f.SendWait3Timeout(300); }, "01 10 00",
-                                    Fault{.when = Fault::When::Always, .what = Fault::What::Delay, .value = 600},
-                                    [](kavex::ConverterLink& f) { EXPECT_EQ(f.ReplyFrame[0], 0x01); }},
-                      PrimitiveCase{"SendByteWait3", kavex::sim::Generation::Newer, [] { SetTx('$', 0x55, 0x55); },
-                                    [](kavex::ConverterLink& f) { return f.SendByteWait3(); }, "24", kNoReply,
-                                    [](kavex::ConverterLink& f) { EXPECT_EQ(f.ReplyFrame[0], '$'); }},
-                      PrimitiveCase{"SendWaitAck", kavex::sim::Generation::Newer,
-                                    [] { SetTx(0x10, kavex::kConfigKeyDefault[0], kavex::kConfigKeyDefault[1]); },
-                                    [](kavex::ConverterLink& f) { return f.SendWaitAck(); }, kConfigRequest.c_str(),
-                                    kNoReply,
-                                    [](kavex::ConverterLink& f) {
-                                      EXPECT_EQ(f.ReplyFrame[0], 0xD0);
-                                      EXPECT_EQ(f.ByteReceived, 0);
-                                      EXPECT_EQ(kavex::Link().RxCount(), 1);  // keeps counting
-                                    }},
-                      PrimitiveCase{"SendByteMeasure", kavex::sim::Generation::Newer, [] { SetTx('%'); },
-                                    [](kavex::ConverterLink& f) { return f.SendByteMeasure(); }, "25",
-                                    Fault{.when = Fault::When::Always, .what = Fault::What::Delay, .value = 4500},
-                                    [](kavex::ConverterLink&) { EXPECT_EQ(kavex::Link().RxCount(), 0); }},
-                      PrimitiveCase{"SendWaitFrame3", kavex::sim::Generation::Newer, [] { SetTx(0x0C, 0x06, 0x02); },
-                                    [](kavex::ConverterLink& f) { return f.SendWaitFrame3(300); }, "0C 06 02", kNoReply,
-                                    [](kavex::ConverterLink& f) {
-                                      EXPECT_EQ(f.ReplyFrame[0], 0x0C);
-                                      EXPECT_EQ(f.ReplyMin3, 0);
-                                      EXPECT_EQ(f.ByteReceived, 0);
-                                    }}),
+    ::testing::Values(
+        PrimitiveCase{"SendIdentRequest", kavex::sim::Generation::Newer, [] { SetTx(0x06); },
+                      [](kavex::ConverterLink& f) { return f.SendIdentRequest(); }, "06 00 00", kNoReply,
+                      [](kavex::ConverterLink& f) {
+                        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(kavex::TestSeam(f).ReplyFrame), 4), "0875");
+                        EXPECT_EQ(kavex::Link().RxCount(), 0);
+                        EXPECT_EQ(f.ByteReceived, 0);
+                      }},
+        PrimitiveCase{"SendWaitOldIdent", kavex::sim::Generation::Older, [] { SetTx(0x01); },
+                      [](kavex::ConverterLink& f) { return f.SendWaitOldIdent(); }, "01 00 00", kNoReply,
+                      [](kavex::ConverterLink& f) {
+                        EXPECT_EQ(kavex::TestSeam(f).ReplyFrame[0], 0xC1);
+                        EXPECT_EQ(kavex::Link().RxCount(), 0);
+                      }},
+        PrimitiveCase{"SendWait3", kavex::sim::Generation::Newer, [] { SetTx(0x0C, 0x08, 0x02); },
+                      [](kavex::ConverterLink& f) { return f.SendWait3(); }, "0C 08 02", kNoReply,
+                      [](kavex::ConverterLink& f) {
+                        EXPECT_EQ(kavex::TestSeam(f).ReplyFrame[0], 0x0C);
+                        EXPECT_EQ(kavex::Link().RxCount(), 0);
+                        EXPECT_EQ(f.ByteReceived, 0);
+                      }},
+        PrimitiveCase{"SendWait3Timeout", kavex::sim::Generation::Newer, [] { SetTx(0x01, 0x10, 0x00); },
+                      [](kavex::ConverterLink& f) { return f.SendWait3Timeout(300); }, "01 10 00",
+                      Fault{.when = Fault::When::Always, .what = Fault::What::Delay, .value = 600},
+                      [](kavex::ConverterLink& f) { EXPECT_EQ(kavex::TestSeam(f).ReplyFrame[0], 0x01); }},
+        PrimitiveCase{"SendByteWait3", kavex::sim::Generation::Newer, [] { SetTx('$', 0x55, 0x55); },
+                      [](kavex::ConverterLink& f) { return f.SendByteWait3(); }, "24", kNoReply,
+                      [](kavex::ConverterLink& f) { EXPECT_EQ(kavex::TestSeam(f).ReplyFrame[0], '$'); }},
+        PrimitiveCase{"SendWaitAck", kavex::sim::Generation::Newer,
+                      [] { SetTx(0x10, kavex::kConfigKeyDefault[0], kavex::kConfigKeyDefault[1]); },
+                      [](kavex::ConverterLink& f) { return f.SendWaitAck(); }, kConfigRequest.c_str(), kNoReply,
+                      [](kavex::ConverterLink& f) {
+                        EXPECT_EQ(kavex::TestSeam(f).ReplyFrame[0], 0xD0);
+                        EXPECT_EQ(f.ByteReceived, 0);
+                        EXPECT_EQ(kavex::Link().RxCount(), 1);  // keeps counting
+                      }},
+        PrimitiveCase{"SendByteMeasure", kavex::sim::Generation::Newer, [] { SetTx('%'); },
+                      [](kavex::ConverterLink& f) { return f.SendByteMeasure(); }, "25",
+                      Fault{.when = Fault::When::Always, .what = Fault::What::Delay, .value = 4500},
+                      [](kavex::ConverterLink&) { EXPECT_EQ(kavex::Link().RxCount(), 0); }},
+        PrimitiveCase{"SendWaitFrame3", kavex::sim::Generation::Newer, [] { SetTx(0x0C, 0x06, 0x02); },
+                      [](kavex::ConverterLink& f) { return f.SendWaitFrame3(300); }, "0C 06 02", kNoReply,
+                      [](kavex::ConverterLink& f) {
+                        EXPECT_EQ(kavex::TestSeam(f).ReplyFrame[0], 0x0C);
+                        EXPECT_EQ(f.ReplyMin3, 0);
+                        EXPECT_EQ(f.ByteReceived, 0);
+                      }}),
     [](const ::testing::TestParamInfo<PrimitiveCase>& info) { return std::string(info.param.name); });
 
 // The measured answer time is the time the converter took to answer.
@@ -196,7 +197,8 @@ TEST_F(SimLinkTest, AReplyThatComesAfterItsTimeOutIsNeverTakenForTheNextRequest)
   auto read = [](std::uint16_t address, std::uint16_t& value) {
     SetTx(0x0C, std::uint8_t(address & 0xFF), std::uint8_t(address >> 8));
     if (!kavex::Link().SendWait3()) return false;
-    value = std::uint16_t(kavex::Link().ReplyFrame[1] | kavex::Link().ReplyFrame[2] << 8);
+    value =
+        std::uint16_t(kavex::TestSeam(kavex::Link()).ReplyFrame[1] | kavex::TestSeam(kavex::Link()).ReplyFrame[2] << 8);
     return true;
   };
   std::uint16_t first = 0, second = 0, third = 0;
@@ -259,15 +261,15 @@ TEST_F(SimLinkTest, SendWaitFrame24WaitsForTwentyFourBytes) {
   StartAndOpen();
   sim.addFault(Fault{.when = Fault::When::Command, .match = 0x06, .what = Fault::What::Append,
                      .bytes = kavex::sim::Bytes(8, 0xA5)});
-  std::memset(kavex::Link().ReplyFrame, 0x77, sizeof kavex::Link().ReplyFrame);
-  kavex::Link().SetHexTrace(QStringLiteral("old"));
+  std::memset(kavex::TestSeam(kavex::Link()).ReplyFrame, 0x77, sizeof kavex::TestSeam(kavex::Link()).ReplyFrame);
+  kavex::TestSeam(kavex::Link()).SetHexTrace(QStringLiteral("old"));
   SetTx(0x06);
   ASSERT_TRUE(kavex::Link().SendWaitFrame24(500));
   EXPECT_EQ(kavex::Link().RxCount(), 24);
   EXPECT_EQ(kavex::Link().ByteReceived, 0);
-  EXPECT_EQ(kavex::Link().ReplyFrame[16], 0xA5);
-  EXPECT_EQ(kavex::Link().ReplyFrame[23], 0xA5);
-  EXPECT_EQ(kavex::Link().ReplyFrame[24], 0);  // the frame was cleared first
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).ReplyFrame[16], 0xA5);
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).ReplyFrame[23], 0xA5);
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).ReplyFrame[24], 0);              // the frame was cleared first
   EXPECT_TRUE(kavex::Link().HexTrace().startsWith(QStringLiteral("old")));  // the trace was not
 
   // 16 bytes are not enough.
@@ -286,7 +288,7 @@ TEST_F(SimLinkTest, SendBootPageSendsTheLoadersPage) {
   std::memcpy(page, "\x0C\x01\x00", 3);
   sim.addFault(Fault{.when = Fault::When::Command, .match = 0x0D, .what = Fault::What::NoReply});
   ASSERT_TRUE(kavex::Link().SendBootPage(500, page));
-  EXPECT_EQ(kavex::Link().ReplyFrame[0], 0x0C);
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).ReplyFrame[0], 0x0C);
   ASSERT_TRUE(sim.waitForRequests(43, 1000));
   EXPECT_EQ(sim.requestLogHex().front(), "0C 01 00");
   EXPECT_EQ(sim.requestLogHex().back(), "0D 0D 0D");
@@ -312,7 +314,7 @@ TEST_F(SimLinkTest, SendWaitAny10sSucceedsOnTheFirstByte) {
   StartAndOpen();
   SetTx(0x10, 0x00, 0x00);  // a wrong key: refused with one byte
   ASSERT_TRUE(kavex::Link().SendWaitAny10s());
-  EXPECT_EQ(kavex::Link().ReplyFrame[0], 'N');
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).ReplyFrame[0], 'N');
 }
 
 TEST_F(SimLinkTest, BlockRepliesAreCompleteAfterTheAckAndTheWait) {
@@ -321,36 +323,36 @@ TEST_F(SimLinkTest, BlockRepliesAreCompleteAfterTheAckAndTheWait) {
   StartAndOpen();
   SetTx(0x10, kavex::ActiveConfigKey()[0], kavex::ActiveConfigKey()[1]);
   ASSERT_TRUE(kavex::Link().SendWaitAck());
-  ASSERT_EQ(kavex::Link().ReplyFrame[0], 0xD0);
+  ASSERT_EQ(kavex::TestSeam(kavex::Link()).ReplyFrame[0], 0xD0);
   for (int b : {0, 255, 256, 306}) {
-    kavex::Link().SetReplyComplete(0);
+    kavex::TestSeam(kavex::Link()).SetReplyComplete(0);
     SetTx(0x23, std::uint8_t(b & 0xFF), std::uint8_t(b >> 8));
     ASSERT_TRUE(kavex::Link().SendWaitAck()) << b;
     ASSERT_TRUE(
         kavex::Link().WaitFor([] { return kavex::Link().ReplyComplete() == 1; }, 1000, 33 - kavex::Link().RxCount()))
         << b;
-    EXPECT_EQ(kavex::Link().ReplyFrame[0], 'J');
+    EXPECT_EQ(kavex::TestSeam(kavex::Link()).ReplyFrame[0], 'J');
     const auto block = sim.block(b);
-    EXPECT_EQ(0, std::memcmp(kavex::Link().ReplyFrame + 1, block.data(), 32)) << b;
+    EXPECT_EQ(0, std::memcmp(kavex::TestSeam(kavex::Link()).ReplyFrame + 1, block.data(), 32)) << b;
     EXPECT_EQ(kavex::Link().RxCount(), 0);
   }
   // A reply one byte short: the wait ends at its time-out and the 32 bytes
   // that came are counted, none left behind for the next request.
   sim.addFault(Fault{.when = Fault::When::Command, .match = 0x23, .what = Fault::What::SilenceAfter, .value = 32});
-  kavex::Link().SetReplyComplete(0);
+  kavex::TestSeam(kavex::Link()).SetReplyComplete(0);
   SetTx(0x23, 7, 0);
   ASSERT_TRUE(kavex::Link().SendWaitAck());
   EXPECT_FALSE(
       kavex::Link().WaitFor([] { return kavex::Link().ReplyComplete() == 1; }, 300, 33 - kavex::Link().RxCount()));
   EXPECT_EQ(kavex::Link().RxCount(), 32);
-  EXPECT_EQ(kavex::Link().ComPort->InputCount(), 0);
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).ComPort->InputCount(), 0);
 }
 
 // ---- the port list -------------------------------------------------------------
 
 TEST_F(SimLinkTest, PortListKeepsThePortsThatOpen) {
   StartAndOpen();
-  kavex::Link().ComPort->Close();
+  kavex::TestSeam(kavex::Link()).ComPort->Close();
   SimulatedConverter busy;
   const QString busyPath = QString::fromStdString(busy.start());
   QSerialPort other;  // another program has this one
@@ -362,7 +364,7 @@ TEST_F(SimLinkTest, PortListKeepsThePortsThatOpen) {
   kavex::Link().EnumerateComPorts();
   EXPECT_EQ(kavex::Link().ComPortCount(), 1);
   EXPECT_EQ(kavex::Link().ComPortName(0), simPath);
-  EXPECT_FALSE(kavex::Link().ComPort->Connected());
+  EXPECT_FALSE(kavex::TestSeam(kavex::Link()).ComPort->Connected());
   // The busy port said so; the missing one did not.
   ASSERT_EQ(portErrors.size(), 1u);
   EXPECT_TRUE(portErrors[0].startsWith(QStringLiteral("Error 5: "))) << portErrors[0].toStdString();
@@ -372,7 +374,7 @@ TEST_F(SimLinkTest, PortListKeepsThePortsThatOpen) {
 
 TEST_F(SimLinkTest, PseudoTerminalQuirksAreNoErrors) {
   StartAndOpen();
-  auto* port = kavex::Link().ComPort;
+  auto* port = kavex::TestSeam(kavex::Link()).ComPort;
   EXPECT_TRUE(port->IsPseudoTerminal());
   port->Parity = kavex::TParity::Even;
   EXPECT_TRUE(port->ApplySettings());

@@ -20,6 +20,7 @@
 #include "common/fixedtext.h"
 
 #include "common/paramimage.h"
+#include "demo_memory.h"
 #include "mainwindow/comselect1.h"
 #include "mainwindow/editboxcom.h"
 #include "mainwindow/language1.h"
@@ -34,7 +35,7 @@
 #include "settings/dig_ausg.h"
 #include "settings/dig_ein.h"
 #include "settings/io_texts.h"
-#include "demo_memory.h"
+#include "support/core/linkseam.h"
 #include "support/road_support.h"
 
 namespace {
@@ -350,7 +351,7 @@ TEST_F(LanguageTest, SpindleTestBoxKeepsItsMeaningOverASwitch) {
     EXPECT_EQ(Formstart->CheckBox2->isChecked(), ticked);
     ChooseInMainWindow(0);
     EXPECT_EQ(Formstart->CheckBox2->text(), QString::fromUtf8(c.german));
-    kavex::Link().ComPort->Close();
+    kavex::TestSeam(kavex::Link()).ComPort->Close();
     sim.stop();
   }
 }

@@ -20,6 +20,7 @@
 #include "mainwindow/main.h"
 #include "simulated_converter.h"
 #include "support/block_ranges.h"
+#include "support/core/linkseam.h"
 #include "support/program_fixture.h"
 #include "support/user_input.h"
 
@@ -37,16 +38,16 @@ class TurnTest : public ProgramTest {
     Formstart->LoadMessages(0);
   }
   void TearDown() override {
-    kavex::Link().ComPort->Close();
+    kavex::TestSeam(kavex::Link()).ComPort->Close();
     sim.stop();
     ProgramTest::TearDown();
   }
 
   void StartConverter(kavex::sim::SimOptions options = {}) {
     const std::string path = sim.start(options);
-    kavex::Link().ComPort->DeviceName = QString::fromStdString(path);
-    kavex::Link().ComPort->BaudRate = 115200;
-    ASSERT_TRUE(kavex::Link().ComPort->Open());
+    kavex::TestSeam(kavex::Link()).ComPort->DeviceName = QString::fromStdString(path);
+    kavex::TestSeam(kavex::Link()).ComPort->BaudRate = 115200;
+    ASSERT_TRUE(kavex::TestSeam(kavex::Link()).ComPort->Open());
     kavex::UseDefaultConfigKey();
     Form1->Offline = 0;
     kavex::Link().SetDataReadOnce(1);
@@ -80,7 +81,7 @@ class TurnTest : public ProgramTest {
   bool PollOnce() {
     kavex::LinkTurn turn = kavex::Link().TryTurn();
     if (!turn) return false;
-    kavex::Link().SetRequest(0x0C, 0x70, 0x02);
+    kavex::TestSeam(kavex::Link()).SetRequest(0x0C, 0x70, 0x02);
     return kavex::Link().SendWait3();
   }
 
@@ -185,7 +186,7 @@ TEST_F(TurnTest, StartOnTheStartScreenDuringAWriteChangesNothing) {
   ASSERT_TRUE(Form1->isVisible());
   QTimer::singleShot(30, Formstart, [&] { user::Click(Form1->Panel1); });
   user::Click(Formstart->Panel9);
-  EXPECT_TRUE(kavex::Link().ComPort->Connected());
+  EXPECT_TRUE(kavex::TestSeam(kavex::Link()).ComPort->Connected());
   EXPECT_EQ(Count(0x22), 307);
   EXPECT_EQ(MessageTexts(), (QStringList{Formstart->MsgConfirmWrite, Formstart->MsgWriteOk}));
 }

@@ -11,6 +11,7 @@
 #include "mainwindow/main.h"
 #include "simulated_converter.h"
 #include "support/core/link_fixture.h"
+#include "support/core/linkseam.h"
 #include "support/program_fixture.h"
 #include "support/road_support.h"
 
@@ -30,15 +31,15 @@ class SimLinkTest : public ProgramTest {
     messages.clear();
   }
   void TearDown() override {
-    if (kavex::Link().ComPort) kavex::Link().ComPort->Close();
+    if (kavex::TestSeam(kavex::Link()).ComPort) kavex::TestSeam(kavex::Link()).ComPort->Close();
     sim.stop();
     ProgramTest::TearDown();
   }
   void StartAndOpen(const SimOptions& options = {}) {
     const std::string path = sim.start(options);
-    kavex::Link().ComPort->DeviceName = QString::fromStdString(path);
-    kavex::Link().ComPort->BaudRate = options.baud;
-    ASSERT_TRUE(kavex::Link().ComPort->Open());
+    kavex::TestSeam(kavex::Link()).ComPort->DeviceName = QString::fromStdString(path);
+    kavex::TestSeam(kavex::Link()).ComPort->BaudRate = options.baud;
+    ASSERT_TRUE(kavex::TestSeam(kavex::Link()).ComPort->Open());
   }
   SimulatedConverter sim;
 };
@@ -72,7 +73,7 @@ TEST_P(LostConnectionTest, HangUpDuringARequestPutsTheWindowOffline) {
   EXPECT_EQ(Form1->Offline, 1);
   EXPECT_EQ(kavex::Link().DataReadOnce(), 0);
   EXPECT_EQ(kavex::Link().FixedComPort(), 0);
-  EXPECT_FALSE(kavex::Link().ComPort->Connected());
+  EXPECT_FALSE(kavex::TestSeam(kavex::Link()).ComPort->Connected());
   // Nothing more is said while the line stays dead; requests fail at once.
   Pump(50);
   SetTx(0x0C, 1, 0);
@@ -99,7 +100,7 @@ TEST_F(SimLinkTest, HangUpWhileIdleIsReportedOnce) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].text, "Error, USB removed...replug and read again ");
   EXPECT_EQ(Form1->Offline, 1);
-  EXPECT_FALSE(kavex::Link().ComPort->Connected());
+  EXPECT_FALSE(kavex::TestSeam(kavex::Link()).ComPort->Connected());
 }
 
 }  // namespace
@@ -122,7 +123,7 @@ class LostLineTest : public RoadTest {
     port_ = dir_.filePath(QStringLiteral("ttyKAVEX0"));
   }
   void TearDown() override {
-    if (kavex::Link().ComPort) kavex::Link().ComPort->Close();
+    if (kavex::TestSeam(kavex::Link()).ComPort) kavex::TestSeam(kavex::Link()).ComPort->Close();
     first.stop();
     second.stop();
     RoadTest::TearDown();

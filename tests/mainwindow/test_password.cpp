@@ -10,6 +10,7 @@
 #include "mainwindow/main.h"
 #include "mainwindow/passwordform1.h"
 #include "simulated_converter.h"
+#include "support/core/linkseam.h"
 #include "support/program_fixture.h"
 
 namespace {
@@ -29,7 +30,7 @@ class PasswordTest : public ProgramTest {
     Formstart->Setlanguage_Deutsch();
   }
   void TearDown() override {
-    if (Formstart && kavex::Link().ComPort) kavex::Link().ComPort->Close();
+    if (Formstart && kavex::TestSeam(kavex::Link()).ComPort) kavex::TestSeam(kavex::Link()).ComPort->Close();
     sim.stop();
     ProgramTest::TearDown();
     ParamImage = TParameterImage{};
@@ -39,9 +40,9 @@ class PasswordTest : public ProgramTest {
   // A converter on the link at 115,200 baud.
   void Connect(const kavex::sim::SimOptions& options = {}) {
     const QString path = QString::fromStdString(sim.start(options));
-    kavex::Link().ComPort->DeviceName = path;
-    kavex::Link().ComPort->BaudRate = 115200;
-    ASSERT_TRUE(kavex::Link().ComPort->Open());
+    kavex::TestSeam(kavex::Link()).ComPort->DeviceName = path;
+    kavex::TestSeam(kavex::Link()).ComPort->BaudRate = 115200;
+    ASSERT_TRUE(kavex::TestSeam(kavex::Link()).ComPort->Open());
     sim.clearRequestLog();
   }
 
@@ -163,6 +164,7 @@ TEST_F(PasswordTest, TwoIdenticalRequestsLowByteFirstAtLeast100MsApartThenImageA
     // The password does not stay behind in the link's buffers and trace.
     EXPECT_TRUE(kavex::Link().HexTrace().isEmpty());
     EXPECT_EQ(kavex::Link().TxBuffer()[1] | kavex::Link().TxBuffer()[2], 0);
+    for (std::uint8_t b : kavex::Link().LastReply().bytes) EXPECT_EQ(b, 0);
   }
 }
 
@@ -218,7 +220,7 @@ TEST_F(PasswordTest, NoAnswerToTheSecondRequestIsAFailureAndTheImageKeepsItsPass
       sim.clearFaults();
       sim.addFault({.when = kavex::sim::Fault::When::NthRequest, .match = 2, .what = kavex::sim::Fault::What::NoReply});
     } else {
-      kavex::Link().ComPort->Close();
+      kavex::TestSeam(kavex::Link()).ComPort->Close();
     }
     ParamImage.General.Options.Password = 0;
     Formstart->ShowPasswordState();

@@ -26,6 +26,7 @@
 #include "production/umformertest0743.h"
 #include "simulated_converter.h"
 #include "support/block_ranges.h"
+#include "support/core/linkseam.h"
 #include "support/file_messages.h"
 #include "support/program_fixture.h"
 #include "support/user_input.h"
@@ -49,9 +50,9 @@ class WriteTest : public ProgramTest {
     kavex::sim::SimOptions options;
     options.demoMemory = false;  // a converter of zeros: every written block shows
     const std::string path = sim.start(options);
-    kavex::Link().ComPort->DeviceName = QString::fromStdString(path);
-    kavex::Link().ComPort->BaudRate = 115200;
-    ASSERT_TRUE(kavex::Link().ComPort->Open());
+    kavex::TestSeam(kavex::Link()).ComPort->DeviceName = QString::fromStdString(path);
+    kavex::TestSeam(kavex::Link()).ComPort->BaudRate = 115200;
+    ASSERT_TRUE(kavex::TestSeam(kavex::Link()).ComPort->Open());
     kavex::SetActiveConfigKey({kavex::kConfigKeyDefault[0], kavex::kConfigKeyDefault[1]});
     Form1->Offline = 0;
     kavex::Link().SetDataReadOnce(1);
@@ -63,7 +64,7 @@ class WriteTest : public ProgramTest {
     messages.clear();
   }
   void TearDown() override {
-    kavex::Link().ComPort->Close();
+    kavex::TestSeam(kavex::Link()).ComPort->Close();
     sim.stop();
     ParamImage = TParameterImage{};
     kavex::Link().SetDataReadOnce(0);
@@ -409,8 +410,8 @@ TEST_F(WriteTest, EveryFaultEndsTheWriteAndKeepsTheNotice) {
     SCOPED_TRACE(c.name);
     // A converter that said nothing at all put the line down: connected
     // again for the next case.
-    if (!kavex::Link().ComPort->Connected()) {
-      ASSERT_TRUE(kavex::Link().ComPort->Open());
+    if (!kavex::TestSeam(kavex::Link()).ComPort->Connected()) {
+      ASSERT_TRUE(kavex::TestSeam(kavex::Link()).ComPort->Open());
     }
     kavex::Link().SetDataReadOnce(1);
     Form1->Offline = 0;
@@ -442,7 +443,7 @@ TEST_F(WriteTest, EveryFaultEndsTheWriteAndKeepsTheNotice) {
     // next read or write looks for it again.
     EXPECT_EQ(Form1->Offline, c.silent ? 1 : 0);
     EXPECT_EQ(kavex::Link().DataReadOnce(), c.silent ? 0 : 1);
-    EXPECT_EQ(kavex::Link().ComPort->Connected(), !c.silent);
+    EXPECT_EQ(kavex::TestSeam(kavex::Link()).ComPort->Connected(), !c.silent);
 
     // The blocks before the failing one are in the converter; the write
     // stopped at it.
@@ -506,7 +507,7 @@ TEST_F(WriteTest, SingleCurveWrite) {
   ASSERT_EQ(MessageTexts(), QStringList{Formstart->MsgSystemOffline});
   EXPECT_EQ(messages[0].caption, Formstart->MsgWriteNotPossible);
   EXPECT_TRUE(Formkennlinien->ProgressBar1->isHidden());
-  ASSERT_TRUE(kavex::Link().ComPort->Open());
+  ASSERT_TRUE(kavex::TestSeam(kavex::Link()).ComPort->Open());
 
   // Slots outside 1..16 write nothing.
   for (int slot : {0, 17, -3}) {

@@ -9,12 +9,13 @@
 #include "link/converterlink.h"
 #include "monitor/startstoppanel.h"
 #include "simulated_converter.h"
+#include "support/core/linkseam.h"
 #include "support/program_fixture.h"
 
 class MonitorSimTest : public ProgramTest {
  protected:
   void TearDown() override {
-    if (kavex::HasLink() && kavex::Link().ComPort) kavex::Link().ComPort->Close();
+    if (kavex::HasLink() && kavex::TestSeam(kavex::Link()).ComPort) kavex::TestSeam(kavex::Link()).ComPort->Close();
     sim.stop();
     ProgramTest::TearDown();
     kavex::StartStopPanel::TickIntervalMs = 100;
@@ -24,7 +25,7 @@ class MonitorSimTest : public ProgramTest {
     kavex::sim::SimOptions options;
     options.typeCode = type;
     path = QString::fromStdString(sim.start(options));
-    kavex::TComPort* com = kavex::Link().ComPort;
+    kavex::TComPort* com = kavex::TestSeam(kavex::Link()).ComPort;
     com->DeviceName = path;
     com->BaudRate = 115200;
     com->DataBits = 8;

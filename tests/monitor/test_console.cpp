@@ -21,6 +21,7 @@
 #include "monitor_sim_fixture.h"
 #include "services/messages.h"
 #include "services/services.h"
+#include "support/core/linkseam.h"
 #include "support/file_messages.h"
 #include "support/file_size_limit.h"
 
@@ -89,7 +90,7 @@ class ConsoleTest : public MonitorSimTest {
     options.typeCode = type;
     options.baud = 9600;
     path = QString::fromStdString(sim.start(options));
-    kavex::TComPort* com = kavex::Link().ComPort;
+    kavex::TComPort* com = kavex::TestSeam(kavex::Link()).ComPort;
     com->DeviceName = path;
     com->BaudRate = 9600;
     ASSERT_TRUE(com->Open());
@@ -397,7 +398,7 @@ TEST_F(ConsoleTest, AfterAChangeOfConverterOnlyWhatTheNewOneAnswersShows) {
   Formdebug->Close();
 
   // The converter is replaced by an 0745, whose console reads no I/O and no speed.
-  kavex::Link().ComPort->Close();
+  kavex::TestSeam(kavex::Link()).ComPort->Close();
   sim.stop();
   Connect("0745");
   Open(Formdebug);

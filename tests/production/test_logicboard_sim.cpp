@@ -22,6 +22,7 @@
 #include "production/test0873.h"
 #include "production/test0918.h"
 #include "production/testfile.h"
+#include "support/core/linkseam.h"
 #include "support/file_messages.h"
 #include "support/road_support.h"
 
@@ -61,7 +62,7 @@ class LogicBoardTest : public road::RoadTest {
   }
   void TearDown() override {
     watchdog_.stop();
-    if (kavex::HasLink() && kavex::Link().ComPort) kavex::Link().ComPort->Close();
+    if (kavex::HasLink() && kavex::TestSeam(kavex::Link()).ComPort) kavex::TestSeam(kavex::Link()).ComPort->Close();
     sim.stop();
     kavex::TestBoardForm::TimeScale = 1.0;
     QDir::setCurrent(oldDir_);
@@ -438,9 +439,9 @@ TEST_F(LogicBoardTest, TheShippedTestFilesLoadAndGoThroughTheWriteReadTest) {
 TEST_F(LogicBoardTest, WithoutABoardActivationSaysSoAndTestsShowTheRs232Message) {
   road::SilentPty silent;
   kavex::Link().TypeCode = QStringLiteral("0873");
-  kavex::Link().ComPort->DeviceName = silent.path();
-  kavex::Link().ComPort->BaudRate = 9600;
-  ASSERT_TRUE(kavex::Link().ComPort->Open());
+  kavex::TestSeam(kavex::Link()).ComPort->DeviceName = silent.path();
+  kavex::TestSeam(kavex::Link()).ComPort->BaudRate = 9600;
+  ASSERT_TRUE(kavex::TestSeam(kavex::Link()).ComPort->Open());
   InWindow(Testform0873, Formstart->Test08731, [&] {
     EXPECT_TRUE(Shown(QStringLiteral("Logikplatte nicht gefunden !!")));
     messages.clear();
@@ -459,8 +460,8 @@ class SecondFamilyTest : public LogicBoardTest {
     const QString path = StartBoard("0918");
     UsePorts({silent1.path(), silent2.path(), path});
     path_ = path;
-    kavex::Link().ComPort->DeviceName = path;
-    ASSERT_TRUE(kavex::Link().ComPort->Open());
+    kavex::TestSeam(kavex::Link()).ComPort->DeviceName = path;
+    ASSERT_TRUE(kavex::TestSeam(kavex::Link()).ComPort->Open());
     WriteTestFile("Test0918.ps5", "BOARD918");
   }
   road::SilentPty silent1;
@@ -638,7 +639,7 @@ TEST_F(SecondFamilyTest, NoBoardOnAnyPortSaysSo) {
   kavex::Link().TypeCode = QStringLiteral("0918");
   InWindow(Testform0918, Formstart->Test09181, [&] {
     EXPECT_TRUE(Shown(Formstart->MsgNoConverterFound));
-    EXPECT_FALSE(kavex::Link().ComPort->Connected());
+    EXPECT_FALSE(kavex::TestSeam(kavex::Link()).ComPort->Connected());
   });
 }
 

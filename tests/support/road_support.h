@@ -21,6 +21,7 @@
 #include "production/test0873.h"
 #include "production/test0918.h"
 #include "simulated_converter.h"
+#include "support/core/linkseam.h"
 #include "support/program_fixture.h"
 #include "support/user_input.h"
 
@@ -59,7 +60,7 @@ class RoadTest : public ProgramTest {
   }
   // Opens the link's port on `path` at `baud` 8N1, as a probe leaves it.
   static void OpenLinkPort(const QString& path, int baud) {
-    kavex::TComPort* port = kavex::Link().ComPort;
+    kavex::TComPort* port = kavex::TestSeam(kavex::Link()).ComPort;
     port->DeviceName = path;
     port->BaudRate = baud;
     port->DataBits = 8;
