@@ -17,13 +17,13 @@ KAVEX_BENCH(read_traffic) {
   bool configOk = false;
   const auto m = bench.Measure([&] {
     kavex::TestSeam(kavex::Link()).SetRequest(0x10, kavex::ActiveConfigKey()[0], kavex::ActiveConfigKey()[1]);
-    configOk = kavex::Link().SendWaitAck() && kavex::TestSeam(kavex::Link()).ReplyFrame[0] == 0xD0;
+    configOk = kavex::TestSeam(kavex::Link()).SendWaitAck() && kavex::TestSeam(kavex::Link()).ReplyFrame[0] == 0xD0;
     if (!configOk) return;
     for (int b = 0; b < kBlocks; ++b) {
       kavex::TestSeam(kavex::Link()).SetReplyComplete(0);
       kavex::TestSeam(kavex::Link())
           .SetRequest(0x23, static_cast<std::uint8_t>(b & 0xFF), static_cast<std::uint8_t>(b >> 8));
-      kavex::Link().SendWaitAck();
+      kavex::TestSeam(kavex::Link()).SendWaitAck();
       const bool complete =
           kavex::Link().WaitFor([] { return kavex::Link().ReplyComplete() == 1; }, 1000, 33 - kavex::Link().RxCount());
       if (!complete || kavex::TestSeam(kavex::Link()).ReplyFrame[0] != 'J') ++failedBlocks;

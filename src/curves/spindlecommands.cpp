@@ -143,7 +143,7 @@ bool SpindleCommands::SendOneByte(std::uint8_t command) {
 }
 
 void SpindleCommands::SendQueuedStops() {
-  while (queuedStops_ > 0 && !kavex::Link().LinkBusy) {
+  while (queuedStops_ > 0 && !kavex::Link().LinkBusy()) {
     --queuedStops_;
     if (!SendOneByte(CmdStopSpindle)) NoResponse();
     if (queuedStops_ > 0) Sleep(kStopSpacingMs);
@@ -151,7 +151,7 @@ void SpindleCommands::SendQueuedStops() {
 }
 
 void SpindleCommands::RetryQueuedStops() {
-  if (queuedStops_ > 0 && kavex::Link().LinkBusy) {
+  if (queuedStops_ > 0 && kavex::Link().LinkBusy()) {
     QTimer::singleShot(1, &guard_, [this] { RetryQueuedStops(); });
     return;
   }
@@ -168,7 +168,7 @@ void SpindleCommands::startspindel() {
 }
 
 void SpindleCommands::stopspindel() {
-  if (kavex::Link().LinkBusy) {
+  if (kavex::Link().LinkBusy()) {
     // A request of the running sequence waits for its answer: the stop goes
     // out as soon as that wait ends, never dropped.
     ++queuedStops_;

@@ -21,18 +21,18 @@ namespace kavex {
 // the link is free for the stop's own requests by then.
 class LinkClaim {
  public:
-  explicit LinkClaim(ConverterLink& f) : f_(f), taken_(!f.LinkBusy) {
+  explicit LinkClaim(ConverterLink& f) : f_(f), taken_(!f.linkBusy_) {
     if (!taken_) {
-      ++f_.BusyRefusals;
+      ++f_.busyRefusals_;
       return;
     }
-    f_.LinkBusy = true;
+    f_.linkBusy_ = true;
     f_.PortFailed = false;
     f_.waitCut_ = false;
   }
   ~LinkClaim() {
     if (!taken_) return;
-    f_.LinkBusy = false;
+    f_.linkBusy_ = false;
     f_.pollerRequestOut_ = false;
     if (!f_.waitCut_) return;
     DeliverStops();
@@ -257,8 +257,8 @@ bool ConverterLink::WaitFor(const std::function<bool()>& done, int timeoutMs, in
 
 void ConverterLink::EnumerateComPorts() {
   // Opening and closing ports under an exchange in progress would cut it off.
-  if (LinkBusy) {
-    ++BusyRefusals;
+  if (linkBusy_) {
+    ++busyRefusals_;
     return;
   }
   comPorts_.clear();
@@ -324,14 +324,14 @@ void ConverterLink::Comm1RxChar(int count) {
 int ConverterLink::ReceiveBytes(const std::uint8_t* bytes, int n) {
   n = std::clamp(n, 0, kMaxReadPerEvent);
   int received = n;
-  BytesReceived += static_cast<std::uint64_t>(n);
+  bytesReceived_ += static_cast<std::uint64_t>(n);
 
   if (bulkReceiveMode_) {
     const int start = std::clamp(rxCount_, 0, kBlockBufferSize);
     const int stored = std::min(n, kBlockBufferSize - start);
     if (stored > 0) std::memcpy(blockBuffer_.get() + start, bytes, std::size_t(stored));
     rxCount_ = start + stored;
-    RxDropped = AddCapped(RxDropped, n - stored);
+    rxDropped_ = AddCapped(rxDropped_, n - stored);
     if (rxCount_ >= kBulkBlockSize) {
       bulkBlockComplete_ = true;
       bulkCount_ = rxCount_;
@@ -352,7 +352,7 @@ int ConverterLink::ReceiveBytes(const std::uint8_t* bytes, int n) {
     }
   } else if (n > 0) {
     const int kept = std::min(n, kMaxKeptPerEvent);
-    RxDropped = AddCapped(RxDropped, n - kept);
+    rxDropped_ = AddCapped(rxDropped_, n - kept);
     received = kept;
     ByteReceived = 1;
     if (rxCount_ < 0) rxCount_ = 0;
@@ -534,7 +534,7 @@ void ConverterLink::SettleLine(bool urgent) {
   // The serial terminal's own requests take the line as it is: what comes
   // shows in its trace.
   if (TraceMode == 1 && !PollerTurn()) return;
-  const std::uint64_t before = BytesReceived;
+  const std::uint64_t before = bytesReceived_;
   if (unsettled_ && !urgent && (unsettledAny_ || std::memcmp(unsettledRequest_, txBuffer_, kTxBufferSize) != 0)) {
     // The last request went unanswered and this one asks something else:
     // its late reply must not pass for this one's. Wait until the line has
@@ -542,12 +542,12 @@ void ConverterLink::SettleLine(bool urgent) {
     // few times over while bytes keep coming; a stop ends this at once.
     const int quietMs = std::clamp(unsettledTimeoutMs_, 10, 100);
     for (int round = 0; round < 3 && !PortFailed && !waitCut_; ++round) {
-      const std::uint64_t mark = BytesReceived;
+      const std::uint64_t mark = bytesReceived_;
       QElapsedTimer clock;
       clock.start();
       RunWait(
           *this, [] { return false; }, quietMs, clock, 1);
-      if (BytesReceived == mark) break;
+      if (bytesReceived_ == mark) break;
     }
   }
   if (!urgent) {
@@ -563,7 +563,7 @@ void ConverterLink::SettleLine(bool urgent) {
     waiting = ComPort->InputCount();
   }
   if (waiting > 0) ComPort->ClearInput();
-  lateBytesDropped_ += int(BytesReceived - before) + std::max(0, waiting);
+  lateBytesDropped_ += int(bytesReceived_ - before) + std::max(0, waiting);
 }
 
 // ---- the link object ------------------------------------------------------------
@@ -586,7 +586,7 @@ ConverterLink::ConverterLink(QObject* parent)
   connect(ComPort, &TComPort::RxChar, this, &ConverterLink::Comm1RxChar);
   connect(ComPort, &TComPort::Error, this, &ConverterLink::Comm1Error);
   ComPort->BeforeWrite = [this](const std::uint8_t*, int) {
-    if (!TurnHeld()) ++SendsOutsideTurn;
+    if (!TurnHeld()) ++sendsOutsideTurn_;
   };
   // The window kit reports a user's stop during a wait, and sequences lend
   // the link between their requests (common/eventpump.h).
@@ -666,7 +666,7 @@ LinkTurn ConverterLink::TryTurn() {
   if (Take(Holder::Poll)) return LinkTurn(this, false);
   // A sequence between two of its requests lends its turn, one poller at a
   // time, never into a request of its own.
-  if (lendDepth_ > 0 && holder_ == Holder::Command && !borrowed_ && !LinkBusy) {
+  if (lendDepth_ > 0 && holder_ == Holder::Command && !borrowed_ && !linkBusy_) {
     borrowed_ = true;
     return LinkTurn(this, true);
   }

@@ -111,12 +111,12 @@ class ConverterLink : public QObject {
   // Milliseconds the last measured one-byte request waited for its answer.
   int ResponseTime = 0;
   // Set while a primitive waits; another request during the wait is refused.
-  bool LinkBusy = false;
+  bool LinkBusy() const { return linkBusy_; }
   // Requests refused because the link was busy (diagnostics).
-  int BusyRefusals = 0;
+  int BusyRefusals() const { return busyRefusals_; }
   // Requests sent while no operation held a turn (a fault of the caller;
   // tests read it).
-  int SendsOutsideTurn = 0;
+  int SendsOutsideTurn() const { return sendsOutsideTurn_; }
   // Set by the port error handler when a port operation failed (the user has
   // been told); cleared by every primitive and WaitFor at its start. A caller
   // whose request failed with this set ends without a message of its own.
@@ -124,11 +124,11 @@ class ConverterLink : public QObject {
   // Received bytes the receive handler dropped: those beyond 127 in one
   // normal-mode receive event and those beyond the end of BlockBuffer in
   // bulk mode.
-  int RxDropped = 0;
+  int RxDropped() const { return rxDropped_; }
   // Every byte the receive handler was given since the program started: a
   // caller that notes it before a request sees whether the converter said
   // anything at all.
-  std::uint64_t BytesReceived = 0;
+  std::uint64_t BytesReceived() const { return bytesReceived_; }
 
   // ---- the request, the block buffer and the receive state --------------------
   // The three request bytes the last request sent. They stay as they are
@@ -195,9 +195,10 @@ class ConverterLink : public QObject {
   LinkReply WriteWord(std::uint8_t command, std::uint16_t word) { return Exchange(req::Word(command, word)); }
   // The speed set-point [01 low high].
   bool SetSpeed(std::uint16_t value) { return static_cast<bool>(WriteWord(kCmdSetSpeed, value)); }
-  // A command byte alone: bytes 1 and 2 of the request stay as the previous
-  // request left them (the converter takes some commands with whatever
-  // follows them). Three bytes back.
+  // A command byte, alone or as byte 0 of a three-byte request (`form`)
+  // whose bytes 1 and 2 stay as the previous request left them (the
+  // converter takes some commands with whatever follows them). Three bytes
+  // back.
   enum class CommandForm {
     OneByte,     // only the command goes out
     ThreeBytes,  // the command as byte 0 of a three-byte request
@@ -300,20 +301,7 @@ class ConverterLink : public QObject {
   // `answerMs`, 100 ms cap), whatever it asks.
   void NoteWrittenWithoutWait(int answerMs);
 
-  // ---- request primitives ----------------------------------------------------------
-  bool SendIdentRequest();
-  bool SendWaitOldIdent();
-  bool SendWait3();
-  bool SendWait3Timeout(int timeoutMs);
-  // Writes `size` bytes of a boot-loader page and waits as SendWait3Timeout.
-  bool SendBootPage(int timeoutMs, const std::uint8_t* page, int size = 130);
-  bool SendByteWait3();
-  bool SendWaitAck();
-  bool SendWaitAny10s();
-  bool SendByteMeasure();
-  bool SendByteMeasureFast();
-  bool SendWaitFrame24(int timeoutMs);
-  bool SendWaitFrame3(int timeoutMs);
+  // ---- waits and block data ---------------------------------------------------------
   // The wait that every primitive uses, for callers that wait on their own
   // (for example for ReplyComplete after SendWaitAck): runs window messages,
   // the receive handler among them, until done() holds, the port fails or
@@ -431,6 +419,21 @@ class ConverterLink : public QObject {
   void SetBulkReceiveMode(bool on) { bulkReceiveMode_ = on; }
   void SetBulkBlockComplete(bool v) { bulkBlockComplete_ = v; }
   void SetBulkCount(int count) { bulkCount_ = count; }
+  // The request primitives: each sends the request set above and waits as
+  // its name says. The whole exchanges above are built on them.
+  bool SendIdentRequest();
+  bool SendWaitOldIdent();
+  bool SendWait3();
+  bool SendWait3Timeout(int timeoutMs);
+  // Writes `size` bytes of a boot-loader page and waits as SendWait3Timeout.
+  bool SendBootPage(int timeoutMs, const std::uint8_t* page, int size = 130);
+  bool SendByteWait3();
+  bool SendWaitAck();
+  bool SendWaitAny10s();
+  bool SendByteMeasure();
+  bool SendByteMeasureFast();
+  bool SendWaitFrame24(int timeoutMs);
+  bool SendWaitFrame3(int timeoutMs);
 
   friend bool BeginRequest(ConverterLink& f, const std::uint8_t* data, int count, bool clearFrame);
   friend void NoteOutcome(ConverterLink& f, bool answered, int timeoutMs);
@@ -477,6 +480,11 @@ class ConverterLink : public QObject {
   std::unique_ptr<std::uint8_t[]> rxBuffer_;
   int rxCount_ = 0;
   int exchangeBytes_ = 0;
+  bool linkBusy_ = false;
+  int busyRefusals_ = 0;
+  int sendsOutsideTurn_ = 0;
+  int rxDropped_ = 0;
+  std::uint64_t bytesReceived_ = 0;
   std::uint8_t replyComplete_ = 0;
   QString hexTrace_;
   bool bulkReceiveMode_ = false;

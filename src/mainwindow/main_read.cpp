@@ -110,7 +110,7 @@ void TFormstart::ReadMemory() {
 
   // A converter that stopped answering altogether is gone from the line:
   // the next read searches for it again instead of asking it once more.
-  std::uint64_t bytesBefore = link.BytesReceived;
+  std::uint64_t bytesBefore = link.BytesReceived();
   const auto failed = [&](const QString& message) {
     if (ConverterSilentSince(bytesBefore)) link.LineLost();
     // When the port itself failed, its error has been reported already.
@@ -125,7 +125,7 @@ void TFormstart::ReadMemory() {
   }
 
   for (int b = 0; b < kavex::kBlockCount; ++b) {
-    bytesBefore = link.BytesReceived;
+    bytesBefore = link.BytesReceived();
     if (!link.ReadBlock(b, kavex::Link().BlockBuffer() + static_cast<std::size_t>(b) * kavex::kBlockSize)) {
       failed(MsgReadBlockError);
       return;

@@ -54,7 +54,7 @@ int WriteBlockList(TFormstart& f, const TParameterImage& image, const std::vecto
   for (std::size_t i = 0; i < blocks.size(); ++i) {
     const int b = blocks[i];
     const auto src = kavex::ImageBlock(image, b);
-    const std::uint64_t bytesBefore = f.Link().BytesReceived;
+    const std::uint64_t bytesBefore = f.Link().BytesReceived();
     if (!f.Link().WriteBlock(b, src.data(), [&] { progress(b); }, headers)) {
       // Whether the converter took this block is not known.
       f.ConverterBlockKnown[static_cast<std::size_t>(b)] = false;
@@ -178,7 +178,7 @@ void RunMainWrite(TFormstart& f, WriteKind kind) {
     f.SetReadWriteButtonsEnabled(true);
   };
 
-  const std::uint64_t bytesBefore = f.Link().BytesReceived;
+  const std::uint64_t bytesBefore = f.Link().BytesReceived();
   if (!f.Link().EnterConfigMode()) {
     fail(f.MsgConfigModeFailed, -1, f.ConverterSilentSince(bytesBefore));
     return;

@@ -341,7 +341,7 @@ void ServiceConsole::Panel4Click() {
 }
 
 void ServiceConsole::SendStopNow() {
-  if (Link().LinkBusy) {
+  if (Link().LinkBusy()) {
     // Inside the wait of another operation: as soon as it has ended.
     SendStopAfterOperation();
     return;

@@ -499,7 +499,7 @@ void TForm8::Timer1Timer() {
 
 void TForm8::Sample() {
   const int resets = resets_;
-  const int refusals = Link().BusyRefusals;
+  const int refusals = Link().BusyRefusals();
   const bool newer = types::NewerRegisterMap(Link().TypeCode);
   const varset::VariableAddresses rows = VariableAddresses;
   dtl::TDataLogSample next = SampleBlock.Samples[SampleIndex];
@@ -540,7 +540,7 @@ void TForm8::Sample() {
     }
   }
   // A request the link refused, or a Reset meanwhile: this tick recorded nothing.
-  if (Link().BusyRefusals != refusals || resets_ != resets) return;
+  if (Link().BusyRefusals() != refusals || resets_ != resets) return;
   const std::uint32_t now = Ticks();
   const std::uint32_t diff = now - TickRef;
   TickRef = now;

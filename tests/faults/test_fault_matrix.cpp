@@ -714,7 +714,7 @@ TEST_P(FaultMatrix, EndsSoundly) {
   // Which way the cell ended, for the test report.
   RecordProperty("outcome", succeeded ? "success" : "failure reported");
   EXPECT_FALSE(kavex::Link().TurnHeld());
-  EXPECT_FALSE(kavex::Link().LinkBusy);
+  EXPECT_FALSE(kavex::Link().LinkBusy());
   EXPECT_TRUE(ButtonsEnabled());
   EXPECT_FALSE(kavex::Link().BulkReceiveMode());
   if (HasFailure()) return;

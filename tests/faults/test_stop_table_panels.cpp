@@ -398,7 +398,7 @@ class StopTablePanelsTest : public road::RoadTest, public ::testing::WithParamIn
         mark = sim.requestLog().size();
         StopWhen(
             [this, mark] {
-              return sim.requestLog().size() > mark + 1 && !kavex::Link().LinkBusy && !kavex::Link().TurnHeld();
+              return sim.requestLog().size() > mark + 1 && !kavex::Link().LinkBusy() && !kavex::Link().TurnHeld();
             },
             window, button);
         break;
@@ -431,7 +431,7 @@ class StopTablePanelsTest : public road::RoadTest, public ::testing::WithParamIn
     // The first cycle after the activation has switched everything off.
     ASSERT_TRUE(WaitUntil([this] { return SentSince(0, 0x2C) && !kavex::Link().TurnHeld(); }));
     // The DC link on first.
-    const auto switchedOn = [this] { return SentSince(0, 0x05) && !kavex::Link().LinkBusy; };
+    const auto switchedOn = [this] { return SentSince(0, 0x05) && !kavex::Link().LinkBusy(); };
     std::size_t mark = 0;
     switch (GetParam().moment) {
       case Moment::SetValuePending:
@@ -455,7 +455,7 @@ class StopTablePanelsTest : public road::RoadTest, public ::testing::WithParamIn
         mark = sim.requestLog().size();
         StopWhen(
             [this, mark] {
-              return sim.requestLog().size() > mark + 1 && !kavex::Link().LinkBusy && !kavex::Link().TurnHeld();
+              return sim.requestLog().size() > mark + 1 && !kavex::Link().LinkBusy() && !kavex::Link().TurnHeld();
             },
             &f, button);
         break;

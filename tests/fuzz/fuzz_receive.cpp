@@ -173,7 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int before = traceEvents;
     lastCountLine.clear();
     lastHexLine.clear();
-    const int droppedBefore = link->RxDropped;
+    const int droppedBefore = link->RxDropped();
     const int bulkBefore = m.count;
     const int taken = link->ReceiveBytes(event, n);
     // Dropped bytes are counted (normal mode beyond 127 an event, bulk mode
@@ -181,7 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const long long dropped = mode == 0   ? n - std::min(n, 127)
                               : mode == 2 ? n - std::min(n, kavex::kBlockBufferSize - bulkBefore)
                                           : 0;
-    FUZZ_CHECK(link->RxDropped == std::min<long long>(std::numeric_limits<int>::max(), droppedBefore + dropped));
+    FUZZ_CHECK(link->RxDropped() == std::min<long long>(std::numeric_limits<int>::max(), droppedBefore + dropped));
 
     if (mode == 2) {
       FUZZ_CHECK(taken == n);

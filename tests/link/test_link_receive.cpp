@@ -97,7 +97,7 @@ TEST_P(NormalModeTest, StoresCountsAndFlagsWithinTheFrame) {
   EXPECT_EQ(kavex::Link().ReplyComplete(), c.replyComplete);
   EXPECT_EQ(kavex::Link().ReplyMin3, c.replyMin3);
   EXPECT_EQ(kavex::Link().ByteReceived, 1);
-  EXPECT_EQ(kavex::Link().RxDropped, c.dropped);
+  EXPECT_EQ(kavex::Link().RxDropped(), c.dropped);
   for (int i = c.storedFrom; i < c.storedTo; ++i)
     ASSERT_EQ(kavex::TestSeam(kavex::Link()).ReplyFrame[i], std::uint8_t(all[i])) << "frame index " << i;
   if (c.hexTrace) {
@@ -105,7 +105,7 @@ TEST_P(NormalModeTest, StoresCountsAndFlagsWithinTheFrame) {
   }
   // Nothing beyond the frame was touched and nothing is left waiting.
   EXPECT_EQ(kavex::Link().TraceMode, 0);
-  EXPECT_FALSE(kavex::Link().LinkBusy);
+  EXPECT_FALSE(kavex::Link().LinkBusy());
   EXPECT_EQ(port->InputCount(), 0);
 }
 
@@ -130,9 +130,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A session that drops bytes for days never wraps the count into negative.
 TEST_F(FakeLineTest, TheDroppedCountStopsAtItsLargestValue) {
-  kavex::Link().RxDropped = std::numeric_limits<int>::max() - 10;
+  kavex::TestSeam(kavex::Link()).RxDropped = std::numeric_limits<int>::max() - 10;
   Feed(Pattern(200));
-  EXPECT_EQ(kavex::Link().RxDropped, std::numeric_limits<int>::max());
+  EXPECT_EQ(kavex::Link().RxDropped(), std::numeric_limits<int>::max());
   EXPECT_EQ(kavex::Link().ReplyComplete(), 1);  // the 127 kept bytes are taken as always
 }
 
@@ -199,7 +199,7 @@ TEST_P(BulkModeTest, AppendsToTheBlockBufferWithinItsEnd) {
     EXPECT_EQ(kavex::Link().BulkCount(), c.bulkCount);
   }
   EXPECT_EQ(kavex::Link().RxCount(), c.rxCountAfter);
-  EXPECT_EQ(kavex::Link().RxDropped, c.bytes - c.stored);
+  EXPECT_EQ(kavex::Link().RxDropped(), c.bytes - c.stored);
   EXPECT_EQ(0, std::memcmp(kavex::Link().BlockBuffer() + c.rxCountBefore, bytes.constData(), std::size_t(c.stored)));
   // No flags, no trace in bulk mode.
   EXPECT_EQ(kavex::Link().ByteReceived, 0);
@@ -224,13 +224,13 @@ TEST_F(FakeLineTest, SendWait3AssemblesAReplyArrivingInPieces) {
     AnswerLater(QByteArray("\x34\x12", 2), 15);
   };
   kavex::TestSeam(kavex::Link()).SetRequest(0x0C, 0x08, 0x04);
-  EXPECT_TRUE(kavex::Link().SendWait3());
+  EXPECT_TRUE(kavex::TestSeam(kavex::Link()).SendWait3());
   ASSERT_EQ(written.size(), 1u);
   EXPECT_EQ(written[0], QByteArray("\x0C\x08\x04", 3));
   EXPECT_EQ(kavex::TestSeam(kavex::Link()).ReplyFrame[1] + 256 * kavex::TestSeam(kavex::Link()).ReplyFrame[2], 0x1234);
   EXPECT_EQ(kavex::Link().RxCount(), 0);
   EXPECT_EQ(kavex::Link().ByteReceived, 0);
-  EXPECT_FALSE(kavex::Link().LinkBusy);
+  EXPECT_FALSE(kavex::Link().LinkBusy());
 }
 
 TEST_F(FakeLineTest, SendWaitAckLeavesTheRestOfTheReplyArriving) {
@@ -240,7 +240,7 @@ TEST_F(FakeLineTest, SendWaitAckLeavesTheRestOfTheReplyArriving) {
   };
   kavex::TestSeam(kavex::Link()).SetRequest(0x23, 5, 0);
   kavex::TestSeam(kavex::Link()).SetReplyComplete(0);
-  ASSERT_TRUE(kavex::Link().SendWaitAck());
+  ASSERT_TRUE(kavex::TestSeam(kavex::Link()).SendWaitAck());
   EXPECT_EQ(kavex::Link().ByteReceived, 0);
   EXPECT_TRUE(kavex::Link().WaitFor([] { return kavex::Link().ReplyComplete() == 1; }, 1000));
   EXPECT_EQ(kavex::TestSeam(kavex::Link()).ReplyFrame[0], 'J');
@@ -251,12 +251,12 @@ TEST_F(FakeLineTest, SendWaitFrame3CountsOnlyBytesAfterItsRequest) {
   Feed(Pattern(3));  // an old reply, read before the request
   ASSERT_EQ(kavex::Link().ReplyMin3, 1);
   // No answer to the request: the old bytes do not make it a success.
-  EXPECT_FALSE(kavex::Link().SendWaitFrame3(30));
+  EXPECT_FALSE(kavex::TestSeam(kavex::Link()).SendWaitFrame3(30));
   EXPECT_EQ(kavex::Link().ReplyMin3, 0);
   for (std::uint8_t b : kavex::TestSeam(kavex::Link()).ReplyFrame) ASSERT_EQ(b, 0);
 
   converter = [this](const QByteArray&) { AnswerLater(Pattern(40), 1); };
-  EXPECT_TRUE(kavex::Link().SendWaitFrame3(1000));  // also through a long burst
+  EXPECT_TRUE(kavex::TestSeam(kavex::Link()).SendWaitFrame3(1000));  // also through a long burst
   EXPECT_EQ(kavex::Link().ReplyMin3, 0);
 }
 
@@ -269,30 +269,30 @@ TEST_F(FakeLineTest, ARequestDuringAWaitIsRefusedAndDisturbsNothing) {
   bool timerRan = false, inner = true, innerWait = true;
   QTimer::singleShot(10, link, [&] {
     timerRan = true;
-    EXPECT_TRUE(kavex::Link().LinkBusy);
+    EXPECT_TRUE(kavex::Link().LinkBusy());
     const std::uint8_t saved[3] = {kavex::Link().TxBuffer()[0], kavex::Link().TxBuffer()[1],
                                    kavex::Link().TxBuffer()[2]};
     kavex::TestSeam(kavex::Link()).SetRequestCommand(0x24);
-    inner = kavex::Link().SendByteWait3();
+    inner = kavex::TestSeam(kavex::Link()).SendByteWait3();
     innerWait = kavex::Link().WaitFor([] { return true; }, 100);
     kavex::TestSeam(kavex::Link()).SetRequest(saved[0], saved[1], saved[2]);
   });
   kavex::TestSeam(kavex::Link()).SetRequest(0x0C, 1, 2);
   kavex::TestSeam(kavex::Link()).SetRxCount(0);
-  EXPECT_TRUE(kavex::Link().SendWait3Timeout(1000));
+  EXPECT_TRUE(kavex::TestSeam(kavex::Link()).SendWait3Timeout(1000));
   EXPECT_TRUE(timerRan);
   EXPECT_FALSE(inner);
   EXPECT_FALSE(innerWait);
-  EXPECT_EQ(kavex::Link().BusyRefusals, 2);
+  EXPECT_EQ(kavex::Link().BusyRefusals(), 2);
   ASSERT_EQ(written.size(), 1u);  // nothing sent by the refused request
   EXPECT_EQ(kavex::TestSeam(kavex::Link()).ReplyFrame[0], 0x0C);
   EXPECT_EQ(kavex::TestSeam(kavex::Link()).ReplyFrame[1], 0x11);
   EXPECT_EQ(kavex::TestSeam(kavex::Link()).ReplyFrame[2], 0x22);
-  EXPECT_FALSE(kavex::Link().LinkBusy);
+  EXPECT_FALSE(kavex::Link().LinkBusy());
   // Afterwards the link is free again.
   converter = [this](const QByteArray&) { AnswerLater(QByteArray("$\x01\x00", 3), 1); };
   kavex::TestSeam(kavex::Link()).SetRequestCommand(0x24);
-  EXPECT_TRUE(kavex::Link().SendByteWait3());
+  EXPECT_TRUE(kavex::TestSeam(kavex::Link()).SendByteWait3());
   EXPECT_EQ(written.back(), QByteArray("$"));
 }
 
@@ -302,7 +302,7 @@ TEST_F(FakeLineTest, SendByteMeasureFastTimesTheFirstByte) {
   converter = [this](const QByteArray&) { port->InjectReceived(QByteArray("%\x01\x02", 3)); };
   kavex::TestSeam(kavex::Link()).SetRequestCommand('%');
   kavex::Link().ResponseTime = -1;
-  ASSERT_TRUE(kavex::Link().SendByteMeasureFast());
+  ASSERT_TRUE(kavex::TestSeam(kavex::Link()).SendByteMeasureFast());
   // The time itself depends on the machine's load; that it was measured is
   // what the primitive promises.
   EXPECT_GE(kavex::Link().ResponseTime, 0);
@@ -313,7 +313,7 @@ TEST_F(FakeLineTest, SendByteMeasureFastTimesTheFirstByte) {
 
   converter = nullptr;
   kavex::Link().ResponseTime = -1;
-  EXPECT_FALSE(kavex::Link().SendByteMeasureFast());
+  EXPECT_FALSE(kavex::TestSeam(kavex::Link()).SendByteMeasureFast());
   EXPECT_EQ(kavex::Link().ResponseTime, -1);  // only a success sets it
 }
 
@@ -338,16 +338,16 @@ TEST_P(PortErrorTest, APortErrorDuringAWaitEndsTheRequest) {
   QElapsedTimer clock;
   clock.start();
   kavex::TestSeam(kavex::Link()).SetRequestCommand(0x0C);
-  EXPECT_FALSE(kavex::Link().SendWait3Timeout(10000));
+  EXPECT_FALSE(kavex::TestSeam(kavex::Link()).SendWait3Timeout(10000));
   EXPECT_LT(clock.elapsed(), 5000);  // ended by the failure, not by the time-out
   EXPECT_TRUE(kavex::Link().PortFailed);
-  EXPECT_FALSE(kavex::Link().LinkBusy);
+  EXPECT_FALSE(kavex::Link().LinkBusy());
   ASSERT_EQ(portErrors.size(), 1u);
   EXPECT_EQ(portErrors[0], QString::fromLatin1(c.message));
   EXPECT_EQ(heldWhenTold, std::vector<bool>{false});
   // The port is closed: the next request fails at once, without a message.
   EXPECT_FALSE(port->Connected());
-  EXPECT_FALSE(kavex::Link().SendWait3());
+  EXPECT_FALSE(kavex::TestSeam(kavex::Link()).SendWait3());
   EXPECT_EQ(portErrors.size(), 1u);
 }
 
@@ -369,9 +369,9 @@ TEST_F(FakeLineTest, PrimitivesSendOneOrThreeBytesOrTheBootPage) {
   kavex::TestSeam(kavex::Link()).SetRequest(0x06, 0x07, 0x08);
   std::uint8_t page[130];
   for (int i = 0; i < 130; ++i) page[i] = std::uint8_t(i + 1);
-  kavex::Link().SendByteMeasureFast();
-  kavex::Link().SendWait3Timeout(1);
-  kavex::Link().SendBootPage(1, page);
+  kavex::TestSeam(kavex::Link()).SendByteMeasureFast();
+  kavex::TestSeam(kavex::Link()).SendWait3Timeout(1);
+  kavex::TestSeam(kavex::Link()).SendBootPage(1, page);
   ASSERT_EQ(written.size(), 3u);
   EXPECT_EQ(written[0], QByteArray("\x06", 1));
   EXPECT_EQ(written[1], QByteArray("\x06\x07\x08", 3));
@@ -391,7 +391,7 @@ class RequestWireTest : public FakeLineTest, public ::testing::WithParamInterfac
 TEST_P(RequestWireTest, TheRequestGoesOutAsGiven) {
   kavex::TestSeam(kavex::Link()).SetRequest(0x0C, 0x70, 0x08);  // the request before
   GetParam().set();
-  kavex::Link().SendWait3Timeout(1);
+  kavex::TestSeam(kavex::Link()).SendWait3Timeout(1);
   ASSERT_EQ(written.size(), 1u);
   EXPECT_EQ(Hex(written[0]), Hex(GetParam().wire));
 }
@@ -431,7 +431,7 @@ TEST_F(FakeLineTest, ExchangeBytesCountsWhatCameSinceTheRequest) {
   for (const QByteArray& r : {QByteArray("\x41\x00", 2), QByteArray("\x42", 1), QByteArray("\x43\x01", 2)}) {
     reply = r;
     kavex::TestSeam(kavex::Link()).SetRequestCommand(std::uint8_t(r[0]));
-    ASSERT_TRUE(kavex::Link().SendByteMeasure()) << Hex(r).toStdString();
+    ASSERT_TRUE(kavex::TestSeam(kavex::Link()).SendByteMeasure()) << Hex(r).toStdString();
     EXPECT_EQ(kavex::Link().ExchangeBytes(), int(r.size())) << Hex(r).toStdString();
   }
 }

@@ -75,13 +75,13 @@ TEST_P(PrimitiveTest, SucceedsOnTheReplyAndFailsWithoutIt) {
   ASSERT_TRUE(sim.waitForRequests(1, 1000));
   EXPECT_EQ(sim.requestLogHex().front(), c.sent);
   c.check(*link);
-  EXPECT_FALSE(kavex::Link().LinkBusy);
+  EXPECT_FALSE(kavex::Link().LinkBusy());
 
   sim.clearRequestLog();
   sim.addFault(c.silence);
   c.fill();
   EXPECT_FALSE(c.call(*link));
-  EXPECT_FALSE(kavex::Link().LinkBusy);
+  EXPECT_FALSE(kavex::Link().LinkBusy());
   EXPECT_FALSE(kavex::Link().PortFailed);
   EXPECT_TRUE(portErrors.empty());  // a time-out is the caller's to report
   EXPECT_TRUE(sim.waitForRequests(1, 1000));
@@ -102,46 +102,50 @@ INSTANTIATE_TEST_SUITE_P(
     Primitives, PrimitiveTest,
     ::testing::Values(
         PrimitiveCase{"SendIdentRequest", kavex::sim::Generation::Newer, [] { SetTx(0x06); },
-                      [](kavex::ConverterLink& f) { return f.SendIdentRequest(); }, "06 00 00", kNoReply,
+                      [](kavex::ConverterLink& f) { return kavex::TestSeam(f).SendIdentRequest(); }, "06 00 00",
+                      kNoReply,
                       [](kavex::ConverterLink& f) {
                         EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(kavex::TestSeam(f).ReplyFrame), 4), "0875");
                         EXPECT_EQ(kavex::Link().RxCount(), 0);
                         EXPECT_EQ(f.ByteReceived, 0);
                       }},
         PrimitiveCase{"SendWaitOldIdent", kavex::sim::Generation::Older, [] { SetTx(0x01); },
-                      [](kavex::ConverterLink& f) { return f.SendWaitOldIdent(); }, "01 00 00", kNoReply,
+                      [](kavex::ConverterLink& f) { return kavex::TestSeam(f).SendWaitOldIdent(); }, "01 00 00",
+                      kNoReply,
                       [](kavex::ConverterLink& f) {
                         EXPECT_EQ(kavex::TestSeam(f).ReplyFrame[0], 0xC1);
                         EXPECT_EQ(kavex::Link().RxCount(), 0);
                       }},
         PrimitiveCase{"SendWait3", kavex::sim::Generation::Newer, [] { SetTx(0x0C, 0x08, 0x02); },
-                      [](kavex::ConverterLink& f) { return f.SendWait3(); }, "0C 08 02", kNoReply,
+                      [](kavex::ConverterLink& f) { return kavex::TestSeam(f).SendWait3(); }, "0C 08 02", kNoReply,
                       [](kavex::ConverterLink& f) {
                         EXPECT_EQ(kavex::TestSeam(f).ReplyFrame[0], 0x0C);
                         EXPECT_EQ(kavex::Link().RxCount(), 0);
                         EXPECT_EQ(f.ByteReceived, 0);
                       }},
         PrimitiveCase{"SendWait3Timeout", kavex::sim::Generation::Newer, [] { SetTx(0x01, 0x10, 0x00); },
-                      [](kavex::ConverterLink& f) { return f.SendWait3Timeout(300); }, "01 10 00",
+                      [](kavex::ConverterLink& f) { return kavex::TestSeam(f).SendWait3Timeout(300); }, "01 10 00",
                       Fault{.when = Fault::When::Always, .what = Fault::What::Delay, .value = 600},
                       [](kavex::ConverterLink& f) { EXPECT_EQ(kavex::TestSeam(f).ReplyFrame[0], 0x01); }},
         PrimitiveCase{"SendByteWait3", kavex::sim::Generation::Newer, [] { SetTx('$', 0x55, 0x55); },
-                      [](kavex::ConverterLink& f) { return f.SendByteWait3(); }, "24", kNoReply,
+                      [](kavex::ConverterLink& f) { return kavex::TestSeam(f).SendByteWait3(); }, "24", kNoReply,
                       [](kavex::ConverterLink& f) { EXPECT_EQ(kavex::TestSeam(f).ReplyFrame[0], '$'); }},
         PrimitiveCase{"SendWaitAck", kavex::sim::Generation::Newer,
                       [] { SetTx(0x10, kavex::kConfigKeyDefault[0], kavex::kConfigKeyDefault[1]); },
-                      [](kavex::ConverterLink& f) { return f.SendWaitAck(); }, kConfigRequest.c_str(), kNoReply,
+                      [](kavex::ConverterLink& f) { return kavex::TestSeam(f).SendWaitAck(); }, kConfigRequest.c_str(),
+                      kNoReply,
                       [](kavex::ConverterLink& f) {
                         EXPECT_EQ(kavex::TestSeam(f).ReplyFrame[0], 0xD0);
                         EXPECT_EQ(f.ByteReceived, 0);
                         EXPECT_EQ(kavex::Link().RxCount(), 1);  // keeps counting
                       }},
         PrimitiveCase{"SendByteMeasure", kavex::sim::Generation::Newer, [] { SetTx('%'); },
-                      [](kavex::ConverterLink& f) { return f.SendByteMeasure(); }, "25",
+                      [](kavex::ConverterLink& f) { return kavex::TestSeam(f).SendByteMeasure(); }, "25",
                       Fault{.when = Fault::When::Always, .what = Fault::What::Delay, .value = 4500},
                       [](kavex::ConverterLink&) { EXPECT_EQ(kavex::Link().RxCount(), 0); }},
         PrimitiveCase{"SendWaitFrame3", kavex::sim::Generation::Newer, [] { SetTx(0x0C, 0x06, 0x02); },
-                      [](kavex::ConverterLink& f) { return f.SendWaitFrame3(300); }, "0C 06 02", kNoReply,
+                      [](kavex::ConverterLink& f) { return kavex::TestSeam(f).SendWaitFrame3(300); }, "0C 06 02",
+                      kNoReply,
                       [](kavex::ConverterLink& f) {
                         EXPECT_EQ(kavex::TestSeam(f).ReplyFrame[0], 0x0C);
                         EXPECT_EQ(f.ReplyMin3, 0);
@@ -155,7 +159,7 @@ TEST_F(SimLinkTest, SendByteMeasureTakesTheConvertersAnswerTime) {
   sim.addFault(Fault{.when = Fault::When::Always, .what = Fault::What::Delay, .value = 200});
   kavex::Link().ResponseTime = -1;
   SetTx('%');
-  ASSERT_TRUE(kavex::Link().SendByteMeasure());
+  ASSERT_TRUE(kavex::TestSeam(kavex::Link()).SendByteMeasure());
   EXPECT_GE(kavex::Link().ResponseTime, 200);
   EXPECT_LT(kavex::Link().ResponseTime, 4000);
 }
@@ -168,17 +172,17 @@ TEST_F(SimLinkTest, ALatchedStopRefusesEveryStartUntilTheUserStartsAgain) {
     kavex::Link().LatchStop();
     // The start as one byte, and as the consoles send it at 115,200 baud.
     SetTx(0x24);
-    EXPECT_FALSE(kavex::Link().SendByteWait3());
+    EXPECT_FALSE(kavex::TestSeam(kavex::Link()).SendByteWait3());
     SetTx(0x24, 0x12, 0x34);
-    EXPECT_FALSE(kavex::Link().SendWait3());
+    EXPECT_FALSE(kavex::TestSeam(kavex::Link()).SendWait3());
     // A stop and a read still go out.
     SetTx(0x25);
-    EXPECT_TRUE(kavex::Link().SendByteWait3());
+    EXPECT_TRUE(kavex::TestSeam(kavex::Link()).SendByteWait3());
     SetTx(0x0C, 0x60, 0x08);
-    EXPECT_TRUE(kavex::Link().SendWait3());
+    EXPECT_TRUE(kavex::TestSeam(kavex::Link()).SendWait3());
     kavex::Link().ClearStopLatch();
     SetTx(0x24);
-    EXPECT_TRUE(kavex::Link().SendByteWait3());
+    EXPECT_TRUE(kavex::TestSeam(kavex::Link()).SendByteWait3());
   });
   ASSERT_TRUE(sim.waitForRequests(3, 2000));
   EXPECT_EQ(sim.requestLogHex(), (std::vector<std::string>{"25", "0C 60 08", "24"}));
@@ -196,7 +200,7 @@ TEST_F(SimLinkTest, AReplyThatComesAfterItsTimeOutIsNeverTakenForTheNextRequest)
   sim.addFault({.when = Fault::When::NthRequest, .match = 1, .what = Fault::What::Delay, .value = 160, .times = 1});
   auto read = [](std::uint16_t address, std::uint16_t& value) {
     SetTx(0x0C, std::uint8_t(address & 0xFF), std::uint8_t(address >> 8));
-    if (!kavex::Link().SendWait3()) return false;
+    if (!kavex::TestSeam(kavex::Link()).SendWait3()) return false;
     value =
         std::uint16_t(kavex::TestSeam(kavex::Link()).ReplyFrame[1] | kavex::TestSeam(kavex::Link()).ReplyFrame[2] << 8);
     return true;
@@ -223,7 +227,7 @@ TEST_F(SimLinkTest, ASequenceLendsTheLinkToPollersOnlyBetweenItsRequests) {
     got.push_back(std::string(when) + (turn ? ":lent" : ":refused"));
     if (!turn) return;
     SetTx(0x0C, 0x60, 0x08);
-    EXPECT_TRUE(kavex::Link().SendWait3());
+    EXPECT_TRUE(kavex::TestSeam(kavex::Link()).SendWait3());
   };
   auto atLendPoint = [&](const char* when) {
     QTimer::singleShot(0, [&poll, when] { poll(when); });
@@ -245,13 +249,13 @@ TEST_F(SimLinkTest, ASequenceLendsTheLinkToPollersOnlyBetweenItsRequests) {
     }
     // Back in the sequence's own turn: its request goes out as usual.
     SetTx(0x0C, 0x5C, 0x08);
-    EXPECT_TRUE(kavex::Link().SendWait3());
+    EXPECT_TRUE(kavex::TestSeam(kavex::Link()).SendWait3());
   });
   EXPECT_EQ(got, (std::vector<std::string>{"between:lent", "transaction:refused", "no lend point:refused",
                                            "exclusive:refused"}));
   ASSERT_TRUE(sim.waitForRequests(2, 2000));
   EXPECT_EQ(sim.requestLogHex(), (std::vector<std::string>{"0C 60 08", "0C 5C 08"}));
-  EXPECT_EQ(kavex::Link().SendsOutsideTurn, 0);
+  EXPECT_EQ(kavex::Link().SendsOutsideTurn(), 0);
   EXPECT_FALSE(kavex::Link().TurnHeld());
 }
 
@@ -264,7 +268,7 @@ TEST_F(SimLinkTest, SendWaitFrame24WaitsForTwentyFourBytes) {
   std::memset(kavex::TestSeam(kavex::Link()).ReplyFrame, 0x77, sizeof kavex::TestSeam(kavex::Link()).ReplyFrame);
   kavex::TestSeam(kavex::Link()).SetHexTrace(QStringLiteral("old"));
   SetTx(0x06);
-  ASSERT_TRUE(kavex::Link().SendWaitFrame24(500));
+  ASSERT_TRUE(kavex::TestSeam(kavex::Link()).SendWaitFrame24(500));
   EXPECT_EQ(kavex::Link().RxCount(), 24);
   EXPECT_EQ(kavex::Link().ByteReceived, 0);
   EXPECT_EQ(kavex::TestSeam(kavex::Link()).ReplyFrame[16], 0xA5);
@@ -275,7 +279,7 @@ TEST_F(SimLinkTest, SendWaitFrame24WaitsForTwentyFourBytes) {
   // 16 bytes are not enough.
   sim.clearFaults();
   SetTx(0x06);
-  EXPECT_FALSE(kavex::Link().SendWaitFrame24(200));
+  EXPECT_FALSE(kavex::TestSeam(kavex::Link()).SendWaitFrame24(200));
   EXPECT_EQ(kavex::Link().RxCount(), 16);
 }
 
@@ -287,7 +291,7 @@ TEST_F(SimLinkTest, SendBootPageSendsTheLoadersPage) {
   std::memset(page, 0x0D, 130);
   std::memcpy(page, "\x0C\x01\x00", 3);
   sim.addFault(Fault{.when = Fault::When::Command, .match = 0x0D, .what = Fault::What::NoReply});
-  ASSERT_TRUE(kavex::Link().SendBootPage(500, page));
+  ASSERT_TRUE(kavex::TestSeam(kavex::Link()).SendBootPage(500, page));
   EXPECT_EQ(kavex::TestSeam(kavex::Link()).ReplyFrame[0], 0x0C);
   ASSERT_TRUE(sim.waitForRequests(43, 1000));
   EXPECT_EQ(sim.requestLogHex().front(), "0C 01 00");
@@ -295,7 +299,7 @@ TEST_F(SimLinkTest, SendBootPageSendsTheLoadersPage) {
 
   sim.clearRequestLog();
   std::memset(page, 0x0D, 130);
-  EXPECT_FALSE(kavex::Link().SendBootPage(100, page));
+  EXPECT_FALSE(kavex::TestSeam(kavex::Link()).SendBootPage(100, page));
 }
 
 // Nothing comes over a port that is gone: a wait on it ends at once, also
@@ -313,7 +317,7 @@ TEST_F(SimLinkTest, AWaitOnAPortThatIsGoneEndsAtOnce) {
 TEST_F(SimLinkTest, SendWaitAny10sSucceedsOnTheFirstByte) {
   StartAndOpen();
   SetTx(0x10, 0x00, 0x00);  // a wrong key: refused with one byte
-  ASSERT_TRUE(kavex::Link().SendWaitAny10s());
+  ASSERT_TRUE(kavex::TestSeam(kavex::Link()).SendWaitAny10s());
   EXPECT_EQ(kavex::TestSeam(kavex::Link()).ReplyFrame[0], 'N');
 }
 
@@ -322,12 +326,12 @@ TEST_F(SimLinkTest, BlockRepliesAreCompleteAfterTheAckAndTheWait) {
   // SendWaitAck, then a wait for ReplyComplete that expects the rest.
   StartAndOpen();
   SetTx(0x10, kavex::ActiveConfigKey()[0], kavex::ActiveConfigKey()[1]);
-  ASSERT_TRUE(kavex::Link().SendWaitAck());
+  ASSERT_TRUE(kavex::TestSeam(kavex::Link()).SendWaitAck());
   ASSERT_EQ(kavex::TestSeam(kavex::Link()).ReplyFrame[0], 0xD0);
   for (int b : {0, 255, 256, 306}) {
     kavex::TestSeam(kavex::Link()).SetReplyComplete(0);
     SetTx(0x23, std::uint8_t(b & 0xFF), std::uint8_t(b >> 8));
-    ASSERT_TRUE(kavex::Link().SendWaitAck()) << b;
+    ASSERT_TRUE(kavex::TestSeam(kavex::Link()).SendWaitAck()) << b;
     ASSERT_TRUE(
         kavex::Link().WaitFor([] { return kavex::Link().ReplyComplete() == 1; }, 1000, 33 - kavex::Link().RxCount()))
         << b;
@@ -341,7 +345,7 @@ TEST_F(SimLinkTest, BlockRepliesAreCompleteAfterTheAckAndTheWait) {
   sim.addFault(Fault{.when = Fault::When::Command, .match = 0x23, .what = Fault::What::SilenceAfter, .value = 32});
   kavex::TestSeam(kavex::Link()).SetReplyComplete(0);
   SetTx(0x23, 7, 0);
-  ASSERT_TRUE(kavex::Link().SendWaitAck());
+  ASSERT_TRUE(kavex::TestSeam(kavex::Link()).SendWaitAck());
   EXPECT_FALSE(
       kavex::Link().WaitFor([] { return kavex::Link().ReplyComplete() == 1; }, 300, 33 - kavex::Link().RxCount()));
   EXPECT_EQ(kavex::Link().RxCount(), 32);
@@ -383,7 +387,7 @@ TEST_F(SimLinkTest, PseudoTerminalQuirksAreNoErrors) {
   EXPECT_TRUE(portErrors.empty());
   // Still talking at 8E1 as far as the pseudo-terminal goes.
   SetTx(0x06);
-  EXPECT_TRUE(kavex::Link().SendIdentRequest());
+  EXPECT_TRUE(kavex::TestSeam(kavex::Link()).SendIdentRequest());
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ class LowLatencyTest : public LinkTest {
     port->BaudRate = 115200;
     ASSERT_TRUE(port->Open());
     SetTx(0x06);
-    ASSERT_TRUE(link->SendIdentRequest());
+    ASSERT_TRUE(kavex::TestSeam(*link).SendIdentRequest());
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(kavex::TestSeam(*link).ReplyFrame), 4), "0875");
   }
 

@@ -113,7 +113,7 @@ TEST_F(LineAroundToolsTest, AfterTheSerialTerminalThePortIsOpenAgainAsTheTermina
   kavex::TestSeam(kavex::Link()).ComPort->StopBits = 1;
   kavex::TestSeam(kavex::Link()).ComPort->ApplySettings();
   kavex::TestSeam(kavex::Link()).SetRequest(0x06, 0, 0);
-  kavex::Link().InTurn([] { EXPECT_TRUE(kavex::Link().SendIdentRequest()); });
+  kavex::Link().InTurn([] { EXPECT_TRUE(kavex::TestSeam(kavex::Link()).SendIdentRequest()); });
 }
 
 }  // namespace

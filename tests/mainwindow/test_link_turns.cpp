@@ -82,7 +82,7 @@ class TurnTest : public ProgramTest {
     kavex::LinkTurn turn = kavex::Link().TryTurn();
     if (!turn) return false;
     kavex::TestSeam(kavex::Link()).SetRequest(0x0C, 0x70, 0x02);
-    return kavex::Link().SendWait3();
+    return kavex::TestSeam(kavex::Link()).SendWait3();
   }
 
   kavex::sim::SimulatedConverter sim;

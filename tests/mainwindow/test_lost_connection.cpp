@@ -62,7 +62,7 @@ TEST_P(LostConnectionTest, HangUpDuringARequestPutsTheWindowOffline) {
   kavex::Link().SetFixedComPort(1);
   sim.addFault(Fault{.when = Fault::When::Command, .match = 0x0C, .what = Fault::What::HangUp});
   SetTx(0x0C, 1, 0);
-  kavex::Link().InTurn([] { EXPECT_FALSE(kavex::Link().SendWait3Timeout(3000)); });
+  kavex::Link().InTurn([] { EXPECT_FALSE(kavex::TestSeam(kavex::Link()).SendWait3Timeout(3000)); });
   EXPECT_TRUE(kavex::Link().PortFailed);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].text, QString::fromUtf8(GetParam().report));
@@ -77,7 +77,7 @@ TEST_P(LostConnectionTest, HangUpDuringARequestPutsTheWindowOffline) {
   // Nothing more is said while the line stays dead; requests fail at once.
   Pump(50);
   SetTx(0x0C, 1, 0);
-  kavex::Link().InTurn([] { EXPECT_FALSE(kavex::Link().SendWait3()); });
+  kavex::Link().InTurn([] { EXPECT_FALSE(kavex::TestSeam(kavex::Link()).SendWait3()); });
   EXPECT_EQ(messages.size(), 1u);
 }
 

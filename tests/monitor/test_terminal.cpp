@@ -251,7 +251,7 @@ TEST_F(TerminalTest, HiddenTerminalShowsNoBytes) {
   kavex::Link().TraceMode = 1;  // as while the terminal is open, but it is hidden
   Formcontrol->Memo1->clear();
   kavex::TestSeam(kavex::Link()).SetRequest(0x0C, 0x60, 0x08);
-  kavex::Link().InTurn([] { EXPECT_TRUE(kavex::Link().SendWait3()); });
+  kavex::Link().InTurn([] { EXPECT_TRUE(kavex::TestSeam(kavex::Link()).SendWait3()); });
   EXPECT_TRUE(Formcontrol->Memo2->toPlainText().isEmpty());
   EXPECT_FALSE(Formcontrol->Memo1->toPlainText().contains(QStringLiteral("characters read")));
   kavex::Link().TraceMode = 0;
