@@ -18,6 +18,7 @@
 
 #include "bench.h"
 #include "mainwindow/main.h"
+#include "support/core/linkseam.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ class BareClient {
 KAVEX_BENCH(link_floor) {
   auto& sim = bench.StartConverter();
   // The bare client has the port to itself.
-  kavex::Link().ComPort->Close();
+  kavex::TestSeam(kavex::Link()).ComPort->Close();
   for (int i = 0; i < 1000 && !sim.portClosed(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   BareClient client(sim.path());
   if (!client.ok()) {

@@ -14,13 +14,14 @@
 #include <optional>
 #include <set>
 
-#include "bench.h"
 #include "app/forms.h"
+#include "bench.h"
 #include "mainwindow/help.h"
 #include "mainwindow/main.h"
 #include "platform/filedialog.h"
 #include "platform/form.h"
 #include "platform/msgbox.h"
+#include "support/core/linkseam.h"
 
 namespace kavex::bench {
 
@@ -69,7 +70,7 @@ bool Register(const char* name, BenchFunction function) {
 }
 
 Bench::~Bench() {
-  if (Formstart && kavex::Link().ComPort) kavex::Link().ComPort->Close();
+  if (Formstart && kavex::TestSeam(kavex::Link()).ComPort) kavex::TestSeam(kavex::Link()).ComPort->Close();
   if (sim_) sim_->stop();
 }
 
@@ -81,7 +82,7 @@ kavex::sim::SimOptions Bench::PacedOptions() {
 }
 
 kavex::sim::SimulatedConverter& Bench::StartConverter(const kavex::sim::SimOptions& options) {
-  if (kavex::Link().ComPort) kavex::Link().ComPort->Close();
+  if (kavex::TestSeam(kavex::Link()).ComPort) kavex::TestSeam(kavex::Link()).ComPort->Close();
   if (sim_) sim_->stop();
   sim_ = std::make_unique<kavex::sim::SimulatedConverter>();
   const std::vector<int> before = ThreadIds();
@@ -90,7 +91,7 @@ kavex::sim::SimulatedConverter& Bench::StartConverter(const kavex::sim::SimOptio
   for (int tid : ThreadIds())
     if (std::find(before.begin(), before.end(), tid) == before.end()) simThreads_.push_back(tid);
   sim_->setPortsEnvironment();
-  auto* port = kavex::Link().ComPort;
+  auto* port = kavex::TestSeam(kavex::Link()).ComPort;
   port->DeviceName = QString::fromStdString(path);
   port->BaudRate = options.baud;
   port->DataBits = 8;

@@ -5,26 +5,28 @@
 #include "link/configkeysettings.h"
 #include "link/converterlink.h"
 #include "mainwindow/main.h"
+#include "support/core/linkseam.h"
 
 KAVEX_BENCH(read_traffic) {
   bench.StartConverter();
   constexpr int kBlocks = 307;
   int failedBlocks = 0;
   int receiveEvents = 0;
-  const auto counter = QObject::connect(kavex::Link().ComPort, &kavex::TComPort::RxChar, [&] { ++receiveEvents; });
+  const auto counter =
+      QObject::connect(kavex::TestSeam(kavex::Link()).ComPort, &kavex::TComPort::RxChar, [&] { ++receiveEvents; });
   bool configOk = false;
   const auto m = bench.Measure([&] {
-    kavex::Link().SetRequest(0x10, kavex::ActiveConfigKey()[0], kavex::ActiveConfigKey()[1]);
-    configOk = kavex::Link().SendWaitAck() && kavex::Link().ReplyFrame[0] == 0xD0;
+    kavex::TestSeam(kavex::Link()).SetRequest(0x10, kavex::ActiveConfigKey()[0], kavex::ActiveConfigKey()[1]);
+    configOk = kavex::TestSeam(kavex::Link()).SendWaitAck() && kavex::TestSeam(kavex::Link()).ReplyFrame[0] == 0xD0;
     if (!configOk) return;
     for (int b = 0; b < kBlocks; ++b) {
-      kavex::Link().SetReplyComplete(0);
-      kavex::Link().SetRequest(0x23, static_cast<std::uint8_t>(b & 0xFF), static_cast<std::uint8_t>(b >> 8));
-      kavex::Link().SendWaitAck();
+      kavex::TestSeam(kavex::Link()).SetReplyComplete(0);
+      kavex::TestSeam(kavex::Link())
+          .SetRequest(0x23, static_cast<std::uint8_t>(b & 0xFF), static_cast<std::uint8_t>(b >> 8));
+      kavex::TestSeam(kavex::Link()).SendWaitAck();
       const bool complete =
           kavex::Link().WaitFor([] { return kavex::Link().ReplyComplete() == 1; }, 1000, 33 - kavex::Link().RxCount());
-      if (!complete || kavex::Link().ReplyFrame[0] != 'J')
-        ++failedBlocks;
+      if (!complete || kavex::TestSeam(kavex::Link()).ReplyFrame[0] != 'J') ++failedBlocks;
     }
   });
   QObject::disconnect(counter);

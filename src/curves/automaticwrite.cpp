@@ -29,7 +29,8 @@ std::uint16_t RecordWord(const TCurveRecord& c, int index) {
   return w;
 }
 
-void SetTx(std::uint8_t a, std::uint8_t b, std::uint8_t c) { kavex::Link().SetRequest(a, b, c); }
+// A request keyed with the active configuration key.
+kavex::Request KeyedRequest(std::uint8_t command) { return kavex::req::Keyed(command, kavex::ActiveConfigKey()); }
 
 void WriteError() {
   services::Msg().ShowMsg(services::Msg().MsgWriteBlockError, services::Msg().MsgCaptionError, 0x30);
@@ -69,11 +70,9 @@ void BuildPointBlock(const TCurveRecord& curve, int point, std::uint8_t* out) {
 }
 
 bool EnterAutomaticMode() {
-  SetTx(CmdAutomaticMode, kavex::ActiveConfigKey()[0], kavex::ActiveConfigKey()[1]);
-  const bool ok = kavex::Link().SendWait3();
-  const auto& f = kavex::Link().ReplyFrame;
-  kavex::Link().SetRxCount(0);
-  return ok && f[1] == kavex::ActiveConfigKey()[0] && f[2] == kavex::ActiveConfigKey()[1];
+  const kavex::LinkReply f = kavex::Link().Exchange(KeyedRequest(CmdAutomaticMode));
+  kavex::Link().DropReply();
+  return f && f[1] == kavex::ActiveConfigKey()[0] && f[2] == kavex::ActiveConfigKey()[1];
 }
 
 void AutomaticTransaction(std::uint8_t openCommand, std::uint16_t address, int size, std::uint8_t& replyOk) {
@@ -89,13 +88,13 @@ void AutomaticTransaction(std::uint8_t openCommand, std::uint16_t address, int s
     if (!link.PortFailed && !link.WaitCutByStop()) WriteError();
   };
   kavex::LetUserAct();
-  kavex::Link().SetRxCount(0);
+  kavex::Link().DropReply();
   replyOk = 1;
   // Open.
-  SetTx(openCommand, kavex::ActiveConfigKey()[0], kavex::ActiveConfigKey()[1]);
-  const bool opened = link.SendWaitAck() && link.ReplyFrame[0] == kReplyConfigOk;
+  const kavex::LinkReply opening = link.ExchangeFirst(KeyedRequest(openCommand));
+  const bool opened = opening && opening[0] == kReplyConfigOk;
   if (!opened) {
-    kavex::Link().SetRxCount(0);
+    kavex::Link().DropReply();
     failed();
     replyOk = 0;
   } else {
@@ -107,8 +106,8 @@ void AutomaticTransaction(std::uint8_t openCommand, std::uint16_t address, int s
       const kavex::UnbrokenStep unbroken;
       // Header with the byte address. Its answer must be 'J': a converter
       // that refused the header would take the data for requests.
-      SetTx(CmdWriteBlock, static_cast<std::uint8_t>(address & 0xFF), static_cast<std::uint8_t>(address >> 8));
-      const bool headerOk = link.SendWaitAck() && link.ReplyFrame[0] == kReplyAck;
+      const kavex::LinkReply header = link.ExchangeFirst(kavex::req::WriteBlock(address));
+      const bool headerOk = header && header[0] == kReplyAck;
       if (headerOk && !link.PortFailed) {
         // The data, then the acknowledgement: the first byte after the
         // header's answer.
@@ -117,25 +116,24 @@ void AutomaticTransaction(std::uint8_t openCommand, std::uint16_t address, int s
         if (link.SendBlockBuffer(size)) {
           link.WaitFor([mark] { return kavex::Link().RxCount() > mark; }, kAckWaitMs);
           dataOk =
-              kavex::Link().RxCount() > mark && mark < kavex::kReplyFrameSize && link.ReplyFrame[mark] == kReplyAck;
+              kavex::Link().RxCount() > mark && mark < kavex::kReplyFrameSize && link.LastReply()[mark] == kReplyAck;
         }
       }
     }
     if (!dataOk) {
       failed();
-      kavex::Link().SetRxCount(0);
+      kavex::Link().DropReply();
       replyOk = 0;
       return;  // no close
     }
   }
   // Close; its echo must be exact.
   kavex::LetUserAct();
-  kavex::Link().SetRxCount(0);
-  SetTx(CmdCloseWrite, kavex::ActiveConfigKey()[0], kavex::ActiveConfigKey()[1]);
-  const bool closed = link.SendWait3() && link.ReplyFrame[0] == CmdCloseWrite &&
-                      link.ReplyFrame[1] == kavex::ActiveConfigKey()[0] &&
-                      link.ReplyFrame[2] == kavex::ActiveConfigKey()[1];
-  kavex::Link().SetRxCount(0);
+  kavex::Link().DropReply();
+  const kavex::LinkReply closing = link.Exchange(KeyedRequest(CmdCloseWrite));
+  const bool closed = closing && closing[0] == CmdCloseWrite && closing[1] == kavex::ActiveConfigKey()[0] &&
+                      closing[2] == kavex::ActiveConfigKey()[1];
+  kavex::Link().DropReply();
   if (!closed) {
     failed();
     replyOk = 0;

@@ -121,15 +121,14 @@ void SpindleCommands::NoResponse() const {
   services::Msg().ShowMsg(services::Msg().MsgNoResponse, services::Msg().MsgCaptionError, 0);
 }
 
-bool SpindleCommands::Exchange3(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
+bool SpindleCommands::Exchange3(std::uint8_t command, const std::function<bool()>& send) {
   // Between two requests of a running sequence the user's Stop is taken.
   kavex::LetUserAct();
   // A set speed after the user's stop could start what the stop ended:
   // the window's sequence sends none once its stop button was pressed.
-  skipped_ = a == CmdSetSpeed && AbortFlag != 0;
+  skipped_ = command == CmdSetSpeed && AbortFlag != 0;
   if (skipped_) return false;
-  kavex::Link().SetRequest(a, b, c);
-  const bool ok = kavex::Link().SendWait3();
+  const bool ok = send();
   SendQueuedStops();
   return ok;
 }
@@ -139,14 +138,13 @@ bool SpindleCommands::SendOneByte(std::uint8_t command) {
   // Nor a start; the link refuses any start while the stop is latched.
   skipped_ = command == CmdStartSpindle && AbortFlag != 0;
   if (skipped_) return false;
-  kavex::Link().SetRequestCommand(command);
-  const bool ok = kavex::Link().SendByteWait3();
-  kavex::Link().SetRxCount(0);
+  const bool ok = kavex::Link().SpindleCommand(command, kavex::ConverterLink::CommandForm::OneByte);
+  kavex::Link().DropReply();
   return ok;
 }
 
 void SpindleCommands::SendQueuedStops() {
-  while (queuedStops_ > 0 && !kavex::Link().LinkBusy) {
+  while (queuedStops_ > 0 && !kavex::Link().LinkBusy()) {
     --queuedStops_;
     if (!SendOneByte(CmdStopSpindle)) NoResponse();
     if (queuedStops_ > 0) StopSpacing();
@@ -154,7 +152,7 @@ void SpindleCommands::SendQueuedStops() {
 }
 
 void SpindleCommands::RetryQueuedStops() {
-  if (queuedStops_ > 0 && kavex::Link().LinkBusy) {
+  if (queuedStops_ > 0 && kavex::Link().LinkBusy()) {
     QTimer::singleShot(1, &guard_, [this] { RetryQueuedStops(); });
     return;
   }
@@ -171,7 +169,7 @@ void SpindleCommands::startspindel() {
 }
 
 void SpindleCommands::stopspindel() {
-  if (kavex::Link().LinkBusy) {
+  if (kavex::Link().LinkBusy()) {
     // A request of the running sequence waits for its answer: the stop goes
     // out as soon as that wait ends, never dropped.
     ++queuedStops_;
@@ -204,20 +202,14 @@ void SpindleCommands::StopButton() {
 }
 
 void SpindleCommands::setdrehzahl(int rpm) {
-  std::uint8_t r[3];
-  SetSpeedRequest(rpm, r);
-  if (!Exchange3(r[0], r[1], r[2])) NoResponse();
+  const auto value = static_cast<std::uint16_t>(rpm / 10);
+  if (!Exchange3(CmdSetSpeed, [value] { return kavex::Link().SetSpeed(value); })) NoResponse();
 }
 
 bool SpindleCommands::ReadWord(std::uint16_t address, std::uint16_t& value) {
-  kavex::Link().SetRxCount(0);
-  const bool ok = Exchange3(CmdReadWord, static_cast<std::uint8_t>(address & 0xFF),
-                            static_cast<std::uint8_t>(address >> 8));
-  if (ok) {
-    const auto& f = kavex::Link().ReplyFrame;
-    value = static_cast<std::uint16_t>(f[1] | (f[2] << 8));
-  }
-  kavex::Link().SetRxCount(0);
+  kavex::Link().DropReply();
+  const bool ok = Exchange3(CmdReadWord, [address, &value] { return kavex::Link().ReadWord(address, value); });
+  kavex::Link().DropReply();
   return ok;
 }
 

@@ -102,8 +102,9 @@ class SpindleCommands {
  private:
   // One read-word exchange; false when not answered.
   bool ReadWord(std::uint16_t address, std::uint16_t& value);
-  // Runs a 3-byte request and afterwards the queued stops.
-  bool Exchange3(std::uint8_t a, std::uint8_t b, std::uint8_t c);
+  // Runs the 3-byte exchange `send` (whose command is `command`) and
+  // afterwards the queued stops.
+  bool Exchange3(std::uint8_t command, const std::function<bool()>& send);
   bool SendOneByte(std::uint8_t command);
   void SendQueuedStops();
   void RetryQueuedStops();

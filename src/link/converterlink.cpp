@@ -21,18 +21,18 @@ namespace kavex {
 // the link is free for the stop's own requests by then.
 class LinkClaim {
  public:
-  explicit LinkClaim(ConverterLink& f) : f_(f), taken_(!f.LinkBusy) {
+  explicit LinkClaim(ConverterLink& f) : f_(f), taken_(!f.linkBusy_) {
     if (!taken_) {
-      ++f_.BusyRefusals;
+      ++f_.busyRefusals_;
       return;
     }
-    f_.LinkBusy = true;
+    f_.linkBusy_ = true;
     f_.PortFailed = false;
     f_.waitCut_ = false;
   }
   ~LinkClaim() {
     if (!taken_) return;
-    f_.LinkBusy = false;
+    f_.linkBusy_ = false;
     f_.pollerRequestOut_ = false;
     if (!f_.waitCut_) return;
     DeliverStops();
@@ -47,6 +47,22 @@ class LinkClaim {
  private:
   ConverterLink& f_;
   bool taken_;
+};
+
+// What the link's own helpers outside the class use of its port and receive
+// state.
+struct LinkPrivate {
+  static TComPort* Port(ConverterLink& f) { return f.ComPort; }
+  static void SetRxCount(ConverterLink& f, int count) { f.SetRxCount(count); }
+  // The test mode's frame requests clear the reply frame but keep the trace;
+  // the others the reverse.
+  static void ClearFrame(ConverterLink& f, bool clearFrame) {
+    if (clearFrame) std::memset(f.ReplyFrame, 0, sizeof f.ReplyFrame);
+    else f.SetHexTrace(QString());
+    f.ClearExchangeBytes();
+    f.ByteReceived = 0;
+    f.SetRxCount(0);
+  }
 };
 
 const QString kUsbRemovedReport = QStringLiteral("Error, USB removed...replug and read again ");
@@ -121,10 +137,10 @@ void RunWait(ConverterLink& f, const std::function<bool()>& done, int timeoutMs,
   timer.setSingleShot(true);
   timer.setTimerType(Qt::PreciseTimer);
   QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-  ActiveWait wait{&loop, &done, f.ComPort, std::max(1, expectBytes), !InUnbrokenStep(), &f};
+  ActiveWait wait{&loop, &done, LinkPrivate::Port(f), std::max(1, expectBytes), !InUnbrokenStep(), &f};
   ActiveWait* const outer = currentWait;
   currentWait = &wait;
-  if (wait.expect > 1 && f.ComPort) f.ComPort->SetWakeThreshold(wait.expect);
+  if (wait.expect > 1 && LinkPrivate::Port(f)) LinkPrivate::Port(f)->SetWakeThreshold(wait.expect);
   timer.start(int(left));
   {
     UserInputHold hold;
@@ -133,11 +149,11 @@ void RunWait(ConverterLink& f, const std::function<bool()>& done, int timeoutMs,
     loop.exec(Hooks().holdReleased ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
   }
   currentWait = outer;
-  if (f.ComPort && f.ComPort->WakeThreshold() > 1) {
+  if (LinkPrivate::Port(f) && LinkPrivate::Port(f)->WakeThreshold() > 1) {
     // What arrived short of the threshold belongs to this exchange: take it
     // in now, as it would have been without the threshold.
-    f.ComPort->SetWakeThreshold(1);
-    f.ComPort->PollInput();
+    LinkPrivate::Port(f)->SetWakeThreshold(1);
+    LinkPrivate::Port(f)->PollInput();
   }
   // A port error during the wait is told now, outside it.
   f.ShowPendingReports();
@@ -145,20 +161,10 @@ void RunWait(ConverterLink& f, const std::function<bool()>& done, int timeoutMs,
     // The time is up. Bytes that arrived before the deadline but whose
     // receive event has not run yet (a busy machine) still count: take them
     // in, as the wait would have on its last pass through the messages.
-    if (f.ComPort) f.ComPort->PollInput();
+    if (LinkPrivate::Port(f)) LinkPrivate::Port(f)->PollInput();
     UserInputHold hold;
     QCoreApplication::sendPostedEvents();
   }
-}
-
-// The test mode's frame requests clear the reply frame but keep the trace;
-// the others the reverse.
-void ClearFrame(ConverterLink& f, bool clearFrame) {
-  if (clearFrame) std::memset(f.ReplyFrame, 0, sizeof f.ReplyFrame);
-  else f.SetHexTrace(QString());
-  f.ClearExchangeBytes();
-  f.ByteReceived = 0;
-  f.SetRxCount(0);
 }
 
 bool IsSpindleCommand(const std::uint8_t* data, int count, std::uint8_t command) {
@@ -176,7 +182,7 @@ bool BeginRequest(ConverterLink& f, const std::uint8_t* data, int count, bool cl
     return false;
   }
   f.SettleLine(IsSpindleCommand(data, count, kCmdStopSpindle));
-  ClearFrame(f, clearFrame);
+  LinkPrivate::ClearFrame(f, clearFrame);
   f.pollerRequestOut_ = f.PollerTurn();
   return !f.waitCut_ && !f.PortFailed;
 }
@@ -197,7 +203,7 @@ namespace {
 // else true, with the milliseconds from sending to the end of the wait.
 bool SendAndWait(ConverterLink& f, const std::uint8_t* data, int count, const std::function<bool()>& earlyEnd,
                  int timeoutMs, int expectBytes, int* elapsedMs = nullptr) {
-  if (!f.ComPort || !f.ComPort->Write(data, count) || f.PortFailed) return false;
+  if (!LinkPrivate::Port(f) || !LinkPrivate::Port(f)->Write(data, count) || f.PortFailed) return false;
   QElapsedTimer clock;
   clock.start();
   RunWait(f, earlyEnd, timeoutMs, clock, expectBytes - f.RxCount());
@@ -214,7 +220,7 @@ bool ExchangeCount(ConverterLink& f, const std::uint8_t* data, int count, int mi
   NoteOutcome(f, ok, timeoutMs);
   if (!ok) return false;
   f.ByteReceived = 0;
-  f.SetRxCount(0);
+  LinkPrivate::SetRxCount(f, 0);
   return true;
 }
 
@@ -251,8 +257,8 @@ bool ConverterLink::WaitFor(const std::function<bool()>& done, int timeoutMs, in
 
 void ConverterLink::EnumerateComPorts() {
   // Opening and closing ports under an exchange in progress would cut it off.
-  if (LinkBusy) {
-    ++BusyRefusals;
+  if (linkBusy_) {
+    ++busyRefusals_;
     return;
   }
   comPorts_.clear();
@@ -318,14 +324,14 @@ void ConverterLink::Comm1RxChar(int count) {
 int ConverterLink::ReceiveBytes(const std::uint8_t* bytes, int n) {
   n = std::clamp(n, 0, kMaxReadPerEvent);
   int received = n;
-  BytesReceived += static_cast<std::uint64_t>(n);
+  bytesReceived_ += static_cast<std::uint64_t>(n);
 
   if (bulkReceiveMode_) {
     const int start = std::clamp(rxCount_, 0, kBlockBufferSize);
     const int stored = std::min(n, kBlockBufferSize - start);
     if (stored > 0) std::memcpy(blockBuffer_.get() + start, bytes, std::size_t(stored));
     rxCount_ = start + stored;
-    RxDropped = AddCapped(RxDropped, n - stored);
+    rxDropped_ = AddCapped(rxDropped_, n - stored);
     if (rxCount_ >= kBulkBlockSize) {
       bulkBlockComplete_ = true;
       bulkCount_ = rxCount_;
@@ -346,7 +352,7 @@ int ConverterLink::ReceiveBytes(const std::uint8_t* bytes, int n) {
     }
   } else if (n > 0) {
     const int kept = std::min(n, kMaxKeptPerEvent);
-    RxDropped = AddCapped(RxDropped, n - kept);
+    rxDropped_ = AddCapped(rxDropped_, n - kept);
     received = kept;
     ByteReceived = 1;
     if (rxCount_ < 0) rxCount_ = 0;
@@ -528,7 +534,7 @@ void ConverterLink::SettleLine(bool urgent) {
   // The serial terminal's own requests take the line as it is: what comes
   // shows in its trace.
   if (TraceMode == 1 && !PollerTurn()) return;
-  const std::uint64_t before = BytesReceived;
+  const std::uint64_t before = bytesReceived_;
   if (unsettled_ && !urgent && (unsettledAny_ || std::memcmp(unsettledRequest_, txBuffer_, kTxBufferSize) != 0)) {
     // The last request went unanswered and this one asks something else:
     // its late reply must not pass for this one's. Wait until the line has
@@ -536,12 +542,12 @@ void ConverterLink::SettleLine(bool urgent) {
     // few times over while bytes keep coming; a stop ends this at once.
     const int quietMs = std::clamp(unsettledTimeoutMs_, 10, 100);
     for (int round = 0; round < 3 && !PortFailed && !waitCut_; ++round) {
-      const std::uint64_t mark = BytesReceived;
+      const std::uint64_t mark = bytesReceived_;
       QElapsedTimer clock;
       clock.start();
       RunWait(
           *this, [] { return false; }, quietMs, clock, 1);
-      if (BytesReceived == mark) break;
+      if (bytesReceived_ == mark) break;
     }
   }
   if (!urgent) {
@@ -557,7 +563,7 @@ void ConverterLink::SettleLine(bool urgent) {
     waiting = ComPort->InputCount();
   }
   if (waiting > 0) ComPort->ClearInput();
-  lateBytesDropped_ += int(BytesReceived - before) + std::max(0, waiting);
+  lateBytesDropped_ += int(bytesReceived_ - before) + std::max(0, waiting);
 }
 
 // ---- the link object ------------------------------------------------------------
@@ -580,7 +586,7 @@ ConverterLink::ConverterLink(QObject* parent)
   connect(ComPort, &TComPort::RxChar, this, &ConverterLink::Comm1RxChar);
   connect(ComPort, &TComPort::Error, this, &ConverterLink::Comm1Error);
   ComPort->BeforeWrite = [this](const std::uint8_t*, int) {
-    if (!TurnHeld()) ++SendsOutsideTurn;
+    if (!TurnHeld()) ++sendsOutsideTurn_;
   };
   // The window kit reports a user's stop during a wait, and sequences lend
   // the link between their requests (common/eventpump.h).
@@ -660,7 +666,7 @@ LinkTurn ConverterLink::TryTurn() {
   if (Take(Holder::Poll)) return LinkTurn(this, false);
   // A sequence between two of its requests lends its turn, one poller at a
   // time, never into a request of its own.
-  if (lendDepth_ > 0 && holder_ == Holder::Command && !borrowed_ && !LinkBusy) {
+  if (lendDepth_ > 0 && holder_ == Holder::Command && !borrowed_ && !linkBusy_) {
     borrowed_ = true;
     return LinkTurn(this, true);
   }

@@ -21,6 +21,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -77,15 +78,33 @@ enum class ProbeOutcome { NotFound, Newer, Older };
 // data.
 enum class CurveHeaderMode { Unknown, Answered, Silent };
 
+// The line settings of the port.
+struct LineSettings {
+  int baud = 9600;
+  int dataBits = 8;
+  TParity parity = TParity::None;
+  int stopBits = 1;
+};
+
+// What an exchange got back: whether the converter answered in time, and
+// the reply frame as it stood then (bytes where no answer came are what
+// earlier replies left).
+struct LinkReply {
+  bool answered = false;
+  std::array<std::uint8_t, kReplyFrameSize> bytes = {};
+  explicit operator bool() const { return answered; }
+  std::uint8_t operator[](int i) const { return bytes[std::size_t(i)]; }
+  // The word in bytes 1 and 2, low byte first (the answer of a word request).
+  std::uint16_t Word() const { return static_cast<std::uint16_t>(bytes[1] | (bytes[2] << 8)); }
+};
+
 class ConverterLink : public QObject {
   Q_OBJECT
  public:
   explicit ConverterLink(QObject* parent = nullptr);
   ~ConverterLink() override;
 
-  // ---- the port and the receive state ---------------------------------------
-  TComPort* ComPort = nullptr;
-  std::uint8_t ReplyFrame[kReplyFrameSize] = {};
+  // ---- the receive state ---------------------------------------------------------
   std::uint8_t ByteReceived = 0;
   std::uint8_t ReplyMin3 = 0;
   // 1 while the serial terminal is open: the receive handler traces.
@@ -93,12 +112,12 @@ class ConverterLink : public QObject {
   // Milliseconds the last measured one-byte request waited for its answer.
   int ResponseTime = 0;
   // Set while a primitive waits; another request during the wait is refused.
-  bool LinkBusy = false;
+  bool LinkBusy() const { return linkBusy_; }
   // Requests refused because the link was busy (diagnostics).
-  int BusyRefusals = 0;
+  int BusyRefusals() const { return busyRefusals_; }
   // Requests sent while no operation held a turn (a fault of the caller;
   // tests read it).
-  int SendsOutsideTurn = 0;
+  int SendsOutsideTurn() const { return sendsOutsideTurn_; }
   // Set by the port error handler when a port operation failed (the user has
   // been told); cleared by every primitive and WaitFor at its start. A caller
   // whose request failed with this set ends without a message of its own.
@@ -106,22 +125,16 @@ class ConverterLink : public QObject {
   // Received bytes the receive handler dropped: those beyond 127 in one
   // normal-mode receive event and those beyond the end of BlockBuffer in
   // bulk mode.
-  int RxDropped = 0;
+  int RxDropped() const { return rxDropped_; }
   // Every byte the receive handler was given since the program started: a
   // caller that notes it before a request sees whether the converter said
   // anything at all.
-  std::uint64_t BytesReceived = 0;
+  std::uint64_t BytesReceived() const { return bytesReceived_; }
 
   // ---- the request, the block buffer and the receive state --------------------
-  // The three request bytes the next primitive sends. They stay as they are
+  // The three request bytes the last request sent. They stay as they are
   // from one request to the next.
   const std::uint8_t* TxBuffer() const { return txBuffer_; }
-  void SetRequest(std::uint8_t b0, std::uint8_t b1 = 0, std::uint8_t b2 = 0);
-  void SetRequest(const Request& r) { SetRequest(r[0], r[1], r[2]); }
-  // Byte 0 only: bytes 1 and 2 stay as the previous request left them (for
-  // one-byte requests, and requests the converter takes with whatever
-  // follows the command).
-  void SetRequestCommand(std::uint8_t command) { txBuffer_[0] = command; }
   // The bulk receive buffer, also the buffer of block exchanges
   // (kBlockBufferSize bytes).
   const std::uint8_t* BlockBuffer() const { return blockBuffer_.get(); }
@@ -132,22 +145,89 @@ class ConverterLink : public QObject {
   // (cleared by every primitive as it sends; a complete block reply does
   // not clear it, as it does RxCount).
   int ExchangeBytes() const { return exchangeBytes_; }
-  void ClearExchangeBytes() { exchangeBytes_ = 0; }
-  void SetRxCount(int count) { rxCount_ = count; }
+  // The reply so far is forgotten: the next byte that comes is again byte 0
+  // of a reply.
+  void DropReply() { rxCount_ = 0; }
   // 1 when a block reply ("J" and 32 bytes) is complete.
   std::uint8_t ReplyComplete() const { return replyComplete_; }
-  void SetReplyComplete(std::uint8_t v) { replyComplete_ = v; }
   // The received bytes in hexadecimal since the receive state was cleared.
   const QString& HexTrace() const { return hexTrace_; }
-  void SetHexTrace(const QString& text) { hexTrace_ = text; }
   // Bulk mode: the receive handler stores every byte in BlockBuffer until
-  // kBulkBlockSize bytes are there (BulkBlockComplete, BulkCount).
+  // kBulkBlockSize bytes are there (BulkBlockComplete, BulkCount). It is on
+  // while a BulkReceiveScope lives, and from StartBulkReceive to the end of
+  // the scope around it.
   bool BulkReceiveMode() const { return bulkReceiveMode_; }
-  void SetBulkReceiveMode(bool on) { bulkReceiveMode_ = on; }
   bool BulkBlockComplete() const { return bulkBlockComplete_; }
-  void SetBulkBlockComplete(bool v) { bulkBlockComplete_ = v; }
   int BulkCount() const { return bulkCount_; }
-  void SetBulkCount(int count) { bulkCount_ = count; }
+  // The reply frame as it stands now (what came since the last request went
+  // out, and what earlier replies left behind it).
+  LinkReply LastReply() const;
+
+  // ---- the port ----------------------------------------------------------------------
+  // True while the port is open.
+  bool PortOpen() const;
+  // The device of the port (used by its next opening).
+  QString PortName() const;
+  void SetPortName(const QString& device);
+  // Opens the port on its device with its line settings; false for a missing
+  // or busy port (the port error has been reported first).
+  bool OpenPort();
+  void ClosePort();
+  // The port's line settings. SetLine takes them for the next opening and
+  // applies them at once while the port is open.
+  LineSettings Line() const;
+  void SetLine(const LineSettings& line);
+  // Raises RTS and DTR (nothing on a pseudo-terminal).
+  void RaiseModemLines();
+  // The serial terminal's own bytes: written as they are, without a wait for
+  // their answer (NoteWrittenWithoutWait). False when they could not be sent.
+  bool WriteUnanswered(const QByteArray& bytes, int answerMs);
+
+  // ---- whole exchanges: what windows use ---------------------------------------------
+  // Each sets its request, sends it, waits for the answer and returns it.
+  // [0C low high]: the word at `address`, from bytes 1 and 2 of the answer.
+  bool ReadWord(std::uint16_t address, std::uint16_t& value);
+  // `r` and three bytes back within `timeoutMs` (a word written, a keyed
+  // request, a loader's request).
+  LinkReply Exchange(const Request& r, int timeoutMs = 100);
+  // `r` and the first byte of the answer (the rest comes in behind it).
+  LinkReply ExchangeFirst(const Request& r);
+  // [command low high] of `word` and three bytes back.
+  LinkReply WriteWord(std::uint8_t command, std::uint16_t word) { return Exchange(req::Word(command, word)); }
+  // The speed set-point [01 low high].
+  bool SetSpeed(std::uint16_t value) { return static_cast<bool>(WriteWord(kCmdSetSpeed, value)); }
+  // A command byte, alone or as byte 0 of a three-byte request (`form`)
+  // whose bytes 1 and 2 stay as the previous request left them (the
+  // converter takes some commands with whatever follows them). Three bytes
+  // back.
+  enum class CommandForm {
+    OneByte,     // only the command goes out
+    ThreeBytes,  // the command as byte 0 of a three-byte request
+    ByLine,      // three bytes at 115,200 baud, else the byte alone
+  };
+  LinkReply Command(std::uint8_t command, CommandForm form);
+  // START or STOP of the spindle (kCmdStartSpindle, kCmdStopSpindle).
+  bool SpindleCommand(std::uint8_t command, CommandForm form) { return static_cast<bool>(Command(command, form)); }
+  // A command byte as byte 0 of a three-byte request, answered within ten
+  // seconds (the first byte).
+  LinkReply CommandSlow(std::uint8_t command);
+  // A command byte alone whose first answer byte is timed (ResponseTime):
+  // within 4 s, or within 30 ms when `fast`.
+  LinkReply MeasureCommand(std::uint8_t command, bool fast);
+  // A boot-loader page of `size` bytes and three bytes back.
+  LinkReply BootPage(int timeoutMs, const std::uint8_t* page, int size);
+  // The test mode's frames: `r` and 24 bytes back (`block`), else 3.
+  LinkReply Frame(const Request& r, int timeoutMs, bool block);
+  // The password [08 low high]. Neither the link's request nor its reply
+  // frame nor its hex trace keeps anything of it afterwards.
+  bool SetPassword(std::uint16_t value);
+  // A request left out: it is not sent, but a command sent alone after it
+  // carries its bytes 1 and 2, as if it had gone (the loader leaves its own
+  // rows out this way).
+  void LeaveOut(const Request& r) { SetRequest(r); }
+  // The test mode's closing wait: the first three reply bytes are taken,
+  // those behind them become the start of the next reply.
+  void KeepReplyBehind3();
 
   // ---- the ports that could be opened ----------------------------------------------
   int ComPortCount() const { return int(comPorts_.size()); }
@@ -222,20 +302,7 @@ class ConverterLink : public QObject {
   // `answerMs`, 100 ms cap), whatever it asks.
   void NoteWrittenWithoutWait(int answerMs);
 
-  // ---- request primitives ----------------------------------------------------------
-  bool SendIdentRequest();
-  bool SendWaitOldIdent();
-  bool SendWait3();
-  bool SendWait3Timeout(int timeoutMs);
-  // Writes `size` bytes of a boot-loader page and waits as SendWait3Timeout.
-  bool SendBootPage(int timeoutMs, const std::uint8_t* page, int size = 130);
-  bool SendByteWait3();
-  bool SendWaitAck();
-  bool SendWaitAny10s();
-  bool SendByteMeasure();
-  bool SendByteMeasureFast();
-  bool SendWaitFrame24(int timeoutMs);
-  bool SendWaitFrame3(int timeoutMs);
+  // ---- waits and block data ---------------------------------------------------------
   // The wait that every primitive uses, for callers that wait on their own
   // (for example for ReplyComplete after SendWaitAck): runs window messages,
   // the receive handler among them, until done() holds, the port fails or
@@ -332,6 +399,43 @@ class ConverterLink : public QObject {
  private:
   friend class LinkTurn;
   friend class LinkClaim;
+  friend class BulkReceiveScope;
+  friend class LineSettingsScope;
+  friend struct LinkPrivate;
+  // Tests reach the port and the receive state through tests/support/linkseam.h.
+  friend struct LinkSeam;
+
+  // ---- the port and the receive state ---------------------------------------
+  TComPort* ComPort = nullptr;
+  std::uint8_t ReplyFrame[kReplyFrameSize] = {};
+  // The request the next primitive sends. Byte 0 only (SetRequestCommand):
+  // bytes 1 and 2 stay as the previous request left them.
+  void SetRequest(std::uint8_t b0, std::uint8_t b1 = 0, std::uint8_t b2 = 0);
+  void SetRequest(const Request& r) { SetRequest(r[0], r[1], r[2]); }
+  void SetRequestCommand(std::uint8_t command) { txBuffer_[0] = command; }
+  void ClearExchangeBytes() { exchangeBytes_ = 0; }
+  void SetRxCount(int count) { rxCount_ = count; }
+  void SetReplyComplete(std::uint8_t v) { replyComplete_ = v; }
+  void SetHexTrace(const QString& text) { hexTrace_ = text; }
+  void SetBulkReceiveMode(bool on) { bulkReceiveMode_ = on; }
+  void SetBulkBlockComplete(bool v) { bulkBlockComplete_ = v; }
+  void SetBulkCount(int count) { bulkCount_ = count; }
+  // The request primitives: each sends the request set above and waits as
+  // its name says. The whole exchanges above are built on them.
+  bool SendIdentRequest();
+  bool SendWaitOldIdent();
+  bool SendWait3();
+  bool SendWait3Timeout(int timeoutMs);
+  // Writes `size` bytes of a boot-loader page and waits as SendWait3Timeout.
+  bool SendBootPage(int timeoutMs, const std::uint8_t* page, int size = 130);
+  bool SendByteWait3();
+  bool SendWaitAck();
+  bool SendWaitAny10s();
+  bool SendByteMeasure();
+  bool SendByteMeasureFast();
+  bool SendWaitFrame24(int timeoutMs);
+  bool SendWaitFrame3(int timeoutMs);
+
   friend bool BeginRequest(ConverterLink& f, const std::uint8_t* data, int count, bool clearFrame);
   friend void NoteOutcome(ConverterLink& f, bool answered, int timeoutMs);
   enum class Holder { None, Poll, Command };
@@ -377,6 +481,11 @@ class ConverterLink : public QObject {
   std::unique_ptr<std::uint8_t[]> rxBuffer_;
   int rxCount_ = 0;
   int exchangeBytes_ = 0;
+  bool linkBusy_ = false;
+  int busyRefusals_ = 0;
+  int sendsOutsideTurn_ = 0;
+  int rxDropped_ = 0;
+  std::uint64_t bytesReceived_ = 0;
   std::uint8_t replyComplete_ = 0;
   QString hexTrace_;
   bool bulkReceiveMode_ = false;
@@ -392,5 +501,33 @@ class ConverterLink : public QObject {
 ConverterLink& Link();
 bool HasLink();
 void SetLink(ConverterLink* link);
+
+// While it lives, the link's receive handler takes every byte that comes
+// into BlockBuffer (the serial terminal's flash-read mode, a flash dump);
+// normal reception again when it ends.
+class BulkReceiveScope {
+ public:
+  explicit BulkReceiveScope(ConverterLink& link = Link());
+  ~BulkReceiveScope();
+  BulkReceiveScope(const BulkReceiveScope&) = delete;
+  BulkReceiveScope& operator=(const BulkReceiveScope&) = delete;
+
+ private:
+  ConverterLink& link_;
+};
+
+// Notes the port's line settings and puts them back as it ends (applied at
+// once while the port is open), whatever the code within set meanwhile.
+class LineSettingsScope {
+ public:
+  explicit LineSettingsScope(ConverterLink& link = Link());
+  ~LineSettingsScope();
+  LineSettingsScope(const LineSettingsScope&) = delete;
+  LineSettingsScope& operator=(const LineSettingsScope&) = delete;
+
+ private:
+  ConverterLink& link_;
+  LineSettings saved_;
+};
 
 }  // namespace kavex

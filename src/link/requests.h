@@ -5,10 +5,10 @@
 // A request is three bytes: the command and two bytes of argument (a word
 // low byte first, a configuration key, or a boot-loader address high byte
 // first). Windows and their logic never write the link's request buffer or
-// the port themselves: they give the link a Request (SetRequest) or a
-// command byte alone (SetRequestCommand, which leaves bytes 1 and 2 as the
-// previous request left them, as some requests of the converter expect) and
-// call a primitive.
+// the port themselves: they hand a Request, or a command byte alone (bytes 1
+// and 2 stay as the previous request left them, as some requests of the
+// converter expect), to one of the link's whole exchanges
+// (ConverterLink::Exchange, Command, ReadWord, ...).
 #include <array>
 #include <cstdint>
 

@@ -49,8 +49,8 @@ void TComSelect::FormActivate() {
 }
 
 void TComSelect::OpenChosenPort() {
-  kavex::TComPort* port = kavex::Link().ComPort;
-  if (port->Open()) {
+  kavex::ConverterLink& link = kavex::Link();
+  if (link.OpenPort()) {
     Close();
     return;
   }
@@ -60,25 +60,25 @@ void TComSelect::OpenChosenPort() {
 }
 
 void TComSelect::FormKeyDown(int& key, Qt::KeyboardModifiers) {
-  kavex::TComPort* port = kavex::Link().ComPort;
+  kavex::ConverterLink& link = kavex::Link();
   if (key == kavex::VK_RETURN) {
     // Enter opens the listed port, as OK does.
     key = 0;
     Button1Click();
     return;
   }
-  port->Close();
+  link.ClosePort();
   if (key != kavex::VK_ESCAPE) return;
-  port->DeviceName = ComboBox11->currentText();
+  link.SetPortName(ComboBox11->currentText());
   OpenChosenPort();
 }
 
 void TComSelect::Button1Click() {
-  kavex::TComPort* port = kavex::Link().ComPort;
-  port->Close();
+  kavex::ConverterLink& link = kavex::Link();
+  link.ClosePort();
   Settle(100);
-  port->DeviceName = ComboBox11->currentText();
-  port->Close();
+  link.SetPortName(ComboBox11->currentText());
+  link.ClosePort();
   Settle(100);
   OpenChosenPort();
 }

@@ -44,15 +44,14 @@ void TEditboxcomm::ButtonOpenClick() {
     kavex::MessageBox(kavex::lang::NoPortChosenText(Form1->Language), QString(), kavex::MB_ICONEXCLAMATION);
     return;
   }
-  kavex::TComPort* com = kavex::Link().ComPort;
-  const QString previous = com->DeviceName;
-  const bool wasOpen = com->Connected();
-  com->Close();
-  com->DeviceName = port;
   kavex::ConverterLink& link = kavex::Link();
+  const QString previous = link.PortName();
+  const bool wasOpen = link.PortOpen();
+  link.ClosePort();
+  link.SetPortName(port);
   const bool failedBefore = link.PortFailed;
   link.PortFailed = false;
-  const bool opened = com->Open();
+  const bool opened = link.OpenPort();
   const bool told = link.PortFailed;
   link.PortFailed = failedBefore;
   if (!opened) {
@@ -61,8 +60,8 @@ void TEditboxcomm::ButtonOpenClick() {
     // choice.
     if (!told)
       kavex::MessageBox(kavex::lang::NoSuchPortText(port, Form1->Language), QString(), kavex::MB_ICONEXCLAMATION);
-    com->DeviceName = previous;
-    if (wasOpen) com->Open();
+    link.SetPortName(previous);
+    if (wasOpen) link.OpenPort();
     return;
   }
   SetModalResult(kavex::mrOk);

@@ -81,7 +81,7 @@ void TForm1::Panel1Click() {
   if (Formstart->TransferRunning()) return;
   if (Formstart->ActivatedOnce == 0) Formstart->Setlanguage_Deutsch();
   Formstart->ActivatedOnce = 0;
-  if (kavex::Link().ComPort) kavex::Link().ComPort->Close();
+  kavex::Link().ClosePort();
   Offline = 0;
   kavex::Link().TypeCode = QLatin1String(kavex::types::StartType().code);
   Hide();
@@ -91,7 +91,7 @@ void TForm1::Panel1Click() {
 void TForm1::DateiClick() { ::Language->ShowModal(); }
 
 void TForm1::SetComport1Click() {
-  Formstart->EditText = kavex::Link().ComPort ? kavex::Link().ComPort->DeviceName : QString();
+  Formstart->EditText = kavex::Link().PortName();
   Formstart->FixPortByHand();
 }
 
@@ -109,6 +109,6 @@ bool TForm1::FormCloseQuery() { return !(Formstart && Formstart->TransferRunning
 void TForm1::FormClose() {
   // Sampling stops before the port closes and the windows go.
   if (Form8) Form8->Stopdatalog();
-  if (Formstart && kavex::Link().ComPort) kavex::Link().ComPort->Close();
+  if (Formstart) kavex::Link().ClosePort();
   if (Form8) Form8->CloseLogFile();
 }

@@ -345,7 +345,7 @@ void TFormstart::TestClick() {
   Formcontrol->ShowModal();
   // The terminal may have closed the port or changed its device and line
   // settings; the link goes on with what it left.
-  if (link_->ComPort) link_->ComPort->Open();
+  link_->OpenPort();
 }
 
 void TFormstart::StartStopPlatform1Click() {
@@ -361,16 +361,8 @@ void TFormstart::Bootloader1Click() {
   if (pause.PausedARecording())
     bootloader->Memo1->appendPlainText(
         QStringLiteral("Datalogger paused while this window is open (the pause is marked in the data file)"));
-  const int baud = link_->ComPort->BaudRate;
-  const int dataBits = link_->ComPort->DataBits;
-  const kavex::TParity parity = link_->ComPort->Parity;
-  const int stopBits = link_->ComPort->StopBits;
+  const kavex::LineSettingsScope line(*link_);
   bootloader->ShowModal();
-  link_->ComPort->BaudRate = baud;
-  link_->ComPort->DataBits = dataBits;
-  link_->ComPort->Parity = parity;
-  link_->ComPort->StopBits = stopBits;
-  link_->ComPort->ApplySettings();
 }
 
 void TFormstart::SetPasswort1Click() {

@@ -52,7 +52,7 @@ void HideProgress(TFormstart& f) {
 void FailureEnding(TFormstart& f) {
   HideProgress(f);
   f.DataInvalid = 1;
-  kavex::Link().SetRxCount(0);
+  kavex::Link().DropReply();
   f.SetReadWriteButtonsEnabled(true);
 }
 
@@ -102,7 +102,7 @@ void TFormstart::ReadMemory() {
   Form1->Offline = 0;
   ModelChanged = 0;
   // A port fixed by hand is used as it is; make sure it is open.
-  if (kavex::Link().FixedComPort() == 1 && !link.ComPort->Connected()) link.ComPort->Open();
+  if (kavex::Link().FixedComPort() == 1 && !link.PortOpen()) link.OpenPort();
 
   SetReadWriteButtonsEnabled(false);
   DataInvalid = 0;
@@ -110,7 +110,7 @@ void TFormstart::ReadMemory() {
 
   // A converter that stopped answering altogether is gone from the line:
   // the next read searches for it again instead of asking it once more.
-  std::uint64_t bytesBefore = link.BytesReceived;
+  std::uint64_t bytesBefore = link.BytesReceived();
   const auto failed = [&](const QString& message) {
     if (ConverterSilentSince(bytesBefore)) link.LineLost();
     // When the port itself failed, its error has been reported already.
@@ -125,7 +125,7 @@ void TFormstart::ReadMemory() {
   }
 
   for (int b = 0; b < kavex::kBlockCount; ++b) {
-    bytesBefore = link.BytesReceived;
+    bytesBefore = link.BytesReceived();
     if (!link.ReadBlock(b, kavex::Link().BlockBuffer() + static_cast<std::size_t>(b) * kavex::kBlockSize)) {
       failed(MsgReadBlockError);
       return;

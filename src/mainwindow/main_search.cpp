@@ -107,7 +107,7 @@ void Search(TFormstart& f, SearchMode mode) {
     case ProbeOutcome::NotFound:
       // A port fixed by hand is not searched, but it is opened, so that the
       // read and the writes reach the converter on it.
-      if (kavex::Link().FixedComPort() == 1 && !link.ComPort->Connected()) link.ComPort->Open();
+      if (kavex::Link().FixedComPort() == 1 && !link.PortOpen()) link.OpenPort();
       f.SetCaption(ProgramTitle + (Form1->Language == 1 ? QStringLiteral("     not connected !")
                                                         : QStringLiteral("    nicht verbunden !")));
       f.CaptionCopy = f.Caption();
@@ -124,7 +124,7 @@ void Search(TFormstart& f, SearchMode mode) {
   // no converter found, the parity is only what the last probe tried.
   if (mode == SearchMode::Connect && outcome != ProbeOutcome::NotFound &&
       kavex::types::TypeOf(link.TypeCode).family == kavex::types::Family::LogicBoard &&
-      link.ComPort->Parity == TParity::Even) {
+      link.Line().parity == TParity::Even) {
     f.SpinEdit2->show();
     f.Label10->show();
   }
@@ -134,7 +134,7 @@ void Search(TFormstart& f, SearchMode mode) {
 
 QString TFormstart::ConnectedCaption() const {
   const QString& converter = kavex::Link().OlderGeneration() == 1 ? link_->TypeCode : link_->IdentText;
-  const QString device = link_->ComPort ? link_->ComPort->DeviceName : QString();
+  const QString device = link_->PortName();
   return kavex::lang::ConnectedCaption(ProgramTitle, device, converter, Form1->Language);
 }
 

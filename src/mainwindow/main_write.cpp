@@ -54,7 +54,7 @@ int WriteBlockList(TFormstart& f, const TParameterImage& image, const std::vecto
   for (std::size_t i = 0; i < blocks.size(); ++i) {
     const int b = blocks[i];
     const auto src = kavex::ImageBlock(image, b);
-    const std::uint64_t bytesBefore = f.Link().BytesReceived;
+    const std::uint64_t bytesBefore = f.Link().BytesReceived();
     if (!f.Link().WriteBlock(b, src.data(), [&] { progress(b); }, headers)) {
       // Whether the converter took this block is not known.
       f.ConverterBlockKnown[static_cast<std::size_t>(b)] = false;
@@ -135,7 +135,7 @@ void RunMainWrite(TFormstart& f, WriteKind kind) {
 
   if (f.ShowMsg(f.MsgConfirmWrite, f.MsgCaptionAttention, kavex::MB_OKCANCEL_EXCL) != kavex::IDOK) {
     main.Hide();
-    kavex::Link().SetRxCount(0);
+    kavex::Link().DropReply();
     f.SetReadWriteButtonsEnabled(true);
     return;
   }
@@ -174,11 +174,11 @@ void RunMainWrite(TFormstart& f, WriteKind kind) {
     }
     if (testWindows) services::NotifyEnded(Transfer::WriteAll);
     f.DataInvalid = 1;
-    kavex::Link().SetRxCount(0);
+    kavex::Link().DropReply();
     f.SetReadWriteButtonsEnabled(true);
   };
 
-  const std::uint64_t bytesBefore = f.Link().BytesReceived;
+  const std::uint64_t bytesBefore = f.Link().BytesReceived();
   if (!f.Link().EnterConfigMode()) {
     fail(f.MsgConfigModeFailed, -1, f.ConverterSilentSince(bytesBefore));
     return;
@@ -198,7 +198,7 @@ void RunMainWrite(TFormstart& f, WriteKind kind) {
     return;
   }
 
-  kavex::Link().SetRxCount(0);
+  kavex::Link().DropReply();
   f.ShowMsg(f.MsgWriteOk, f.MsgCaptionOk, kavex::MB_ICONEXCLAMATION);
   f.Panel8->hide();
   f.Modified = 0;
@@ -240,7 +240,7 @@ bool TFormstart::SchreibeKennlinie(int slot) {
 bool TFormstart::WriteCurve(int slot) {
   kavex::ConverterLink& link = *link_;
   // A line that was lost is closed until the next search opens it.
-  if (!link.ComPort || !link.ComPort->Connected()) {
+  if (!link.PortOpen()) {
     ShowMsg(MsgSystemOffline, MsgWriteNotPossible, kavex::MB_ICONEXCLAMATION);
     return false;
   }
@@ -261,7 +261,7 @@ bool TFormstart::WriteCurve(int slot) {
       ShowMsg(LineLostText(*this, blocks, stoppedAt), MsgCaptionError, kavex::MB_ICONEXCLAMATION);
     else if (!link.PortFailed) ShowMsg(text, MsgCaptionError, kavex::MB_ICONEXCLAMATION);
     services::NotifyEnded(Transfer::Curve);
-    kavex::Link().SetRxCount(0);
+    kavex::Link().DropReply();
   };
   if (!configOk) {
     fail(MsgConfigModeFailed, -1, false);
@@ -279,7 +279,7 @@ bool TFormstart::WriteCurve(int slot) {
     fail(MsgWriteBlockError, failed, silent);
     return false;
   }
-  kavex::Link().SetRxCount(0);
+  kavex::Link().DropReply();
   ShowMsg(MsgWriteOk, MsgCaptionOk, kavex::MB_ICONEXCLAMATION);
   services::NotifyEnded(Transfer::Curve);
   return true;

@@ -74,17 +74,10 @@ void TPasswordform::Button1Click() {
   bool ok = false;
   if (!kavex::Link().TurnHeld())
     kavex::Link().StartCommand([&ok, value = *password] {
-      const auto send = [value] {
-        kavex::Link().SetRequest(kavex::req::SetPassword(value));
-        return kavex::Link().SendWait3();
-      };
-      send();
+      // The link keeps nothing of the password after either request.
+      kavex::Link().SetPassword(value);
       kavex::PauseBetweenRequests(kRepeatGapMs);
-      ok = send();
-      // The password does not stay behind in the link's buffers or trace.
-      kavex::Link().SetRequest(0, 0, 0);
-      std::fill(std::begin(kavex::Link().ReplyFrame), std::end(kavex::Link().ReplyFrame), 0);
-      kavex::Link().SetHexTrace(QString());
+      ok = kavex::Link().SetPassword(value);
     });
 
   if (!ok) {

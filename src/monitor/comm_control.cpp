@@ -128,14 +128,13 @@ void TFormcontrol::FormActivate() {
 }
 
 void TFormcontrol::Preselect() {
-  const kavex::TComPort* port = kavex::Link().ComPort;
-  const int baud = port ? port->BaudRate : 9600;
-  ComboBaudrate->setCurrentText(baud == 115200 ? QStringLiteral("br115200") : QStringLiteral("br9600"));
-  ComboParity->setCurrentText(port && port->Parity == kavex::TParity::Even ? QStringLiteral("paEven")
-                                                                          : QStringLiteral("paNone"));
+  const kavex::LineSettings line = kavex::Link().Line();
+  ComboBaudrate->setCurrentText(line.baud == 115200 ? QStringLiteral("br115200") : QStringLiteral("br9600"));
+  ComboParity->setCurrentText(line.parity == kavex::TParity::Even ? QStringLiteral("paEven")
+                                                                  : QStringLiteral("paNone"));
   ComboDatabits->setCurrentText(QStringLiteral("da8"));
   ComboStopbits->setCurrentText(QStringLiteral("sb10"));
-  if (port) EditDevName->setText(port->DeviceName);
+  EditDevName->setText(kavex::Link().PortName());
 }
 
 void TFormcontrol::FormClose() {
@@ -146,7 +145,7 @@ void TFormcontrol::FormClose() {
   hexTxBuffer_.clear();
   scratch1_.clear();
   scratch2_.clear();
-  kavex::Link().SetBulkReceiveMode(false);
+  bulkReceive_.reset();
   CheckBox3->setChecked(false);
   // A recording paused here goes on (the main window opens a closed port
   // again before its next sample).
@@ -181,53 +180,53 @@ void TFormcontrol::ChangeLine(const std::function<void()>& change) {
 // ---- line settings ------------------------------------------------------------
 
 void TFormcontrol::ApplyBaud(bool log) {
-  kavex::TComPort* port = kavex::Link().ComPort;
-  port->BaudRate = kavex::terminal::BaudOfItem(ComboBaudrate->currentIndex());
-  if (port->Connected()) port->ApplySettings();
+  kavex::LineSettings line = kavex::Link().Line();
+  line.baud = kavex::terminal::BaudOfItem(ComboBaudrate->currentIndex());
+  kavex::Link().SetLine(line);
   if (log) Log(QStringLiteral("Baudrate: ") + ComboBaudrate->currentText());
 }
 
 bool TFormcontrol::ApplyDataBits(bool log) {
-  kavex::TComPort* port = kavex::Link().ComPort;
+  kavex::LineSettings line = kavex::Link().Line();
   const int bits = kavex::terminal::DataBitsOfItem(ComboDatabits->currentIndex());
   if (bits < 5) {
     // The serial port cannot do it: the line stays as it is.
     Log(QStringLiteral("Databits: ") + ComboDatabits->currentText() + QStringLiteral(" not supported"));
-    ComboDatabits->setCurrentText(QStringLiteral("da%1").arg(port->DataBits));
+    ComboDatabits->setCurrentText(QStringLiteral("da%1").arg(line.dataBits));
     return false;
   }
-  port->DataBits = bits;
-  if (port->Connected()) port->ApplySettings();
+  line.dataBits = bits;
+  kavex::Link().SetLine(line);
   if (log) Log(QStringLiteral("Databits: ") + ComboDatabits->currentText());
   return true;
 }
 
 bool TFormcontrol::ApplyStopBits(bool log) {
-  kavex::TComPort* port = kavex::Link().ComPort;
+  kavex::LineSettings line = kavex::Link().Line();
   const int tenths = kavex::terminal::StopBitsOfItem(ComboStopbits->currentIndex());
   if (tenths == 15) {
     Log(QStringLiteral("StopBits: ") + ComboStopbits->currentText() + QStringLiteral(" not supported"));
-    ComboStopbits->setCurrentText(port->StopBits == 2 ? QStringLiteral("sb20") : QStringLiteral("sb10"));
+    ComboStopbits->setCurrentText(line.stopBits == 2 ? QStringLiteral("sb20") : QStringLiteral("sb10"));
     return false;
   }
-  port->StopBits = tenths / 10;
-  if (port->Connected()) port->ApplySettings();
+  line.stopBits = tenths / 10;
+  kavex::Link().SetLine(line);
   if (log) Log(QStringLiteral("StopBits: ") + ComboStopbits->currentText());
   return true;
 }
 
 bool TFormcontrol::ApplyParity(bool log) {
-  kavex::TComPort* port = kavex::Link().ComPort;
+  kavex::LineSettings line = kavex::Link().Line();
   const int index = ComboParity->currentIndex();
   if (index > 2) {
     // Mark and space parity: not offered by the serial port.
     Log(QStringLiteral("Parity: ") + ComboParity->currentText() + QStringLiteral(" not supported"));
     static const char* const kNames[] = {"paNone", "paOdd", "paEven"};
-    ComboParity->setCurrentText(QString::fromLatin1(kNames[static_cast<int>(port->Parity)]));
+    ComboParity->setCurrentText(QString::fromLatin1(kNames[static_cast<int>(line.parity)]));
     return false;
   }
-  port->Parity = static_cast<kavex::TParity>(index);
-  if (port->Connected()) port->ApplySettings();
+  line.parity = static_cast<kavex::TParity>(index);
+  kavex::Link().SetLine(line);
   if (log) Log(QStringLiteral("Parity: ") + ComboParity->currentText());
   return true;
 }
@@ -247,34 +246,30 @@ void TFormcontrol::ComboParityChange() {
 
 void TFormcontrol::ButtonOpenClick() {
   kavex::ConverterLink& link = kavex::Link();
-  kavex::TComPort* port = link.ComPort;
   // A recording pauses while the port is closed.
   HoldPause(portPause_, QStringLiteral("while the port is closed"));
-  port->Close();
-  port->DeviceName = EditDevName->text();
+  link.ClosePort();
+  link.SetPortName(EditDevName->text());
   ApplyBaud(false);
   ApplyDataBits(false);
   ApplyStopBits(false);
   ApplyParity(false);
   link.PortFailed = false;
-  if (!port->Open()) {
+  if (!link.OpenPort()) {
     // A port error the link has shown already is not shown twice.
     if (!link.PortFailed)
-      kavex::MessageBox(QStringLiteral("Cannot open ") + port->DeviceName, QStringLiteral("Error"),
-                        kavex::MB_ICONERROR);
+      kavex::MessageBox(QStringLiteral("Cannot open ") + link.PortName(), QStringLiteral("Error"), kavex::MB_ICONERROR);
     return;
   }
-  port->SetRTS(true);
-  port->SetDTR(true);
-  Log(QStringLiteral("Device ready: ") + port->DeviceName);
+  link.RaiseModemLines();
+  Log(QStringLiteral("Device ready: ") + link.PortName());
   EndPause(portPause_);
 }
 
 void TFormcontrol::ButtonCloseClick() {
-  kavex::TComPort* port = kavex::Link().ComPort;
   HoldPause(portPause_, QStringLiteral("while the port is closed"));
-  port->Close();
-  Log(QStringLiteral("Device closed: ") + port->DeviceName);
+  kavex::Link().ClosePort();
+  Log(QStringLiteral("Device closed: ") + kavex::Link().PortName());
 }
 
 void TFormcontrol::ButtonResetClick() {
@@ -303,21 +298,19 @@ std::optional<QByteArray> TFormcontrol::TransmitBytes() {
 }
 
 bool TFormcontrol::Send(const QByteArray& bytes) {
-  kavex::TComPort* port = kavex::Link().ComPort;
-  if (!port->Connected()) {
-    Log(QStringLiteral("Device not open: ") + port->DeviceName);
+  kavex::ConverterLink& link = kavex::Link();
+  if (!link.PortOpen()) {
+    Log(QStringLiteral("Device not open: ") + link.PortName());
     return false;
   }
   if (bytes.isEmpty()) return true;
-  if (!port->WriteString(bytes)) return false;
   // The answer is the terminal's: the next request of another window waits
   // until it has come.
-  kavex::Link().NoteWrittenWithoutWait(kAnswerMs);
-  return true;
+  return link.WriteUnanswered(bytes, kAnswerMs);
 }
 
 void TFormcontrol::ButtonTransmitClick() {
-  kavex::Link().SetRxCount(0);
+  kavex::Link().DropReply();
   const std::optional<QByteArray> bytes = TransmitBytes();
   if (!bytes) return;
   const QByteArray data = *bytes;
@@ -381,17 +374,16 @@ void TFormcontrol::Edit1Change() { Button1->setText(Edit1->text()); }
 void TFormcontrol::CheckBox3Click() {
   // Bulk mode takes every byte that comes: a recording pauses meanwhile.
   if (CheckBox3->isChecked()) HoldPause(bulkPause_, QStringLiteral("while FlashReadMode is on"));
-  kavex::Link().SetBulkReceiveMode(CheckBox3->isChecked());
+  if (CheckBox3->isChecked()) bulkReceive_.emplace();
+  else bulkReceive_.reset();
   if (!CheckBox3->isChecked()) EndPause(bulkPause_);
 }
 
 // ---- boot loader ---------------------------------------------------------------------------
 
 void TFormcontrol::Button3Click() {
-  kavex::ConverterLink& link = kavex::Link();
-  kavex::TComPort* port = link.ComPort;
-  if (!port->Connected()) {
-    Log(QStringLiteral("Device not open: ") + port->DeviceName);
+  if (!kavex::Link().PortOpen()) {
+    Log(QStringLiteral("Device not open: ") + kavex::Link().PortName());
     return;
   }
   kavex::Link().StartCommand([this] { SearchBootLoader(); });
@@ -407,24 +399,23 @@ void TFormcontrol::SearchBootLoader() {
 
 void TFormcontrol::SearchBootLoaderAtBothSpeeds() {
   kavex::ConverterLink& link = kavex::Link();
-  kavex::TComPort* port = link.ComPort;
   // The search holds the line; the close box is taken between two requests.
   kavex::SequenceScope sequence(kavex::Sharing::Exclusive);
   // First at 9,600 baud for a moment, then at 115,200 baud for a while.
   const int phaseBaud[2] = {9600, 115200};
   const int phaseMs[2] = {BootPhase1Ms, BootPhase2Ms};
   for (int phase = 0; phase < 2; ++phase) {
-    port->BaudRate = phaseBaud[phase];
-    port->ApplySettings();
+    kavex::LineSettings line = link.Line();
+    line.baud = phaseBaud[phase];
+    link.SetLine(line);
     QElapsedTimer t0;
     t0.start();
     for (;;) {
       const qint64 t = t0.elapsed();
-      link.SetRequest(kavex::req::EnterBootLoader(kavex::ActiveConfigKey()));
-      const bool answered = link.SendWaitAck();
+      const kavex::LinkReply reply = link.ExchangeFirst(kavex::req::EnterBootLoader(kavex::ActiveConfigKey()));
       kavex::LetUserAct();
-      if (closed_ || !port->Connected()) return;
-      if (answered && link.ReplyFrame[0] == kavex::kReplyBootLoader) {
+      if (closed_ || !link.PortOpen()) return;
+      if (reply && reply[0] == kavex::kReplyBootLoader) {
         kavex::MessageBox(QStringLiteral("Bootloader found!! "), QStringLiteral("Success !"),
                           kavex::MB_ICONEXCLAMATION);
         return;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "link/converterlink.h"
 #include "platform/controls.h"
 #include "platform/form.h"
 #include "services/pollers.h"
@@ -102,6 +103,9 @@ class TFormcontrol : public kavex::KavexForm {
   // Held while the port is closed here, and while FlashReadMode is on.
   std::optional<services::RecordingPause> portPause_;
   std::optional<services::RecordingPause> bulkPause_;
+  // While FlashReadMode is on: every byte that comes goes into the link's
+  // block buffer.
+  std::optional<kavex::BulkReceiveScope> bulkReceive_;
 };
 
 extern TFormcontrol* Formcontrol;

@@ -341,7 +341,7 @@ void ServiceConsole::Panel4Click() {
 }
 
 void ServiceConsole::SendStopNow() {
-  if (Link().LinkBusy) {
+  if (Link().LinkBusy()) {
     // Inside the wait of another operation: as soon as it has ended.
     SendStopAfterOperation();
     return;
@@ -439,7 +439,7 @@ void ServiceConsole::FormClose() {
     closeDone_ = true;
     StartPending = false;
     SetPointPending = false;
-    if (Link().ComPort && Link().ComPort->Connected()) {
+    if (Link().PortOpen()) {
       // Closing is a stop: latched, and the STOP goes out now (or, inside
       // the wait of another operation, right after it); it is never lost.
       Link().LatchStop();
@@ -515,17 +515,12 @@ void ServiceConsole::SendSpindleCommand(std::uint8_t command, bool report) {
   // No START goes out after a user's stop until the user starts again; one
   // refused for it is no fault of the line.
   if (command == kCmdStartSpindle && Link().StopLatched()) return;
-  kavex::Link().SetRequestCommand(command);
-  bool answered = false;
-  const int baud = Link().ComPort ? Link().ComPort->BaudRate : 0;
-  if (baud == 115200) {
-    // The two bytes behind the command are those of the previous request.
-    answered = Link().SendWait3();
-  } else {
-    answered = Link().SendByteWait3();
-    // At rates other than 9,600 the converter's answer is not to be relied on.
-    if (baud != 9600) report = false;
-  }
+  // Three bytes at 115,200 baud (the two behind the command are those of the
+  // previous request), else the command byte alone.
+  const int baud = Link().Line().baud;
+  const bool answered = Link().SpindleCommand(command, ConverterLink::CommandForm::ByLine);
+  // At rates other than 9,600 the converter's answer is not to be relied on.
+  if (baud != 115200 && baud != 9600) report = false;
   // A port failure has been shown already; a request the user's stop cut
   // short failed for no fault of the converter.
   if (!answered && report && !Link().PortFailed && !Link().WaitCutByStop())

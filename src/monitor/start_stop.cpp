@@ -184,8 +184,7 @@ void TStartStop::CancelOwnRun() { Cycle.Cancel(); }
 bool TStartStop::SendCommand(std::uint8_t command) {
   // START and STOP go out as 3-byte requests; the two bytes behind the
   // command are those the buffer still holds from the previous request.
-  kavex::Link().SetRequestCommand(command);
-  return kavex::Link().SendWait3();
+  return kavex::Link().SpindleCommand(command, kavex::ConverterLink::CommandForm::ThreeBytes);
 }
 
 void TStartStop::ShowNoResponse() {

@@ -66,8 +66,7 @@ void Tstartform0743::SpinEdit2Change() {
 void Tstartform0743::TrackBar1Change() { SpinEdit2->setValue(TrackBar1->value()); }
 
 bool Tstartform0743::SendCommand(std::uint8_t command) {
-  kavex::Link().SetRequestCommand(command);
-  return kavex::Link().SendByteWait3();
+  return kavex::Link().SpindleCommand(command, kavex::ConverterLink::CommandForm::OneByte);
 }
 
 void Tstartform0743::ShowNoResponse() {

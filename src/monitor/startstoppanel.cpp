@@ -183,7 +183,7 @@ void StartStopPanel::CloseStop() {
 }
 
 void StartStopPanel::SendStopNow() {
-  if (Link().LinkBusy) {
+  if (Link().LinkBusy()) {
     SendStopAfterOperation();
     return;
   }

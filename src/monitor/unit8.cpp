@@ -420,9 +420,8 @@ void TForm8::FormClose() {
 }
 
 void TForm8::SetComPort1Click() {
-  TComPort* port = Link().ComPort;
-  if (!port) return;
-  services::EditText() = port->DeviceName;
+  ConverterLink& link = Link();
+  services::EditText() = link.PortName();
   services::EnterText();
   const QString text = services::EditText();
   static const QRegularExpression comName(QStringLiteral("^COM[1-8]$"));
@@ -432,13 +431,13 @@ void TForm8::SetComPort1Click() {
     Ask(services::Msg().MsgBadComName, services::Msg().MsgCaptionAttention, MB_ICONEXCLAMATION);
     return;
   }
-  if (text == port->DeviceName) return;
+  if (text == link.PortName()) return;
   // The recording pauses while the port changes (never under a sample: the
   // user's input does not run inside a wait) and goes on on the new one.
   const services::RecordingPause pause;
-  port->Close();
-  port->DeviceName = text;
-  port->Open();
+  link.ClosePort();
+  link.SetPortName(text);
+  link.OpenPort();
 }
 
 // ---- the sampling tick ---------------------------------------------------------------------------
@@ -479,7 +478,7 @@ void TForm8::OnTurnFree() {
 void TForm8::Timer1Timer() {
   Timer1->stop();
   if (LoggerStopped || busy_ || paused_) return;
-  if (!Link().ComPort || !Link().ComPort->Connected()) {
+  if (!Link().PortOpen()) {
     Stopdatalog();
     Ask(services::Msg().MsgSystemOffline, services::Msg().MsgCaptionError, MB_OK);
     return;
@@ -500,7 +499,7 @@ void TForm8::Timer1Timer() {
 
 void TForm8::Sample() {
   const int resets = resets_;
-  const int refusals = Link().BusyRefusals;
+  const int refusals = Link().BusyRefusals();
   const bool newer = types::TypeOf(Link().TypeCode).NewerMap();
   const varset::VariableAddresses rows = VariableAddresses;
   dtl::TDataLogSample next = SampleBlock.Samples[SampleIndex];
@@ -541,7 +540,7 @@ void TForm8::Sample() {
     }
   }
   // A request the link refused, or a Reset meanwhile: this tick recorded nothing.
-  if (Link().BusyRefusals != refusals || resets_ != resets) return;
+  if (Link().BusyRefusals() != refusals || resets_ != resets) return;
   const std::uint32_t now = Ticks();
   const std::uint32_t diff = now - TickRef;
   TickRef = now;

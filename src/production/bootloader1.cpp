@@ -70,7 +70,8 @@ QString WithPartialFlash(const QString& text, const QString& partial) {
 }  // namespace
 
 // While an operation runs: buttons off, closing refused; at every end the
-// status line and the receive progress are hidden and bulk reception is off.
+// status line and the receive progress are hidden (bulk reception ends with
+// the dump that started it).
 class BusyScope {
  public:
   explicit BusyScope(Tbootloader& w) : w_(w), taken_(!w.busy_) {
@@ -80,7 +81,6 @@ class BusyScope {
   }
   ~BusyScope() {
     if (!taken_) return;
-    kavex::Link().SetBulkReceiveMode(false);
     w_.Label7->hide();
     w_.ProgressBar2->hide();
     w_.busy_ = false;
@@ -504,7 +504,7 @@ void Tbootloader::StartUnits(bool rows, int total) {
 
 void Tbootloader::NoteStopped() {
   const kavex::ConverterLink& link = kavex::Link();
-  lineLost_ = link.PortFailed || !link.ComPort || !link.ComPort->Connected();
+  lineLost_ = link.PortFailed || !link.PortOpen();
   const QString partial = PartialFlashText();
   if (!partial.isEmpty()) Log(kLogRed, partial);
 }
@@ -643,6 +643,8 @@ bool Tbootloader::ReceiveDump() {
   ProgressBar2->setMaximum(kDumpSize - 1);
   ProgressBar2->setValue(0);
   ProgressBar2->show();
+  // Every byte that comes is the dump's, until it is complete or given up.
+  const kavex::BulkReceiveScope bulk;
   if (!kavex::loader::StartFlashDump()) return false;
   QElapsedTimer clock;
   clock.start();
@@ -677,7 +679,6 @@ void Tbootloader::ReadFlash() {
     if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) break;
   }
   const bool complete = ReceiveDump();
-  kavex::Link().SetBulkReceiveMode(false);
   ProgressBar2->hide();
   if (!complete) {
     file.cancelWriting();
@@ -712,7 +713,6 @@ void Tbootloader::RunVerify() {
   Label7->show();
   VerifyOk = 1;
   const auto end = [this] {
-    kavex::Link().SetBulkReceiveMode(false);
     ProgressBar2->hide();
     Label7->hide();
   };
@@ -752,7 +752,6 @@ void Tbootloader::RunVerify() {
     return end();
   }
   const bool complete = ReceiveDump();
-  kavex::Link().SetBulkReceiveMode(false);
   ProgressBar2->hide();
   if (!complete) {
     file.cancelWriting();
@@ -856,7 +855,7 @@ bool Tbootloader::SendWords(const std::vector<std::uint16_t>& words, std::size_t
 bool Tbootloader::WaitAck(bool zeroOnly, bool failOnOther) {
   LMDProgress41->setMaximum(kAckPolls);
   LMDProgress41->show();
-  ackByte_ = kavex::Link().ReplyFrame[0];  // what the reply frame holds when nothing comes
+  ackByte_ = kavex::Link().LastReply()[0];  // what the reply frame holds when nothing comes
   const auto judge = [&](std::uint8_t got) -> std::optional<bool> {
     ackByte_ = got;
     const Ack ack = JudgeAck(got, zeroOnly, failOnOther);
@@ -967,7 +966,7 @@ bool Tbootloader::writeBoot() {
     Log(kLogRed, QStringLiteral("Flash device not found !"));
     return false;
   }
-  kavex::Link().SetRxCount(0);  // the next byte is again reply byte 0
+  kavex::Link().DropReply();  // the next byte is again reply byte 0
   Log(kGreen, QStringLiteral("Found flash device !"));
   if (!SendAlgorithm(ClearAlgorithm, 0) || !SendAlgorithm(EraseAlgorithm, 1) || !SendAlgorithm(ProgramAlgorithm, 2))
     return false;

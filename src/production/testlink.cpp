@@ -15,11 +15,11 @@ namespace kavex::testlink {
 namespace {
 Reply Exchange(const testmode::Frame& frame, int timeoutMs, bool block) {
   ConverterLink& link = Link();
-  link.SetRequest(frame);
+  const LinkReply reply = link.Frame(frame, timeoutMs, block);
   Reply r;
-  r.answered = block ? link.SendWaitFrame24(timeoutMs) : link.SendWaitFrame3(timeoutMs);
+  r.answered = reply.answered;
   r.cut = !r.answered && link.WaitCutByStop();
-  std::copy(link.ReplyFrame, link.ReplyFrame + 24, r.bytes);
+  std::copy(reply.bytes.begin(), reply.bytes.begin() + 24, r.bytes);
   return r;
 }
 }  // namespace
@@ -27,35 +27,26 @@ Reply Exchange(const testmode::Frame& frame, int timeoutMs, bool block) {
 Reply Frame3(const testmode::Frame& frame, int timeoutMs) { return Exchange(frame, timeoutMs, false); }
 Reply Frame24(const testmode::Frame& frame, int timeoutMs) { return Exchange(frame, timeoutMs, true); }
 
-void StartClosingWait() {
-  ConverterLink& link = Link();
-  const int behind = std::clamp(kavex::Link().RxCount() - 3, 0, kavex::kReplyFrameSize - 3);
-  std::memmove(link.ReplyFrame, link.ReplyFrame + 3, std::size_t(behind));
-  kavex::Link().SetRxCount(behind);
-  link.ReplyMin3 = behind >= 3 ? 1 : 0;
-}
+void StartClosingWait() { Link().KeepReplyBehind3(); }
 bool ReplyMin3() { return Link().ReplyMin3 == 1; }
 void ClearReplyMin3() { Link().ReplyMin3 = 0; }
 bool ByteReceived() { return Link().ByteReceived == 1; }
 void ClearByteReceived() { Link().ByteReceived = 0; }
-void CopyReplyFrame(std::uint8_t out[3]) { std::copy(Link().ReplyFrame, Link().ReplyFrame + 3, out); }
-
-QString PortName() { return Link().ComPort ? Link().ComPort->DeviceName : QString(); }
-
-void ClosePort() {
-  if (Link().ComPort) Link().ComPort->Close();
+void CopyReplyFrame(std::uint8_t out[3]) {
+  const LinkReply reply = Link().LastReply();
+  std::copy(reply.bytes.begin(), reply.bytes.begin() + 3, out);
 }
 
+QString PortName() { return Link().PortName(); }
+
+void ClosePort() { Link().ClosePort(); }
+
 bool OpenPort9600(const QString& device) {
-  TComPort* port = Link().ComPort;
-  if (!port) return false;
-  port->Close();
-  port->DeviceName = device;
-  port->BaudRate = 9600;
-  port->DataBits = 8;
-  port->Parity = TParity::None;
-  port->StopBits = 1;
-  return port->Open();
+  ConverterLink& link = Link();
+  link.ClosePort();
+  link.SetPortName(device);
+  link.SetLine(LineSettings{});
+  return link.OpenPort();
 }
 
 bool ProbeOlderGeneration(const QString& device) {

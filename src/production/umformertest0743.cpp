@@ -493,7 +493,7 @@ void TUmformertest74::FormClose() {
 void TUmformertest74::SwitchOffNow() {
   Link().LatchStop();
   State.SwitchOff();
-  if (Link().LinkBusy) {
+  if (Link().LinkBusy()) {
     SwitchOffAfterOperation();
     return;
   }

@@ -27,6 +27,7 @@
 #include "services/services.h"
 #include "simulated_converter.h"
 #include "spindle_support.h"
+#include "support/core/linkseam.h"
 #include "support/file_messages.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "link/converterlink.h"
 #include "simulated_converter.h"
 #include "support/core/sim_fixture.h"
+#include "support/core/linkseam.h"
 
 namespace {
 namespace editor_sim_test {

@@ -28,6 +28,7 @@
 #include "services/services.h"
 #include "simulated_converter.h"
 #include "spindle_support.h"
+#include "support/core/linkseam.h"
 #include "support/user_input.h"
 
 namespace {

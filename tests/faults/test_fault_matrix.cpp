@@ -50,6 +50,7 @@
 #include "services/services.h"
 #include "simulated_converter.h"
 #include "support/core/sim_fixture.h"
+#include "support/core/linkseam.h"
 #include "support/loader_files.h"
 #include "support/program_fixture.h"
 #include "support/user_input.h"
@@ -239,7 +240,7 @@ class FaultMatrix : public SimulatedConverterTest<ProgramTest>,
     o.baud = baud;
     o.bootLoader = true;
     path = QString::fromStdString(sim.start(o));
-    kavex::Link().ComPort->Close();
+    kavex::TestSeam(kavex::Link()).ComPort->Close();
     ASSERT_TRUE(OpenLinkPort(path, baud));
     kavex::Link().TypeCode = QString::fromStdString(type);
     ASSERT_TRUE(dir.isValid());
@@ -705,7 +706,7 @@ TEST_P(FaultMatrix, EndsSoundly) {
   // Which way the cell ended, for the test report.
   RecordProperty("outcome", succeeded ? "success" : "failure reported");
   EXPECT_FALSE(kavex::Link().TurnHeld());
-  EXPECT_FALSE(kavex::Link().LinkBusy);
+  EXPECT_FALSE(kavex::Link().LinkBusy());
   EXPECT_TRUE(ButtonsEnabled());
   EXPECT_FALSE(kavex::Link().BulkReceiveMode());
   if (HasFailure()) return;

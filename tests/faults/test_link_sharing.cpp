@@ -54,6 +54,7 @@
 #include "settings/dig_ein.h"
 #include "simulated_converter.h"
 #include "support/core/sim_fixture.h"
+#include "support/core/linkseam.h"
 #include "support/user_input.h"
 
 namespace {

@@ -42,6 +42,7 @@
 #include "platform/inputgate.h"
 #include "services/services.h"
 #include "simulated_converter.h"
+#include "support/core/linkseam.h"
 #include "support/stop_moments.h"
 #include "support/user_input.h"
 

@@ -40,6 +40,7 @@
 #include "production/testboard.h"
 #include "production/umformertest0743.h"
 #include "simulated_converter.h"
+#include "support/core/linkseam.h"
 #include "support/road_support.h"
 #include "support/user_input.h"
 
@@ -182,9 +183,9 @@ class StopTablePanelsTest : public SimulatedConverterTest<road::RoadTest>, publi
   }
   void TearDown() override {
     watchdog_.stop();
-    if (kavex::HasLink() && kavex::Link().ComPort) {
-      kavex::Link().ComPort->BeforeWrite = linkWrite_;
-      kavex::Link().ComPort->Close();
+    if (kavex::HasLink() && kavex::TestSeam(kavex::Link()).ComPort) {
+      kavex::TestSeam(kavex::Link()).ComPort->BeforeWrite = linkWrite_;
+      kavex::TestSeam(kavex::Link()).ComPort->Close();
     }
     CloseAndStop();
     kavex::TestBoardForm::TimeScale = 1.0;
@@ -209,8 +210,8 @@ class StopTablePanelsTest : public SimulatedConverterTest<road::RoadTest>, publi
     kavex::SetActiveConfigKey({key[0], key[1]});
     OpenLinkPort(path_, baud);
     // Every write to the line, with its time.
-    linkWrite_ = kavex::Link().ComPort->BeforeWrite;
-    kavex::Link().ComPort->BeforeWrite = [this](const std::uint8_t* data, int count) {
+    linkWrite_ = kavex::TestSeam(kavex::Link()).ComPort->BeforeWrite;
+    kavex::TestSeam(kavex::Link()).ComPort->BeforeWrite = [this](const std::uint8_t* data, int count) {
       if (linkWrite_) linkWrite_(data, count);
       writes_.push_back({clock_.elapsed(), std::vector<std::uint8_t>(data, data + count)});
     };
@@ -397,7 +398,7 @@ class StopTablePanelsTest : public SimulatedConverterTest<road::RoadTest>, publi
         mark = sim.requestLog().size();
         StopWhen(
             [this, mark] {
-              return sim.requestLog().size() > mark + 1 && !kavex::Link().LinkBusy && !kavex::Link().TurnHeld();
+              return sim.requestLog().size() > mark + 1 && !kavex::Link().LinkBusy() && !kavex::Link().TurnHeld();
             },
             window, button);
         break;
@@ -430,7 +431,7 @@ class StopTablePanelsTest : public SimulatedConverterTest<road::RoadTest>, publi
     // The first cycle after the activation has switched everything off.
     ASSERT_TRUE(WaitUntil([this] { return SentSince(0, 0x2C) && !kavex::Link().TurnHeld(); }));
     // The DC link on first.
-    const auto switchedOn = [this] { return SentSince(0, 0x05) && !kavex::Link().LinkBusy; };
+    const auto switchedOn = [this] { return SentSince(0, 0x05) && !kavex::Link().LinkBusy(); };
     std::size_t mark = 0;
     switch (GetParam().moment) {
       case Moment::SetValuePending:
@@ -454,7 +455,7 @@ class StopTablePanelsTest : public SimulatedConverterTest<road::RoadTest>, publi
         mark = sim.requestLog().size();
         StopWhen(
             [this, mark] {
-              return sim.requestLog().size() > mark + 1 && !kavex::Link().LinkBusy && !kavex::Link().TurnHeld();
+              return sim.requestLog().size() > mark + 1 && !kavex::Link().LinkBusy() && !kavex::Link().TurnHeld();
             },
             &f, button);
         break;

@@ -69,8 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const std::uint8_t command = start ? kavex::kCmdStartSpindle : kavex::kCmdStopSpindle;
       const QByteArray request = single ? QByteArray(1, char(command))
                                         : Request(command, kavex::Link().TxBuffer()[1], kavex::Link().TxBuffer()[2]);
-      kavex::Link().SetRequestCommand(command);
-      const bool ok = single ? kavex::Link().SendByteWait3() : kavex::Link().SendWait3();
+      using Form = kavex::ConverterLink::CommandForm;
+      const bool ok = kavex::Link().SpindleCommand(command, single ? Form::OneByte : Form::ThreeBytes);
       const int end = int(c.kept.size());
       if (start && kavex::Link().StopLatched()) {
         FUZZ_CHECK(!ok && c.writes.empty());

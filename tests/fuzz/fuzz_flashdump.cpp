@@ -23,6 +23,7 @@
 
 #include "production/firmwarefiles.h"
 #include "scripted_link.h"
+#include "support/core/linkseam.h"
 
 namespace ld = kavex::loader;
 
@@ -83,9 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
            std::uint8_t(1 + (mode >> 4)));
 
   // Reception as the loader starts it, in events of the chosen size.
-  kavex::Link().SetBulkBlockComplete(false);
-  kavex::Link().SetBulkReceiveMode(true);
-  kavex::Link().SetRxCount(0);
+  kavex::TestSeam(kavex::Link()).SetBulkBlockComplete(false);
+  kavex::TestSeam(kavex::Link()).SetBulkReceiveMode(true);
+  kavex::TestSeam(kavex::Link()).SetRxCount(0);
   // Events of at most 16 KB, what a port delivers at a time, and of at
   // least a 512th of the dump: a dump in single bytes would take 147,459
   // events and leave the target a few inputs a second.
@@ -96,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     c.Deliver(dump.data() + sent, n);
     sent += n;
   }
-  kavex::Link().SetBulkReceiveMode(false);
+  kavex::TestSeam(kavex::Link()).SetBulkReceiveMode(false);
   FUZZ_CHECK(kavex::Link().BulkBlockComplete() == (sent >= ld::kDumpSize));
   if (!kavex::Link().BulkBlockComplete()) {
     FUZZ_CHECK(kavex::Link().RxCount() == sent);

@@ -24,6 +24,7 @@
 
 #include "fuzz_check.h"
 #include "link/converterlink.h"
+#include "support/core/linkseam.h"
 
 namespace {
 
@@ -106,12 +107,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Start as after a request primitive cleared the state.
   auto clear = [&](ModelState& m) {
-    link->SetRxCount(0);
-    link->SetHexTrace(QString());
-    link->SetReplyComplete(0);
+    kavex::TestSeam(*link).SetRxCount(0);
+    kavex::TestSeam(*link).SetHexTrace(QString());
+    kavex::TestSeam(*link).SetReplyComplete(0);
     link->ByteReceived = 0;
     link->ReplyMin3 = 0;
-    std::memset(link->ReplyFrame, 0, sizeof link->ReplyFrame);
+    std::memset(kavex::TestSeam(*link).ReplyFrame, 0, sizeof kavex::TestSeam(*link).ReplyFrame);
     m.count = 0;
     std::memset(m.frame, 0, sizeof m.frame);
     m.byteReceived = m.min3 = m.complete = false;
@@ -120,9 +121,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
   ModelState m;
   clear(m);
-  link->SetBulkReceiveMode(false);
-  link->SetBulkBlockComplete(false);
-  link->SetBulkCount(0);
+  kavex::TestSeam(*link).SetBulkReceiveMode(false);
+  kavex::TestSeam(*link).SetBulkBlockComplete(false);
+  kavex::TestSeam(*link).SetBulkCount(0);
   link->TraceMode = 0;
   int mode = 0;  // 0 normal, 1 trace, 2 bulk
   long long generated = 0;
@@ -135,14 +136,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     switch (op & 3) {
       case 0: {  // switch the mode
         mode = (op >> 2) % 3;
-        link->SetBulkReceiveMode(mode == 2);
+        kavex::TestSeam(*link).SetBulkReceiveMode(mode == 2);
         link->TraceMode = mode == 1 ? 1 : 0;
         if (mode == 2) {
           // The loader starts bulk mode with a fresh count and buffer.
-          link->SetRxCount(0);
+          kavex::TestSeam(*link).SetRxCount(0);
           m.count = 0;
           m.bulkSize = 0;
-          link->SetBulkBlockComplete(false);
+          kavex::TestSeam(*link).SetBulkBlockComplete(false);
           m.bulkComplete = false;
         }
         continue;
@@ -172,7 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int before = traceEvents;
     lastCountLine.clear();
     lastHexLine.clear();
-    const int droppedBefore = link->RxDropped;
+    const int droppedBefore = link->RxDropped();
     const int bulkBefore = m.count;
     const int taken = link->ReceiveBytes(event, n);
     // Dropped bytes are counted (normal mode beyond 127 an event, bulk mode
@@ -180,7 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const long long dropped = mode == 0   ? n - std::min(n, 127)
                               : mode == 2 ? n - std::min(n, kavex::kBlockBufferSize - bulkBefore)
                                           : 0;
-    FUZZ_CHECK(link->RxDropped == std::min<long long>(std::numeric_limits<int>::max(), droppedBefore + dropped));
+    FUZZ_CHECK(link->RxDropped() == std::min<long long>(std::numeric_limits<int>::max(), droppedBefore + dropped));
 
     if (mode == 2) {
       FUZZ_CHECK(taken == n);
@@ -242,7 +243,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(link->ReplyMin3 == (m.min3 ? 1 : 0));
     FUZZ_CHECK(link->ReplyComplete() == (m.complete ? 1 : 0));
     FUZZ_CHECK(ShowsHex(link->HexTrace(), traced.data(), traced.size()));
-    FUZZ_CHECK(std::memcmp(link->ReplyFrame, m.frame, sizeof m.frame) == 0);
+    FUZZ_CHECK(std::memcmp(kavex::TestSeam(*link).ReplyFrame, m.frame, sizeof m.frame) == 0);
   }
   return 0;
 }

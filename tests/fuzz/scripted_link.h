@@ -26,6 +26,7 @@
 #include "link/configkeysettings.h"
 #include "link/converterlink.h"
 #include "platform/msgbox.h"
+#include "support/core/linkseam.h"
 
 namespace fuzz {
 
@@ -92,17 +93,17 @@ class ScriptedConverter {
     boxes = 0;
     clearOnWrite = kClearCount;
     part = PartReceiver{};
-    kavex::Link().SetRxCount(0);
-    kavex::Link().SetReplyComplete(0);
-    kavex::Link().SetBulkReceiveMode(false);
-    kavex::Link().SetHexTrace(QString());
+    kavex::TestSeam(kavex::Link()).SetRxCount(0);
+    kavex::TestSeam(kavex::Link()).SetReplyComplete(0);
+    kavex::TestSeam(kavex::Link()).SetBulkReceiveMode(false);
+    kavex::TestSeam(kavex::Link()).SetHexTrace(QString());
     link_->ByteReceived = 0;
     link_->ReplyMin3 = 0;
     link_->TraceMode = 0;
     link_->PortFailed = false;
-    std::memset(link_->ReplyFrame, 0, sizeof link_->ReplyFrame);
-    link_->ComPort->Close();
-    link_->ComPort->Open();
+    std::memset(kavex::TestSeam(*link_).ReplyFrame, 0, sizeof kavex::TestSeam(*link_).ReplyFrame);
+    kavex::TestSeam(*link_).ComPort->Close();
+    kavex::TestSeam(*link_).ComPort->Open();
   }
 
   // The next input byte for the target's own choices; -1 at the end.
@@ -111,7 +112,7 @@ class ScriptedConverter {
 
   // Delivers one receive event to the program (and to `part`).
   void Deliver(const std::uint8_t* bytes, int n) {
-    link_->ComPort->InjectInput(QByteArray(reinterpret_cast<const char*>(bytes), n));
+    kavex::TestSeam(*link_).ComPort->InjectInput(QByteArray(reinterpret_cast<const char*>(bytes), n));
     part.Event(bytes, n);
     kept.append(reinterpret_cast<const char*>(bytes), std::min(n, 127));
     link_->Comm1RxChar(n);
@@ -159,7 +160,7 @@ class ScriptedConverter {
     });
     // The link's port errors, as the main window shows them.
     QObject::connect(link_, &kavex::ConverterLink::portError, [this](const QString&) { ++boxes; });
-    link_->ComPort->AttachFakeLine([this](const QByteArray& bytes) { Written(bytes); });
+    kavex::TestSeam(*link_).ComPort->AttachFakeLine([this](const QByteArray& bytes) { Written(bytes); });
     kavex::ConverterLink::SetWaitDriver([this](const std::function<bool()>& done, int) {
       while (DeliverPending())
         if (done()) return;

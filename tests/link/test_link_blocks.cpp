@@ -10,6 +10,7 @@
 #include "simulated_converter.h"
 #include "support/core/link_fixture.h"
 #include "support/core/sim_fixture.h"
+#include "support/core/linkseam.h"
 
 namespace {
 namespace link_blocks_test {
@@ -32,7 +33,7 @@ TEST_F(LinkBlockTest, ProbesFindTheConverterAndLearnItsType) {
   EXPECT_EQ(link->ProbePorts(true), kavex::ProbeOutcome::Newer);
   EXPECT_EQ(link->TypeCode, QStringLiteral("0918"));
   EXPECT_EQ(link->Connected, 1);
-  EXPECT_EQ(link->ComPort->BaudRate, 115200);
+  EXPECT_EQ(kavex::TestSeam(*link).ComPort->BaudRate, 115200);
   EXPECT_TRUE(portErrors.empty());
 
   sim.stop();
@@ -43,7 +44,7 @@ TEST_F(LinkBlockTest, ProbesFindTheConverterAndLearnItsType) {
   sim.setPortsEnvironment();
   link->EnumerateComPorts();
   EXPECT_EQ(link->ProbePorts(false), kavex::ProbeOutcome::Older);
-  EXPECT_EQ(link->ComPort->BaudRate, 9600);
+  EXPECT_EQ(kavex::TestSeam(*link).ComPort->BaudRate, 9600);
 }
 
 TEST_F(LinkBlockTest, ReadsAndWritesBlocksInConfigurationMode) {

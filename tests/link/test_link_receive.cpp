@@ -15,6 +15,7 @@
 #include "link/converterlink.h"
 #include "link/requests.h"
 #include "support/core/link_fixture.h"
+#include "support/core/linkseam.h"
 
 namespace {
 namespace link_receive_test {
@@ -34,7 +35,7 @@ class FakeLineTest : public LinkTest {
  protected:
   void SetUp() override {
     LinkTest::SetUp();
-    port = kavex::Link().ComPort;
+    port = kavex::TestSeam(kavex::Link()).ComPort;
     port->AttachFakeLine([this](const QByteArray& bytes) {
       written.push_back(bytes);
       if (converter) converter(bytes);
@@ -81,9 +82,10 @@ class NormalModeTest : public FakeLineTest, public ::testing::WithParamInterface
 
 TEST_P(NormalModeTest, StoresCountsAndFlagsWithinTheFrame) {
   const NormalCase& c = GetParam();
-  kavex::Link().SetRxCount(c.rxCountBefore);
+  kavex::TestSeam(kavex::Link()).SetRxCount(c.rxCountBefore);
   QByteArray all = Pattern(c.rxCountBefore);
-  std::memcpy(kavex::Link().ReplyFrame, all.constData(), std::size_t(std::min<qsizetype>(all.size(), 65)));
+  std::memcpy(kavex::TestSeam(kavex::Link()).ReplyFrame, all.constData(),
+              std::size_t(std::min<qsizetype>(all.size(), 65)));
   int next = c.rxCountBefore + 1;
   for (int n : c.events) {
     const QByteArray chunk = Pattern(n, next);
@@ -95,15 +97,15 @@ TEST_P(NormalModeTest, StoresCountsAndFlagsWithinTheFrame) {
   EXPECT_EQ(kavex::Link().ReplyComplete(), c.replyComplete);
   EXPECT_EQ(kavex::Link().ReplyMin3, c.replyMin3);
   EXPECT_EQ(kavex::Link().ByteReceived, 1);
-  EXPECT_EQ(kavex::Link().RxDropped, c.dropped);
+  EXPECT_EQ(kavex::Link().RxDropped(), c.dropped);
   for (int i = c.storedFrom; i < c.storedTo; ++i)
-    ASSERT_EQ(kavex::Link().ReplyFrame[i], std::uint8_t(all[i])) << "frame index " << i;
+    ASSERT_EQ(kavex::TestSeam(kavex::Link()).ReplyFrame[i], std::uint8_t(all[i])) << "frame index " << i;
   if (c.hexTrace) {
     EXPECT_EQ(kavex::Link().HexTrace(), QString::fromLatin1(c.hexTrace));
   }
   // Nothing beyond the frame was touched and nothing is left waiting.
   EXPECT_EQ(kavex::Link().TraceMode, 0);
-  EXPECT_FALSE(kavex::Link().LinkBusy);
+  EXPECT_FALSE(kavex::Link().LinkBusy());
   EXPECT_EQ(port->InputCount(), 0);
 }
 
@@ -128,9 +130,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A session that drops bytes for days never wraps the count into negative.
 TEST_F(FakeLineTest, TheDroppedCountStopsAtItsLargestValue) {
-  kavex::Link().RxDropped = std::numeric_limits<int>::max() - 10;
+  kavex::TestSeam(kavex::Link()).RxDropped = std::numeric_limits<int>::max() - 10;
   Feed(Pattern(200));
-  EXPECT_EQ(kavex::Link().RxDropped, std::numeric_limits<int>::max());
+  EXPECT_EQ(kavex::Link().RxDropped(), std::numeric_limits<int>::max());
   EXPECT_EQ(kavex::Link().ReplyComplete(), 1);  // the 127 kept bytes are taken as always
 }
 
@@ -164,7 +166,7 @@ TEST_F(FakeLineTest, TraceModeStartsAFreshTraceAndFrameForEveryEvent) {
   EXPECT_EQ(kavex::Link().ReplyComplete(), 0);
   EXPECT_EQ(kavex::Link().ByteReceived, 1);
   // The frame restarts at 0 and holds its 65 bytes only.
-  EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(kavex::Link().ReplyFrame), 65), second.left(65));
+  EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(kavex::TestSeam(kavex::Link()).ReplyFrame), 65), second.left(65));
   EXPECT_EQ(kavex::Link().TraceMode, 1);
   EXPECT_EQ(events, (QStringList{"RxChar signal detected...", "RxChar signal detected..."}));
   EXPECT_EQ(counts, (QStringList{"5 characters read", "100 characters read"}));
@@ -188,8 +190,8 @@ class BulkModeTest : public FakeLineTest, public ::testing::WithParamInterface<B
 TEST_P(BulkModeTest, AppendsToTheBlockBufferWithinItsEnd) {
   const BulkCase& c = GetParam();
   std::memset(kavex::Link().BlockBuffer(), 0, std::size_t(kavex::kBlockBufferSize));
-  kavex::Link().SetBulkReceiveMode(true);
-  kavex::Link().SetRxCount(c.rxCountBefore);
+  kavex::TestSeam(kavex::Link()).SetBulkReceiveMode(true);
+  kavex::TestSeam(kavex::Link()).SetRxCount(c.rxCountBefore);
   const QByteArray bytes = Pattern(c.bytes);
   Feed(bytes);
   EXPECT_EQ(kavex::Link().BulkBlockComplete(), c.complete);
@@ -197,7 +199,7 @@ TEST_P(BulkModeTest, AppendsToTheBlockBufferWithinItsEnd) {
     EXPECT_EQ(kavex::Link().BulkCount(), c.bulkCount);
   }
   EXPECT_EQ(kavex::Link().RxCount(), c.rxCountAfter);
-  EXPECT_EQ(kavex::Link().RxDropped, c.bytes - c.stored);
+  EXPECT_EQ(kavex::Link().RxDropped(), c.bytes - c.stored);
   EXPECT_EQ(0, std::memcmp(kavex::Link().BlockBuffer() + c.rxCountBefore, bytes.constData(), std::size_t(c.stored)));
   // No flags, no trace in bulk mode.
   EXPECT_EQ(kavex::Link().ByteReceived, 0);
@@ -221,14 +223,14 @@ TEST_F(FakeLineTest, SendWait3AssemblesAReplyArrivingInPieces) {
     AnswerLater(QByteArray("\x0C", 1), 5);
     AnswerLater(QByteArray("\x34\x12", 2), 15);
   };
-  kavex::Link().SetRequest(0x0C, 0x08, 0x04);
-  EXPECT_TRUE(kavex::Link().SendWait3());
+  kavex::TestSeam(kavex::Link()).SetRequest(0x0C, 0x08, 0x04);
+  EXPECT_TRUE(kavex::TestSeam(kavex::Link()).SendWait3());
   ASSERT_EQ(written.size(), 1u);
   EXPECT_EQ(written[0], QByteArray("\x0C\x08\x04", 3));
-  EXPECT_EQ(kavex::Link().ReplyFrame[1] + 256 * kavex::Link().ReplyFrame[2], 0x1234);
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).ReplyFrame[1] + 256 * kavex::TestSeam(kavex::Link()).ReplyFrame[2], 0x1234);
   EXPECT_EQ(kavex::Link().RxCount(), 0);
   EXPECT_EQ(kavex::Link().ByteReceived, 0);
-  EXPECT_FALSE(kavex::Link().LinkBusy);
+  EXPECT_FALSE(kavex::Link().LinkBusy());
 }
 
 TEST_F(FakeLineTest, SendWaitAckLeavesTheRestOfTheReplyArriving) {
@@ -236,25 +238,25 @@ TEST_F(FakeLineTest, SendWaitAckLeavesTheRestOfTheReplyArriving) {
     AnswerLater(QByteArray("J"), 2);
     AnswerLater(Pattern(32), 20);
   };
-  kavex::Link().SetRequest(0x23, 5, 0);
-  kavex::Link().SetReplyComplete(0);
-  ASSERT_TRUE(kavex::Link().SendWaitAck());
+  kavex::TestSeam(kavex::Link()).SetRequest(0x23, 5, 0);
+  kavex::TestSeam(kavex::Link()).SetReplyComplete(0);
+  ASSERT_TRUE(kavex::TestSeam(kavex::Link()).SendWaitAck());
   EXPECT_EQ(kavex::Link().ByteReceived, 0);
   EXPECT_TRUE(kavex::Link().WaitFor([] { return kavex::Link().ReplyComplete() == 1; }, 1000));
-  EXPECT_EQ(kavex::Link().ReplyFrame[0], 'J');
-  EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(kavex::Link().ReplyFrame + 1), 32), Pattern(32));
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).ReplyFrame[0], 'J');
+  EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(kavex::TestSeam(kavex::Link()).ReplyFrame + 1), 32), Pattern(32));
 }
 
 TEST_F(FakeLineTest, SendWaitFrame3CountsOnlyBytesAfterItsRequest) {
   Feed(Pattern(3));  // an old reply, read before the request
   ASSERT_EQ(kavex::Link().ReplyMin3, 1);
   // No answer to the request: the old bytes do not make it a success.
-  EXPECT_FALSE(kavex::Link().SendWaitFrame3(30));
+  EXPECT_FALSE(kavex::TestSeam(kavex::Link()).SendWaitFrame3(30));
   EXPECT_EQ(kavex::Link().ReplyMin3, 0);
-  for (std::uint8_t b : kavex::Link().ReplyFrame) ASSERT_EQ(b, 0);
+  for (std::uint8_t b : kavex::TestSeam(kavex::Link()).ReplyFrame) ASSERT_EQ(b, 0);
 
   converter = [this](const QByteArray&) { AnswerLater(Pattern(40), 1); };
-  EXPECT_TRUE(kavex::Link().SendWaitFrame3(1000));  // also through a long burst
+  EXPECT_TRUE(kavex::TestSeam(kavex::Link()).SendWaitFrame3(1000));  // also through a long burst
   EXPECT_EQ(kavex::Link().ReplyMin3, 0);
 }
 
@@ -267,30 +269,30 @@ TEST_F(FakeLineTest, ARequestDuringAWaitIsRefusedAndDisturbsNothing) {
   bool timerRan = false, inner = true, innerWait = true;
   QTimer::singleShot(10, link, [&] {
     timerRan = true;
-    EXPECT_TRUE(kavex::Link().LinkBusy);
+    EXPECT_TRUE(kavex::Link().LinkBusy());
     const std::uint8_t saved[3] = {kavex::Link().TxBuffer()[0], kavex::Link().TxBuffer()[1],
                                    kavex::Link().TxBuffer()[2]};
-    kavex::Link().SetRequestCommand(0x24);
-    inner = kavex::Link().SendByteWait3();
+    kavex::TestSeam(kavex::Link()).SetRequestCommand(0x24);
+    inner = kavex::TestSeam(kavex::Link()).SendByteWait3();
     innerWait = kavex::Link().WaitFor([] { return true; }, 100);
-    kavex::Link().SetRequest(saved[0], saved[1], saved[2]);
+    kavex::TestSeam(kavex::Link()).SetRequest(saved[0], saved[1], saved[2]);
   });
-  kavex::Link().SetRequest(0x0C, 1, 2);
-  kavex::Link().SetRxCount(0);
-  EXPECT_TRUE(kavex::Link().SendWait3Timeout(1000));
+  kavex::TestSeam(kavex::Link()).SetRequest(0x0C, 1, 2);
+  kavex::TestSeam(kavex::Link()).SetRxCount(0);
+  EXPECT_TRUE(kavex::TestSeam(kavex::Link()).SendWait3Timeout(1000));
   EXPECT_TRUE(timerRan);
   EXPECT_FALSE(inner);
   EXPECT_FALSE(innerWait);
-  EXPECT_EQ(kavex::Link().BusyRefusals, 2);
+  EXPECT_EQ(kavex::Link().BusyRefusals(), 2);
   ASSERT_EQ(written.size(), 1u);  // nothing sent by the refused request
-  EXPECT_EQ(kavex::Link().ReplyFrame[0], 0x0C);
-  EXPECT_EQ(kavex::Link().ReplyFrame[1], 0x11);
-  EXPECT_EQ(kavex::Link().ReplyFrame[2], 0x22);
-  EXPECT_FALSE(kavex::Link().LinkBusy);
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).ReplyFrame[0], 0x0C);
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).ReplyFrame[1], 0x11);
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).ReplyFrame[2], 0x22);
+  EXPECT_FALSE(kavex::Link().LinkBusy());
   // Afterwards the link is free again.
   converter = [this](const QByteArray&) { AnswerLater(QByteArray("$\x01\x00", 3), 1); };
-  kavex::Link().SetRequestCommand(0x24);
-  EXPECT_TRUE(kavex::Link().SendByteWait3());
+  kavex::TestSeam(kavex::Link()).SetRequestCommand(0x24);
+  EXPECT_TRUE(kavex::TestSeam(kavex::Link()).SendByteWait3());
   EXPECT_EQ(written.back(), QByteArray("$"));
 }
 
@@ -298,9 +300,9 @@ TEST_F(FakeLineTest, SendByteMeasureFastTimesTheFirstByte) {
   // 30 ms is too short for another thread's converter on a busy machine;
   // this one answers from the event loop at once.
   converter = [this](const QByteArray&) { port->InjectReceived(QByteArray("%\x01\x02", 3)); };
-  kavex::Link().SetRequestCommand('%');
+  kavex::TestSeam(kavex::Link()).SetRequestCommand('%');
   kavex::Link().ResponseTime = -1;
-  ASSERT_TRUE(kavex::Link().SendByteMeasureFast());
+  ASSERT_TRUE(kavex::TestSeam(kavex::Link()).SendByteMeasureFast());
   // The time itself depends on the machine's load; that it was measured is
   // what the primitive promises.
   EXPECT_GE(kavex::Link().ResponseTime, 0);
@@ -311,7 +313,7 @@ TEST_F(FakeLineTest, SendByteMeasureFastTimesTheFirstByte) {
 
   converter = nullptr;
   kavex::Link().ResponseTime = -1;
-  EXPECT_FALSE(kavex::Link().SendByteMeasureFast());
+  EXPECT_FALSE(kavex::TestSeam(kavex::Link()).SendByteMeasureFast());
   EXPECT_EQ(kavex::Link().ResponseTime, -1);  // only a success sets it
 }
 
@@ -335,17 +337,17 @@ TEST_P(PortErrorTest, APortErrorDuringAWaitEndsTheRequest) {
   QTimer::singleShot(10, port, [this, &c] { port->InjectError(c.code, QStringLiteral("device gone"), true); });
   QElapsedTimer clock;
   clock.start();
-  kavex::Link().SetRequestCommand(0x0C);
-  EXPECT_FALSE(kavex::Link().SendWait3Timeout(10000));
+  kavex::TestSeam(kavex::Link()).SetRequestCommand(0x0C);
+  EXPECT_FALSE(kavex::TestSeam(kavex::Link()).SendWait3Timeout(10000));
   EXPECT_LT(clock.elapsed(), 5000);  // ended by the failure, not by the time-out
   EXPECT_TRUE(kavex::Link().PortFailed);
-  EXPECT_FALSE(kavex::Link().LinkBusy);
+  EXPECT_FALSE(kavex::Link().LinkBusy());
   ASSERT_EQ(portErrors.size(), 1u);
   EXPECT_EQ(portErrors[0], QString::fromLatin1(c.message));
   EXPECT_EQ(heldWhenTold, std::vector<bool>{false});
   // The port is closed: the next request fails at once, without a message.
   EXPECT_FALSE(port->Connected());
-  EXPECT_FALSE(kavex::Link().SendWait3());
+  EXPECT_FALSE(kavex::TestSeam(kavex::Link()).SendWait3());
   EXPECT_EQ(portErrors.size(), 1u);
 }
 
@@ -364,12 +366,12 @@ TEST_F(FakeLineTest, AMissingPortFailsSilently) {
 }
 
 TEST_F(FakeLineTest, PrimitivesSendOneOrThreeBytesOrTheBootPage) {
-  kavex::Link().SetRequest(0x06, 0x07, 0x08);
+  kavex::TestSeam(kavex::Link()).SetRequest(0x06, 0x07, 0x08);
   std::uint8_t page[130];
   for (int i = 0; i < 130; ++i) page[i] = std::uint8_t(i + 1);
-  kavex::Link().SendByteMeasureFast();
-  kavex::Link().SendWait3Timeout(1);
-  kavex::Link().SendBootPage(1, page);
+  kavex::TestSeam(kavex::Link()).SendByteMeasureFast();
+  kavex::TestSeam(kavex::Link()).SendWait3Timeout(1);
+  kavex::TestSeam(kavex::Link()).SendBootPage(1, page);
   ASSERT_EQ(written.size(), 3u);
   EXPECT_EQ(written[0], QByteArray("\x06", 1));
   EXPECT_EQ(written[1], QByteArray("\x06\x07\x08", 3));
@@ -387,37 +389,38 @@ struct RequestCase {
 class RequestWireTest : public FakeLineTest, public ::testing::WithParamInterface<RequestCase> {};
 
 TEST_P(RequestWireTest, TheRequestGoesOutAsGiven) {
-  kavex::Link().SetRequest(0x0C, 0x70, 0x08);  // the request before
+  kavex::TestSeam(kavex::Link()).SetRequest(0x0C, 0x70, 0x08);  // the request before
   GetParam().set();
-  kavex::Link().SendWait3Timeout(1);
+  kavex::TestSeam(kavex::Link()).SendWait3Timeout(1);
   ASSERT_EQ(written.size(), 1u);
   EXPECT_EQ(Hex(written[0]), Hex(GetParam().wire));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, RequestWireTest,
-    ::testing::Values(RequestCase{"ReadWord", [] { kavex::Link().SetRequest(kavex::req::ReadWord(0x0BB6)); },
-                                  QByteArray("\x0C\xB6\x0B", 3)},
-                      RequestCase{"SetSpeed", [] { kavex::Link().SetRequest(kavex::req::SetSpeed(0x1234)); },
-                                  QByteArray("\x01\x34\x12", 3)},
-                      RequestCase{"EnterConfigWithTheKey",
-                                  [] {
-                                    kavex::Link().SetRequest(kavex::req::EnterConfig({0x4B, 0x58}));
-                                  },
-                                  QByteArray("\x10\x4B\x58", 3)},
-                      RequestCase{"EnterBootLoaderWithTheKey",
-                                  [] {
-                                    kavex::Link().SetRequest(kavex::req::EnterBootLoader({0x12, 0x34}));
-                                  },
-                                  QByteArray("\x11\x12\x34", 3)},
-                      RequestCase{"BootRowHighByteFirst",
-                                  [] { kavex::Link().SetRequest(kavex::req::BootWriteRow(0x0140)); },
-                                  QByteArray("\x33\x01\x40", 3)},
-                      RequestCase{"ReadBlock", [] { kavex::Link().SetRequest(kavex::req::ReadBlock(306)); },
-                                  QByteArray("\x23\x32\x01", 3)},
-                      RequestCase{"CommandKeepsTheBytesBehind",
-                                  [] { kavex::Link().SetRequestCommand(kavex::kCmdStartSpindle); },
-                                  QByteArray("\x24\x70\x08", 3)}),
+    ::testing::Values(
+        RequestCase{"ReadWord", [] { kavex::TestSeam(kavex::Link()).SetRequest(kavex::req::ReadWord(0x0BB6)); },
+                    QByteArray("\x0C\xB6\x0B", 3)},
+        RequestCase{"SetSpeed", [] { kavex::TestSeam(kavex::Link()).SetRequest(kavex::req::SetSpeed(0x1234)); },
+                    QByteArray("\x01\x34\x12", 3)},
+        RequestCase{"EnterConfigWithTheKey",
+                    [] {
+                      kavex::TestSeam(kavex::Link()).SetRequest(kavex::req::EnterConfig({0x4B, 0x58}));
+                    },
+                    QByteArray("\x10\x4B\x58", 3)},
+        RequestCase{"EnterBootLoaderWithTheKey",
+                    [] {
+                      kavex::TestSeam(kavex::Link()).SetRequest(kavex::req::EnterBootLoader({0x12, 0x34}));
+                    },
+                    QByteArray("\x11\x12\x34", 3)},
+        RequestCase{"BootRowHighByteFirst",
+                    [] { kavex::TestSeam(kavex::Link()).SetRequest(kavex::req::BootWriteRow(0x0140)); },
+                    QByteArray("\x33\x01\x40", 3)},
+        RequestCase{"ReadBlock", [] { kavex::TestSeam(kavex::Link()).SetRequest(kavex::req::ReadBlock(306)); },
+                    QByteArray("\x23\x32\x01", 3)},
+        RequestCase{"CommandKeepsTheBytesBehind",
+                    [] { kavex::TestSeam(kavex::Link()).SetRequestCommand(kavex::kCmdStartSpindle); },
+                    QByteArray("\x24\x70\x08", 3)}),
     [](const ::testing::TestParamInfo<RequestCase>& info) { return std::string(info.param.name); });
 
 // The echo loader learns from the link whether a second byte came in the
@@ -427,8 +430,8 @@ TEST_F(FakeLineTest, ExchangeBytesCountsWhatCameSinceTheRequest) {
   converter = [this, &reply](const QByteArray&) { port->InjectReceived(reply); };
   for (const QByteArray& r : {QByteArray("\x41\x00", 2), QByteArray("\x42", 1), QByteArray("\x43\x01", 2)}) {
     reply = r;
-    kavex::Link().SetRequestCommand(std::uint8_t(r[0]));
-    ASSERT_TRUE(kavex::Link().SendByteMeasure()) << Hex(r).toStdString();
+    kavex::TestSeam(kavex::Link()).SetRequestCommand(std::uint8_t(r[0]));
+    ASSERT_TRUE(kavex::TestSeam(kavex::Link()).SendByteMeasure()) << Hex(r).toStdString();
     EXPECT_EQ(kavex::Link().ExchangeBytes(), int(r.size())) << Hex(r).toStdString();
   }
 }
@@ -446,8 +449,8 @@ TEST_F(FakeLineTest, SendBlockBufferSendsTheStartOfTheBufferOnly) {
 }
 
 TEST_F(FakeLineTest, StartBulkReceiveSendsTheRequestAndFillsTheBlockBufferFromItsStart) {
-  kavex::Link().SetRxCount(7);
-  kavex::Link().SetBulkBlockComplete(true);
+  kavex::TestSeam(kavex::Link()).SetRxCount(7);
+  kavex::TestSeam(kavex::Link()).SetBulkBlockComplete(true);
   ASSERT_TRUE(kavex::Link().StartBulkReceive(kavex::req::Keyed(kavex::kBootCmdReadFlash, {0x4B, 0x58})));
   ASSERT_EQ(written.size(), 1u);
   EXPECT_EQ(written[0], QByteArray("\x10\x4B\x58", 3));
@@ -456,6 +459,87 @@ TEST_F(FakeLineTest, StartBulkReceiveSendsTheRequestAndFillsTheBlockBufferFromIt
   Feed(Pattern(5));
   EXPECT_EQ(kavex::Link().RxCount(), 5);
   EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(kavex::Link().BlockBuffer()), 5), Pattern(5));
+}
+
+// ---- whole exchanges and scopes ------------------------------------------------------
+
+TEST_F(FakeLineTest, BulkReceiveScopeTakesEveryByteUntilItEnds) {
+  {
+    const kavex::BulkReceiveScope bulk;
+    EXPECT_TRUE(kavex::Link().BulkReceiveMode());
+    Feed(Pattern(140));
+    EXPECT_EQ(kavex::Link().RxCount(), 140);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(kavex::Link().BlockBuffer()), 140), Pattern(140));
+  }
+  EXPECT_FALSE(kavex::Link().BulkReceiveMode());
+  // A flash dump started inside a scope ends with it too.
+  {
+    const kavex::BulkReceiveScope bulk;
+    ASSERT_TRUE(kavex::Link().StartBulkReceive(kavex::req::Keyed(kavex::kBootCmdReadFlash, {0x4B, 0x58})));
+  }
+  EXPECT_FALSE(kavex::Link().BulkReceiveMode());
+  // Normal reception again: the bytes are a reply.
+  kavex::Link().DropReply();
+  Feed(Pattern(3, 7));
+  EXPECT_EQ(kavex::Link().LastReply()[0], 7);
+  EXPECT_EQ(kavex::Link().RxCount(), 3);
+}
+
+TEST_F(FakeLineTest, LineSettingsScopePutsTheLineBackWhateverWasSetWithin) {
+  kavex::Link().SetLine({115200, 8, kavex::TParity::Even, 1});
+  {
+    const kavex::LineSettingsScope keep;
+    kavex::Link().SetLine({9600, 7, kavex::TParity::Odd, 2});
+    EXPECT_EQ(kavex::Link().Line().baud, 9600);
+  }
+  const kavex::LineSettings line = kavex::Link().Line();
+  EXPECT_EQ(line.baud, 115200);
+  EXPECT_EQ(line.dataBits, 8);
+  EXPECT_EQ(line.parity, kavex::TParity::Even);
+  EXPECT_EQ(line.stopBits, 1);
+}
+
+// START and STOP alone or as byte 0 of a three-byte request whose bytes 1
+// and 2 are the previous request's; "by the line" chooses by the baud rate.
+TEST_F(FakeLineTest, SpindleCommandsGoOutInTheFormAsked) {
+  using Form = kavex::ConverterLink::CommandForm;
+  struct Case {
+    Form form;
+    int baud;
+    QByteArray sent;
+  };
+  const Case cases[] = {
+      {Form::OneByte, 115200, QByteArray("\x25", 1)},        {Form::ThreeBytes, 9600, QByteArray("\x25\x34\x12", 3)},
+      {Form::ByLine, 115200, QByteArray("\x25\x34\x12", 3)}, {Form::ByLine, 9600, QByteArray("\x25", 1)},
+      {Form::ByLine, 19200, QByteArray("\x25", 1)},
+  };
+  converter = [this](const QByteArray&) { AnswerLater(QByteArray("\x01\x02\x03", 3), 0); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.baud);
+    kavex::Link().SetLine({c.baud, 8, kavex::TParity::None, 1});
+    std::uint16_t word = 0;
+    ASSERT_TRUE(kavex::Link().ReadWord(0x1234, word));
+    EXPECT_EQ(word, 0x0302);
+    written.clear();
+    EXPECT_TRUE(kavex::Link().SpindleCommand(kavex::kCmdStopSpindle, c.form));
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(Hex(written[0]), Hex(c.sent));
+  }
+}
+
+TEST_F(FakeLineTest, SetPasswordLeavesNothingOfThePasswordInTheLink) {
+  converter = [this](const QByteArray& bytes) { AnswerLater(bytes, 0); };
+  EXPECT_TRUE(kavex::Link().SetPassword(0x1234));
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(Hex(written[0]), QStringLiteral("083412"));
+  EXPECT_EQ(kavex::Link().TxBuffer()[0] | kavex::Link().TxBuffer()[1] | kavex::Link().TxBuffer()[2], 0);
+  EXPECT_TRUE(kavex::Link().HexTrace().isEmpty());
+  for (std::uint8_t b : kavex::Link().LastReply().bytes) EXPECT_EQ(b, 0);
+  // A command sent alone afterwards carries none of it either.
+  written.clear();
+  kavex::Link().SpindleCommand(kavex::kCmdStopSpindle, kavex::ConverterLink::CommandForm::ThreeBytes);
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(Hex(written[0]), QStringLiteral("250000"));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "simulated_converter.h"
 #include "support/core/link_fixture.h"
 #include "support/core/sim_fixture.h"
+#include "support/core/linkseam.h"
 
 namespace {
 namespace link_sim_test {
@@ -56,18 +57,18 @@ TEST_P(PrimitiveTest, SucceedsOnTheReplyAndFailsWithoutIt) {
   StartAndOpen(options);
 
   c.fill();
-  kavex::Link().SetHexTrace(QStringLiteral("old"));
+  kavex::TestSeam(kavex::Link()).SetHexTrace(QStringLiteral("old"));
   ASSERT_TRUE(c.call(*link));
   ASSERT_TRUE(sim.waitForRequests(1, 1000));
   EXPECT_EQ(sim.requestLogHex().front(), c.sent);
   c.check(*link);
-  EXPECT_FALSE(kavex::Link().LinkBusy);
+  EXPECT_FALSE(kavex::Link().LinkBusy());
 
   sim.clearRequestLog();
   sim.addFault(c.silence);
   c.fill();
   EXPECT_FALSE(c.call(*link));
-  EXPECT_FALSE(kavex::Link().LinkBusy);
+  EXPECT_FALSE(kavex::Link().LinkBusy());
   EXPECT_FALSE(kavex::Link().PortFailed);
   EXPECT_TRUE(portErrors.empty());  // a time-out is the caller's to report
   EXPECT_TRUE(sim.waitForRequests(1, 1000));
@@ -86,53 +87,57 @@ const std::string kConfigRequest =
 
 INSTANTIATE_TEST_SUITE_P(
     Primitives, PrimitiveTest,
-    ::testing::Values(PrimitiveCase{"SendIdentRequest", kavex::sim::Generation::Newer, [] { SetTx(0x06); },
-                                    [](kavex::ConverterLink& f) { return f.SendIdentRequest(); }, "06 00 00", kNoReply,
-                                    [](kavex::ConverterLink& f) {
-                                      EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(f.ReplyFrame), 4), "0875");
-                                      EXPECT_EQ(kavex::Link().RxCount(), 0);
-                                      EXPECT_EQ(f.ByteReceived, 0);
-                                    }},
-                      PrimitiveCase{"SendWaitOldIdent", kavex::sim::Generation::Older, [] { SetTx(0x01); },
-                                    [](kavex::ConverterLink& f) { return f.SendWaitOldIdent(); }, "01 00 00", kNoReply,
-                                    [](kavex::ConverterLink& f) {
-                                      EXPECT_EQ(f.ReplyFrame[0], 0xC1);
-                                      EXPECT_EQ(kavex::Link().RxCount(), 0);
-                                    }},
-                      PrimitiveCase{"SendWait3", kavex::sim::Generation::Newer, [] { SetTx(0x0C, 0x08, 0x02); },
-                                    [](kavex::ConverterLink& f) { return f.SendWait3(); }, "0C 08 02", kNoReply,
-                                    [](kavex::ConverterLink& f) {
-                                      EXPECT_EQ(f.ReplyFrame[0], 0x0C);
-                                      EXPECT_EQ(kavex::Link().RxCount(), 0);
-                                      EXPECT_EQ(f.ByteReceived, 0);
-                                    }},
-                      PrimitiveCase{"SendWait3Timeout", kavex::sim::Generation::Newer, [] { SetTx(0x01, 0x10, 0x00); },
-                                    [](kavex::ConverterLink& f) { return f.SendWait3Timeout(300); }, "01 10 00",
-                                    Fault{.when = Fault::When::Always, .what = Fault::What::Delay, .value = 600},
-                                    [](kavex::ConverterLink& f) { EXPECT_EQ(f.ReplyFrame[0], 0x01); }},
-                      PrimitiveCase{"SendByteWait3", kavex::sim::Generation::Newer, [] { SetTx('$', 0x55, 0x55); },
-                                    [](kavex::ConverterLink& f) { return f.SendByteWait3(); }, "24", kNoReply,
-                                    [](kavex::ConverterLink& f) { EXPECT_EQ(f.ReplyFrame[0], '$'); }},
-                      PrimitiveCase{"SendWaitAck", kavex::sim::Generation::Newer,
-                                    [] { SetTx(0x10, kavex::kConfigKeyDefault[0], kavex::kConfigKeyDefault[1]); },
-                                    [](kavex::ConverterLink& f) { return f.SendWaitAck(); }, kConfigRequest.c_str(),
-                                    kNoReply,
-                                    [](kavex::ConverterLink& f) {
-                                      EXPECT_EQ(f.ReplyFrame[0], 0xD0);
-                                      EXPECT_EQ(f.ByteReceived, 0);
-                                      EXPECT_EQ(kavex::Link().RxCount(), 1);  // keeps counting
-                                    }},
-                      PrimitiveCase{"SendByteMeasure", kavex::sim::Generation::Newer, [] { SetTx('%'); },
-                                    [](kavex::ConverterLink& f) { return f.SendByteMeasure(); }, "25",
-                                    Fault{.when = Fault::When::Always, .what = Fault::What::Delay, .value = 4500},
-                                    [](kavex::ConverterLink&) { EXPECT_EQ(kavex::Link().RxCount(), 0); }},
-                      PrimitiveCase{"SendWaitFrame3", kavex::sim::Generation::Newer, [] { SetTx(0x0C, 0x06, 0x02); },
-                                    [](kavex::ConverterLink& f) { return f.SendWaitFrame3(300); }, "0C 06 02", kNoReply,
-                                    [](kavex::ConverterLink& f) {
-                                      EXPECT_EQ(f.ReplyFrame[0], 0x0C);
-                                      EXPECT_EQ(f.ReplyMin3, 0);
-                                      EXPECT_EQ(f.ByteReceived, 0);
-                                    }}),
+    ::testing::Values(
+        PrimitiveCase{"SendIdentRequest", kavex::sim::Generation::Newer, [] { SetTx(0x06); },
+                      [](kavex::ConverterLink& f) { return kavex::TestSeam(f).SendIdentRequest(); }, "06 00 00",
+                      kNoReply,
+                      [](kavex::ConverterLink& f) {
+                        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(kavex::TestSeam(f).ReplyFrame), 4), "0875");
+                        EXPECT_EQ(kavex::Link().RxCount(), 0);
+                        EXPECT_EQ(f.ByteReceived, 0);
+                      }},
+        PrimitiveCase{"SendWaitOldIdent", kavex::sim::Generation::Older, [] { SetTx(0x01); },
+                      [](kavex::ConverterLink& f) { return kavex::TestSeam(f).SendWaitOldIdent(); }, "01 00 00",
+                      kNoReply,
+                      [](kavex::ConverterLink& f) {
+                        EXPECT_EQ(kavex::TestSeam(f).ReplyFrame[0], 0xC1);
+                        EXPECT_EQ(kavex::Link().RxCount(), 0);
+                      }},
+        PrimitiveCase{"SendWait3", kavex::sim::Generation::Newer, [] { SetTx(0x0C, 0x08, 0x02); },
+                      [](kavex::ConverterLink& f) { return kavex::TestSeam(f).SendWait3(); }, "0C 08 02", kNoReply,
+                      [](kavex::ConverterLink& f) {
+                        EXPECT_EQ(kavex::TestSeam(f).ReplyFrame[0], 0x0C);
+                        EXPECT_EQ(kavex::Link().RxCount(), 0);
+                        EXPECT_EQ(f.ByteReceived, 0);
+                      }},
+        PrimitiveCase{"SendWait3Timeout", kavex::sim::Generation::Newer, [] { SetTx(0x01, 0x10, 0x00); },
+                      [](kavex::ConverterLink& f) { return kavex::TestSeam(f).SendWait3Timeout(300); }, "01 10 00",
+                      Fault{.when = Fault::When::Always, .what = Fault::What::Delay, .value = 600},
+                      [](kavex::ConverterLink& f) { EXPECT_EQ(kavex::TestSeam(f).ReplyFrame[0], 0x01); }},
+        PrimitiveCase{"SendByteWait3", kavex::sim::Generation::Newer, [] { SetTx('$', 0x55, 0x55); },
+                      [](kavex::ConverterLink& f) { return kavex::TestSeam(f).SendByteWait3(); }, "24", kNoReply,
+                      [](kavex::ConverterLink& f) { EXPECT_EQ(kavex::TestSeam(f).ReplyFrame[0], '$'); }},
+        PrimitiveCase{"SendWaitAck", kavex::sim::Generation::Newer,
+                      [] { SetTx(0x10, kavex::kConfigKeyDefault[0], kavex::kConfigKeyDefault[1]); },
+                      [](kavex::ConverterLink& f) { return kavex::TestSeam(f).SendWaitAck(); }, kConfigRequest.c_str(),
+                      kNoReply,
+                      [](kavex::ConverterLink& f) {
+                        EXPECT_EQ(kavex::TestSeam(f).ReplyFrame[0], 0xD0);
+                        EXPECT_EQ(f.ByteReceived, 0);
+                        EXPECT_EQ(kavex::Link().RxCount(), 1);  // keeps counting
+                      }},
+        PrimitiveCase{"SendByteMeasure", kavex::sim::Generation::Newer, [] { SetTx('%'); },
+                      [](kavex::ConverterLink& f) { return kavex::TestSeam(f).SendByteMeasure(); }, "25",
+                      Fault{.when = Fault::When::Always, .what = Fault::What::Delay, .value = 4500},
+                      [](kavex::ConverterLink&) { EXPECT_EQ(kavex::Link().RxCount(), 0); }},
+        PrimitiveCase{"SendWaitFrame3", kavex::sim::Generation::Newer, [] { SetTx(0x0C, 0x06, 0x02); },
+                      [](kavex::ConverterLink& f) { return kavex::TestSeam(f).SendWaitFrame3(300); }, "0C 06 02",
+                      kNoReply,
+                      [](kavex::ConverterLink& f) {
+                        EXPECT_EQ(kavex::TestSeam(f).ReplyFrame[0], 0x0C);
+                        EXPECT_EQ(f.ReplyMin3, 0);
+                        EXPECT_EQ(f.ByteReceived, 0);
+                      }}),
     [](const ::testing::TestParamInfo<PrimitiveCase>& info) { return std::string(info.param.name); });
 
 // The measured answer time is the time the converter took to answer.
@@ -141,7 +146,7 @@ TEST_F(SimLinkTest, SendByteMeasureTakesTheConvertersAnswerTime) {
   sim.addFault(Fault{.when = Fault::When::Always, .what = Fault::What::Delay, .value = 200});
   kavex::Link().ResponseTime = -1;
   SetTx('%');
-  ASSERT_TRUE(kavex::Link().SendByteMeasure());
+  ASSERT_TRUE(kavex::TestSeam(kavex::Link()).SendByteMeasure());
   EXPECT_GE(kavex::Link().ResponseTime, 200);
   EXPECT_LT(kavex::Link().ResponseTime, 4000);
 }
@@ -154,17 +159,17 @@ TEST_F(SimLinkTest, ALatchedStopRefusesEveryStartUntilTheUserStartsAgain) {
     kavex::Link().LatchStop();
     // The start as one byte, and as the consoles send it at 115,200 baud.
     SetTx(0x24);
-    EXPECT_FALSE(kavex::Link().SendByteWait3());
+    EXPECT_FALSE(kavex::TestSeam(kavex::Link()).SendByteWait3());
     SetTx(0x24, 0x12, 0x34);
-    EXPECT_FALSE(kavex::Link().SendWait3());
+    EXPECT_FALSE(kavex::TestSeam(kavex::Link()).SendWait3());
     // A stop and a read still go out.
     SetTx(0x25);
-    EXPECT_TRUE(kavex::Link().SendByteWait3());
+    EXPECT_TRUE(kavex::TestSeam(kavex::Link()).SendByteWait3());
     SetTx(0x0C, 0x60, 0x08);
-    EXPECT_TRUE(kavex::Link().SendWait3());
+    EXPECT_TRUE(kavex::TestSeam(kavex::Link()).SendWait3());
     kavex::Link().ClearStopLatch();
     SetTx(0x24);
-    EXPECT_TRUE(kavex::Link().SendByteWait3());
+    EXPECT_TRUE(kavex::TestSeam(kavex::Link()).SendByteWait3());
   });
   ASSERT_TRUE(sim.waitForRequests(3, 2000));
   EXPECT_EQ(sim.requestLogHex(), (std::vector<std::string>{"25", "0C 60 08", "24"}));
@@ -182,8 +187,9 @@ TEST_F(SimLinkTest, AReplyThatComesAfterItsTimeOutIsNeverTakenForTheNextRequest)
   sim.addFault({.when = Fault::When::NthRequest, .match = 1, .what = Fault::What::Delay, .value = 160, .times = 1});
   auto read = [](std::uint16_t address, std::uint16_t& value) {
     SetTx(0x0C, std::uint8_t(address & 0xFF), std::uint8_t(address >> 8));
-    if (!kavex::Link().SendWait3()) return false;
-    value = std::uint16_t(kavex::Link().ReplyFrame[1] | kavex::Link().ReplyFrame[2] << 8);
+    if (!kavex::TestSeam(kavex::Link()).SendWait3()) return false;
+    value =
+        std::uint16_t(kavex::TestSeam(kavex::Link()).ReplyFrame[1] | kavex::TestSeam(kavex::Link()).ReplyFrame[2] << 8);
     return true;
   };
   std::uint16_t first = 0, second = 0, third = 0;
@@ -208,7 +214,7 @@ TEST_F(SimLinkTest, ASequenceLendsTheLinkToPollersOnlyBetweenItsRequests) {
     got.push_back(std::string(when) + (turn ? ":lent" : ":refused"));
     if (!turn) return;
     SetTx(0x0C, 0x60, 0x08);
-    EXPECT_TRUE(kavex::Link().SendWait3());
+    EXPECT_TRUE(kavex::TestSeam(kavex::Link()).SendWait3());
   };
   auto atLendPoint = [&](const char* when) {
     QTimer::singleShot(0, [&poll, when] { poll(when); });
@@ -230,13 +236,13 @@ TEST_F(SimLinkTest, ASequenceLendsTheLinkToPollersOnlyBetweenItsRequests) {
     }
     // Back in the sequence's own turn: its request goes out as usual.
     SetTx(0x0C, 0x5C, 0x08);
-    EXPECT_TRUE(kavex::Link().SendWait3());
+    EXPECT_TRUE(kavex::TestSeam(kavex::Link()).SendWait3());
   });
   EXPECT_EQ(got, (std::vector<std::string>{"between:lent", "transaction:refused", "no lend point:refused",
                                            "exclusive:refused"}));
   ASSERT_TRUE(sim.waitForRequests(2, 2000));
   EXPECT_EQ(sim.requestLogHex(), (std::vector<std::string>{"0C 60 08", "0C 5C 08"}));
-  EXPECT_EQ(kavex::Link().SendsOutsideTurn, 0);
+  EXPECT_EQ(kavex::Link().SendsOutsideTurn(), 0);
   EXPECT_FALSE(kavex::Link().TurnHeld());
 }
 
@@ -246,21 +252,21 @@ TEST_F(SimLinkTest, SendWaitFrame24WaitsForTwentyFourBytes) {
   StartAndOpen();
   sim.addFault(Fault{.when = Fault::When::Command, .match = 0x06, .what = Fault::What::Append,
                      .bytes = kavex::sim::Bytes(8, 0xA5)});
-  std::memset(kavex::Link().ReplyFrame, 0x77, sizeof kavex::Link().ReplyFrame);
-  kavex::Link().SetHexTrace(QStringLiteral("old"));
+  std::memset(kavex::TestSeam(kavex::Link()).ReplyFrame, 0x77, sizeof kavex::TestSeam(kavex::Link()).ReplyFrame);
+  kavex::TestSeam(kavex::Link()).SetHexTrace(QStringLiteral("old"));
   SetTx(0x06);
-  ASSERT_TRUE(kavex::Link().SendWaitFrame24(500));
+  ASSERT_TRUE(kavex::TestSeam(kavex::Link()).SendWaitFrame24(500));
   EXPECT_EQ(kavex::Link().RxCount(), 24);
   EXPECT_EQ(kavex::Link().ByteReceived, 0);
-  EXPECT_EQ(kavex::Link().ReplyFrame[16], 0xA5);
-  EXPECT_EQ(kavex::Link().ReplyFrame[23], 0xA5);
-  EXPECT_EQ(kavex::Link().ReplyFrame[24], 0);  // the frame was cleared first
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).ReplyFrame[16], 0xA5);
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).ReplyFrame[23], 0xA5);
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).ReplyFrame[24], 0);              // the frame was cleared first
   EXPECT_TRUE(kavex::Link().HexTrace().startsWith(QStringLiteral("old")));  // the trace was not
 
   // 16 bytes are not enough.
   sim.clearFaults();
   SetTx(0x06);
-  EXPECT_FALSE(kavex::Link().SendWaitFrame24(200));
+  EXPECT_FALSE(kavex::TestSeam(kavex::Link()).SendWaitFrame24(200));
   EXPECT_EQ(kavex::Link().RxCount(), 16);
 }
 
@@ -272,15 +278,15 @@ TEST_F(SimLinkTest, SendBootPageSendsTheLoadersPage) {
   std::memset(page, 0x0D, 130);
   std::memcpy(page, "\x0C\x01\x00", 3);
   sim.addFault(Fault{.when = Fault::When::Command, .match = 0x0D, .what = Fault::What::NoReply});
-  ASSERT_TRUE(kavex::Link().SendBootPage(500, page));
-  EXPECT_EQ(kavex::Link().ReplyFrame[0], 0x0C);
+  ASSERT_TRUE(kavex::TestSeam(kavex::Link()).SendBootPage(500, page));
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).ReplyFrame[0], 0x0C);
   ASSERT_TRUE(sim.waitForRequests(43, 1000));
   EXPECT_EQ(sim.requestLogHex().front(), "0C 01 00");
   EXPECT_EQ(sim.requestLogHex().back(), "0D 0D 0D");
 
   sim.clearRequestLog();
   std::memset(page, 0x0D, 130);
-  EXPECT_FALSE(kavex::Link().SendBootPage(100, page));
+  EXPECT_FALSE(kavex::TestSeam(kavex::Link()).SendBootPage(100, page));
 }
 
 // Nothing comes over a port that is gone: a wait on it ends at once, also
@@ -298,8 +304,8 @@ TEST_F(SimLinkTest, AWaitOnAPortThatIsGoneEndsAtOnce) {
 TEST_F(SimLinkTest, SendWaitAny10sSucceedsOnTheFirstByte) {
   StartAndOpen();
   SetTx(0x10, 0x00, 0x00);  // a wrong key: refused with one byte
-  ASSERT_TRUE(kavex::Link().SendWaitAny10s());
-  EXPECT_EQ(kavex::Link().ReplyFrame[0], 'N');
+  ASSERT_TRUE(kavex::TestSeam(kavex::Link()).SendWaitAny10s());
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).ReplyFrame[0], 'N');
 }
 
 TEST_F(SimLinkTest, BlockRepliesAreCompleteAfterTheAckAndTheWait) {
@@ -307,37 +313,37 @@ TEST_F(SimLinkTest, BlockRepliesAreCompleteAfterTheAckAndTheWait) {
   // SendWaitAck, then a wait for ReplyComplete that expects the rest.
   StartAndOpen();
   SetTx(0x10, kavex::ActiveConfigKey()[0], kavex::ActiveConfigKey()[1]);
-  ASSERT_TRUE(kavex::Link().SendWaitAck());
-  ASSERT_EQ(kavex::Link().ReplyFrame[0], 0xD0);
+  ASSERT_TRUE(kavex::TestSeam(kavex::Link()).SendWaitAck());
+  ASSERT_EQ(kavex::TestSeam(kavex::Link()).ReplyFrame[0], 0xD0);
   for (int b : {0, 255, 256, 306}) {
-    kavex::Link().SetReplyComplete(0);
+    kavex::TestSeam(kavex::Link()).SetReplyComplete(0);
     SetTx(0x23, std::uint8_t(b & 0xFF), std::uint8_t(b >> 8));
-    ASSERT_TRUE(kavex::Link().SendWaitAck()) << b;
+    ASSERT_TRUE(kavex::TestSeam(kavex::Link()).SendWaitAck()) << b;
     ASSERT_TRUE(
         kavex::Link().WaitFor([] { return kavex::Link().ReplyComplete() == 1; }, 1000, 33 - kavex::Link().RxCount()))
         << b;
-    EXPECT_EQ(kavex::Link().ReplyFrame[0], 'J');
+    EXPECT_EQ(kavex::TestSeam(kavex::Link()).ReplyFrame[0], 'J');
     const auto block = sim.block(b);
-    EXPECT_EQ(0, std::memcmp(kavex::Link().ReplyFrame + 1, block.data(), 32)) << b;
+    EXPECT_EQ(0, std::memcmp(kavex::TestSeam(kavex::Link()).ReplyFrame + 1, block.data(), 32)) << b;
     EXPECT_EQ(kavex::Link().RxCount(), 0);
   }
   // A reply one byte short: the wait ends at its time-out and the 32 bytes
   // that came are counted, none left behind for the next request.
   sim.addFault(Fault{.when = Fault::When::Command, .match = 0x23, .what = Fault::What::SilenceAfter, .value = 32});
-  kavex::Link().SetReplyComplete(0);
+  kavex::TestSeam(kavex::Link()).SetReplyComplete(0);
   SetTx(0x23, 7, 0);
-  ASSERT_TRUE(kavex::Link().SendWaitAck());
+  ASSERT_TRUE(kavex::TestSeam(kavex::Link()).SendWaitAck());
   EXPECT_FALSE(
       kavex::Link().WaitFor([] { return kavex::Link().ReplyComplete() == 1; }, 300, 33 - kavex::Link().RxCount()));
   EXPECT_EQ(kavex::Link().RxCount(), 32);
-  EXPECT_EQ(kavex::Link().ComPort->InputCount(), 0);
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).ComPort->InputCount(), 0);
 }
 
 // ---- the port list -------------------------------------------------------------
 
 TEST_F(SimLinkTest, PortListKeepsThePortsThatOpen) {
   StartAndOpen();
-  kavex::Link().ComPort->Close();
+  kavex::TestSeam(kavex::Link()).ComPort->Close();
   SimulatedConverter busy;
   const QString busyPath = QString::fromStdString(busy.start());
   QSerialPort other;  // another program has this one
@@ -349,7 +355,7 @@ TEST_F(SimLinkTest, PortListKeepsThePortsThatOpen) {
   kavex::Link().EnumerateComPorts();
   EXPECT_EQ(kavex::Link().ComPortCount(), 1);
   EXPECT_EQ(kavex::Link().ComPortName(0), simPath);
-  EXPECT_FALSE(kavex::Link().ComPort->Connected());
+  EXPECT_FALSE(kavex::TestSeam(kavex::Link()).ComPort->Connected());
   // The busy port said so; the missing one did not.
   ASSERT_EQ(portErrors.size(), 1u);
   EXPECT_TRUE(portErrors[0].startsWith(QStringLiteral("Error 5: "))) << portErrors[0].toStdString();
@@ -359,7 +365,7 @@ TEST_F(SimLinkTest, PortListKeepsThePortsThatOpen) {
 
 TEST_F(SimLinkTest, PseudoTerminalQuirksAreNoErrors) {
   StartAndOpen();
-  auto* port = kavex::Link().ComPort;
+  auto* port = kavex::TestSeam(kavex::Link()).ComPort;
   EXPECT_TRUE(port->IsPseudoTerminal());
   port->Parity = kavex::TParity::Even;
   EXPECT_TRUE(port->ApplySettings());
@@ -368,7 +374,7 @@ TEST_F(SimLinkTest, PseudoTerminalQuirksAreNoErrors) {
   EXPECT_TRUE(portErrors.empty());
   // Still talking at 8E1 as far as the pseudo-terminal goes.
   SetTx(0x06);
-  EXPECT_TRUE(kavex::Link().SendIdentRequest());
+  EXPECT_TRUE(kavex::TestSeam(kavex::Link()).SendIdentRequest());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "link/converterlink.h"
 #include "simulated_converter.h"
 #include "support/core/link_fixture.h"
+#include "support/core/linkseam.h"
 
 namespace {
 namespace port_low_latency_test {
@@ -30,7 +31,7 @@ class LowLatencyTest : public LinkTest {
  protected:
   void SetUp() override {
     LinkTest::SetUp();
-    port = kavex::Link().ComPort;
+    port = kavex::TestSeam(kavex::Link()).ComPort;
     QObject::connect(port, &TComPort::Error, [this](int code, const QString&, bool*) { errors.push_back(code); });
   }
   void TearDown() override {
@@ -57,8 +58,8 @@ class LowLatencyTest : public LinkTest {
     port->BaudRate = 115200;
     ASSERT_TRUE(port->Open());
     SetTx(0x06);
-    ASSERT_TRUE(link->SendIdentRequest());
-    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(link->ReplyFrame), 4), "0875");
+    ASSERT_TRUE(kavex::TestSeam(*link).SendIdentRequest());
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(kavex::TestSeam(*link).ReplyFrame), 4), "0875");
   }
 
   TComPort* port = nullptr;

@@ -10,6 +10,7 @@
 #include "production/bootloader1.h"
 #include "simulated_converter.h"
 #include "support/core/sim_fixture.h"
+#include "support/core/linkseam.h"
 #include "support/program_fixture.h"
 
 namespace {
@@ -58,7 +59,7 @@ TEST_F(LineAroundToolsTest, TheFirmwareLoaderGetsItsOwnLineSettingsAndTheLinksCo
   LineSettings whileShown;
   onModal = [&](kavex::KavexForm* w) {
     ASSERT_EQ(w, bootloader);
-    kavex::TComPort* com = kavex::Link().ComPort;
+    kavex::TComPort* com = kavex::TestSeam(kavex::Link()).ComPort;
     com->BaudRate = 9600;
     com->DataBits = 7;
     com->Parity = kavex::TParity::None;
@@ -69,7 +70,7 @@ TEST_F(LineAroundToolsTest, TheFirmwareLoaderGetsItsOwnLineSettingsAndTheLinksCo
   Formstart->Bootloader1->trigger();
   EXPECT_EQ(whileShown, (LineSettings{9600, 2}));
   EXPECT_EQ(LineOf(path), before);
-  kavex::TComPort* com = kavex::Link().ComPort;
+  kavex::TComPort* com = kavex::TestSeam(kavex::Link()).ComPort;
   EXPECT_EQ(com->BaudRate, 115200);
   EXPECT_EQ(com->DataBits, 8);
   EXPECT_EQ(com->Parity, kavex::TParity::Even);
@@ -79,32 +80,32 @@ TEST_F(LineAroundToolsTest, TheFirmwareLoaderGetsItsOwnLineSettingsAndTheLinksCo
 
 TEST_F(LineAroundToolsTest, TheLoadersDeviceStaysAsTheLoaderLeftIt) {
   onModal = [&](kavex::KavexForm*) {
-    kavex::Link().ComPort->Close();
-    kavex::Link().ComPort->DeviceName = QStringLiteral("/nonexistent/loader-port");
-    kavex::Link().ComPort->BaudRate = 57600;
+    kavex::TestSeam(kavex::Link()).ComPort->Close();
+    kavex::TestSeam(kavex::Link()).ComPort->DeviceName = QStringLiteral("/nonexistent/loader-port");
+    kavex::TestSeam(kavex::Link()).ComPort->BaudRate = 57600;
   };
   Formstart->Bootloader1->trigger();
-  EXPECT_EQ(kavex::Link().ComPort->DeviceName, QStringLiteral("/nonexistent/loader-port"));
-  EXPECT_EQ(kavex::Link().ComPort->BaudRate, 115200);
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).ComPort->DeviceName, QStringLiteral("/nonexistent/loader-port"));
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).ComPort->BaudRate, 115200);
 }
 
 TEST_F(LineAroundToolsTest, AfterTheSerialTerminalThePortIsOpenAgainAsTheTerminalLeftIt) {
   onModal = [&](kavex::KavexForm* w) {
     ASSERT_EQ(w, Formcontrol);
-    kavex::Link().ComPort->Close();
-    kavex::Link().ComPort->BaudRate = 9600;
-    kavex::Link().ComPort->StopBits = 2;
+    kavex::TestSeam(kavex::Link()).ComPort->Close();
+    kavex::TestSeam(kavex::Link()).ComPort->BaudRate = 9600;
+    kavex::TestSeam(kavex::Link()).ComPort->StopBits = 2;
   };
   Formstart->Test->trigger();
-  EXPECT_TRUE(kavex::Link().ComPort->Connected());
-  EXPECT_EQ(kavex::Link().ComPort->DeviceName, path);
+  EXPECT_TRUE(kavex::TestSeam(kavex::Link()).ComPort->Connected());
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).ComPort->DeviceName, path);
   EXPECT_EQ(LineOf(path), (LineSettings{9600, 2}));
   // The converter answers on the port opened again (at its own speed).
-  kavex::Link().ComPort->BaudRate = 115200;
-  kavex::Link().ComPort->StopBits = 1;
-  kavex::Link().ComPort->ApplySettings();
-  kavex::Link().SetRequest(0x06, 0, 0);
-  kavex::Link().InTurn([] { EXPECT_TRUE(kavex::Link().SendIdentRequest()); });
+  kavex::TestSeam(kavex::Link()).ComPort->BaudRate = 115200;
+  kavex::TestSeam(kavex::Link()).ComPort->StopBits = 1;
+  kavex::TestSeam(kavex::Link()).ComPort->ApplySettings();
+  kavex::TestSeam(kavex::Link()).SetRequest(0x06, 0, 0);
+  kavex::Link().InTurn([] { EXPECT_TRUE(kavex::TestSeam(kavex::Link()).SendIdentRequest()); });
 }
 
 }  // namespace

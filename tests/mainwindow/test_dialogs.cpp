@@ -21,6 +21,7 @@
 #include "mainwindow/main.h"
 #include "mainwindow/select.h"
 #include "mainwindow/versioselect1.h"
+#include "support/core/linkseam.h"
 #include "support/program_fixture.h"
 #include "support/user_input.h"
 
@@ -222,8 +223,8 @@ TEST_F(PortDialogTest, OkOpensTheChosenPort) {
   ComSelect->Show();
   ComSelect->ComboBox11->setCurrentIndex(1);
   user::Click(ComSelect->Button1);
-  EXPECT_TRUE(kavex::Link().ComPort->Connected());
-  EXPECT_EQ(kavex::Link().ComPort->DeviceName, pty.path());
+  EXPECT_TRUE(kavex::TestSeam(kavex::Link()).ComPort->Connected());
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).ComPort->DeviceName, pty.path());
   EXPECT_TRUE(ComSelect->isHidden());
   EXPECT_TRUE(messages.empty());
 }
@@ -244,20 +245,20 @@ TEST_F(PortDialogTest, PortThatDoesNotOpenAsksToTryAgain) {
     EXPECT_EQ(messages[0].caption, "");
     EXPECT_EQ(messages[0].flags, kavex::MB_YESNO);
     EXPECT_EQ(!ComSelect->isHidden(), c.staysOpen);
-    EXPECT_FALSE(kavex::Link().ComPort->Connected());
+    EXPECT_FALSE(kavex::TestSeam(kavex::Link()).ComPort->Connected());
   }
 }
 
 TEST_F(PortDialogTest, AnyKeyClosesThePortAndEscReopensIt) {
   ListPorts({pty.path()});
-  kavex::Link().ComPort->DeviceName = pty.path();
-  ASSERT_TRUE(kavex::Link().ComPort->Open());
+  kavex::TestSeam(kavex::Link()).ComPort->DeviceName = pty.path();
+  ASSERT_TRUE(kavex::TestSeam(kavex::Link()).ComPort->Open());
   ComSelect->Show();
   QTest::keyClick(ComSelect->ComboBox11, Qt::Key_Down);
-  EXPECT_FALSE(kavex::Link().ComPort->Connected());
+  EXPECT_FALSE(kavex::TestSeam(kavex::Link()).ComPort->Connected());
   EXPECT_FALSE(ComSelect->isHidden());
   QTest::keyClick(ComSelect->ComboBox11, Qt::Key_Escape);
-  EXPECT_TRUE(kavex::Link().ComPort->Connected());
+  EXPECT_TRUE(kavex::TestSeam(kavex::Link()).ComPort->Connected());
   EXPECT_TRUE(ComSelect->isHidden());
 }
 
@@ -290,17 +291,17 @@ TEST_F(PortDialogTest, EnterConfirmsTheEntryDialogs) {
          Editboxcomm->ComboBox11->setCurrentIndex(1);
          QTest::keyClick(Editboxcomm->ComboBox11, Qt::Key_Return);
        },
-       [] { return kavex::Link().ComPort->Connected(); }},
+       [] { return kavex::TestSeam(kavex::Link()).ComPort->Connected(); }},
       {"loader's port", []() -> kavex::KavexForm* { return ComSelect; },
        [] {
          ComSelect->ComboBox11->setCurrentIndex(1);
          QTest::keyClick(ComSelect->ComboBox11, Qt::Key_Return);
        },
-       [] { return kavex::Link().ComPort->Connected(); }},
+       [] { return kavex::TestSeam(kavex::Link()).ComPort->Connected(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    kavex::Link().ComPort->Close();
+    kavex::TestSeam(kavex::Link()).ComPort->Close();
     bool closed = false;
     onModal = [&](kavex::KavexForm* form) {
       ASSERT_EQ(form, c.dialog());
@@ -313,7 +314,7 @@ TEST_F(PortDialogTest, EnterConfirmsTheEntryDialogs) {
     EXPECT_TRUE(c.taken());
   }
   EXPECT_TRUE(messages.empty()) << MessageTexts().join('|').toStdString();
-  kavex::Link().ComPort->Close();
+  kavex::TestSeam(kavex::Link()).ComPort->Close();
 }
 
 // ---- language dialog ---------------------------------------------------------------

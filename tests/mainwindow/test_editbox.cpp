@@ -10,6 +10,7 @@
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
 #include "simulated_converter.h"
+#include "support/core/linkseam.h"
 #include "support/program_fixture.h"
 #include "support/user_input.h"
 
@@ -100,8 +101,8 @@ TEST_F(EditboxTest, OkWithoutAPortThatOpensSaysWhy) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    kavex::Link().ComPort->Close();
-    kavex::Link().ComPort->DeviceName = QStringLiteral("/nonexistent/before");
+    kavex::TestSeam(kavex::Link()).ComPort->Close();
+    kavex::TestSeam(kavex::Link()).ComPort->DeviceName = QStringLiteral("/nonexistent/before");
     SetPorts(c.ports);
     TEditboxcomm dialog;  // a fresh list for each case
     bool stillOpen = false;
@@ -117,18 +118,18 @@ TEST_F(EditboxTest, OkWithoutAPortThatOpensSaysWhy) {
     if (c.said.isEmpty()) {
       EXPECT_EQ(result, kavex::mrOk);
       EXPECT_TRUE(said.isEmpty()) << said.join('|').toStdString();
-      EXPECT_EQ(kavex::Link().ComPort->DeviceName, path);
-      EXPECT_TRUE(kavex::Link().ComPort->Connected());
+      EXPECT_EQ(kavex::TestSeam(kavex::Link()).ComPort->DeviceName, path);
+      EXPECT_TRUE(kavex::TestSeam(kavex::Link()).ComPort->Connected());
     } else {
       EXPECT_NE(result, kavex::mrOk);
       EXPECT_TRUE(stillOpen);
       ASSERT_EQ(said.size(), 1);
       EXPECT_TRUE(said[0].startsWith(c.said)) << said[0].toStdString();
-      EXPECT_EQ(kavex::Link().ComPort->DeviceName, QStringLiteral("/nonexistent/before"));
-      EXPECT_FALSE(kavex::Link().ComPort->Connected());
+      EXPECT_EQ(kavex::TestSeam(kavex::Link()).ComPort->DeviceName, QStringLiteral("/nonexistent/before"));
+      EXPECT_FALSE(kavex::TestSeam(kavex::Link()).ComPort->Connected());
     }
   }
-  kavex::Link().ComPort->Close();
+  kavex::TestSeam(kavex::Link()).ComPort->Close();
 }
 
 // A port opened with OK (or Enter), from either window, is fixed: the notice
@@ -171,8 +172,8 @@ TEST_F(EditboxTest, SetComFixesOnlyAPortOpenedWithOk) {
       kavex::Link().SetFixedComPort(0);
       messages.clear();
       modals.clear();
-      kavex::Link().ComPort->Close();
-      kavex::Link().ComPort->DeviceName = QStringLiteral("/nonexistent/before");
+      kavex::TestSeam(kavex::Link()).ComPort->Close();
+      kavex::TestSeam(kavex::Link()).ComPort->DeviceName = QStringLiteral("/nonexistent/before");
       bool closed = false;
       onModal = [&](kavex::KavexForm*) {
         Editboxcomm->ComboBox11->setCurrentIndex(1);
@@ -191,19 +192,20 @@ TEST_F(EditboxTest, SetComFixesOnlyAPortOpenedWithOk) {
         EXPECT_EQ(messages[0].caption, QStringLiteral("Attention !"));
         EXPECT_EQ(messages[0].flags, kavex::MB_ICONEXCLAMATION);
       }
-      EXPECT_EQ(kavex::Link().ComPort->DeviceName, leave.moves ? path : QStringLiteral("/nonexistent/before"));
-      EXPECT_EQ(kavex::Link().ComPort->Connected(), leave.moves);
+      EXPECT_EQ(kavex::TestSeam(kavex::Link()).ComPort->DeviceName,
+                leave.moves ? path : QStringLiteral("/nonexistent/before"));
+      EXPECT_EQ(kavex::TestSeam(kavex::Link()).ComPort->Connected(), leave.moves);
     }
   }
-  kavex::Link().ComPort->Close();
+  kavex::TestSeam(kavex::Link()).ComPort->Close();
 }
 
 TEST_F(EditboxTest, APortThatWillNotOpenKeepsTheDialogOpenAndTheLinkOnItsPort) {
   kavex::sim::SimulatedConverter sim;
   const QString path = QString::fromStdString(sim.start());
   SetPorts({"/nonexistent/kavex-missing", path});
-  kavex::Link().ComPort->DeviceName = path;
-  ASSERT_TRUE(kavex::Link().ComPort->Open());
+  kavex::TestSeam(kavex::Link()).ComPort->DeviceName = path;
+  ASSERT_TRUE(kavex::TestSeam(kavex::Link()).ComPort->Open());
   bool stillOpen = false;
   onModal = [&](kavex::KavexForm*) {
     Editboxcomm->ComboBox11->setCurrentIndex(0);
@@ -217,9 +219,9 @@ TEST_F(EditboxTest, APortThatWillNotOpenKeepsTheDialogOpenAndTheLinkOnItsPort) {
   EXPECT_TRUE(stillOpen);
   // Left with ESC: the link stays on its port, and the search is not ended.
   EXPECT_EQ(kavex::Link().FixedComPort(), 0);
-  EXPECT_EQ(kavex::Link().ComPort->DeviceName, path);
-  EXPECT_TRUE(kavex::Link().ComPort->Connected());
-  kavex::Link().ComPort->Close();
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).ComPort->DeviceName, path);
+  EXPECT_TRUE(kavex::TestSeam(kavex::Link()).ComPort->Connected());
+  kavex::TestSeam(kavex::Link()).ComPort->Close();
 }
 
 }  // namespace

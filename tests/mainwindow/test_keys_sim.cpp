@@ -8,6 +8,7 @@
 #include <QtTest/QTest>
 #include <functional>
 
+#include "support/core/linkseam.h"
 #include "support/road_support.h"
 
 namespace {
@@ -38,7 +39,7 @@ class MainKeysTest : public road::RoadTest {
     messages.clear();
   }
   void TearDown() override {
-    if (kavex::Link().ComPort) kavex::Link().ComPort->Close();
+    if (kavex::TestSeam(kavex::Link()).ComPort) kavex::TestSeam(kavex::Link()).ComPort->Close();
     sim.stop();
     RoadTest::TearDown();
   }

@@ -23,6 +23,7 @@
 #include "common/fixedtext.h"
 
 #include "common/paramimage.h"
+#include "demo_memory.h"
 #include "mainwindow/comselect1.h"
 #include "mainwindow/editboxcom.h"
 #include "mainwindow/language1.h"
@@ -42,6 +43,7 @@
 #include "settings/io_texts.h"
 #include "settings/verzoeg1.h"
 #include "demo_memory.h"
+#include "support/core/linkseam.h"
 #include "support/road_support.h"
 
 namespace {
@@ -393,7 +395,7 @@ TEST_F(LanguageTest, SpindleTestBoxKeepsItsMeaningOverASwitch) {
     EXPECT_EQ(Formstart->CheckBox2->isChecked(), ticked);
     ChooseInMainWindow(0);
     EXPECT_EQ(Formstart->CheckBox2->text(), QString::fromUtf8(c.german));
-    kavex::Link().ComPort->Close();
+    kavex::TestSeam(kavex::Link()).ComPort->Close();
     sim.stop();
   }
 }

@@ -21,6 +21,7 @@
 #include "simulated_converter.h"
 #include "support/block_ranges.h"
 #include "support/core/sim_fixture.h"
+#include "support/core/linkseam.h"
 #include "support/program_fixture.h"
 #include "support/user_input.h"
 
@@ -73,8 +74,8 @@ class TurnTest : public SimulatedConverterTest<ProgramTest> {
   bool PollOnce() {
     kavex::LinkTurn turn = kavex::Link().TryTurn();
     if (!turn) return false;
-    kavex::Link().SetRequest(0x0C, 0x70, 0x02);
-    return kavex::Link().SendWait3();
+    kavex::TestSeam(kavex::Link()).SetRequest(0x0C, 0x70, 0x02);
+    return kavex::TestSeam(kavex::Link()).SendWait3();
   }
 };
 
@@ -176,7 +177,7 @@ TEST_F(TurnTest, StartOnTheStartScreenDuringAWriteChangesNothing) {
   ASSERT_TRUE(Form1->isVisible());
   QTimer::singleShot(30, Formstart, [&] { user::Click(Form1->Panel1); });
   user::Click(Formstart->Panel9);
-  EXPECT_TRUE(kavex::Link().ComPort->Connected());
+  EXPECT_TRUE(kavex::TestSeam(kavex::Link()).ComPort->Connected());
   EXPECT_EQ(Count(0x22), 307);
   EXPECT_EQ(MessageTexts(), (QStringList{Formstart->MsgConfirmWrite, Formstart->MsgWriteOk}));
 }

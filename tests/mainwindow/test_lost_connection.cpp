@@ -12,6 +12,7 @@
 #include "simulated_converter.h"
 #include "support/core/link_fixture.h"
 #include "support/core/sim_fixture.h"
+#include "support/core/linkseam.h"
 #include "support/program_fixture.h"
 #include "support/road_support.h"
 
@@ -43,7 +44,7 @@ TEST_P(LostConnectionTest, HangUpDuringARequestPutsTheWindowOffline) {
   kavex::Link().SetFixedComPort(1);
   sim.addFault(Fault{.when = Fault::When::Command, .match = 0x0C, .what = Fault::What::HangUp});
   SetTx(0x0C, 1, 0);
-  kavex::Link().InTurn([] { EXPECT_FALSE(kavex::Link().SendWait3Timeout(3000)); });
+  kavex::Link().InTurn([] { EXPECT_FALSE(kavex::TestSeam(kavex::Link()).SendWait3Timeout(3000)); });
   EXPECT_TRUE(kavex::Link().PortFailed);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].text, QString::fromUtf8(GetParam().report));
@@ -54,11 +55,11 @@ TEST_P(LostConnectionTest, HangUpDuringARequestPutsTheWindowOffline) {
   EXPECT_EQ(Form1->Offline, 1);
   EXPECT_EQ(kavex::Link().DataReadOnce(), 0);
   EXPECT_EQ(kavex::Link().FixedComPort(), 0);
-  EXPECT_FALSE(kavex::Link().ComPort->Connected());
+  EXPECT_FALSE(kavex::TestSeam(kavex::Link()).ComPort->Connected());
   // Nothing more is said while the line stays dead; requests fail at once.
   Pump(50);
   SetTx(0x0C, 1, 0);
-  kavex::Link().InTurn([] { EXPECT_FALSE(kavex::Link().SendWait3()); });
+  kavex::Link().InTurn([] { EXPECT_FALSE(kavex::TestSeam(kavex::Link()).SendWait3()); });
   EXPECT_EQ(messages.size(), 1u);
 }
 
@@ -81,7 +82,7 @@ TEST_F(SimLinkTest, HangUpWhileIdleIsReportedOnce) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].text, "Error, USB removed...replug and read again ");
   EXPECT_EQ(Form1->Offline, 1);
-  EXPECT_FALSE(kavex::Link().ComPort->Connected());
+  EXPECT_FALSE(kavex::TestSeam(kavex::Link()).ComPort->Connected());
 }
 
 }  // namespace
@@ -104,7 +105,7 @@ class LostLineTest : public RoadTest {
     port_ = dir_.filePath(QStringLiteral("ttyKAVEX0"));
   }
   void TearDown() override {
-    if (kavex::Link().ComPort) kavex::Link().ComPort->Close();
+    if (kavex::TestSeam(kavex::Link()).ComPort) kavex::TestSeam(kavex::Link()).ComPort->Close();
     first.stop();
     second.stop();
     RoadTest::TearDown();

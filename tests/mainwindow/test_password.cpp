@@ -11,6 +11,7 @@
 #include "mainwindow/passwordform1.h"
 #include "simulated_converter.h"
 #include "support/core/sim_fixture.h"
+#include "support/core/linkseam.h"
 #include "support/program_fixture.h"
 
 namespace {
@@ -157,6 +158,7 @@ TEST_F(PasswordTest, TwoIdenticalRequestsLowByteFirstAtLeast100MsApartThenImageA
     // The password does not stay behind in the link's buffers and trace.
     EXPECT_TRUE(kavex::Link().HexTrace().isEmpty());
     EXPECT_EQ(kavex::Link().TxBuffer()[1] | kavex::Link().TxBuffer()[2], 0);
+    for (std::uint8_t b : kavex::Link().LastReply().bytes) EXPECT_EQ(b, 0);
   }
 }
 
@@ -212,7 +214,7 @@ TEST_F(PasswordTest, NoAnswerToTheSecondRequestIsAFailureAndTheImageKeepsItsPass
       sim.clearFaults();
       sim.addFault({.when = kavex::sim::Fault::When::NthRequest, .match = 2, .what = kavex::sim::Fault::What::NoReply});
     } else {
-      kavex::Link().ComPort->Close();
+      kavex::TestSeam(kavex::Link()).ComPort->Close();
     }
     ParamImage.General.Options.Password = 0;
     Formstart->ShowPasswordState();

@@ -5,8 +5,9 @@
 #include "common/fixedtext.h"
 #include "curves/spindelform1.h"
 #include "demo_memory.h"
-#include "support/road_support.h"
 #include "production/umformertest0743.h"
+#include "support/core/linkseam.h"
+#include "support/road_support.h"
 
 namespace {
 namespace read_test {
@@ -100,7 +101,7 @@ TEST_F(ReadTest, CurrentSlotFromTheConverter) {
     EXPECT_EQ(Formstart->SpinEdit1->value(), c.slot);
     EXPECT_EQ(std::memcmp(&WorkCurve, &ParamImage.Curve(c.slot), sizeof WorkCurve), 0);
     EXPECT_EQ(ParamImage.General.Options.CurrentCurveIndex, c.index);  // the image keeps what the converter holds
-    kavex::Link().ComPort->Close();
+    kavex::TestSeam(kavex::Link()).ComPort->Close();
     BackToStartScreen();
   }
 }

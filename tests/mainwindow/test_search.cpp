@@ -10,6 +10,7 @@
 #include "link/activekey.h"
 #include "link/configkeysettings.h"
 #include "mainwindow/select.h"
+#include "support/core/linkseam.h"
 #include "support/road_support.h"
 
 namespace {
@@ -67,10 +68,10 @@ TEST_P(SearchFinds, ConverterOnTheSecondOfThreePortsAndReadsIt) {
   EXPECT_EQ(kavex::Link().TypeCode, c.shownType);
   EXPECT_EQ(kavex::Link().Connected, 1);
   EXPECT_EQ(Form1->Offline, 0);
-  EXPECT_EQ(kavex::Link().ComPort->DeviceName, port);
-  EXPECT_TRUE(kavex::Link().ComPort->Connected());
-  EXPECT_EQ(kavex::Link().ComPort->BaudRate, c.baud);
-  EXPECT_EQ(kavex::Link().ComPort->Parity, kavex::TParity::None);
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).ComPort->DeviceName, port);
+  EXPECT_TRUE(kavex::TestSeam(kavex::Link()).ComPort->Connected());
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).ComPort->BaudRate, c.baud);
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).ComPort->Parity, kavex::TParity::None);
   EXPECT_EQ(ActiveKey(), kavex::KeyOfRole(c.key));
   // The model is asked once, for the older generation only.
   EXPECT_EQ(std::count_if(modals.begin(), modals.end(), [](const ModalCall& m) { return m.form == "Formselect"; }),
@@ -146,9 +147,9 @@ TEST_F(SearchTest, ProbeOrderOfActivationAndOfTheReadsSearch) {
     Form1->Offline = 1;
     Formstart->ConnectConverter();
     EXPECT_EQ(Form1->Offline, 0);
-    EXPECT_EQ(kavex::Link().ComPort->BaudRate, c.baud);
+    EXPECT_EQ(kavex::TestSeam(kavex::Link()).ComPort->BaudRate, c.baud);
     EXPECT_EQ(ignored() - before, c.ignoredOnConnect);
-    kavex::Link().ComPort->Close();
+    kavex::TestSeam(kavex::Link()).ComPort->Close();
     BackToStartScreen();
     DataPresent = 0;
   }
@@ -165,8 +166,8 @@ TEST_F(SearchTest, ConverterAtEvenParityIsFoundByTheLastProbe) {
   sim.addFault({.when = Fault::When::Command, .match = 0x06, .what = Fault::What::NoReply, .times = 5});
   PressStart();
   EXPECT_EQ(kavex::Link().Connected, 1);
-  EXPECT_EQ(kavex::Link().ComPort->BaudRate, 115200);
-  EXPECT_EQ(kavex::Link().ComPort->Parity, kavex::TParity::Even);
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).ComPort->BaudRate, 115200);
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).ComPort->Parity, kavex::TParity::Even);
   EXPECT_EQ(DataPresent, 1);
   // The activation leaves the Profibus controls to the refresh: hidden on 0875.
   EXPECT_TRUE(Formstart->SpinEdit2->isHidden());
@@ -176,7 +177,7 @@ TEST_F(SearchTest, ConverterAtEvenParityIsFoundByTheLastProbe) {
   sim.addFault({.when = Fault::When::Command, .match = 0x06, .what = Fault::What::NoReply, .times = 5});
   Formstart->ConnectConverter();
   EXPECT_EQ(Form1->Offline, 0);
-  EXPECT_EQ(kavex::Link().ComPort->Parity, kavex::TParity::Even);
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).ComPort->Parity, kavex::TParity::Even);
   EXPECT_FALSE(Formstart->SpinEdit2->isHidden());
   EXPECT_FALSE(Formstart->Label10->isHidden());
 }
@@ -206,7 +207,7 @@ TEST_F(SearchTest, NoProfibusAddressWithoutAConverter) {
     QTest::keyClick(Formstart->SpinEdit1, c.key);
     ASSERT_TRUE(MessageTexts().contains(Formstart->MsgNoConverterFound)) << MessageTexts().join('|').toStdString();
     EXPECT_EQ(Form1->Offline, 1);
-    EXPECT_EQ(kavex::Link().ComPort->Parity, kavex::TParity::Even);
+    EXPECT_EQ(kavex::TestSeam(kavex::Link()).ComPort->Parity, kavex::TParity::Even);
     EXPECT_TRUE(Formstart->SpinEdit2->isHidden());
     EXPECT_TRUE(Formstart->Label10->isHidden());
   }
@@ -230,7 +231,7 @@ TEST_F(SearchTest, ChosenGenerationKeepsItsKeyButNotForTheOwnKeyTypes) {
     PressStart();
     EXPECT_EQ(ActiveKey(), kavex::KeyOfRole(c.key));
     EXPECT_EQ(DataPresent, 1);
-    kavex::Link().ComPort->Close();
+    kavex::TestSeam(kavex::Link()).ComPort->Close();
     BackToStartScreen();
     DataPresent = 0;
   }
@@ -265,7 +266,7 @@ TEST_F(SearchTest, NoConverterGivesTheMessagesAndWorksOffline) {
     EXPECT_TRUE(Formstart->Test08731->isVisible());  // the default model 0875
     EXPECT_FALSE(Formstart->Panel1->isHidden());
     EXPECT_TRUE(ReadWriteButtonsEnabled());
-    kavex::Link().ComPort->Close();
+    kavex::TestSeam(kavex::Link()).ComPort->Close();
     BackToStartScreen();
   }
 }
@@ -300,7 +301,7 @@ TEST_F(SearchTest, FixedPortIsNotSearchedButOpenedForTheRead) {
   o.baud = 9600;
   const QString port = StartSim(sim, o);
   UsePorts({port});
-  kavex::Link().ComPort->DeviceName = port;  // as the port entry dialog leaves it
+  kavex::TestSeam(kavex::Link()).ComPort->DeviceName = port;  // as the port entry dialog leaves it
   kavex::Link().SetFixedComPort(1);
   PressStart();
   EXPECT_TRUE(Requests(sim).empty());
@@ -308,7 +309,7 @@ TEST_F(SearchTest, FixedPortIsNotSearchedButOpenedForTheRead) {
   EXPECT_EQ(messages.size(), 1u);
   EXPECT_TRUE(ModalShown("Formselect"));
   EXPECT_EQ(Form1->Offline, 1);
-  EXPECT_TRUE(kavex::Link().ComPort->Connected());
+  EXPECT_TRUE(kavex::TestSeam(kavex::Link()).ComPort->Connected());
 
   messages.clear();
   user::Click(Formstart->Panel1);

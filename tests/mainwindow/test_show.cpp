@@ -15,6 +15,7 @@
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
 #include "production/umformertest0743.h"
+#include "support/core/linkseam.h"
 #include "support/program_fixture.h"
 
 namespace {
@@ -193,7 +194,7 @@ TEST_F(ShowDataTest, ProfibusControlsByConverterBaudAndType) {
     kavex::Link().Connected = converter == "found" || converter == "lost" ? 1 : 0;
     kavex::Link().SetDataReadOnce(converter == "read" ? 1 : 0);
     Form1->Offline = converter == "none" || converter == "lost" ? 1 : 0;
-    kavex::Link().ComPort->BaudRate = c.baud;
+    kavex::TestSeam(kavex::Link()).ComPort->BaudRate = c.baud;
     kavex::Link().TypeCode = QString::fromLatin1(c.type);
     Formstart->ShowData();
     EXPECT_EQ(!Formstart->SpinEdit2->isHidden(), c.shown);

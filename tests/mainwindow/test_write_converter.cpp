@@ -27,6 +27,7 @@
 #include "simulated_converter.h"
 #include "support/block_ranges.h"
 #include "support/core/sim_fixture.h"
+#include "support/core/linkseam.h"
 #include "support/file_messages.h"
 #include "support/program_fixture.h"
 #include "support/user_input.h"
@@ -404,8 +405,8 @@ TEST_F(WriteTest, EveryFaultEndsTheWriteAndKeepsTheNotice) {
     SCOPED_TRACE(c.name);
     // A converter that said nothing at all put the line down: connected
     // again for the next case.
-    if (!kavex::Link().ComPort->Connected()) {
-      ASSERT_TRUE(kavex::Link().ComPort->Open());
+    if (!kavex::TestSeam(kavex::Link()).ComPort->Connected()) {
+      ASSERT_TRUE(kavex::TestSeam(kavex::Link()).ComPort->Open());
     }
     kavex::Link().SetDataReadOnce(1);
     Form1->Offline = 0;
@@ -437,7 +438,7 @@ TEST_F(WriteTest, EveryFaultEndsTheWriteAndKeepsTheNotice) {
     // next read or write looks for it again.
     EXPECT_EQ(Form1->Offline, c.silent ? 1 : 0);
     EXPECT_EQ(kavex::Link().DataReadOnce(), c.silent ? 0 : 1);
-    EXPECT_EQ(kavex::Link().ComPort->Connected(), !c.silent);
+    EXPECT_EQ(kavex::TestSeam(kavex::Link()).ComPort->Connected(), !c.silent);
 
     // The blocks before the failing one are in the converter; the write
     // stopped at it.
@@ -501,7 +502,7 @@ TEST_F(WriteTest, SingleCurveWrite) {
   ASSERT_EQ(MessageTexts(), QStringList{Formstart->MsgSystemOffline});
   EXPECT_EQ(messages[0].caption, Formstart->MsgWriteNotPossible);
   EXPECT_TRUE(Formkennlinien->ProgressBar1->isHidden());
-  ASSERT_TRUE(kavex::Link().ComPort->Open());
+  ASSERT_TRUE(kavex::TestSeam(kavex::Link()).ComPort->Open());
 
   // Slots outside 1..16 write nothing.
   for (int slot : {0, 17, -3}) {

@@ -21,6 +21,7 @@
 #include "monitor_sim_fixture.h"
 #include "services/messages.h"
 #include "services/services.h"
+#include "support/core/linkseam.h"
 #include "support/file_messages.h"
 #include "support/file_size_limit.h"
 
@@ -393,7 +394,7 @@ TEST_F(ConsoleTest, AfterAChangeOfConverterOnlyWhatTheNewOneAnswersShows) {
   Formdebug->Close();
 
   // The converter is replaced by an 0745, whose console reads no I/O and no speed.
-  kavex::Link().ComPort->Close();
+  kavex::TestSeam(kavex::Link()).ComPort->Close();
   sim.stop();
   Connect("0745");
   Open(Formdebug);

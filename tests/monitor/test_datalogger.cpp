@@ -27,6 +27,7 @@
 #include "services/messages.h"
 #include "services/pollers.h"
 #include "services/services.h"
+#include "support/core/linkseam.h"
 #include "support/file_messages.h"
 
 namespace {
@@ -278,7 +279,7 @@ TEST_F(LoggerTest, AClosedPortStopsTheLoggerWithOneMessage) {
   Open();
   Start(std::nullopt);  // no storage
   messages.clear();
-  kavex::Link().ComPort->Close();
+  kavex::TestSeam(kavex::Link()).ComPort->Close();
   Tick();
   Tick();
   EXPECT_EQ(Form8->SampleIndex, 0);

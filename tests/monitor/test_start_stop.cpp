@@ -7,12 +7,13 @@
 
 #include "common/paramimage.h"
 #include "mainwindow/main.h"
-#include "services/messages.h"
-#include "services/services.h"
 #include "monitor/start_stop.h"
 #include "monitor/startform74.h"
 #include "monitor/statuswords.h"
 #include "monitor_sim_fixture.h"
+#include "services/messages.h"
+#include "services/services.h"
+#include "support/core/linkseam.h"
 #include "support/user_input.h"
 
 namespace {
@@ -360,7 +361,7 @@ TEST_F(StartStopTest, GaugesPaintTheirShareOfTheirScales) {
     EXPECT_LT(mark.x(), panel->Gauge3->mapTo(panel, QPoint(0, 0)).x());
     EXPECT_NEAR(double(gauge.bottom() - mark.y()) / gauge.height(), 2.0 / 3, 0.08);
     panel->Hide();
-    kavex::Link().ComPort->Close();
+    kavex::TestSeam(kavex::Link()).ComPort->Close();
     sim.stop();
   }
 }

@@ -8,6 +8,7 @@
 #include "monitor/comm_control.h"
 #include "monitor/terminaltext.h"
 #include "monitor_sim_fixture.h"
+#include "support/core/linkseam.h"
 
 namespace {
 namespace terminal_test {
@@ -82,7 +83,7 @@ TEST_F(TerminalTest, HexTextGoesOutAndTheReplyShowsInTheMemos) {
   EXPECT_EQ(log.first(), QStringLiteral("Transmitting 3 characters"));
   EXPECT_TRUE(log.contains(QStringLiteral("RxChar signal detected...")));
   EXPECT_TRUE(log.filter(QStringLiteral(" characters read")).size() >= 1);
-  EXPECT_EQ(kavex::Link().ReplyFrame[0], 0x0C);
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).ReplyFrame[0], 0x0C);
 
   QTest::mouseClick(Formcontrol->ButtonReset, Qt::LeftButton);
   EXPECT_TRUE(Formcontrol->Memo1->toPlainText().isEmpty());
@@ -186,7 +187,7 @@ TEST_F(TerminalTest, StopEndsARunAlsoOfBadHexText) {
 }
 
 TEST_F(TerminalTest, LineSettingsAtOnceAndOnOpen) {
-  kavex::TComPort* port = kavex::Link().ComPort;
+  kavex::TComPort* port = kavex::TestSeam(kavex::Link()).ComPort;
   EXPECT_EQ(Formcontrol->ComboBaudrate->currentText(), QStringLiteral("br115200"));
   EXPECT_EQ(Formcontrol->ComboDatabits->currentText(), QStringLiteral("da8"));
   Formcontrol->ComboDatabits->setFocus();
@@ -229,7 +230,7 @@ TEST_F(TerminalTest, LineSettingsAtOnceAndOnOpen) {
 TEST_F(TerminalTest, BulkModeFollowsTheBoxAndEndsWithTheWindow) {
   QTest::mouseClick(Formcontrol->CheckBox3, Qt::LeftButton);
   EXPECT_TRUE(kavex::Link().BulkReceiveMode());
-  kavex::Link().SetRxCount(0);
+  kavex::TestSeam(kavex::Link()).SetRxCount(0);
   Type(QStringLiteral("0C6008"));
   QTest::mouseClick(Formcontrol->ButtonTransmit, Qt::LeftButton);
   for (int i = 0; i < 200 && kavex::Link().RxCount() < 3; ++i) Pump(5);
@@ -249,8 +250,8 @@ TEST_F(TerminalTest, HiddenTerminalShowsNoBytes) {
   Formcontrol->Close();
   kavex::Link().TraceMode = 1;  // as while the terminal is open, but it is hidden
   Formcontrol->Memo1->clear();
-  kavex::Link().SetRequest(0x0C, 0x60, 0x08);
-  kavex::Link().InTurn([] { EXPECT_TRUE(kavex::Link().SendWait3()); });
+  kavex::TestSeam(kavex::Link()).SetRequest(0x0C, 0x60, 0x08);
+  kavex::Link().InTurn([] { EXPECT_TRUE(kavex::TestSeam(kavex::Link()).SendWait3()); });
   EXPECT_TRUE(Formcontrol->Memo2->toPlainText().isEmpty());
   EXPECT_FALSE(Formcontrol->Memo1->toPlainText().contains(QStringLiteral("characters read")));
   kavex::Link().TraceMode = 0;
@@ -264,7 +265,7 @@ TEST_F(TerminalTest, BootLoaderFoundAtTheHighSpeed) {
   EXPECT_EQ(messages[0].text, QStringLiteral("Bootloader found!! "));
   EXPECT_EQ(messages[0].caption, QStringLiteral("Success !"));
   EXPECT_EQ(messages[0].flags, 0x30);
-  EXPECT_EQ(kavex::Link().ComPort->BaudRate, 115200);
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).ComPort->BaudRate, 115200);
   // The converter understood only the requests sent at its own speed.
   ASSERT_FALSE(Log().empty());
   EXPECT_EQ(Log().back(), "11 " + kavex::sim::toHex(key));

@@ -27,6 +27,7 @@
 #include "production/firmwarefiles.h"
 #include "simulated_converter.h"
 #include "support/core/sim_fixture.h"
+#include "support/core/linkseam.h"
 #include "support/file_messages.h"
 #include "support/loader_files.h"
 #include "support/program_fixture.h"
@@ -430,7 +431,7 @@ TEST_F(LoaderTest, ButtonsFollowTheTypeAndNoEndsTheSequence) {
   EXPECT_TRUE(Log().empty());
 
   sim.stop();
-  kavex::Link().ComPort->Close();
+  kavex::TestSeam(kavex::Link()).ComPort->Close();
   Start("0875", 115200);
   messages.clear();
   messageAnswers = {kavex::IDYES, kavex::IDNO};
@@ -490,7 +491,7 @@ TEST_F(EchoLoaderTest, EchoDownloadFlashesAt38400) {
   OpenLoader();
   ASSERT_TRUE(Shown("Firmware successfully written !")) << MessageTexts().join(" | ").toStdString()
                                                         << MemoLines().join(" | ").toStdString();
-  EXPECT_EQ(kavex::Link().ComPort->BaudRate, 9600);  // given back when the loader closed
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).ComPort->BaudRate, 9600);  // given back when the loader closed
   const auto memory = sim.withModel([](ConverterModel& m) { return m.bootLoader().echoMemory(); });
   EXPECT_EQ(memory, Expect({3, 2}, 0x7000, 0x300, Expect({205, 4}, 0x1000, 0x100)));
   const auto algorithms = sim.withModel([](ConverterModel& m) { return m.bootLoader().algorithms(); });
@@ -527,7 +528,7 @@ TEST_F(EchoLoaderTest, AnAcknowledgementThatComesWithTheLastEchoCounts) {
   EXPECT_TRUE(MemoLines().contains("ERalgo success !"));
   EXPECT_TRUE(MemoLines().contains("Block Nr.2 ok !"));
   EXPECT_TRUE(sim.withModel([](ConverterModel& m) { return m.bootLoader().echoFinished(); }));
-  kavex::Link().ComPort->Close();
+  kavex::TestSeam(kavex::Link()).ComPort->Close();
   sim.stop();
 
   // A wrong acknowledgement of a boot-loader block, come with its echo, still fails it.
@@ -579,7 +580,7 @@ TEST_F(EchoLoaderTest, EchoFaultsEndTheDownloadWithTheirLogLine) {
     EXPECT_EQ(memo[memo.size() - (partial.isEmpty() ? 1 : 2)], c.logLine) << memo.join(" | ").toStdString();
     if (!partial.isEmpty()) EXPECT_EQ(memo.last(), partial);
     EXPECT_EQ(bootloader->LogColor, QColor(Qt::red));
-    kavex::Link().ComPort->Close();
+    kavex::TestSeam(kavex::Link()).ComPort->Close();
     sim.stop();
   }
 }
@@ -597,7 +598,7 @@ TEST_F(EchoLoaderTest, AHeaderByteWithoutEchoLetsTheDownloadGoOnAndAWordByteWith
   EXPECT_EQ(MemoLines().count("Address User acknowledge (0) ok !") + 1,
             MemoLines().count("Address User acknowledge (1) ok !"));
   EXPECT_GE(MemoLines().count("Address User acknowledge (1) ok !"), 2);
-  kavex::Link().ComPort->Close();
+  kavex::TestSeam(kavex::Link()).ComPort->Close();
   sim.stop();
 
   // Byte 4 of the same unit is the low byte of word 0.
@@ -657,7 +658,7 @@ TEST_F(EchoLoaderTest, AWordFileThatCannotBeUsedStopsBeforeTheLoginAndTheBoxSays
     }
     EXPECT_EQ(messages.back().caption, c.caption);
     EXPECT_EQ(Log(), (std::vector<std::string>{"11 4B 58"}));
-    kavex::Link().ComPort->Close();
+    kavex::TestSeam(kavex::Link()).ComPort->Close();
     sim.stop();
   }
 }
@@ -723,7 +724,7 @@ TEST_F(LoaderTest, ALostPortEndsTheReadBackAtOnce) {
     EXPECT_LT(took, 10000) << "the dump wait outlived its port";
     EXPECT_FALSE(kavex::Link().BulkReceiveMode());
     EXPECT_FALSE(QFile::exists(Firmware("flash.hex")));
-    kavex::Link().ComPort->Close();
+    kavex::TestSeam(kavex::Link()).ComPort->Close();
     sim.stop();
   }
 }

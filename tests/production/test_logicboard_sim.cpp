@@ -22,6 +22,7 @@
 #include "production/test0873.h"
 #include "production/test0918.h"
 #include "production/testfile.h"
+#include "support/core/linkseam.h"
 #include "support/file_messages.h"
 #include "support/road_support.h"
 
@@ -436,9 +437,9 @@ TEST_F(LogicBoardTest, TheShippedTestFilesLoadAndGoThroughTheWriteReadTest) {
 TEST_F(LogicBoardTest, WithoutABoardActivationSaysSoAndTestsShowTheRs232Message) {
   road::SilentPty silent;
   kavex::Link().TypeCode = QStringLiteral("0873");
-  kavex::Link().ComPort->DeviceName = silent.path();
-  kavex::Link().ComPort->BaudRate = 9600;
-  ASSERT_TRUE(kavex::Link().ComPort->Open());
+  kavex::TestSeam(kavex::Link()).ComPort->DeviceName = silent.path();
+  kavex::TestSeam(kavex::Link()).ComPort->BaudRate = 9600;
+  ASSERT_TRUE(kavex::TestSeam(kavex::Link()).ComPort->Open());
   InWindow(Testform0873, Formstart->Test08731, [&] {
     EXPECT_TRUE(Shown(QStringLiteral("Logikplatte nicht gefunden !!")));
     messages.clear();
@@ -457,8 +458,8 @@ class SecondFamilyTest : public LogicBoardTest {
     const QString path = StartBoard("0918");
     UsePorts({silent1.path(), silent2.path(), path});
     path_ = path;
-    kavex::Link().ComPort->DeviceName = path;
-    ASSERT_TRUE(kavex::Link().ComPort->Open());
+    kavex::TestSeam(kavex::Link()).ComPort->DeviceName = path;
+    ASSERT_TRUE(kavex::TestSeam(kavex::Link()).ComPort->Open());
     WriteTestFile("Test0918.ps5", "BOARD918");
   }
   road::SilentPty silent1;
@@ -636,7 +637,7 @@ TEST_F(SecondFamilyTest, NoBoardOnAnyPortSaysSo) {
   kavex::Link().TypeCode = QStringLiteral("0918");
   InWindow(Testform0918, Formstart->Test09181, [&] {
     EXPECT_TRUE(Shown(Formstart->MsgNoConverterFound));
-    EXPECT_FALSE(kavex::Link().ComPort->Connected());
+    EXPECT_FALSE(kavex::TestSeam(kavex::Link()).ComPort->Connected());
   });
 }
 

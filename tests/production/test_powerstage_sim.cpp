@@ -22,6 +22,7 @@
 #include "monitor/startform74.h"
 #include "production/testfile.h"
 #include "production/umformertest0743.h"
+#include "support/core/linkseam.h"
 #include "support/file_messages.h"
 #include "support/road_support.h"
 
@@ -444,7 +445,7 @@ TEST_F(PowerStageTest, TheShippedTestFilesLoadAndAreWritten) {
       EXPECT_EQ(std::memcmp(sim.block(0).data(), kavex::ImageBlock(shipped, 0).data(), 32), 0);
       f.Close();
     });
-    kavex::Link().ComPort->Close();
+    kavex::TestSeam(kavex::Link()).ComPort->Close();
     sim.stop();
   }
 }
@@ -608,8 +609,8 @@ TEST_F(PowerStageTest, CurvePanelOpensTheEditorAndEnterReopensThePort) {
     QTest::keyClick(f.Edit1, Qt::Key_Return);
     EXPECT_TRUE(WaitUntil([&] { return !f.Memo1->toPlainText().isEmpty(); }));
     EXPECT_EQ(f.Memo1->toPlainText(), QStringLiteral("Device ready: ") + QString::fromStdString(sim.path()));
-    EXPECT_TRUE(kavex::Link().ComPort->Connected());
-    EXPECT_EQ(kavex::Link().ComPort->BaudRate, 9600);
+    EXPECT_TRUE(kavex::TestSeam(kavex::Link()).ComPort->Connected());
+    EXPECT_EQ(kavex::TestSeam(kavex::Link()).ComPort->BaudRate, 9600);
     f.Edit1->setText(QStringLiteral("/nonexistent/port"));
     QTest::keyClick(f.Edit1, Qt::Key_Return);
     EXPECT_TRUE(WaitUntil([&] { return f.Memo1->toPlainText().contains(QStringLiteral("Fehler beim Init von/nonexistent/port")); }));

@@ -5,6 +5,7 @@
 
 #include "demo_memory.h"
 #include "report_support.h"
+#include "support/core/linkseam.h"
 #include "support/road_support.h"
 
 namespace {
@@ -15,7 +16,7 @@ namespace {
 class ReportRoadTest : public road::RoadTest {
  protected:
   void TearDown() override {
-    if (Formstart && kavex::Link().ComPort) kavex::Link().ComPort->Close();
+    if (Formstart && kavex::TestSeam(kavex::Link()).ComPort) kavex::TestSeam(kavex::Link()).ComPort->Close();
     sim.stop();
     road::RoadTest::TearDown();
   }

@@ -5,11 +5,12 @@
 
 #include "common/fixedtext.h"
 #include "demo_memory.h"
+#include "dialog_fixture.h"
 #include "settings/hourstext.h"
 #include "settings/ident1.h"
 #include "settings/statistik1b.h"
 #include "settings/statistik1f.h"
-#include "dialog_fixture.h"
+#include "support/core/linkseam.h"
 #include "support/road_support.h"
 
 namespace {
@@ -22,7 +23,7 @@ using kavex::sim::Bytes;
 class SettingsRoadTest : public road::RoadTest {
  protected:
   void TearDown() override {
-    if (Formstart && kavex::Link().ComPort) kavex::Link().ComPort->Close();
+    if (Formstart && kavex::TestSeam(kavex::Link()).ComPort) kavex::TestSeam(kavex::Link()).ComPort->Close();
     sim.stop();
     road::RoadTest::TearDown();
   }

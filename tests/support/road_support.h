@@ -22,6 +22,7 @@
 #include "production/test0918.h"
 #include "simulated_converter.h"
 #include "support/core/sim_fixture.h"
+#include "support/core/linkseam.h"
 #include "support/program_fixture.h"
 #include "support/user_input.h"
 

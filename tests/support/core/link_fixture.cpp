@@ -7,6 +7,7 @@
 #include "common/filemessage.h"
 #include "common/paramimage.h"
 #include "link/configkeysettings.h"
+#include "support/core/linkseam.h"
 
 void Pump(int ms) {
   QEventLoop loop;
@@ -35,7 +36,7 @@ void LinkTest::SetUp() {
 }
 
 void LinkTest::TearDown() {
-  if (link->ComPort) link->ComPort->Close();
+  if (kavex::TestSeam(*link).ComPort) kavex::TestSeam(*link).ComPort->Close();
   owned.reset();
   link = nullptr;
   ResetProgramState();

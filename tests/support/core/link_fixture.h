@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "link/converterlink.h"
+#include "support/core/linkseam.h"
 
 class LinkTest : public ::testing::Test {
  protected:
@@ -22,7 +23,9 @@ class LinkTest : public ::testing::Test {
 };
 
 // The request the next primitive sends := [a, b, c].
-inline void SetTx(std::uint8_t a, std::uint8_t b = 0, std::uint8_t c = 0) { kavex::Link().SetRequest(a, b, c); }
+inline void SetTx(std::uint8_t a, std::uint8_t b = 0, std::uint8_t c = 0) {
+  kavex::TestSeam(kavex::Link()).SetRequest(a, b, c);
+}
 
 // Resets the program-wide state (the image and the curve) to its start
 // values; the link's state starts afresh with each link.

@@ -7,12 +7,13 @@
 
 #include "link/comport.h"
 #include "link/converterlink.h"
+#include "support/core/linkseam.h"
 #include "simulated_converter.h"
 
 // Opens the link's port on `path` at `baud`, 8 data bits, `parity`, one stop
 // bit (as a probe leaves it); false when the port would not open.
 [[nodiscard]] inline bool OpenLinkPort(const QString& path, int baud, kavex::TParity parity = kavex::TParity::None) {
-  kavex::TComPort* port = kavex::Link().ComPort;
+  kavex::TComPort* port = kavex::TestSeam(kavex::Link()).ComPort;
   port->DeviceName = path;
   port->BaudRate = baud;
   port->DataBits = 8;
@@ -41,7 +42,7 @@ class SimulatedConverterTest : public Base {
     Base::TearDown();
   }
   void CloseAndStop() {
-    if (kavex::HasLink() && kavex::Link().ComPort) kavex::Link().ComPort->Close();
+    if (kavex::HasLink() && kavex::TestSeam(kavex::Link()).ComPort) kavex::TestSeam(kavex::Link()).ComPort->Close();
     sim.stop();
   }
   // Starts the converter and opens the link's port on it (`path`).

@@ -1,0 +1,51 @@
+#pragma once
+// Test seam: the link's port, reply frame, request buffer, receive state and
+// request primitives, which no window reaches (windows use the link's whole exchanges). Tests,
+// fuzz targets and benchmarks use it to set up a line or a receive state and
+// to look at what the receive handler stored:
+//
+//     kavex::TestSeam(kavex::Link()).ComPort->AttachFakeLine(...);
+//     EXPECT_EQ(kavex::TestSeam(kavex::Link()).ReplyFrame[0], 0x4A);
+#include <QString>
+#include <cstdint>
+
+#include "link/converterlink.h"
+
+namespace kavex {
+
+struct LinkSeam {
+  explicit LinkSeam(ConverterLink& l)
+      : link(l), ComPort(l.ComPort), ReplyFrame(l.ReplyFrame), RxDropped(l.rxDropped_) {}
+  ConverterLink& link;
+  TComPort*& ComPort;
+  std::uint8_t (&ReplyFrame)[kReplyFrameSize];
+  int& RxDropped;
+  void SetRequest(std::uint8_t b0, std::uint8_t b1 = 0, std::uint8_t b2 = 0) { link.SetRequest(b0, b1, b2); }
+  void SetRequest(const Request& r) { link.SetRequest(r); }
+  void SetRequestCommand(std::uint8_t command) { link.SetRequestCommand(command); }
+  void SetRxCount(int count) { link.SetRxCount(count); }
+  void SetReplyComplete(std::uint8_t v) { link.SetReplyComplete(v); }
+  void SetHexTrace(const QString& text) { link.SetHexTrace(text); }
+  void SetBulkReceiveMode(bool on) { link.SetBulkReceiveMode(on); }
+  void SetBulkBlockComplete(bool v) { link.SetBulkBlockComplete(v); }
+  void SetBulkCount(int count) { link.SetBulkCount(count); }
+  void ClearExchangeBytes() { link.ClearExchangeBytes(); }
+  bool SendIdentRequest() { return link.SendIdentRequest(); }
+  bool SendWaitOldIdent() { return link.SendWaitOldIdent(); }
+  bool SendWait3() { return link.SendWait3(); }
+  bool SendWait3Timeout(int timeoutMs) { return link.SendWait3Timeout(timeoutMs); }
+  bool SendBootPage(int timeoutMs, const std::uint8_t* page, int size = 130) {
+    return link.SendBootPage(timeoutMs, page, size);
+  }
+  bool SendByteWait3() { return link.SendByteWait3(); }
+  bool SendWaitAck() { return link.SendWaitAck(); }
+  bool SendWaitAny10s() { return link.SendWaitAny10s(); }
+  bool SendByteMeasure() { return link.SendByteMeasure(); }
+  bool SendByteMeasureFast() { return link.SendByteMeasureFast(); }
+  bool SendWaitFrame24(int timeoutMs) { return link.SendWaitFrame24(timeoutMs); }
+  bool SendWaitFrame3(int timeoutMs) { return link.SendWaitFrame3(timeoutMs); }
+};
+
+inline LinkSeam TestSeam(ConverterLink& link) { return LinkSeam(link); }
+
+}  // namespace kavex
