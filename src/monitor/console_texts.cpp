@@ -46,17 +46,31 @@ constexpr TextRow kFormdebugFixed[] = {
     {"LabelE15", "reserviert", "reserved"},
     {"LabelE16", "Encoder Fehler", "Encoder Error"},
     {"Label11", "(in  HEX eingeben)", "(HEX input)"},
+    {"Panel2", "Störung !", "Error !"},
+    {"Datei1", "Datei         ", "&File         "},
+};
+
+// The texts both consoles show in German; the newer-map console shows them
+// in German in either language.
+constexpr TextRow kConsoleShared[] = {
     {"Label4", "Faktor", "factor"},
     {"Label7", "Wert", "value"},
     {"Label8", "Einh.", "unit"},
     {"Label14", "Drehzahlvorgabe", "duty speed"},
     {"Label15", "Istdrehzahl", "real speed"},
-    {"Panel2", "Störung !", "Error !"},
-    {"Datei1", "Datei         ", "&File         "},
     {"KonfigLaden1", "Konfig &Laden", "&load config"},
     {"KonfigSpeichern1", "Konfig &Speichern", "&save config"},
 };
 
+// The newer-map console's own texts (German in either language).
+constexpr TextRow kForm7Own[] = {
+    {"Label11", "(in HEX eingeben)", "(in HEX eingeben)"},
+    {"Panel2", "Störung ", "Störung "},
+    {"Datei1", "Datei", "Datei"},
+};
+
+// The first three rows are those of the controls both start/stop panels
+// have; the power-stage test's panel shows them in German in either language.
 constexpr TextRow kStartStop[] = {
     {"Label12", "Statuswort", "status word"},
     {"Label13", "Fehlerwort", "error word"},
@@ -65,10 +79,24 @@ constexpr TextRow kStartStop[] = {
     {"Label5", "Istdrehzahl", "real speed"},
     {"Label4", "Schlupf", "speed loss"},
 };
+constexpr std::size_t kStartStopShared = 3;
+
+// The power-stage test panel's own texts (German in either language).
+constexpr TextRow kStartform0743Own[] = {
+    {"LabelSetPoint", "Drehzahlvorgabe", "Drehzahlvorgabe"},
+    {"LabelActual", "Istdrehzahl", "Istdrehzahl"},
+    {"Label3", "Schlupf", "Schlupf"},
+};
+
+// The rows with their German text in both languages: for a window that is
+// not translated.
+void AddGerman(std::vector<TextRow>& rows, std::span<const TextRow> from) {
+  for (const TextRow& row : from) rows.push_back({row.Control, row.German, row.German});
+}
 
 // The console's three output columns carry the signal names of the analog
 // outputs dialog (its labels 2 to 10, in that order).
-std::vector<TextRow> BuildFormdebugTexts() {
+std::vector<TextRow> SignalTexts() {
   static const char* const kColumns[3][9] = {
       {"LabelO2", "LabelO3", "LabelO4", "LabelO5", "LabelO6", "LabelO7", "LabelO8", "LabelO9", "LabelO10"},
       {"LabelP2", "LabelP3", "LabelP4", "LabelP5", "LabelP6", "LabelP7", "LabelP8", "LabelP9", "LabelP10"},
@@ -80,7 +108,28 @@ std::vector<TextRow> BuildFormdebugTexts() {
     for (int i = 0; i < 9; ++i)
       for (const TextRow& signal : kavex::io::AnAusgTexts())
         if (qstrcmp(signal.Control, kSignals[i]) == 0) rows.push_back({column[i], signal.German, signal.English});
+  return rows;
+}
+
+std::vector<TextRow> BuildFormdebugTexts() {
+  std::vector<TextRow> rows = SignalTexts();
   rows.insert(rows.end(), std::begin(kFormdebugFixed), std::end(kFormdebugFixed));
+  rows.insert(rows.end(), std::begin(kConsoleShared), std::end(kConsoleShared));
+  return rows;
+}
+
+std::vector<TextRow> BuildForm7Texts() {
+  std::vector<TextRow> rows;
+  AddGerman(rows, SignalTexts());
+  AddGerman(rows, kConsoleShared);
+  rows.insert(rows.end(), std::begin(kForm7Own), std::end(kForm7Own));
+  return rows;
+}
+
+std::vector<TextRow> BuildStartform0743Texts() {
+  std::vector<TextRow> rows;
+  AddGerman(rows, std::span(kStartStop).first(kStartStopShared));
+  rows.insert(rows.end(), std::begin(kStartform0743Own), std::end(kStartform0743Own));
   return rows;
 }
 
@@ -88,6 +137,16 @@ std::vector<TextRow> BuildFormdebugTexts() {
 
 std::span<const TextRow> FormdebugTexts() {
   static const std::vector<TextRow> rows = BuildFormdebugTexts();
+  return rows;
+}
+
+std::span<const TextRow> Form7Texts() {
+  static const std::vector<TextRow> rows = BuildForm7Texts();
+  return rows;
+}
+
+std::span<const TextRow> Startform0743Texts() {
+  static const std::vector<TextRow> rows = BuildStartform0743Texts();
   return rows;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The texts the language switch gives the older-map service console
-// (TFormdebug) and the start/stop panel (TStartStop), as tables by control.
+// (TFormdebug) and the start/stop panel (TStartStop), and those of the two
+// windows built like them, as tables by control.
 #include <QString>
 #include <cstdint>
 #include <span>
@@ -22,6 +23,13 @@ QString ErrorBit12Text(bool dcMotor, int language);
 // TStartStop: the word headings, the error panel and the speed labels. The
 // panel captions its 32 bit boxes itself when it is activated.
 std::span<const TextRow> StartStopTexts();
+
+// The windows that are not translated, in German whatever the language:
+// the newer-map service console (TForm7) shares the older-map console's
+// controls, and the power-stage test's panel (Tstartform0743) those of the
+// start/stop panel.
+std::span<const TextRow> Form7Texts();
+std::span<const TextRow> Startform0743Texts();
 
 }  // namespace kavex::console
 

@@ -78,9 +78,9 @@ void ServiceConsole::Build() {
   FormLayout f(this, 8);
   MainMenu1 = f.MenuBar();
   MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-  Datei1 = AddMenu(MainMenu1, "Datei1", QStringLiteral("Datei"));
-  KonfigLaden1 = AddAction(Datei1, "KonfigLaden1", QStringLiteral("Konfig &Laden"));
-  KonfigSpeichern1 = AddAction(Datei1, "KonfigSpeichern1", QStringLiteral("Konfig &Speichern"));
+  Datei1 = AddMenu(MainMenu1, "Datei1", QString());
+  KonfigLaden1 = AddAction(Datei1, "KonfigLaden1", QString());
+  KonfigSpeichern1 = AddAction(Datei1, "KonfigSpeichern1", QString());
   Beenden1 = AddAction(Datei1, "Beenden1", QStringLiteral("&Beenden"));
   connect(KonfigLaden1, &QAction::triggered, this, &ServiceConsole::KonfigLaden1Click);
   connect(KonfigSpeichern1, &QAction::triggered, this, &ServiceConsole::KonfigSpeichern1Click);
@@ -89,19 +89,19 @@ void ServiceConsole::Build() {
   Panel5 = f.Add<TPanel>("Panel5", QStringLiteral("START"));
   Panel4 = f.Add<TPanel>("Panel4", QStringLiteral("STOP !"));
   Panel6 = f.Add<TPanel>("Panel6", QString());
-  Panel2 = f.Add<TPanel>("Panel2", QStringLiteral("Störung "));
+  Panel2 = f.Add<TPanel>("Panel2", QString());
   connect(Panel5, &QPushButton::clicked, this, &ServiceConsole::Panel5Click);
   connect(Panel4, &QPushButton::clicked, this, &ServiceConsole::Panel4Click);
   MarkStopControl(Panel4);
   f.NewRow();
-  Label14 = f.Add<QLabel>("Label14", QStringLiteral("Drehzahlvorgabe"));
+  Label14 = f.Add<QLabel>("Label14");
   SpinEdit2 = f.Add<TTypedSpinEdit>("SpinEdit2");
   SpinEdit2->setRange(0, kSpinMax);
   SpinEdit2->setSingleStep(kStep);
   SpinEdit2->setValue(0);
   Label16 = f.Add<QLabel>("Label16", QStringLiteral("<Enter>"));
   Label16->hide();
-  Label15 = f.Add<QLabel>("Label15", QStringLiteral("Istdrehzahl"));
+  Label15 = f.Add<QLabel>("Label15");
   Edit1 = f.Add<QLineEdit>("Edit1", QStringLiteral("0"));
   Edit1->setReadOnly(true);
   f.NewRow();
@@ -143,11 +143,11 @@ void ServiceConsole::BuildRows(FormLayout& f) {
   heading("LabelAdr", QStringLiteral("Adr"), varset::kAdrColumn);
   heading("LabelHex", QStringLiteral("HEX"), varset::kHexColumn);
   heading("LabelDez", QStringLiteral("DEZ"), varset::kDecColumn);
-  Label4 = heading("Label4", QStringLiteral("Faktor"), varset::kFactorColumn);
-  Label7 = heading("Label7", QStringLiteral("Wert"), varset::kValueColumn);
-  Label8 = heading("Label8", QStringLiteral("Einh."), varset::kUnitColumn);
+  Label4 = heading("Label4", QString(), varset::kFactorColumn);
+  Label7 = heading("Label7", QString(), varset::kValueColumn);
+  Label8 = heading("Label8", QString(), varset::kUnitColumn);
   // The second heading line.
-  Label11 = heading("Label11", QStringLiteral("(in HEX eingeben)"), -1, 8);
+  Label11 = heading("Label11", QString(), -1, 8);
   for (int i = 0; i < varset::kRows; ++i) {
     Row& r = Rows[std::size_t(i)];
     auto edit = [&](const QString& name, int maxLen, bool readOnly) {

@@ -28,18 +28,6 @@ void ShowAll(std::initializer_list<QWidget*> widgets, bool show) {
   for (QWidget* w : widgets) w->setVisible(show);
 }
 
-// The German signal captions of the analog outputs (signal codes 0..8) are
-// the analog outputs dialog's labels 2 to 10.
-QStringList SignalNames() {
-  QStringList out;
-  for (int k = 2; k <= 10; ++k) {
-    const QByteArray control = Name("Label%1", k);
-    for (const TextRow& row : io::AnAusgTexts())
-      if (control == row.Control) out << QString::fromUtf8(row.German);
-  }
-  return out;
-}
-
 }  // namespace
 
 // ---- controls -------------------------------------------------------------------------
@@ -183,7 +171,6 @@ void ServiceConsole::BuildAnalog(FormLayout& f) {
   Label22 = label("Label22", QStringLiteral("1"), 6, kNumber);
   Label26 = label("Label26", QStringLiteral("2"), 7, kNumber);
   Label27 = label("Label27", QStringLiteral("3"), 8, kNumber);
-  const QStringList signals_ = SignalNames();
   static const char* const kColumns[] = {"LabelO%1", "LabelP%1", "LabelQ%1"};
   for (int o = 0; o < 3; ++o) {
     const std::size_t k = std::size_t(o);
@@ -193,7 +180,7 @@ void ServiceConsole::BuildAnalog(FormLayout& f) {
     auto* captions = new QGridLayout(stack);
     captions->setContentsMargins(0, 0, 0, 0);
     for (int sig = 0; sig <= 8; ++sig) {
-      auto* l = new QLabel(signals_.value(sig), stack);
+      auto* l = new QLabel(stack);
       l->setObjectName(QString::fromLatin1(kColumns[o]).arg(sig + 2));
       l->hide();
       captions->addWidget(l, 0, 0);

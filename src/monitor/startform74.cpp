@@ -3,8 +3,10 @@
 #include <cstdlib>
 
 #include "link/converterlink.h"
+#include "monitor/console_texts.h"
 #include "monitor/statuswords.h"
 #include "platform/msgbox.h"
+#include "services/services.h"
 
 Tstartform0743* startform0743 = nullptr;
 
@@ -14,7 +16,7 @@ Tstartform0743::Tstartform0743() : StartStopPanel(QStringLiteral("startform0743"
   KeyPreview = true;
   kavex::FormLayout f(this, 6);
   BuildReadouts(f, {100, "100V", 1000, "1000W", "0W"});
-  f.Add<QLabel>("LabelSetPoint", QStringLiteral("Drehzahlvorgabe"));
+  f.Add<QLabel>("LabelSetPoint");
   SpinEdit2 = f.Add<kavex::TTypedSpinEdit>("SpinEdit2");
   SpinEdit2->setRange(0, 100000);
   SpinEdit2->setSingleStep(100);
@@ -26,15 +28,16 @@ Tstartform0743::Tstartform0743() : StartStopPanel(QStringLiteral("startform0743"
   SpinEdit2->setValue(SetPoint * 10);
   TrackBar1->setValue(SetPoint * 10);
   f.NewRow();
-  f.Add<QLabel>("LabelActual", QStringLiteral("Istdrehzahl"));
+  f.Add<QLabel>("LabelActual");
   Edit1 = f.Add<QLineEdit>("Edit1", QStringLiteral("0"));
-  Label3 = f.Add<QLabel>("Label3", QStringLiteral("Schlupf"));
+  Label3 = f.Add<QLabel>("Label3");
   Label3->setAutoFillBackground(true);
   Edit2 = f.Add<QLineEdit>("Edit2", QStringLiteral("0"));
   Edit1->setEnabled(false);
   Edit2->setEnabled(false);
   connect(SpinEdit2, &QSpinBox::valueChanged, this, &Tstartform0743::SpinEdit2Change);
   connect(TrackBar1, &QSlider::valueChanged, this, &Tstartform0743::TrackBar1Change);
+  kavex::ApplyTextTable(this, kavex::console::Startform0743Texts(), services::Language());
 }
 
 void Tstartform0743::ShowForPowerStageTest() {

@@ -29,7 +29,7 @@ void StartStopPanel::BuildReadouts(FormLayout& f, const GaugeScale& scale) {
   Panel5 = f.Add<TPanel>("Panel5", QStringLiteral("START"));
   Panel4 = f.Add<TPanel>("Panel4", QStringLiteral("STOP !"));
   Panel6 = f.Add<TPanel>("Panel6", QString());
-  Panel2 = f.Add<TPanel>("Panel2", QStringLiteral("Störung siehe Fehlerwort"), 3);
+  Panel2 = f.Add<TPanel>("Panel2", QString(), 3);
   f.NewRow();
   // The bits, and beside them the three gauges.
   f.Place(BuildBits(), 3);
@@ -105,8 +105,8 @@ QWidget* StartStopPanel::BuildBits() {
   auto* box = new QGroupBox(this);
   box->setObjectName(QStringLiteral("Panel1"));
   auto* grid = new QGridLayout(box);
-  auto* statusHead = new QLabel(QStringLiteral("Statuswort"), box);
-  auto* errorHead = new QLabel(QStringLiteral("Fehlerwort"), box);
+  auto* statusHead = new QLabel(box);
+  auto* errorHead = new QLabel(box);
   statusHead->setObjectName(QStringLiteral("Label12"));
   errorHead->setObjectName(QStringLiteral("Label13"));
   grid->addWidget(statusHead, 0, 0);

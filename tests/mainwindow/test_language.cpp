@@ -31,8 +31,10 @@
 #include "mainwindow/passwordform1.h"
 #include "mainwindow/select.h"
 #include "monitor/console_texts.h"
+#include "monitor/debug_0875.h"
 #include "monitor/debugtool.h"
 #include "monitor/start_stop.h"
+#include "monitor/startform74.h"
 #include "settings/an_aus.h"
 #include "settings/an_eing_0743.h"
 #include "settings/an_eing_0873.h"
@@ -80,6 +82,8 @@ std::vector<TableWindow> TableWindows() {
       {Passwordform, kavex::lang::PasswordformTexts(), Make<TPasswordform>},
       {Formdebug, kavex::console::FormdebugTexts(), Make<TFormdebug>},
       {StartStop, kavex::console::StartStopTexts(), Make<TStartStop>},
+      {Form7, kavex::console::Form7Texts(), Make<TForm7>},
+      {startform0743, kavex::console::Startform0743Texts(), Make<Tstartform0743>},
       {An_ausg, kavex::io::AnAusgTexts(), Make<TAn_ausg>},
       {An_eing_0743, kavex::io::AnEing0743Texts(), Make<TAn_eing_0743>},
       {An_eing_0918, kavex::io::AnEing0918Texts(), Make<TAn_eing_0918>},
