@@ -117,7 +117,7 @@ void SetSpeedRequest(int rpm, std::uint8_t out[3]) {
 void SpindleCommands::NoResponse() const {
   // The port error was shown already; a request the user's stop cut short
   // was not meant to be answered.
-  if (skipped_ || kavex::Link().PortFailed || kavex::Link().WaitCutByStop()) return;
+  if (skipped_ || kavex::Link().PortFailed() || kavex::Link().WaitCutByStop()) return;
   services::Msg().ShowMsg(services::Msg().MsgNoResponse, services::Msg().MsgCaptionError, 0);
 }
 

@@ -523,7 +523,7 @@ void ServiceConsole::SendSpindleCommand(std::uint8_t command, bool report) {
   if (baud != 115200 && baud != 9600) report = false;
   // A port failure has been shown already; a request the user's stop cut
   // short failed for no fault of the converter.
-  if (!answered && report && !Link().PortFailed && !Link().WaitCutByStop())
+  if (!answered && report && !Link().PortFailed() && !Link().WaitCutByStop())
     services::Msg().ShowMsg(services::Msg().MsgNoResponse, services::Msg().MsgCaptionError, MB_OK);
 }
 

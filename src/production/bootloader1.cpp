@@ -504,7 +504,7 @@ void Tbootloader::StartUnits(bool rows, int total) {
 
 void Tbootloader::NoteStopped() {
   const kavex::ConverterLink& link = kavex::Link();
-  lineLost_ = link.PortFailed || !link.PortOpen();
+  lineLost_ = link.PortFailed() || !link.PortOpen();
   const QString partial = PartialFlashText();
   if (!partial.isEmpty()) Log(kLogRed, partial);
 }
