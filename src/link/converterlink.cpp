@@ -400,7 +400,7 @@ void ConverterLink::Comm1Error(int code, const QString& text, bool* handled) {
 void ConverterLink::LineLost() {
   dataReadOnce_ = 0;
   fixedComPort_ = 0;
-  Connected = 0;
+  connected_ = 0;
   // The next read or write searches again and opens the port afresh; what
   // the old line still has to say is not listened to.
   if (ComPort) ComPort->Close();
@@ -727,7 +727,7 @@ void ConverterLink::Probe(const QString& device, int baud, TParity parity, bool 
   auto notFound = [&](bool portOk) {
     PortOk = portOk;
     Found = false;
-    Connected = 0;
+    connected_ = 0;
     if (fixedComPort_ != 1) port.Close();
   };
 
@@ -759,11 +759,11 @@ void ConverterLink::Probe(const QString& device, int baud, TParity parity, bool 
     }
     QString text;
     for (int i = 0; i < kIdentLength; ++i) text += IdentChar(ReplyFrame[i]);
-    TypeCode = text.left(kTypeCodeLength);
-    IdentText = text;
+    typeCode_ = text.left(kTypeCodeLength);
+    identText_ = text;
     // The raw reply, as the data logger records it for the converter.
-    std::fill(std::begin(IdentBytes), std::end(IdentBytes), std::uint8_t(' '));
-    std::copy(ReplyFrame, ReplyFrame + kIdentLength, IdentBytes);
+    std::fill(std::begin(identBytes_), std::end(identBytes_), std::uint8_t(' '));
+    std::copy(ReplyFrame, ReplyFrame + kIdentLength, identBytes_);
   }
 
   // Speed set-point 0; the answer does not matter.
@@ -772,7 +772,7 @@ void ConverterLink::Probe(const QString& device, int baud, TParity parity, bool 
 
   PortOk = true;
   Found = true;
-  Connected = 1;
+  connected_ = 1;
 }
 
 void ConverterLink::initcoma(const QString& device, bool& Found, bool& PortOk) {
@@ -817,7 +817,7 @@ void ConverterLink::ChooseConfigKey(ProbeOutcome outcome, bool keepKey) {
     case ProbeOutcome::Newer:
       olderGeneration_ = 0;
       if (!keepKey) SetActiveConfigKey(KeyRole::Default);
-      if (UsesAltKey(TypeCode)) SetActiveConfigKey(KeyRole::Alt);
+      if (UsesAltKey(typeCode_)) SetActiveConfigKey(KeyRole::Alt);
       break;
     case ProbeOutcome::Older:
       olderGeneration_ = 1;

@@ -264,10 +264,19 @@ class ConverterLink : public QObject {
   void SetDataReadOnce(std::uint8_t v) { dataReadOnce_ = v; }
 
   // ---- the converter, as the search found it ----------------------------------
-  QString TypeCode = QLatin1String(types::StartType().code);
-  QString IdentText;
-  std::uint8_t IdentBytes[16] = {};
-  std::uint8_t Connected = 0;
+  // The type code (the first four characters of the identification).
+  const QString& TypeCode() const { return typeCode_; }
+  // The identification text, and the raw reply it came from (as the data
+  // logger records it).
+  const QString& IdentText() const { return identText_; }
+  const std::uint8_t (&IdentBytes() const)[16] { return identBytes_; }
+  // 1 while a converter answers on the line.
+  std::uint8_t Connected() const { return connected_; }
+  // The user chose the converter's type without a search; the
+  // identification stays as the last search found it.
+  void SetConverterType(const QString& code) { typeCode_ = code; }
+  // Back to the type the program starts with (the user left the main window).
+  void ResetConverterType() { typeCode_ = QLatin1String(types::StartType().code); }
 
   // ---- turns --------------------------------------------------------------------
   // For periodic work (one poll cycle, one test step): the turn when the
@@ -504,6 +513,10 @@ class ConverterLink : public QObject {
   std::uint8_t traceMode_ = 0;
   int responseTime_ = 0;
   bool portFailed_ = false;
+  QString typeCode_ = QLatin1String(types::StartType().code);
+  QString identText_;
+  std::uint8_t identBytes_[16] = {};
+  std::uint8_t connected_ = 0;
   std::uint64_t bytesReceived_ = 0;
   std::uint8_t replyComplete_ = 0;
   QString hexTrace_;

@@ -233,7 +233,7 @@ void Tbootloader::SetButtonsEnabled(bool on) {
 
 void Tbootloader::SetLine(int baud) { kavex::loader::SetLine(baud); }
 
-bool Tbootloader::RowPath() const { return kavex::types::TypeOf(kavex::Link().TypeCode).NewerMap(); }
+bool Tbootloader::RowPath() const { return kavex::types::TypeOf(kavex::Link().TypeCode()).NewerMap(); }
 
 bool Tbootloader::EnterFolderOf(const QString& path) {
   const QString folder = QFileInfo(path).absolutePath();

@@ -54,7 +54,7 @@ bool ProbeOlderGeneration(const QString& device) {
   return found;
 }
 
-QString TypeCode() { return Link().TypeCode; }
+QString TypeCode() { return Link().TypeCode(); }
 
 QString ResolvePortName(const QString& text) {
   static const QRegularExpression com(QStringLiteral("^com([0-9]+)$"), QRegularExpression::CaseInsensitiveOption);

@@ -23,7 +23,10 @@ struct LinkSeam {
         ReplyMin3(l.replyMin3_),
         TraceMode(l.traceMode_),
         ResponseTime(l.responseTime_),
-        PortFailed(l.portFailed_) {}
+        PortFailed(l.portFailed_),
+        IdentText(l.identText_),
+        IdentBytes(l.identBytes_),
+        Connected(l.connected_) {}
   ConverterLink& link;
   TComPort*& ComPort;
   std::uint8_t (&ReplyFrame)[kReplyFrameSize];
@@ -33,6 +36,9 @@ struct LinkSeam {
   std::uint8_t& TraceMode;
   int& ResponseTime;
   bool& PortFailed;
+  QString& IdentText;
+  std::uint8_t (&IdentBytes)[16];
+  std::uint8_t& Connected;
   void SetRequest(std::uint8_t b0, std::uint8_t b1 = 0, std::uint8_t b2 = 0) { link.SetRequest(b0, b1, b2); }
   void SetRequest(const Request& r) { link.SetRequest(r); }
   void SetRequestCommand(std::uint8_t command) { link.SetRequestCommand(command); }
