@@ -21,8 +21,7 @@ void SwitchLanguage(TFormstart& f, int language) {
   kavex::lang::UseQtTranslations(language);
 
   const kavex::ConverterLink& link = f.Link();
-  if (Form1->Offline == 1)
-    f.SetCaption(kavex::lang::OfflineCaption(ProgramTitle, link.TypeCode(), language));
+  if (Form1->Offline == 1) f.SetCaption(kavex::lang::OfflineCaption(ProgramTitle, link.TypeCode(), language));
   else
     f.SetCaption(f.ConnectedCaption());
 

@@ -92,7 +92,8 @@ void Search(TFormstart& f, SearchMode mode) {
       }
       f.SetCaption(f.ConnectedCaption());
       f.CaptionCopy = f.Caption();
-      if (const auto& type = kavex::types::TypeOf(link.TypeCode()); type.family == kavex::types::Family::SmallPlatform) {
+      if (const auto& type = kavex::types::TypeOf(link.TypeCode());
+          type.family == kavex::types::Family::SmallPlatform) {
         if (type.dcMotorBoxTicked) Formkennlinien->CheckBox4->setChecked(true);
         HideCurveByInputsControls(f);
       }

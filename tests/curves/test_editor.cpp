@@ -6,9 +6,9 @@
 
 #include "curves/curvevalues.h"
 #include "curves/spindelform1.h"
+#include "editor_support.h"
 #include "monitor/debug_0875.h"
 #include "monitor/debugtool.h"
-#include "editor_support.h"
 #include "support/core/linkseam.h"
 #include "support/user_input.h"
 

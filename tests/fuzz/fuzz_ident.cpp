@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const QString textBefore = QStringLiteral("nothing");
   link.SetConverterType(typeBefore);
   kavex::TestSeam(link).IdentText = textBefore;
-  std::fill(std::begin(kavex::TestSeam(link).IdentBytes), std::end(kavex::TestSeam(link).IdentBytes), std::uint8_t(0xA5));
+  std::fill(std::begin(kavex::TestSeam(link).IdentBytes), std::end(kavex::TestSeam(link).IdentBytes),
+            std::uint8_t(0xA5));
 
   bool found = false, portOk = false;
   const QString device = QStringLiteral("fuzz");
