@@ -93,7 +93,7 @@ double MedianWindowMaxInterval(const std::vector<double>& t, int windows) {
 
 KAVEX_BENCH(link_sharing) {
   auto& sim = bench.StartConverter();
-  kavex::Link().TypeCode = QStringLiteral("0875");
+  kavex::Link().SetConverterType(QStringLiteral("0875"));
   QTemporaryDir dir;
 
   // The logger records eight rows of page 8 (a full variable set, none of
@@ -153,7 +153,7 @@ KAVEX_BENCH(logger_testrun) {
   options.timeScale = 20;
   auto& sim = bench.StartConverter(options);
   spindle::SetTimeScale(20);
-  kavex::Link().TypeCode = QStringLiteral("0875");
+  kavex::Link().SetConverterType(QStringLiteral("0875"));
   kavex::bench::PrepareTestRunCurve();
   QTemporaryDir dir;
   // Two rows of page 8 that the test run does not read.

@@ -21,7 +21,7 @@ kavex::sim::SimulatedConverter& StartBootLoader(kavex::bench::Bench& bench) {
   auto& sim = bench.StartConverter(o);
   const kavex::ConfigKey key = sim.withModel([](kavex::sim::ConverterModel& m) { return m.configKey(); });
   kavex::SetActiveConfigKey({key[0], key[1]});
-  kavex::Link().TypeCode = QStringLiteral("0875");
+  kavex::Link().SetConverterType(QStringLiteral("0875"));
   return sim;
 }
 

@@ -15,7 +15,7 @@ KAVEX_BENCH(power_stage) {
   o.generation = kavex::sim::Generation::Older;
   o.baud = 9600;
   bench.StartConverter(o);
-  kavex::Link().TypeCode = QStringLiteral("0743");
+  kavex::Link().SetConverterType(QStringLiteral("0743"));
   TUmformertest74& f = *Umformertest74;
   TUmformertest74::CycleIntervalMs = 200;
   f.State = kavex::powerstage::TestState{};

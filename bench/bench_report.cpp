@@ -29,7 +29,7 @@ KAVEX_BENCH(report_pdf) {
     history.Spindle[i] = static_cast<std::uint16_t>(i);
     ParamImage.ErrorCount()[i] = static_cast<std::uint16_t>(7 * i);
   }
-  kavex::Link().TypeCode = QStringLiteral("0918");
+  kavex::Link().SetConverterType(QStringLiteral("0918"));
   Form1->Language = 0;
   Formstart->ShowData();
 

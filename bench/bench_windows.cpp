@@ -32,7 +32,7 @@ TFormSpindleAutomatic* PrepareMeasurement(Bench& bench, double scale) {
   bench.StartConverter(options);
   spindle::SetTimeScale(scale);
   kavex::SetActiveConfigKey({kavex::kConfigKeyDefault[0], kavex::kConfigKeyDefault[1]});
-  kavex::Link().TypeCode = QStringLiteral("0875");
+  kavex::Link().SetConverterType(QStringLiteral("0875"));
   services::AutomaticActive() = 1;
   CurrentCurveNo = 1;
   WorkCurve = TCurveRecord{};

@@ -85,7 +85,7 @@ void AutomaticTransaction(std::uint8_t openCommand, std::uint16_t address, int s
   // that the user's stop cut short is no write error of its own.
   const kavex::NoLendScope noLend;
   const auto failed = [&link] {
-    if (!link.PortFailed && !link.WaitCutByStop()) WriteError();
+    if (!link.PortFailed() && !link.WaitCutByStop()) WriteError();
   };
   kavex::LetUserAct();
   kavex::Link().DropReply();
@@ -108,11 +108,10 @@ void AutomaticTransaction(std::uint8_t openCommand, std::uint16_t address, int s
       // that refused the header would take the data for requests.
       const kavex::LinkReply header = link.ExchangeFirst(kavex::req::WriteBlock(address));
       const bool headerOk = header && header[0] == kReplyAck;
-      if (headerOk && !link.PortFailed) {
+      if (headerOk && !link.PortFailed()) {
         // The data, then the acknowledgement: the first byte after the
         // header's answer.
         const int mark = kavex::Link().RxCount();
-        link.ByteReceived = 0;
         if (link.SendBlockBuffer(size)) {
           link.WaitFor([mark] { return kavex::Link().RxCount() > mark; }, kAckWaitMs);
           dataOk =

@@ -60,7 +60,7 @@ constexpr int kEditorHeight = 700;
 constexpr int kChartMinWidth = 300;
 constexpr int kChartMinHeight = 200;
 
-QString Type() { return kavex::Link().TypeCode; }
+QString Type() { return kavex::Link().TypeCode(); }
 using services::Msg;
 
 // Texts of the editor that follow the language (the row titles have their
@@ -755,7 +755,7 @@ void TFormkennlinien::FormActivate() {
   Edit2->setEnabled(true);
   services::StopPollers(services::PollerKind::ServiceConsole);
   // 2.
-  const bool linked = kavex::Link().Connected != 0 || services::AutomaticActive() != 0;
+  const bool linked = kavex::Link().Connected() != 0 || services::AutomaticActive() != 0;
   StartStopPlatform1->setVisible(linked);
   Debugtool1->setVisible(linked);
   // 3.

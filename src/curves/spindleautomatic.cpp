@@ -289,7 +289,7 @@ void TFormSpindleAutomatic::Prepare() {
     hidMainWindow_ = true;
   }
   // 3.
-  if (!kavex::types::TypeOf(kavex::Link().TypeCode).automaticMeasurement) {
+  if (!kavex::types::TypeOf(kavex::Link().TypeCode()).automaticMeasurement) {
     kavex::MessageBox(Lang() == 1 ? QStringLiteral("The automatic only works with Kavex0875 or later types")
                                   : QStringLiteral("Die Einmessautomatik läuft nur mit Kavex0875 oder höher!"),
                       QString(), kavex::MB_OK);

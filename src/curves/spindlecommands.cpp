@@ -117,7 +117,7 @@ void SetSpeedRequest(int rpm, std::uint8_t out[3]) {
 void SpindleCommands::NoResponse() const {
   // The port error was shown already; a request the user's stop cut short
   // was not meant to be answered.
-  if (skipped_ || kavex::Link().PortFailed || kavex::Link().WaitCutByStop()) return;
+  if (skipped_ || kavex::Link().PortFailed() || kavex::Link().WaitCutByStop()) return;
   services::Msg().ShowMsg(services::Msg().MsgNoResponse, services::Msg().MsgCaptionError, 0);
 }
 
@@ -214,7 +214,7 @@ bool SpindleCommands::ReadWord(std::uint16_t address, std::uint16_t& value) {
 }
 
 void SpindleCommands::fragestatus() {
-  const QString type = kavex::Link().TypeCode;
+  const QString type = kavex::Link().TypeCode();
   ReplyOk = 1;
   std::uint16_t w = 0;
   if (ReadWord(RegStatusWord(type), w)) {
@@ -240,7 +240,7 @@ void SpindleCommands::Fillfehler(std::uint16_t word) const {
 double SpindleCommands::SpindelStrom() {
   ReplyOk = 1;
   std::uint16_t w = 0;
-  const std::uint16_t reg = FixedCurrentRegister ? RegMotorCurrent0875 : RegMotorCurrent(kavex::Link().TypeCode);
+  const std::uint16_t reg = FixedCurrentRegister ? RegMotorCurrent0875 : RegMotorCurrent(kavex::Link().TypeCode());
   if (!ReadWord(reg, w)) {
     ReplyOk = 0;
     return 0.0;
@@ -251,7 +251,7 @@ double SpindleCommands::SpindelStrom() {
 double SpindleCommands::Solldrehzahl() {
   ReplyOk = 1;
   std::uint16_t w = 0;
-  if (!ReadWord(RegSetSpeed(kavex::Link().TypeCode), w)) {
+  if (!ReadWord(RegSetSpeed(kavex::Link().TypeCode()), w)) {
     ReplyOk = 0;
     return 0.0;
   }

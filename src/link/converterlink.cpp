@@ -27,7 +27,7 @@ class LinkClaim {
       return;
     }
     f_.linkBusy_ = true;
-    f_.PortFailed = false;
+    f_.portFailed_ = false;
     f_.waitCut_ = false;
   }
   ~LinkClaim() {
@@ -54,13 +54,14 @@ class LinkClaim {
 struct LinkPrivate {
   static TComPort* Port(ConverterLink& f) { return f.ComPort; }
   static void SetRxCount(ConverterLink& f, int count) { f.SetRxCount(count); }
+  static void ClearByteReceived(ConverterLink& f) { f.byteReceived_ = 0; }
   // The test mode's frame requests clear the reply frame but keep the trace;
   // the others the reverse.
   static void ClearFrame(ConverterLink& f, bool clearFrame) {
     if (clearFrame) std::memset(f.ReplyFrame, 0, sizeof f.ReplyFrame);
     else f.SetHexTrace(QString());
     f.ClearExchangeBytes();
-    f.ByteReceived = 0;
+    f.byteReceived_ = 0;
     f.SetRxCount(0);
   }
 };
@@ -124,7 +125,7 @@ void WakeWait(bool force, int received = 0) {
 // thread sleeps in between.
 void RunWait(ConverterLink& f, const std::function<bool()>& done, int timeoutMs, const QElapsedTimer& clock,
              int expectBytes) {
-  if (f.PortFailed || done()) return;
+  if (f.PortFailed() || done()) return;
   const qint64 left = qint64(std::max(timeoutMs, leastWaitMs)) - clock.elapsed();
   if (left <= 0) return;
   if (TheWaitDriver()) {
@@ -157,7 +158,7 @@ void RunWait(ConverterLink& f, const std::function<bool()>& done, int timeoutMs,
   }
   // A port error during the wait is told now, outside it.
   f.ShowPendingReports();
-  if (!f.PortFailed && !done()) {
+  if (!f.PortFailed() && !done()) {
     // The time is up. Bytes that arrived before the deadline but whose
     // receive event has not run yet (a busy machine) still count: take them
     // in, as the wait would have on its last pass through the messages.
@@ -184,13 +185,13 @@ bool BeginRequest(ConverterLink& f, const std::uint8_t* data, int count, bool cl
   f.SettleLine(IsSpindleCommand(data, count, kCmdStopSpindle));
   LinkPrivate::ClearFrame(f, clearFrame);
   f.pollerRequestOut_ = f.PollerTurn();
-  return !f.waitCut_ && !f.PortFailed;
+  return !f.waitCut_ && !f.portFailed_;
 }
 
 // A request that got no (complete) answer in its time leaves the line
 // unsettled: its reply may still come.
 void NoteOutcome(ConverterLink& f, bool answered, int timeoutMs) {
-  if (answered || f.PortFailed) return;
+  if (answered || f.portFailed_) return;
   f.unsettled_ = true;
   f.unsettledTimeoutMs_ = std::max(f.unsettledTimeoutMs_, timeoutMs);
   std::memcpy(f.unsettledRequest_, f.txBuffer_, kTxBufferSize);
@@ -203,12 +204,12 @@ namespace {
 // else true, with the milliseconds from sending to the end of the wait.
 bool SendAndWait(ConverterLink& f, const std::uint8_t* data, int count, const std::function<bool()>& earlyEnd,
                  int timeoutMs, int expectBytes, int* elapsedMs = nullptr) {
-  if (!LinkPrivate::Port(f) || !LinkPrivate::Port(f)->Write(data, count) || f.PortFailed) return false;
+  if (!LinkPrivate::Port(f) || !LinkPrivate::Port(f)->Write(data, count) || f.PortFailed()) return false;
   QElapsedTimer clock;
   clock.start();
   RunWait(f, earlyEnd, timeoutMs, clock, expectBytes - f.RxCount());
   if (elapsedMs) *elapsedMs = int(clock.elapsed());
-  return !f.PortFailed;
+  return !f.PortFailed();
 }
 
 // The standard exchange: clear, send, wait for `minBytes` reply bytes.
@@ -219,7 +220,7 @@ bool ExchangeCount(ConverterLink& f, const std::uint8_t* data, int count, int mi
   const bool ok = SendAndWait(f, data, count, enough, timeoutMs, minBytes) && f.RxCount() >= minBytes;
   NoteOutcome(f, ok, timeoutMs);
   if (!ok) return false;
-  f.ByteReceived = 0;
+  LinkPrivate::ClearByteReceived(f);
   LinkPrivate::SetRxCount(f, 0);
   return true;
 }
@@ -227,11 +228,11 @@ bool ExchangeCount(ConverterLink& f, const std::uint8_t* data, int count, int mi
 // Clear, send, wait for the first reply byte. The caller holds the claim.
 bool ExchangeFirstByte(ConverterLink& f, const std::uint8_t* data, int count, int timeoutMs, int* elapsedMs = nullptr) {
   if (!BeginRequest(f, data, count, false)) return false;
-  const auto received = [&f] { return f.ByteReceived == 1; };
-  const bool ok = SendAndWait(f, data, count, received, timeoutMs, 1, elapsedMs) && f.ByteReceived == 1;
+  const auto received = [&f] { return f.ByteReceived() == 1; };
+  const bool ok = SendAndWait(f, data, count, received, timeoutMs, 1, elapsedMs) && f.ByteReceived() == 1;
   NoteOutcome(f, ok, timeoutMs);
   if (!ok) return false;
-  f.ByteReceived = 0;
+  LinkPrivate::ClearByteReceived(f);
   return true;
 }
 
@@ -250,7 +251,7 @@ bool ConverterLink::WaitFor(const std::function<bool()>& done, int timeoutMs, in
   QElapsedTimer clock;
   clock.start();
   RunWait(*this, done, timeoutMs, clock, expectBytes);
-  return !PortFailed && done();
+  return !portFailed_ && done();
 }
 
 // ---- the port list -----------------------------------------------------------
@@ -276,8 +277,9 @@ void ConverterLink::EnumerateComPorts() {
 }
 
 bool ConverterLink::SendBlockBuffer(int size) {
+  byteReceived_ = 0;
   if (size <= 0 || size > kBlockBufferSize) return false;
-  return ComPort && ComPort->Write(blockBuffer_.get(), size) && !PortFailed;
+  return ComPort && ComPort->Write(blockBuffer_.get(), size) && !portFailed_;
 }
 
 bool ConverterLink::StartBulkReceive(const Request& r) {
@@ -337,13 +339,13 @@ int ConverterLink::ReceiveBytes(const std::uint8_t* bytes, int n) {
       bulkCount_ = rxCount_;
       rxCount_ = 0;
     }
-  } else if (TraceMode == 1 && !pollerRequestOut_) {
+  } else if (traceMode_ == 1 && !pollerRequestOut_) {
     // Emptied, its room kept: no new text buffer for every receive event.
     hexTrace_.resize(0);
     rxCount_ = 0;
     emit traceEvent(QStringLiteral("RxChar signal detected..."));
     if (n > 0) {
-      ByteReceived = 1;
+      byteReceived_ = 1;
       exchangeBytes_ = AddCapped(exchangeBytes_, n);
       AppendHex(hexTrace_, bytes, n);
       std::memcpy(ReplyFrame, bytes, std::size_t(std::min(n, kReplyFrameSize)));
@@ -354,7 +356,7 @@ int ConverterLink::ReceiveBytes(const std::uint8_t* bytes, int n) {
     const int kept = std::min(n, kMaxKeptPerEvent);
     rxDropped_ = AddCapped(rxDropped_, n - kept);
     received = kept;
-    ByteReceived = 1;
+    byteReceived_ = 1;
     if (rxCount_ < 0) rxCount_ = 0;
     exchangeBytes_ = AddCapped(exchangeBytes_, kept);
     AppendHex(hexTrace_, bytes, kept);
@@ -362,7 +364,7 @@ int ConverterLink::ReceiveBytes(const std::uint8_t* bytes, int n) {
     if (rxCount_ < kReplyFrameSize)
       std::memcpy(ReplyFrame + rxCount_, bytes, std::size_t(std::min(kept, kReplyFrameSize - rxCount_)));
     rxCount_ += kept;
-    if (rxCount_ >= 3) ReplyMin3 = 1;
+    if (rxCount_ >= 3) replyMin3_ = 1;
     if (rxCount_ >= kCompleteReply) {
       hexTrace_.resize(0);
       rxCount_ = 0;
@@ -382,7 +384,7 @@ void ConverterLink::Comm1Error(int code, const QString& text, bool* handled) {
     return;
   }
   // The operation in progress ends on its failure path.
-  PortFailed = true;
+  portFailed_ = true;
   WakeWait(true);
   if (handled) *handled = true;
   if (code == TComPort::kErrorAccessDenied && dataReadOnce_ == 1) {
@@ -398,7 +400,7 @@ void ConverterLink::Comm1Error(int code, const QString& text, bool* handled) {
 void ConverterLink::LineLost() {
   dataReadOnce_ = 0;
   fixedComPort_ = 0;
-  Connected = 0;
+  connected_ = 0;
   // The next read or write searches again and opens the port afresh; what
   // the old line still has to say is not listened to.
   if (ComPort) ComPort->Close();
@@ -436,7 +438,7 @@ bool ConverterLink::SendWaitOldIdent() {
                   rxCount_ >= 2;
   NoteOutcome(*this, ok, 100);
   if (!ok) return false;
-  ByteReceived = 0;
+  byteReceived_ = 0;
   rxCount_ = 0;
   return true;
 }
@@ -471,7 +473,7 @@ bool ConverterLink::SendByteMeasure() {
   if (!claim) return false;
   int elapsed = 0;
   const bool ok = ExchangeFirstByte(*this, txBuffer_, 1, 4000, &elapsed);
-  if (ok) ResponseTime = elapsed;
+  if (ok) responseTime_ = elapsed;
   rxCount_ = 0;
   return ok;
 }
@@ -481,7 +483,7 @@ bool ConverterLink::SendByteMeasureFast() {
   if (!claim) return false;
   int elapsed = 0;
   const bool ok = ExchangeFirstByte(*this, txBuffer_, 1, 30, &elapsed);
-  if (ok) ResponseTime = elapsed;
+  if (ok) responseTime_ = elapsed;
   return ok;
 }
 
@@ -490,25 +492,25 @@ bool ConverterLink::SendWaitFrame24(int timeoutMs) {
   if (!claim || !BeginRequest(*this, txBuffer_, 3, true)) return false;
   const bool ok = SendAndWait(
                       *this, txBuffer_, 3, [this] { return rxCount_ >= 24; }, timeoutMs, 24) &&
-                  ByteReceived == 1 && rxCount_ >= 24;
+                  byteReceived_ == 1 && rxCount_ >= 24;
   NoteOutcome(*this, ok, timeoutMs);
   if (!ok) return false;
-  ByteReceived = 0;
+  byteReceived_ = 0;
   return true;
 }
 
 bool ConverterLink::SendWaitFrame3(int timeoutMs) {
   LinkClaim claim(*this);
   if (!claim || !BeginRequest(*this, txBuffer_, 3, true)) return false;
-  ReplyMin3 = 0;
-  // ReplyMin3 also holds the three bytes when a longer burst restarted rxCount_.
+  replyMin3_ = 0;
+  // replyMin3_ also holds the three bytes when a longer burst restarted rxCount_.
   const bool ok = SendAndWait(
-                      *this, txBuffer_, 3, [this] { return rxCount_ >= 3 || ReplyMin3 == 1; }, timeoutMs, 3) &&
-                  ReplyMin3 == 1;
+                      *this, txBuffer_, 3, [this] { return rxCount_ >= 3 || replyMin3_ == 1; }, timeoutMs, 3) &&
+                  replyMin3_ == 1;
   NoteOutcome(*this, ok, timeoutMs);
   if (!ok) return false;
-  ReplyMin3 = 0;
-  ByteReceived = 0;
+  replyMin3_ = 0;
+  byteReceived_ = 0;
   return true;
 }
 
@@ -533,7 +535,7 @@ void ConverterLink::SettleLine(bool urgent) {
   if (!ComPort || bulkReceiveMode_) return;
   // The serial terminal's own requests take the line as it is: what comes
   // shows in its trace.
-  if (TraceMode == 1 && !PollerTurn()) return;
+  if (traceMode_ == 1 && !PollerTurn()) return;
   const std::uint64_t before = bytesReceived_;
   if (unsettled_ && !urgent && (unsettledAny_ || std::memcmp(unsettledRequest_, txBuffer_, kTxBufferSize) != 0)) {
     // The last request went unanswered and this one asks something else:
@@ -541,7 +543,7 @@ void ConverterLink::SettleLine(bool urgent) {
     // been quiet for the time that request was given (at most 100 ms), a
     // few times over while bytes keep coming; a stop ends this at once.
     const int quietMs = std::clamp(unsettledTimeoutMs_, 10, 100);
-    for (int round = 0; round < 3 && !PortFailed && !waitCut_; ++round) {
+    for (int round = 0; round < 3 && !portFailed_ && !waitCut_; ++round) {
       const std::uint64_t mark = bytesReceived_;
       QElapsedTimer clock;
       clock.start();
@@ -558,7 +560,7 @@ void ConverterLink::SettleLine(bool urgent) {
   // What the port holds now came after the last exchange had ended. While
   // the terminal traces it still shows there.
   int waiting = ComPort->InputCount();
-  if (waiting > 0 && TraceMode == 1) {
+  if (waiting > 0 && traceMode_ == 1) {
     ComPort->PollInput();
     waiting = ComPort->InputCount();
   }
@@ -725,7 +727,7 @@ void ConverterLink::Probe(const QString& device, int baud, TParity parity, bool 
   auto notFound = [&](bool portOk) {
     PortOk = portOk;
     Found = false;
-    Connected = 0;
+    connected_ = 0;
     if (fixedComPort_ != 1) port.Close();
   };
 
@@ -757,11 +759,11 @@ void ConverterLink::Probe(const QString& device, int baud, TParity parity, bool 
     }
     QString text;
     for (int i = 0; i < kIdentLength; ++i) text += IdentChar(ReplyFrame[i]);
-    TypeCode = text.left(kTypeCodeLength);
-    IdentText = text;
+    typeCode_ = text.left(kTypeCodeLength);
+    identText_ = text;
     // The raw reply, as the data logger records it for the converter.
-    std::fill(std::begin(IdentBytes), std::end(IdentBytes), std::uint8_t(' '));
-    std::copy(ReplyFrame, ReplyFrame + kIdentLength, IdentBytes);
+    std::fill(std::begin(identBytes_), std::end(identBytes_), std::uint8_t(' '));
+    std::copy(ReplyFrame, ReplyFrame + kIdentLength, identBytes_);
   }
 
   // Speed set-point 0; the answer does not matter.
@@ -770,7 +772,7 @@ void ConverterLink::Probe(const QString& device, int baud, TParity parity, bool 
 
   PortOk = true;
   Found = true;
-  Connected = 1;
+  connected_ = 1;
 }
 
 void ConverterLink::initcoma(const QString& device, bool& Found, bool& PortOk) {
@@ -815,7 +817,7 @@ void ConverterLink::ChooseConfigKey(ProbeOutcome outcome, bool keepKey) {
     case ProbeOutcome::Newer:
       olderGeneration_ = 0;
       if (!keepKey) SetActiveConfigKey(KeyRole::Default);
-      if (UsesAltKey(TypeCode)) SetActiveConfigKey(KeyRole::Alt);
+      if (UsesAltKey(typeCode_)) SetActiveConfigKey(KeyRole::Alt);
       break;
     case ProbeOutcome::Older:
       olderGeneration_ = 1;
@@ -847,10 +849,10 @@ bool ConverterLink::ReadBlock(int block, std::uint8_t* out) {
   replyComplete_ = 0;
   SetRequest(req::ReadBlock(block));
   // The answer to the request is not judged: only the complete reply counts.
-  if (!SendWaitAck() && PortFailed) return false;
+  if (!SendWaitAck() && portFailed_) return false;
   if (replyComplete_ == 0 &&
       !WaitFor([this] { return replyComplete_ == 1; }, kBlockReplyMs, std::max(1, kCompleteReply - rxCount_)) &&
-      PortFailed)
+      portFailed_)
     return false;
   if (replyComplete_ == 0 || ReplyFrame[0] != kReplyAck) return false;
   replyComplete_ = 0;
@@ -869,7 +871,7 @@ bool ConverterLink::WriteBlock(int block, const std::uint8_t* data, const std::f
     // goes out without a wait.
     LinkClaim claim(*this);
     if (!claim || !BeginRequest(*this, txBuffer_, 3, false)) return false;
-    if (!ComPort || !ComPort->Write(txBuffer_, 3) || PortFailed) return false;
+    if (!ComPort || !ComPort->Write(txBuffer_, 3) || portFailed_) return false;
   } else {
     if (learning) {
       // The first curve header of a write tells whether this converter
@@ -880,7 +882,7 @@ bool ConverterLink::WriteBlock(int block, const std::uint8_t* data, const std::f
     } else {
       headerAnswered = SendWaitAck();
     }
-    if (PortFailed) return false;
+    if (portFailed_) return false;
     // A header answered with anything but "J" fails the block before its
     // data: a converter that refused it could take the data for commands.
     if (headerAnswered && ReplyFrame[0] != kReplyAck) return false;
@@ -889,9 +891,9 @@ bool ConverterLink::WriteBlock(int block, const std::uint8_t* data, const std::f
   }
 
   std::memcpy(blockBuffer_.get(), data, kBlockDataSize);
-  ByteReceived = 0;
+  byteReceived_ = 0;
   const int dataMark = rxCount_;
-  if (!ComPort || !ComPort->Write(blockBuffer_.get(), kBlockDataSize) || PortFailed) return false;
+  if (!ComPort || !ComPort->Write(blockBuffer_.get(), kBlockDataSize) || portFailed_) return false;
   if (sent) sent();
 
   const bool silent = curve && mode == CurveHeaderMode::Silent;
@@ -899,14 +901,14 @@ bool ConverterLink::WriteBlock(int block, const std::uint8_t* data, const std::f
     return BlockAnswer{std::span<const std::uint8_t>(ReplyFrame, sizeof ReplyFrame), rxCount_, dataMark, silent};
   };
   WaitFor([&] { return DataAnswerComplete(answer()); }, kDataAnswerMs);
-  if (learning && silent && !PortFailed && rxCount_ >= 1) {
+  if (learning && silent && !portFailed_ && rxCount_ >= 1) {
     // A header answer that was only late would come with the data's answer:
     // a second byte then shows a converter that answers its headers, and
     // both bytes must be "J".
     WaitFor([this] { return rxCount_ >= 2; }, kHeaderProbeMs);
     if (rxCount_ >= 2) mode = CurveHeaderMode::Answered;
   }
-  return !PortFailed && DataAccepted(answer());
+  return !portFailed_ && DataAccepted(answer());
 }
 
 }  // namespace kavex

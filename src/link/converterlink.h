@@ -105,12 +105,17 @@ class ConverterLink : public QObject {
   ~ConverterLink() override;
 
   // ---- the receive state ---------------------------------------------------------
-  std::uint8_t ByteReceived = 0;
-  std::uint8_t ReplyMin3 = 0;
+  // 1 once a byte came in answer to the request that is out.
+  std::uint8_t ByteReceived() const { return byteReceived_; }
+  // 1 once three bytes of a reply have come.
+  std::uint8_t ReplyMin3() const { return replyMin3_; }
   // 1 while the serial terminal is open: the receive handler traces.
-  std::uint8_t TraceMode = 0;
+  std::uint8_t TraceMode() const { return traceMode_; }
+  // The serial terminal opens (true) or closes (false): while it is open the
+  // receive handler traces every byte that is not a poller's answer.
+  void SetTerminalTrace(bool on) { traceMode_ = on ? 1 : 0; }
   // Milliseconds the last measured one-byte request waited for its answer.
-  int ResponseTime = 0;
+  int ResponseTime() const { return responseTime_; }
   // Set while a primitive waits; another request during the wait is refused.
   bool LinkBusy() const { return linkBusy_; }
   // Requests refused because the link was busy (diagnostics).
@@ -121,7 +126,7 @@ class ConverterLink : public QObject {
   // Set by the port error handler when a port operation failed (the user has
   // been told); cleared by every primitive and WaitFor at its start. A caller
   // whose request failed with this set ends without a message of its own.
-  bool PortFailed = false;
+  bool PortFailed() const { return portFailed_; }
   // Received bytes the receive handler dropped: those beyond 127 in one
   // normal-mode receive event and those beyond the end of BlockBuffer in
   // bulk mode.
@@ -172,6 +177,13 @@ class ConverterLink : public QObject {
   // Opens the port on its device with its line settings; false for a missing
   // or busy port (the port error has been reported first).
   bool OpenPort();
+  // The user's own opening (the port dialog, the terminal): the port error
+  // flag is cleared first, so PortFailed() afterwards says whether the port
+  // error handler has told the user why the port did not open.
+  bool OpenPortAfresh();
+  // As OpenPortAfresh, but PortFailed() stays as it was before the call;
+  // `told` says whether the user has been told why the port did not open.
+  bool OpenPortKeepingFailure(bool& told);
   void ClosePort();
   // The port's line settings. SetLine takes them for the next opening and
   // applies them at once while the port is open.
@@ -211,7 +223,7 @@ class ConverterLink : public QObject {
   // A command byte as byte 0 of a three-byte request, answered within ten
   // seconds (the first byte).
   LinkReply CommandSlow(std::uint8_t command);
-  // A command byte alone whose first answer byte is timed (ResponseTime):
+  // A command byte alone whose first answer byte is timed (ResponseTime()):
   // within 4 s, or within 30 ms when `fast`.
   LinkReply MeasureCommand(std::uint8_t command, bool fast);
   // A boot-loader page of `size` bytes and three bytes back.
@@ -228,6 +240,8 @@ class ConverterLink : public QObject {
   // The test mode's closing wait: the first three reply bytes are taken,
   // those behind them become the start of the next reply.
   void KeepReplyBehind3();
+  // The closing wait is over: the three-byte mark (ReplyMin3) is cleared.
+  void EndClosingWait() { replyMin3_ = 0; }
 
   // ---- the ports that could be opened ----------------------------------------------
   int ComPortCount() const { return int(comPorts_.size()); }
@@ -250,10 +264,19 @@ class ConverterLink : public QObject {
   void SetDataReadOnce(std::uint8_t v) { dataReadOnce_ = v; }
 
   // ---- the converter, as the search found it ----------------------------------
-  QString TypeCode = QLatin1String(types::StartType().code);
-  QString IdentText;
-  std::uint8_t IdentBytes[16] = {};
-  std::uint8_t Connected = 0;
+  // The type code (the first four characters of the identification).
+  const QString& TypeCode() const { return typeCode_; }
+  // The identification text, and the raw reply it came from (as the data
+  // logger records it).
+  const QString& IdentText() const { return identText_; }
+  const std::uint8_t (&IdentBytes() const)[16] { return identBytes_; }
+  // 1 while a converter answers on the line.
+  std::uint8_t Connected() const { return connected_; }
+  // The user chose the converter's type without a search; the
+  // identification stays as the last search found it.
+  void SetConverterType(const QString& code) { typeCode_ = code; }
+  // Back to the type the program starts with (the user left the main window).
+  void ResetConverterType() { typeCode_ = QLatin1String(types::StartType().code); }
 
   // ---- turns --------------------------------------------------------------------
   // For periodic work (one poll cycle, one test step): the turn when the
@@ -314,8 +337,8 @@ class ConverterLink : public QObject {
   // unknown.
   bool WaitFor(const std::function<bool()>& done, int timeoutMs, int expectBytes = 1);
   // Sends the first `size` bytes of BlockBuffer and returns without a wait
-  // (the data of a block whose header was answered). False when they could
-  // not be sent or the port failed.
+  // (the data of a block whose header was answered); ByteReceived() is
+  // cleared first. False when they could not be sent or the port failed.
   bool SendBlockBuffer(int size);
   // Bulk receive: BlockBuffer fills from its start (BulkReceiveMode on,
   // BulkBlockComplete cleared) and `r` goes out without a wait; the caller
@@ -485,6 +508,15 @@ class ConverterLink : public QObject {
   int busyRefusals_ = 0;
   int sendsOutsideTurn_ = 0;
   int rxDropped_ = 0;
+  std::uint8_t byteReceived_ = 0;
+  std::uint8_t replyMin3_ = 0;
+  std::uint8_t traceMode_ = 0;
+  int responseTime_ = 0;
+  bool portFailed_ = false;
+  QString typeCode_ = QLatin1String(types::StartType().code);
+  QString identText_;
+  std::uint8_t identBytes_[16] = {};
+  std::uint8_t connected_ = 0;
   std::uint64_t bytesReceived_ = 0;
   std::uint8_t replyComplete_ = 0;
   QString hexTrace_;

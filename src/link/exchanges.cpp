@@ -35,6 +35,19 @@ void ConverterLink::SetPortName(const QString& device) {
 
 bool ConverterLink::OpenPort() { return ComPort && ComPort->Open(); }
 
+bool ConverterLink::OpenPortAfresh() {
+  portFailed_ = false;
+  return OpenPort();
+}
+
+bool ConverterLink::OpenPortKeepingFailure(bool& told) {
+  const bool failedBefore = portFailed_;
+  const bool opened = OpenPortAfresh();
+  told = portFailed_;
+  portFailed_ = failedBefore;
+  return opened;
+}
+
 void ConverterLink::ClosePort() {
   if (ComPort) ComPort->Close();
 }
@@ -131,7 +144,7 @@ void ConverterLink::KeepReplyBehind3() {
   const int behind = std::clamp(rxCount_ - 3, 0, kReplyFrameSize - 3);
   std::memmove(ReplyFrame, ReplyFrame + 3, std::size_t(behind));
   rxCount_ = behind;
-  ReplyMin3 = behind >= 3 ? 1 : 0;
+  replyMin3_ = behind >= 3 ? 1 : 0;
 }
 
 // ---- scopes ----------------------------------------------------------------------------

@@ -49,11 +49,8 @@ void TEditboxcomm::ButtonOpenClick() {
   const bool wasOpen = link.PortOpen();
   link.ClosePort();
   link.SetPortName(port);
-  const bool failedBefore = link.PortFailed;
-  link.PortFailed = false;
-  const bool opened = link.OpenPort();
-  const bool told = link.PortFailed;
-  link.PortFailed = failedBefore;
+  bool told = false;
+  const bool opened = link.OpenPortKeepingFailure(told);
   if (!opened) {
     // The port error handler has said why, except for a port that does not
     // exist; the link keeps its port and the dialog stays open for another

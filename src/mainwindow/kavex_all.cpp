@@ -83,7 +83,7 @@ void TForm1::Panel1Click() {
   Formstart->ActivatedOnce = 0;
   kavex::Link().ClosePort();
   Offline = 0;
-  kavex::Link().TypeCode = QLatin1String(kavex::types::StartType().code);
+  kavex::Link().ResetConverterType();
   Hide();
   Formstart->Show();
 }

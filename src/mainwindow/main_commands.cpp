@@ -131,7 +131,7 @@ QString TypesWith(Pred takes) {
 
 // A test menu chosen on a type it has no window for says so.
 void SayTestNotForType(TFormstart& f, const QString& test, const QString& types) {
-  f.ShowMsg(kavex::lang::TestNotForTypeText(test, types, f.Link().TypeCode, Form1->Language), f.MsgCaptionAttention,
+  f.ShowMsg(kavex::lang::TestNotForTypeText(test, types, f.Link().TypeCode(), Form1->Language), f.MsgCaptionAttention,
             kavex::MB_ICONEXCLAMATION);
 }
 
@@ -315,12 +315,12 @@ void TFormstart::Passoverbtn2Click() { Dig_aus->ShowModal(); }
 
 void TFormstart::Passoverbtn3Click() {
   using kavex::types::AnalogInputsDialog;
-  const AnalogInputsDialog dialog = kavex::types::TypeOf(link_->TypeCode).analogInputs;
+  const AnalogInputsDialog dialog = kavex::types::TypeOf(link_->TypeCode()).analogInputs;
   if (dialog == AnalogInputsDialog::An0743) An_eing_0743->ShowModal();
   else if (dialog == AnalogInputsDialog::An0918) An_eing_0918->ShowModal();
   else if (dialog == AnalogInputsDialog::An0873) An_eing_0873->ShowModal();
   // A type without such a dialog: said, not a click that does nothing.
-  else ShowMsg(MsgNoAnalogInputsForType.arg(link_->TypeCode), MsgCaptionAttention, kavex::MB_ICONEXCLAMATION);
+  else ShowMsg(MsgNoAnalogInputsForType.arg(link_->TypeCode()), MsgCaptionAttention, kavex::MB_ICONEXCLAMATION);
 }
 
 void TFormstart::Passoverbtn4Click() { An_ausg->ShowModal(); }
@@ -337,7 +337,7 @@ void TFormstart::Language1Click() { ::Language->ShowModal(); }
 
 void TFormstart::DebugToolClick() {
   if (!EnterDebugFolder(*this)) return;
-  if (kavex::types::TypeOf(link_->TypeCode).NewerMap()) Form7->ShowModal();
+  if (kavex::types::TypeOf(link_->TypeCode()).NewerMap()) Form7->ShowModal();
   else Formdebug->ShowModal();
 }
 
@@ -395,7 +395,7 @@ void TFormstart::Help1Click() { kavex::OpenHelp(Form1->HelpFile, 1, Form1->Langu
 
 void TFormstart::Umformertest_0743Click() {
   using kavex::types::PowerStageTest;
-  const PowerStageTest test = kavex::types::TypeOf(link_->TypeCode).powerStageTest;
+  const PowerStageTest test = kavex::types::TypeOf(link_->TypeCode()).powerStageTest;
   if (test == PowerStageTest::Umformertest74) ShowTestWindow(*this, Umformertest74);
   else if (test == PowerStageTest::Umformertest0741) Umformertest0741->ShowModal();
   else if (test == PowerStageTest::Umformertest87) Umformertest87->ShowModal();
@@ -408,14 +408,14 @@ void TFormstart::Umformertest_0743Click() {
 void TFormstart::Test08731Click() {
   using kavex::types::LogicBoardTest;
   auto takes = [](const auto& t) { return t.logicBoardTest == LogicBoardTest::Test0873; };
-  if (takes(kavex::types::TypeOf(link_->TypeCode))) ShowTestWindow(*this, Testform0873);
+  if (takes(kavex::types::TypeOf(link_->TypeCode()))) ShowTestWindow(*this, Testform0873);
   else SayTestNotForType(*this, QStringLiteral("Test_0873"), TypesWith(takes));
 }
 
 void TFormstart::Test09181Click() {
   using kavex::types::LogicBoardTest;
   auto takes = [](const auto& t) { return t.logicBoardTest == LogicBoardTest::Test0918; };
-  if (takes(kavex::types::TypeOf(link_->TypeCode))) ShowTestWindow(*this, Testform0918);
+  if (takes(kavex::types::TypeOf(link_->TypeCode()))) ShowTestWindow(*this, Testform0918);
   else SayTestNotForType(*this, QStringLiteral("Test_0918"), TypesWith(takes));
 }
 

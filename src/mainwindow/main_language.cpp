@@ -21,13 +21,12 @@ void SwitchLanguage(TFormstart& f, int language) {
   kavex::lang::UseQtTranslations(language);
 
   const kavex::ConverterLink& link = f.Link();
-  if (Form1->Offline == 1)
-    f.SetCaption(kavex::lang::OfflineCaption(ProgramTitle, link.TypeCode, language));
+  if (Form1->Offline == 1) f.SetCaption(kavex::lang::OfflineCaption(ProgramTitle, link.TypeCode(), language));
   else
     f.SetCaption(f.ConnectedCaption());
 
   kavex::ApplyTextTable(&f, kavex::lang::MainWindowTexts(), language);
-  f.CheckBox2->setText(kavex::lang::SpindleTestBoxText(link.TypeCode, language));
+  f.CheckBox2->setText(kavex::lang::SpindleTestBoxText(link.TypeCode(), language));
   f.Panel8->setText(f.MsgDataNotSaved);
   Form1->HelpFile = kavex::lang::HelpFile(kavex::ShippedFolder(QStringLiteral("Help")), language);
 

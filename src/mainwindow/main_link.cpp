@@ -19,7 +19,7 @@ void TFormstart::LostConnection() {
 }
 
 bool TFormstart::ConverterSilentSince(std::uint64_t bytesBefore) const {
-  return link_ && !link_->PortFailed && link_->BytesReceived() == bytesBefore;
+  return link_ && !link_->PortFailed() && link_->BytesReceived() == bytesBefore;
 }
 
 bool TFormstart::TransferRunning() const { return link_ && link_->CommandRunning(); }

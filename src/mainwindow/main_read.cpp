@@ -114,7 +114,7 @@ void TFormstart::ReadMemory() {
   const auto failed = [&](const QString& message) {
     if (ConverterSilentSince(bytesBefore)) link.LineLost();
     // When the port itself failed, its error has been reported already.
-    if (!link.PortFailed) ShowMsg(message, MsgCaptionError, kavex::MB_ICONEXCLAMATION);
+    if (!link.PortFailed()) ShowMsg(message, MsgCaptionError, kavex::MB_ICONEXCLAMATION);
     FailureEnding(*this);
   };
 

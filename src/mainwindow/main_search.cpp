@@ -47,7 +47,7 @@ void HideCurveByInputsControls(TFormstart& f) {
 void SetMenusByType(TFormstart& f) {
   for (QAction* a : {f.Umformertest_0743, f.Test08731, f.Test07411, f.Test09181}) a->setVisible(false);
   f.Datalogger1->menuAction()->setVisible(true);
-  const QString& t = f.Link().TypeCode;
+  const QString& t = f.Link().TypeCode();
   using kavex::types::Family;
   const kavex::types::ConverterType& type = kavex::types::TypeOf(t);
   if (type.family == Family::SmallPlatform) {
@@ -92,7 +92,8 @@ void Search(TFormstart& f, SearchMode mode) {
       }
       f.SetCaption(f.ConnectedCaption());
       f.CaptionCopy = f.Caption();
-      if (const auto& type = kavex::types::TypeOf(link.TypeCode); type.family == kavex::types::Family::SmallPlatform) {
+      if (const auto& type = kavex::types::TypeOf(link.TypeCode());
+          type.family == kavex::types::Family::SmallPlatform) {
         if (type.dcMotorBoxTicked) Formkennlinien->CheckBox4->setChecked(true);
         HideCurveByInputsControls(f);
       }
@@ -123,7 +124,7 @@ void Search(TFormstart& f, SearchMode mode) {
   // The Profibus address of a converter that answered at even parity; with
   // no converter found, the parity is only what the last probe tried.
   if (mode == SearchMode::Connect && outcome != ProbeOutcome::NotFound &&
-      kavex::types::TypeOf(link.TypeCode).family == kavex::types::Family::LogicBoard &&
+      kavex::types::TypeOf(link.TypeCode()).family == kavex::types::Family::LogicBoard &&
       link.Line().parity == TParity::Even) {
     f.SpinEdit2->show();
     f.Label10->show();
@@ -133,7 +134,7 @@ void Search(TFormstart& f, SearchMode mode) {
 }  // namespace
 
 QString TFormstart::ConnectedCaption() const {
-  const QString& converter = kavex::Link().OlderGeneration() == 1 ? link_->TypeCode : link_->IdentText;
+  const QString& converter = kavex::Link().OlderGeneration() == 1 ? link_->TypeCode() : link_->IdentText();
   const QString device = link_->PortName();
   return kavex::lang::ConnectedCaption(ProgramTitle, device, converter, Form1->Language);
 }

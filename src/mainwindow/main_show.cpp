@@ -44,7 +44,7 @@ void ShowDcVersionBox(TFormstart& f, const TOptionsBlock& o) {
   if (o.SpindleTestOff != 0) {
     SetOption(f.CheckBox2, true);
     f.CheckBox2->show();
-    f.CheckBox2->setText(kavex::lang::SpindleTestBoxText(f.Link().TypeCode, Form1->Language));
+    f.CheckBox2->setText(kavex::lang::SpindleTestBoxText(f.Link().TypeCode(), Form1->Language));
   } else {
     SetOption(f.CheckBox2, false);
     f.CheckBox2->hide();
@@ -72,11 +72,11 @@ void TFormstart::ShowData() {
 
   // Profibus address: only for a converter that answered (found by the
   // search or read), at 115,200 baud, and only on the types that have it.
-  const bool converterThere = Form1->Offline == 0 && (link_->Connected == 1 || kavex::Link().DataReadOnce() == 1);
+  const bool converterThere = Form1->Offline == 0 && (link_->Connected() == 1 || kavex::Link().DataReadOnce() == 1);
   if (!converterThere || link_->Line().baud != 115200) {
     SetVisible({SpinEdit2, Label10}, false);
   } else {
-    SetVisible({SpinEdit2, Label10}, kavex::types::TypeOf(link_->TypeCode).profibusAddress);
+    SetVisible({SpinEdit2, Label10}, kavex::types::TypeOf(link_->TypeCode()).profibusAddress);
     SpinEdit2->setValue(o.ProfibusAddress);
   }
 
@@ -92,11 +92,11 @@ void TFormstart::ShowData() {
   SetVisible({Label13, Label14, Label15, RadioButton11, RadioButton12}, true);
 
   using kavex::types::Family;
-  const kavex::types::ConverterType& type = kavex::types::TypeOf(link_->TypeCode);
+  const kavex::types::ConverterType& type = kavex::types::TypeOf(link_->TypeCode());
   if (type.family == Family::SmallPlatform) {
     SetVisible({CheckBox2, CheckBox3, CheckBox4}, true);
     CheckBox5->hide();
-    CheckBox2->setText(kavex::lang::SpindleTestBoxText(link_->TypeCode, Form1->Language));
+    CheckBox2->setText(kavex::lang::SpindleTestBoxText(link_->TypeCode(), Form1->Language));
     SetOption(CheckBox2, o.SpindleTestOff == 0);
     SetOption(CheckBox3, o.SelfTestOff == 0);
     SetOption(CheckBox4, o.Pin1112Start != 0);

@@ -162,7 +162,7 @@ void RunMainWrite(TFormstart& f, WriteKind kind) {
     // A line lost under the write: what the converter holds now. Another
     // port failure the port's error handler has told.
     if (f.UsbReportHeld || (silent && stoppedAt > 0)) showError(LineLostText(f, blocks, stoppedAt), f.MsgCaptionError);
-    else if (!f.Link().PortFailed) showError(text, f.MsgCaptionError);
+    else if (!f.Link().PortFailed()) showError(text, f.MsgCaptionError);
     // The image is not (or not wholly) in the converter.
     f.MarkModified();
     if (stoppedAt >= 0) {
@@ -259,7 +259,7 @@ bool TFormstart::WriteCurve(int slot) {
   const auto fail = [&](const QString& text, int stoppedAt, bool silent) {
     if (UsbReportHeld || (silent && stoppedAt > 0))
       ShowMsg(LineLostText(*this, blocks, stoppedAt), MsgCaptionError, kavex::MB_ICONEXCLAMATION);
-    else if (!link.PortFailed) ShowMsg(text, MsgCaptionError, kavex::MB_ICONEXCLAMATION);
+    else if (!link.PortFailed()) ShowMsg(text, MsgCaptionError, kavex::MB_ICONEXCLAMATION);
     services::NotifyEnded(Transfer::Curve);
     kavex::Link().DropReply();
   };

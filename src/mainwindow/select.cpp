@@ -48,16 +48,16 @@ std::vector<TFormselect::Choice> TFormselect::Choices() const {
 }
 
 void TFormselect::Button1Click() {
-  const QString before = kavex::Link().TypeCode;
+  const QString before = kavex::Link().TypeCode();
   for (const Choice& c : Choices()) {
     if (c.button->isChecked()) {
-      kavex::Link().TypeCode = QString::fromLatin1(c.typeCode);
+      kavex::Link().SetConverterType(QString::fromLatin1(c.typeCode));
       break;
     }
   }
-  if (kavex::UsesAltKey(kavex::Link().TypeCode)) kavex::SetActiveConfigKey(kavex::KeyRole::Alt);
+  if (kavex::UsesAltKey(kavex::Link().TypeCode())) kavex::SetActiveConfigKey(kavex::KeyRole::Alt);
   Formstart->ShowData();
-  Formstart->ModelChanged = kavex::Link().TypeCode != before ? 1 : 0;
+  Formstart->ModelChanged = kavex::Link().TypeCode() != before ? 1 : 0;
   Close();
 }
 

@@ -34,7 +34,7 @@ void TVersionselect::Button1Click() {
   if (RadioButton1->isChecked()) choose(1, kavex::KeyRole::Gen2003);
   // The 0741 keeps its own key in the newer generations; the 2002 firmware
   // knows only its own.
-  if (kavex::types::TypeOf(kavex::Link().TypeCode).altKeyOverGenerationChoice)
+  if (kavex::types::TypeOf(kavex::Link().TypeCode()).altKeyOverGenerationChoice)
     kavex::SetActiveConfigKey(kavex::KeyRole::Alt);
   if (RadioButton2->isChecked()) choose(1, kavex::KeyRole::Gen2002);
   Close();

@@ -122,7 +122,7 @@ void TFormcontrol::FormActivate() {
     scratch2_.assign(kScratch2Size, 0);
     closed_ = false;
   }
-  link.TraceMode = 1;
+  link.SetTerminalTrace(true);
   CheckBox3->setChecked(kavex::Link().BulkReceiveMode());
   Preselect();
 }
@@ -141,7 +141,7 @@ void TFormcontrol::FormClose() {
   // A repetition or a boot-loader search running below ends now.
   closed_ = true;
   RepeatAbort = true;
-  kavex::Link().TraceMode = 0;
+  kavex::Link().SetTerminalTrace(false);
   hexTxBuffer_.clear();
   scratch1_.clear();
   scratch2_.clear();
@@ -254,10 +254,9 @@ void TFormcontrol::ButtonOpenClick() {
   ApplyDataBits(false);
   ApplyStopBits(false);
   ApplyParity(false);
-  link.PortFailed = false;
-  if (!link.OpenPort()) {
+  if (!link.OpenPortAfresh()) {
     // A port error the link has shown already is not shown twice.
-    if (!link.PortFailed)
+    if (!link.PortFailed())
       kavex::MessageBox(QStringLiteral("Cannot open ") + link.PortName(), QStringLiteral("Error"), kavex::MB_ICONERROR);
     return;
   }

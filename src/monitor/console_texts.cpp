@@ -163,7 +163,7 @@ void ApplyConsoleTexts(int language) {
   using namespace kavex::console;
   if (Formdebug) {
     kavex::ApplyTextTable(Formdebug, FormdebugTexts(), language);
-    const QString type = kavex::HasLink() ? kavex::Link().TypeCode : QString();
+    const QString type = kavex::HasLink() ? kavex::Link().TypeCode() : QString();
     Formdebug->ErrorLabels[12]->setText(
         ErrorBit12Text(kavex::status::DcMotorBit12(type, ParamImage.General.Options.SpindleTestOff), language));
   }

@@ -373,7 +373,7 @@ void ServiceConsole::SetLanguageCaptions() {
 
 void ServiceConsole::LoadDefaultSet() {
   ConsoleBusy = true;
-  const QString name = varset::DefaultFileFor(Link().TypeCode, newerMap_);
+  const QString name = varset::DefaultFileFor(Link().TypeCode(), newerMap_);
   if (!name.isEmpty()) DefaultVariableFile = name;
   // The default sets live in the Debug folder of the program, whatever
   // folder is current.
@@ -408,7 +408,7 @@ void ServiceConsole::FormActivate() {
                        static_cast<QWidget*>(AnalogOut[0]), static_cast<QWidget*>(Label18),
                        static_cast<QWidget*>(Label22)})
       w->show();
-    const kavex::types::ConverterType& type = kavex::types::TypeOf(Link().TypeCode);
+    const kavex::types::ConverterType& type = kavex::types::TypeOf(Link().TypeCode());
     using kavex::types::AnalogInputsDialog;
     if (newerMap_) {
       if (type.NewerMap()) An_eing_0873_s_activate();
@@ -523,7 +523,7 @@ void ServiceConsole::SendSpindleCommand(std::uint8_t command, bool report) {
   if (baud != 115200 && baud != 9600) report = false;
   // A port failure has been shown already; a request the user's stop cut
   // short failed for no fault of the converter.
-  if (!answered && report && !Link().PortFailed && !Link().WaitCutByStop())
+  if (!answered && report && !Link().PortFailed() && !Link().WaitCutByStop())
     services::Msg().ShowMsg(services::Msg().MsgNoResponse, services::Msg().MsgCaptionError, MB_OK);
 }
 
@@ -571,7 +571,7 @@ void ServiceConsole::RunTick() {
     SendSpindleCommand(kCmdStartSpindle, true);
   }
   if (tickCut_) return;
-  const console::ConsoleAddressSet set = console::ConsoleAddressSetFor(Link().TypeCode, newerMap_);
+  const console::ConsoleAddressSet set = console::ConsoleAddressSetFor(Link().TypeCode(), newerMap_);
   std::uint16_t w = 0;
   if (set.actualSpeed != 0) {
     if (spindlereq::ReadWord(set.actualSpeed, w)) {

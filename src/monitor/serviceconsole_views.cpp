@@ -211,7 +211,7 @@ void ServiceConsole::FillLists() {
 
 void ServiceConsole::Dig_aus_s_activate() {
   const int language = services::Language() == 1 ? 1 : 0;
-  const std::vector<ioview::Contact> group = ioview::RelayGroup(Link().TypeCode, newerMap_);
+  const std::vector<ioview::Contact> group = ioview::RelayGroup(Link().TypeCode(), newerMap_);
   for (int n = 0; n < 8; ++n) {
     const std::size_t k = std::size_t(n);
     QWidget* row[] = {Labeldo[k], ComboBoxdo[k], ComboBoxdo1x[k], LMDLightdo[k]};
@@ -233,7 +233,7 @@ void ServiceConsole::Dig_aus_s_activate() {
 // ---- digital inputs --------------------------------------------------------------------
 
 void ServiceConsole::Dig_eing_1s_activate() {
-  const QString type = Link().TypeCode;
+  const QString type = Link().TypeCode();
   ShowAll({LabelCurveSelect, LabelOn, LabelOff}, true);
   const ioview::InputGroup group = ioview::InputGroupOf(type, newerMap_);
   const bool small = group == ioview::InputGroup::WithoutCurveAddress;
@@ -279,7 +279,7 @@ void ServiceConsole::An_eing_0873_s_activate() {
   ShowAll({Label24, Label25, Label19, Label29, Label27, Skal[2]}, false);
   ShowAll({SkalI[0], SkalI[1]}, true);
   SkalI[2]->hide();
-  if (ioview::ThreeInputType(Link().TypeCode)) ShowAll({AnalogIn[2], Label29, SkalI[2]}, true);
+  if (ioview::ThreeInputType(Link().TypeCode())) ShowAll({AnalogIn[2], Label29, SkalI[2]}, true);
   const auto& in = ParamImage.General.AnalogInputs;
   const std::array<QString, 3> captions =
       ioview::InputScaleCaptions(in.AnInSource[0], in.AnInSource[1], in.AnInSpeedScale);
@@ -289,7 +289,7 @@ void ServiceConsole::An_eing_0873_s_activate() {
 void ServiceConsole::An_ausg_s_activate() {
   constexpr std::size_t kOff = io::kAnOutDeactivated;
   SignalLabels[0][kOff]->show();
-  const int outputs = ioview::AnalogOutputCount(Link().TypeCode, newerMap_);
+  const int outputs = ioview::AnalogOutputCount(Link().TypeCode(), newerMap_);
   if (outputs == 2) ShowAll({Label26, AnalogOut[0], AnalogOut[1], SignalLabels[1][kOff]}, true);
   if (outputs == 3)
     ShowAll({Label26, Label27, AnalogOut[1], AnalogOut[2], SignalLabels[1][kOff], SignalLabels[2][kOff]}, true);

@@ -89,7 +89,7 @@ void TStartStop::FormActivate() {
   SetBitCaptions();
   SetTimer11(false);
   // The scales of the type's power stage.
-  const kavex::types::ConverterType& type = kavex::types::TypeOf(kavex::Link().TypeCode);
+  const kavex::types::ConverterType& type = kavex::types::TypeOf(kavex::Link().TypeCode());
   if (type.gaugeVolts > 0) {
     Gauge1->SetMaxValue(type.gaugeVolts);
     Label18->setText(kavex::startstop::VoltScaleText(type.gaugeVolts));
@@ -192,7 +192,7 @@ void TStartStop::ShowNoResponse() {
 }
 
 kavex::startstop::PollRegisters TStartStop::Registers() const {
-  return kavex::startstop::RegistersFor(kavex::Link().TypeCode);
+  return kavex::startstop::RegistersFor(kavex::Link().TypeCode());
 }
 
 QString TStartStop::ReadyText() const { return services::Msg().MsgReady; }

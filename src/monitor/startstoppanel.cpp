@@ -154,7 +154,7 @@ void StartStopPanel::SendOrComplain(std::uint8_t command) {
   if (command == kCmdStartSpindle && Link().StopLatched()) return;
   // A port failure has already been shown to the user, and a request the
   // user's stop cut short failed for no fault of the converter.
-  if (!SendCommand(command) && !Link().PortFailed && !Link().WaitCutByStop()) ShowNoResponse();
+  if (!SendCommand(command) && !Link().PortFailed() && !Link().WaitCutByStop()) ShowNoResponse();
 }
 
 void StartStopPanel::UserStart() { Link().ClearStopLatch(); }

@@ -232,7 +232,7 @@ void TForm8::NewDatafile() {
     if (!base) break;
     text = dtl::DateTimeText(CurrentTime(), LocalFormat);
     names = dtl::NamesFor(*base, dtl::Stamp(text));
-    InfoBlock = dtl::MakeInfoBlock(text, WorkCurve.SpindleName, Edit1->text(), Link().IdentBytes);
+    InfoBlock = dtl::MakeInfoBlock(text, WorkCurve.SpindleName, Edit1->text(), Link().IdentBytes());
     QString error;
     if (dtl::CreateDataFile(names.dtl, VariableSet, InfoBlock, &error)) break;
     if (Ask(FileMessage(services::Msg().MsgFileCreateRetry, names.dtl, error), QString(), MB_YESNO | MB_ESCAPE_YES) !=
@@ -262,7 +262,7 @@ void TForm8::NewDatafile() {
           FileMessage(LoggerText("Fehler beim Schreiben der Datei !", "Error writing file !"), names.ps5, error));
   }
   SnapshotDone = true;
-  LMDSpeedButton2->setText(IdentText(Link().IdentBytes));
+  LMDSpeedButton2->setText(IdentText(Link().IdentBytes()));
   OpenErrorLog(names.txt);
 }
 
@@ -388,13 +388,13 @@ void TForm8::FormActivate() {
     return;
   }
   SetDefaultDialogFolder(QString());
-  const QString type = Link().TypeCode;
+  const QString type = Link().TypeCode();
   if (types::TypeOf(type).loggerTakesDefaultSet) {
     const QString name = varset::DefaultFileFor(type, types::TypeOf(type).NewerMap());
     if (!name.isEmpty()) DefaultVariableFile = name;
   }
   LMDSpeedButton1->setText(FixedText(WorkCurve.SpindleName, TextTrim::Trailing));
-  LMDSpeedButton2->setText(IdentText(Link().IdentBytes));
+  LMDSpeedButton2->setText(IdentText(Link().IdentBytes()));
   // The set of an open recording stays; only an idle logger takes the default.
   if (RecordingOpen()) return;
   busy_ = true;
@@ -500,7 +500,7 @@ void TForm8::Timer1Timer() {
 void TForm8::Sample() {
   const int resets = resets_;
   const int refusals = Link().BusyRefusals();
-  const bool newer = types::TypeOf(Link().TypeCode).NewerMap();
+  const bool newer = types::TypeOf(Link().TypeCode()).NewerMap();
   const varset::VariableAddresses rows = VariableAddresses;
   dtl::TDataLogSample next = SampleBlock.Samples[SampleIndex];
   std::array<int, varset::kRows> state{};

@@ -63,7 +63,7 @@ bool FlashDumpComplete() { return Link().BulkBlockComplete(); }
 
 int FlashDumpReceived() { return Link().RxCount(); }
 
-bool PortAlive() { return Link().PortOpen() && !Link().PortFailed; }
+bool PortAlive() { return Link().PortOpen() && !Link().PortFailed(); }
 
 bool EchoLoginTry() {
   if (const LinkReply reply = Link().MeasureCommand(kEchoCmdLogin, true)) return reply[0] == kEchoReplyLogin;

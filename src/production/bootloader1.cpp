@@ -233,7 +233,7 @@ void Tbootloader::SetButtonsEnabled(bool on) {
 
 void Tbootloader::SetLine(int baud) { kavex::loader::SetLine(baud); }
 
-bool Tbootloader::RowPath() const { return kavex::types::TypeOf(kavex::Link().TypeCode).NewerMap(); }
+bool Tbootloader::RowPath() const { return kavex::types::TypeOf(kavex::Link().TypeCode()).NewerMap(); }
 
 bool Tbootloader::EnterFolderOf(const QString& path) {
   const QString folder = QFileInfo(path).absolutePath();
@@ -504,7 +504,7 @@ void Tbootloader::StartUnits(bool rows, int total) {
 
 void Tbootloader::NoteStopped() {
   const kavex::ConverterLink& link = kavex::Link();
-  lineLost_ = link.PortFailed || !link.PortOpen();
+  lineLost_ = link.PortFailed() || !link.PortOpen();
   const QString partial = PartialFlashText();
   if (!partial.isEmpty()) Log(kLogRed, partial);
 }

@@ -263,7 +263,7 @@ void TestBoardForm::Button1Click() {
     else
       KeyVerdict(ReplyWord(frame));
   }
-  testlink::ClearReplyMin3();
+  testlink::EndClosingWait();
   end();
 }
 

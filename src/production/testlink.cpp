@@ -28,10 +28,8 @@ Reply Frame3(const testmode::Frame& frame, int timeoutMs) { return Exchange(fram
 Reply Frame24(const testmode::Frame& frame, int timeoutMs) { return Exchange(frame, timeoutMs, true); }
 
 void StartClosingWait() { Link().KeepReplyBehind3(); }
-bool ReplyMin3() { return Link().ReplyMin3 == 1; }
-void ClearReplyMin3() { Link().ReplyMin3 = 0; }
-bool ByteReceived() { return Link().ByteReceived == 1; }
-void ClearByteReceived() { Link().ByteReceived = 0; }
+bool ReplyMin3() { return Link().ReplyMin3() == 1; }
+void EndClosingWait() { Link().EndClosingWait(); }
 void CopyReplyFrame(std::uint8_t out[3]) {
   const LinkReply reply = Link().LastReply();
   std::copy(reply.bytes.begin(), reply.bytes.begin() + 3, out);
@@ -56,7 +54,7 @@ bool ProbeOlderGeneration(const QString& device) {
   return found;
 }
 
-QString TypeCode() { return Link().TypeCode; }
+QString TypeCode() { return Link().TypeCode(); }
 
 QString ResolvePortName(const QString& text) {
   static const QRegularExpression com(QStringLiteral("^com([0-9]+)$"), QRegularExpression::CaseInsensitiveOption);

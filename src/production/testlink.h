@@ -34,9 +34,7 @@ Reply Frame24(const testmode::Frame& frame, int timeoutMs);
 // reply are kept, moved to the front.
 void StartClosingWait();
 bool ReplyMin3();
-void ClearReplyMin3();
-bool ByteReceived();
-void ClearByteReceived();
+void EndClosingWait();
 // The first three bytes of the reply frame.
 void CopyReplyFrame(std::uint8_t out[3]);
 

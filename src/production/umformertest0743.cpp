@@ -261,7 +261,7 @@ bool TUmformertest74::eventFilter(QObject* watched, QEvent* event) {
 
 void TUmformertest74::FormActivate() {
   if (services::TestMenuFlag() != 1) return;
-  const QString type = Link().TypeCode;
+  const QString type = Link().TypeCode();
   const QString file = ps::TestFileOf(type);
   // Without its test parameters the test runs all the same; only writing
   // the test data waits for them.
@@ -378,7 +378,7 @@ void TUmformertest74::RunCycle() {
   cycleRunning_ = true;
   cycleCut_ = false;
   SetPanel6(true);
-  const ps::LiveAddresses a = ps::AddressesFor(Link().TypeCode);
+  const ps::LiveAddresses a = ps::AddressesFor(Link().TypeCode());
   // A request the user's stop cut short is no failure of the line; a close
   // ends the cycle after the request it is at.
   const auto failed = [this] {

@@ -81,7 +81,7 @@ void TAn_ausg::FormActivate() {
   ApplyLanguage(services::Language());
   for (int o = 1; o < kavex::io::kAnOutCount; ++o) SetOutputVisible(o, true);
   Label11->show();
-  const QString type = kavex::Link().TypeCode;
+  const QString type = kavex::Link().TypeCode();
   int outputs = kavex::io::kAnOutCount;
   if (const int known = kavex::types::TypeOf(type).analogOutputs) outputs = known;
   for (int o = outputs; o < kavex::io::kAnOutCount; ++o) SetOutputVisible(o, false);

@@ -57,7 +57,7 @@ void TAn_eing_0918::FormActivate() {
   ApplyLanguage(services::Language());
   const auto& block = ParamImage.General.AnalogInputs;
   // A type without a third analog input.
-  const QString third = !kavex::types::TypeOf(kavex::Link().TypeCode).thirdAnalogInput
+  const QString third = !kavex::types::TypeOf(kavex::Link().TypeCode()).thirdAnalogInput
                             ? QStringLiteral("-")
                             : kavex::io::AnInSourceItems(services::Language())[kThirdInput];
   for (int q = 0; q < kavex::io::kAnInSources; ++q) {

@@ -83,7 +83,7 @@ void TDig_aus::ApplyLanguage(int language) {
 void TDig_aus::FormActivate() {
   const int language = services::Language();
   ApplyLanguage(language);
-  const QStringList labels = kavex::io::RelayLabels(kavex::Link().TypeCode, language);
+  const QStringList labels = kavex::io::RelayLabels(kavex::Link().TypeCode(), language);
   const auto& block = ParamImage.General.DigitalOutputs;
   for (int k = 0; k < kavex::io::kRelayCount; ++k) {
     const auto i = static_cast<std::size_t>(k);

@@ -144,7 +144,7 @@ void TDig_eing::FormActivate() {
   ComboBox6->setCurrentIndex(-1);
   ComboBox16->setCurrentIndex(-1);
 
-  const QString type = kavex::Link().TypeCode;
+  const QString type = kavex::Link().TypeCode();
   if (kavex::types::TypeOf(type).fewerDigitalInputs) {
     resize(width(), kHeightSmall);
     Button1->move(256, kButtonTopSmall);

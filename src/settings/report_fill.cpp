@@ -71,7 +71,7 @@ void FillGeneral(TQuickRep& rep, int language) {
 
   rep[QStringLiteral("QRLabel15")].Text = services::CurveByInputs() ? QStringLiteral("On") : QStringLiteral("Off");
   rep[QStringLiteral("QRLabel20")].Text = shown.StartKeyLock ? kDisabled : kEnabled;
-  if (kavex::types::TypeOf(Link().TypeCode).reportPin1112) {
+  if (kavex::types::TypeOf(Link().TypeCode()).reportPin1112) {
     rep[QStringLiteral("QRLabel17")].Text = QStringLiteral("Pin11-12:");
     rep[QStringLiteral("QRLabel18")].Text = Tr(language, "Spindeltest:", "Spindle test:");
     rep[QStringLiteral("QRLabel19")].Text = Tr(language, "Selbsttest:", "Self test:");
@@ -113,7 +113,7 @@ void FillRelays(TQuickRep& rep) {
 }
 
 void FillAnalogInputs(TQuickRep& rep, int language) {
-  const QString type = Link().TypeCode;
+  const QString type = Link().TypeCode();
   auto field = [&rep](const char* name) -> QString& { return rep[QString::fromLatin1(name)].Text; };
   using kavex::types::AnalogInputsDialog;
   const AnalogInputsDialog dialog = kavex::types::TypeOf(type).analogInputs;

@@ -82,7 +82,7 @@ class EditorTest : public ProgramTest {
     QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
     Formstart->LoadMessages(0);
     Form1->Language = 0;
-    kavex::Link().TypeCode = QStringLiteral("0875");
+    kavex::Link().SetConverterType(QStringLiteral("0875"));
     ASSERT_TRUE(folder.isValid());
     kavex::SetCurveFolder(folder.path());
     messages.clear();

@@ -21,7 +21,7 @@ namespace curvetest {
 inline void StartSpindleConverter(kavex::sim::SimulatedConverter& sim, kavex::sim::SimOptions options) {
   options.demoMemory = false;
   ASSERT_FALSE(StartAndOpenLink(sim, options).isEmpty());
-  kavex::Link().Connected = 1;
+  kavex::TestSeam(kavex::Link()).Connected = 1;
   kavex::SetActiveConfigKey({kavex::kConfigKeyDefault[0], kavex::kConfigKeyDefault[1]});
 }
 

@@ -131,7 +131,7 @@ class AutomaticWindowTest : public SimulatedConverterTest<curvetest::EditorTest>
 
 TEST_F(AutomaticWindowTest, InstructionsThenATypeRefusal) {
   Form1->Language = 1;
-  kavex::Link().TypeCode = QStringLiteral("0871");
+  kavex::Link().SetConverterType(QStringLiteral("0871"));
   FormSpindleAutomatic->DiagramFinished = 1;  // left over from an earlier opening
   bool checked = false;
   onModal = [&](kavex::KavexForm* form) {

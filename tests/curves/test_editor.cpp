@@ -6,9 +6,10 @@
 
 #include "curves/curvevalues.h"
 #include "curves/spindelform1.h"
+#include "editor_support.h"
 #include "monitor/debug_0875.h"
 #include "monitor/debugtool.h"
-#include "editor_support.h"
+#include "support/core/linkseam.h"
 #include "support/user_input.h"
 
 namespace {
@@ -105,7 +106,7 @@ TEST_F(EditorTest, TitleSetsFollowTypeAndLanguage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
-    kavex::Link().TypeCode = QLatin1String(c.type);
+    kavex::Link().SetConverterType(QLatin1String(c.type));
     OpenEditor(1);
     EXPECT_EQ(Cell(g1, 0, 0), QStringLiteral("Speed"));
     EXPECT_EQ(Cell(g1, 0, 1), QStringLiteral("RPM"));
@@ -132,7 +133,7 @@ TEST_F(EditorTest, TitlesAndValuesShowWhole) {
   for (const char* type : {"0875", "0745", "0918"}) {
     for (int language : {0, 1}) {
       SCOPED_TRACE(std::string(type) + (language ? " English" : " German"));
-      kavex::Link().TypeCode = QString::fromLatin1(type);
+      kavex::Link().SetConverterType(QString::fromLatin1(type));
       Form1->Language = language;
       PutSlot(5, c);
       OpenEditor(5);
@@ -413,7 +414,7 @@ TEST_F(EditorTest, EachRowFillSitsBesideTheRowItFills) {
   for (const char* type : {"0875", "0873"}) {
     for (int language : {0, 1}) {
       SCOPED_TRACE(std::string(type) + (language ? " English" : " German"));
-      kavex::Link().TypeCode = QString::fromLatin1(type);
+      kavex::Link().SetConverterType(QString::fromLatin1(type));
       Form1->Language = language;
       for (int row = 0; row < 13; ++row) {
         SCOPED_TRACE(row);
@@ -591,8 +592,8 @@ TEST_F(EditorTest, MainWindowCurveButtonOpensTheEditor) {
 namespace {
 
 TEST_F(EditorTest, ConsolesPauseWhileTheEditorWorksAndHideWhenItCloses) {
-  kavex::Link().TypeCode = QStringLiteral("0745");
-  kavex::Link().Connected = 1;
+  kavex::Link().SetConverterType(QStringLiteral("0745"));
+  kavex::TestSeam(kavex::Link()).Connected = 1;
   PutSlot(2, SampleCurve());
   Formdebug->Timer1->start();
   Form7->Timer1->start();
@@ -605,7 +606,7 @@ TEST_F(EditorTest, ConsolesPauseWhileTheEditorWorksAndHideWhenItCloses) {
   EXPECT_TRUE(Formkennlinien->isVisible());  // not blocked by the console
   QTest::keyClick(Formkennlinien, Qt::Key_Escape);
   EXPECT_FALSE(Formdebug->isVisible());
-  kavex::Link().Connected = 0;
+  kavex::TestSeam(kavex::Link()).Connected = 0;
   // Without a converter the two tool entries are hidden.
   OpenEditor(2);
   EXPECT_FALSE(Formkennlinien->Debugtool1->isVisible());

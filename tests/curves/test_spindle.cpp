@@ -220,13 +220,13 @@ TEST_F(SpindleSimTest, WordsByRegisterAndTheStatusDisplay) {
 
   // Current and speed words; the automatic window reads 0xBB6 whatever the type.
   sim.clearRequestLog();
-  kavex::Link().TypeCode = QStringLiteral("0873");
+  kavex::Link().SetConverterType(QStringLiteral("0873"));
   kavex::Link().StartCommand([&] {
     s.SpindelStrom();
     FormSpindleAutomatic->Spindle.SpindelStrom();
     FormSpindleAutomatic->Spindle.DeltaPhi();
   });
-  kavex::Link().TypeCode = QStringLiteral("0875");
+  kavex::Link().SetConverterType(QStringLiteral("0875"));
   EXPECT_EQ(Log(), (std::vector<std::string>{"0C 29 02", "0C B6 0B", "0C 90 0C"}));
 }
 

@@ -161,8 +161,8 @@ class FaultMatrix : public SimulatedConverterTest<ProgramTest>,
     sim.setPortsEnvironment();
     kavex::Link().EnumerateComPorts();
     ASSERT_TRUE(OpenLinkPort(path, 115200));
-    kavex::Link().TypeCode = QStringLiteral("0875");
-    kavex::Link().Connected = 1;
+    kavex::Link().SetConverterType(QStringLiteral("0875"));
+    kavex::TestSeam(kavex::Link()).Connected = 1;
     kavex::SetActiveConfigKey({kavex::kConfigKeyDefault[0], kavex::kConfigKeyDefault[1]});
     Form1->Offline = 0;
     kavex::Link().SetDataReadOnce(1);
@@ -242,7 +242,7 @@ class FaultMatrix : public SimulatedConverterTest<ProgramTest>,
     path = QString::fromStdString(sim.start(o));
     kavex::TestSeam(kavex::Link()).ComPort->Close();
     ASSERT_TRUE(OpenLinkPort(path, baud));
-    kavex::Link().TypeCode = QString::fromStdString(type);
+    kavex::Link().SetConverterType(QString::fromStdString(type));
     ASSERT_TRUE(dir.isValid());
     Form1->ProgramDir = dir.path();
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Bootloaderfiles")));

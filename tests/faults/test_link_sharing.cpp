@@ -170,8 +170,8 @@ class LinkSharingTest : public SimulatedConverterTest<curvetest::EditorTest>,
       options.testBoard = GetParam().action == Action::LogicBoardTest;
     }
     ASSERT_NO_FATAL_FAILURE(StartAndOpen(options));
-    kavex::Link().TypeCode = type;
-    kavex::Link().Connected = 1;
+    kavex::Link().SetConverterType(type);
+    kavex::TestSeam(kavex::Link()).Connected = 1;
     if (older) {
       const auto key = sim.withModel([](kavex::sim::ConverterModel& m) { return m.configKey(); });
       kavex::SetActiveConfigKey({key[0], key[1]});

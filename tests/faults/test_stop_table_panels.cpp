@@ -205,7 +205,7 @@ class StopTablePanelsTest : public SimulatedConverterTest<road::RoadTest>, publi
     o.baud = baud;
     o.testBoard = board;
     path_ = StartSim(sim, o);
-    kavex::Link().TypeCode = QString::fromLatin1(type);
+    kavex::Link().SetConverterType(QString::fromLatin1(type));
     const auto key = sim.withModel([](kavex::sim::ConverterModel& m) { return m.configKey(); });
     kavex::SetActiveConfigKey({key[0], key[1]});
     OpenLinkPort(path_, baud);

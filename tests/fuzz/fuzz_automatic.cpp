@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const char* const kTypes[] = {"0875", "0743", "0918", "0871"};
   const int type = c.Next();
   if (type < 0) return 0;
-  kavex::Link().TypeCode = QString::fromLatin1(kTypes[type % 4]);
+  kavex::Link().SetConverterType(QString::fromLatin1(kTypes[type % 4]));
   kavex::Link().ClearStopLatch();
   const kavex::ConfigKey key = kavex::ActiveConfigKey();
   spindle::SpindleCommands spindle;

@@ -48,9 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const QString typeBefore = QStringLiteral("none");
   const QString textBefore = QStringLiteral("nothing");
-  link.TypeCode = typeBefore;
-  link.IdentText = textBefore;
-  std::fill(std::begin(link.IdentBytes), std::end(link.IdentBytes), std::uint8_t(0xA5));
+  link.SetConverterType(typeBefore);
+  kavex::TestSeam(link).IdentText = textBefore;
+  std::fill(std::begin(kavex::TestSeam(link).IdentBytes), std::end(kavex::TestSeam(link).IdentBytes),
+            std::uint8_t(0xA5));
 
   bool found = false, portOk = false;
   const QString device = QStringLiteral("fuzz");
@@ -80,11 +81,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   FUZZ_CHECK(portOk);
   FUZZ_CHECK(found == (accepted && typeOk));
-  FUZZ_CHECK(link.Connected == (found ? 1 : 0));
+  FUZZ_CHECK(link.Connected() == (found ? 1 : 0));
   if (!found) {
     FUZZ_CHECK(int(c.writes.size()) == tries);
-    FUZZ_CHECK(link.TypeCode == typeBefore && link.IdentText == textBefore);
-    FUZZ_CHECK(std::all_of(std::begin(link.IdentBytes), std::end(link.IdentBytes),
+    FUZZ_CHECK(link.TypeCode() == typeBefore && link.IdentText() == textBefore);
+    FUZZ_CHECK(std::all_of(std::begin(link.IdentBytes()), std::end(link.IdentBytes()),
                            [](std::uint8_t b) { return b == 0xA5; }));
     return 0;
   }
@@ -92,15 +93,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(int(c.writes.size()) == tries + 1);
   FUZZ_CHECK(c.writes.back() == Request(0x01));
   if (!identify) {
-    FUZZ_CHECK(link.TypeCode == typeBefore && link.IdentText == textBefore);
+    FUZZ_CHECK(link.TypeCode() == typeBefore && link.IdentText() == textBefore);
     return 0;
   }
-  FUZZ_CHECK(link.TypeCode == QString::fromLatin1(reinterpret_cast<const char*>(reply), 4));
-  FUZZ_CHECK(link.IdentText.size() == 16);
+  FUZZ_CHECK(link.TypeCode() == QString::fromLatin1(reinterpret_cast<const char*>(reply), 4));
+  FUZZ_CHECK(link.IdentText().size() == 16);
   for (int i = 0; i < 16; ++i) {
     const std::uint8_t b = reply[i];
-    FUZZ_CHECK(link.IdentText[i] == ((b >= 0x20 && b < 0x7F) ? QChar(b) : QChar(u'?')));
+    FUZZ_CHECK(link.IdentText()[i] == ((b >= 0x20 && b < 0x7F) ? QChar(b) : QChar(u'?')));
   }
-  for (int i = 0; i < 16; ++i) FUZZ_CHECK(link.IdentBytes[i] == reply[i]);
+  for (int i = 0; i < 16; ++i) FUZZ_CHECK(link.IdentBytes()[i] == reply[i]);
   return 0;
 }

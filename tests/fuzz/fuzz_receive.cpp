@@ -110,8 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kavex::TestSeam(*link).SetRxCount(0);
     kavex::TestSeam(*link).SetHexTrace(QString());
     kavex::TestSeam(*link).SetReplyComplete(0);
-    link->ByteReceived = 0;
-    link->ReplyMin3 = 0;
+    kavex::TestSeam(*link).ByteReceived = 0;
+    kavex::TestSeam(*link).ReplyMin3 = 0;
     std::memset(kavex::TestSeam(*link).ReplyFrame, 0, sizeof kavex::TestSeam(*link).ReplyFrame);
     m.count = 0;
     std::memset(m.frame, 0, sizeof m.frame);
@@ -124,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kavex::TestSeam(*link).SetBulkReceiveMode(false);
   kavex::TestSeam(*link).SetBulkBlockComplete(false);
   kavex::TestSeam(*link).SetBulkCount(0);
-  link->TraceMode = 0;
+  kavex::TestSeam(*link).TraceMode = 0;
   int mode = 0;  // 0 normal, 1 trace, 2 bulk
   long long generated = 0;
 
@@ -137,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 0: {  // switch the mode
         mode = (op >> 2) % 3;
         kavex::TestSeam(*link).SetBulkReceiveMode(mode == 2);
-        link->TraceMode = mode == 1 ? 1 : 0;
+        kavex::TestSeam(*link).TraceMode = mode == 1 ? 1 : 0;
         if (mode == 2) {
           // The loader starts bulk mode with a fresh count and buffer.
           kavex::TestSeam(*link).SetRxCount(0);
@@ -239,8 +239,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // The whole receive state, in every mode.
     FUZZ_CHECK(link->RxCount() == m.count);
-    FUZZ_CHECK(link->ByteReceived == (m.byteReceived ? 1 : 0));
-    FUZZ_CHECK(link->ReplyMin3 == (m.min3 ? 1 : 0));
+    FUZZ_CHECK(link->ByteReceived() == (m.byteReceived ? 1 : 0));
+    FUZZ_CHECK(link->ReplyMin3() == (m.min3 ? 1 : 0));
     FUZZ_CHECK(link->ReplyComplete() == (m.complete ? 1 : 0));
     FUZZ_CHECK(ShowsHex(link->HexTrace(), traced.data(), traced.size()));
     FUZZ_CHECK(std::memcmp(kavex::TestSeam(*link).ReplyFrame, m.frame, sizeof m.frame) == 0);

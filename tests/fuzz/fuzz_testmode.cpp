@@ -171,7 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::uint16_t word = tmode::ReplyWord(frame);
         const bool pass = frame[0] == tmode::TestCmdKeyTestStop && tmode::KeysPass(word);
         FUZZ_CHECK(pass == (frame[0] == 0xF1 && word == 0x6F00));
-        tl::ClearReplyMin3();
+        tl::EndClosingWait();
         break;
       }
     }

@@ -97,10 +97,10 @@ class ScriptedConverter {
     kavex::TestSeam(kavex::Link()).SetReplyComplete(0);
     kavex::TestSeam(kavex::Link()).SetBulkReceiveMode(false);
     kavex::TestSeam(kavex::Link()).SetHexTrace(QString());
-    link_->ByteReceived = 0;
-    link_->ReplyMin3 = 0;
-    link_->TraceMode = 0;
-    link_->PortFailed = false;
+    kavex::TestSeam(*link_).ByteReceived = 0;
+    kavex::TestSeam(*link_).ReplyMin3 = 0;
+    kavex::TestSeam(*link_).TraceMode = 0;
+    kavex::TestSeam(*link_).PortFailed = false;
     std::memset(kavex::TestSeam(*link_).ReplyFrame, 0, sizeof kavex::TestSeam(*link_).ReplyFrame);
     kavex::TestSeam(*link_).ComPort->Close();
     kavex::TestSeam(*link_).ComPort->Open();

@@ -31,8 +31,8 @@ TEST_F(LinkBlockTest, ProbesFindTheConverterAndLearnItsType) {
   link->EnumerateComPorts();
   ASSERT_EQ(kavex::Link().ComPortCount(), 1);
   EXPECT_EQ(link->ProbePorts(true), kavex::ProbeOutcome::Newer);
-  EXPECT_EQ(link->TypeCode, QStringLiteral("0918"));
-  EXPECT_EQ(link->Connected, 1);
+  EXPECT_EQ(link->TypeCode(), QStringLiteral("0918"));
+  EXPECT_EQ(link->Connected(), 1);
   EXPECT_EQ(kavex::TestSeam(*link).ComPort->BaudRate, 115200);
   EXPECT_TRUE(portErrors.empty());
 

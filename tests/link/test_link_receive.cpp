@@ -95,8 +95,8 @@ TEST_P(NormalModeTest, StoresCountsAndFlagsWithinTheFrame) {
   }
   EXPECT_EQ(kavex::Link().RxCount(), c.rxCount);
   EXPECT_EQ(kavex::Link().ReplyComplete(), c.replyComplete);
-  EXPECT_EQ(kavex::Link().ReplyMin3, c.replyMin3);
-  EXPECT_EQ(kavex::Link().ByteReceived, 1);
+  EXPECT_EQ(kavex::Link().ReplyMin3(), c.replyMin3);
+  EXPECT_EQ(kavex::Link().ByteReceived(), 1);
   EXPECT_EQ(kavex::Link().RxDropped(), c.dropped);
   for (int i = c.storedFrom; i < c.storedTo; ++i)
     ASSERT_EQ(kavex::TestSeam(kavex::Link()).ReplyFrame[i], std::uint8_t(all[i])) << "frame index " << i;
@@ -104,7 +104,7 @@ TEST_P(NormalModeTest, StoresCountsAndFlagsWithinTheFrame) {
     EXPECT_EQ(kavex::Link().HexTrace(), QString::fromLatin1(c.hexTrace));
   }
   // Nothing beyond the frame was touched and nothing is left waiting.
-  EXPECT_EQ(kavex::Link().TraceMode, 0);
+  EXPECT_EQ(kavex::Link().TraceMode(), 0);
   EXPECT_FALSE(kavex::Link().LinkBusy());
   EXPECT_EQ(port->InputCount(), 0);
 }
@@ -141,7 +141,7 @@ TEST_F(FakeLineTest, ReceiveEventsComeFromTheEventLoop) {
   EXPECT_EQ(kavex::Link().RxCount(), 0);  // not before the event loop runs
   Pump(20);
   EXPECT_EQ(kavex::Link().RxCount(), 3);
-  EXPECT_EQ(kavex::Link().ReplyMin3, 1);
+  EXPECT_EQ(kavex::Link().ReplyMin3(), 1);
 }
 
 // ---- trace mode ----------------------------------------------------------------
@@ -154,7 +154,7 @@ TEST_F(FakeLineTest, TraceModeStartsAFreshTraceAndFrameForEveryEvent) {
     counts << count;
     hexLines << hex;
   });
-  kavex::Link().TraceMode = 1;  // as the terminal's activation sets it
+  kavex::Link().SetTerminalTrace(true);  // as the terminal's activation sets it
 
   const QByteArray first = Pattern(5, 1);
   const QByteArray second = Pattern(100, 50);
@@ -164,10 +164,10 @@ TEST_F(FakeLineTest, TraceModeStartsAFreshTraceAndFrameForEveryEvent) {
   EXPECT_EQ(kavex::Link().HexTrace(), Hex(second));
   EXPECT_EQ(kavex::Link().RxCount(), 100);
   EXPECT_EQ(kavex::Link().ReplyComplete(), 0);
-  EXPECT_EQ(kavex::Link().ByteReceived, 1);
+  EXPECT_EQ(kavex::Link().ByteReceived(), 1);
   // The frame restarts at 0 and holds its 65 bytes only.
   EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(kavex::TestSeam(kavex::Link()).ReplyFrame), 65), second.left(65));
-  EXPECT_EQ(kavex::Link().TraceMode, 1);
+  EXPECT_EQ(kavex::Link().TraceMode(), 1);
   EXPECT_EQ(events, (QStringList{"RxChar signal detected...", "RxChar signal detected..."}));
   EXPECT_EQ(counts, (QStringList{"5 characters read", "100 characters read"}));
   EXPECT_EQ(hexLines, (QStringList{Hex(first), Hex(second)}));
@@ -202,7 +202,7 @@ TEST_P(BulkModeTest, AppendsToTheBlockBufferWithinItsEnd) {
   EXPECT_EQ(kavex::Link().RxDropped(), c.bytes - c.stored);
   EXPECT_EQ(0, std::memcmp(kavex::Link().BlockBuffer() + c.rxCountBefore, bytes.constData(), std::size_t(c.stored)));
   // No flags, no trace in bulk mode.
-  EXPECT_EQ(kavex::Link().ByteReceived, 0);
+  EXPECT_EQ(kavex::Link().ByteReceived(), 0);
   EXPECT_EQ(kavex::Link().ReplyComplete(), 0);
   EXPECT_TRUE(kavex::Link().HexTrace().isEmpty());
 }
@@ -229,7 +229,7 @@ TEST_F(FakeLineTest, SendWait3AssemblesAReplyArrivingInPieces) {
   EXPECT_EQ(written[0], QByteArray("\x0C\x08\x04", 3));
   EXPECT_EQ(kavex::TestSeam(kavex::Link()).ReplyFrame[1] + 256 * kavex::TestSeam(kavex::Link()).ReplyFrame[2], 0x1234);
   EXPECT_EQ(kavex::Link().RxCount(), 0);
-  EXPECT_EQ(kavex::Link().ByteReceived, 0);
+  EXPECT_EQ(kavex::Link().ByteReceived(), 0);
   EXPECT_FALSE(kavex::Link().LinkBusy());
 }
 
@@ -241,7 +241,7 @@ TEST_F(FakeLineTest, SendWaitAckLeavesTheRestOfTheReplyArriving) {
   kavex::TestSeam(kavex::Link()).SetRequest(0x23, 5, 0);
   kavex::TestSeam(kavex::Link()).SetReplyComplete(0);
   ASSERT_TRUE(kavex::TestSeam(kavex::Link()).SendWaitAck());
-  EXPECT_EQ(kavex::Link().ByteReceived, 0);
+  EXPECT_EQ(kavex::Link().ByteReceived(), 0);
   EXPECT_TRUE(kavex::Link().WaitFor([] { return kavex::Link().ReplyComplete() == 1; }, 1000));
   EXPECT_EQ(kavex::TestSeam(kavex::Link()).ReplyFrame[0], 'J');
   EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(kavex::TestSeam(kavex::Link()).ReplyFrame + 1), 32), Pattern(32));
@@ -249,15 +249,15 @@ TEST_F(FakeLineTest, SendWaitAckLeavesTheRestOfTheReplyArriving) {
 
 TEST_F(FakeLineTest, SendWaitFrame3CountsOnlyBytesAfterItsRequest) {
   Feed(Pattern(3));  // an old reply, read before the request
-  ASSERT_EQ(kavex::Link().ReplyMin3, 1);
+  ASSERT_EQ(kavex::Link().ReplyMin3(), 1);
   // No answer to the request: the old bytes do not make it a success.
   EXPECT_FALSE(kavex::TestSeam(kavex::Link()).SendWaitFrame3(30));
-  EXPECT_EQ(kavex::Link().ReplyMin3, 0);
+  EXPECT_EQ(kavex::Link().ReplyMin3(), 0);
   for (std::uint8_t b : kavex::TestSeam(kavex::Link()).ReplyFrame) ASSERT_EQ(b, 0);
 
   converter = [this](const QByteArray&) { AnswerLater(Pattern(40), 1); };
   EXPECT_TRUE(kavex::TestSeam(kavex::Link()).SendWaitFrame3(1000));  // also through a long burst
-  EXPECT_EQ(kavex::Link().ReplyMin3, 0);
+  EXPECT_EQ(kavex::Link().ReplyMin3(), 0);
 }
 
 TEST_F(FakeLineTest, ARequestDuringAWaitIsRefusedAndDisturbsNothing) {
@@ -301,20 +301,20 @@ TEST_F(FakeLineTest, SendByteMeasureFastTimesTheFirstByte) {
   // this one answers from the event loop at once.
   converter = [this](const QByteArray&) { port->InjectReceived(QByteArray("%\x01\x02", 3)); };
   kavex::TestSeam(kavex::Link()).SetRequestCommand('%');
-  kavex::Link().ResponseTime = -1;
+  kavex::TestSeam(kavex::Link()).ResponseTime = -1;
   ASSERT_TRUE(kavex::TestSeam(kavex::Link()).SendByteMeasureFast());
   // The time itself depends on the machine's load; that it was measured is
   // what the primitive promises.
-  EXPECT_GE(kavex::Link().ResponseTime, 0);
-  EXPECT_EQ(kavex::Link().ByteReceived, 0);
+  EXPECT_GE(kavex::Link().ResponseTime(), 0);
+  EXPECT_EQ(kavex::Link().ByteReceived(), 0);
   EXPECT_EQ(kavex::Link().RxCount(), 3);  // not cleared by this one
   ASSERT_EQ(written.size(), 1u);
   EXPECT_EQ(written[0], QByteArray("%"));
 
   converter = nullptr;
-  kavex::Link().ResponseTime = -1;
+  kavex::TestSeam(kavex::Link()).ResponseTime = -1;
   EXPECT_FALSE(kavex::TestSeam(kavex::Link()).SendByteMeasureFast());
-  EXPECT_EQ(kavex::Link().ResponseTime, -1);  // only a success sets it
+  EXPECT_EQ(kavex::Link().ResponseTime(), -1);  // only a success sets it
 }
 
 struct PortErrorCase {
@@ -340,7 +340,7 @@ TEST_P(PortErrorTest, APortErrorDuringAWaitEndsTheRequest) {
   kavex::TestSeam(kavex::Link()).SetRequestCommand(0x0C);
   EXPECT_FALSE(kavex::TestSeam(kavex::Link()).SendWait3Timeout(10000));
   EXPECT_LT(clock.elapsed(), 5000);  // ended by the failure, not by the time-out
-  EXPECT_TRUE(kavex::Link().PortFailed);
+  EXPECT_TRUE(kavex::Link().PortFailed());
   EXPECT_FALSE(kavex::Link().LinkBusy());
   ASSERT_EQ(portErrors.size(), 1u);
   EXPECT_EQ(portErrors[0], QString::fromLatin1(c.message));

@@ -69,7 +69,7 @@ TEST_P(PrimitiveTest, SucceedsOnTheReplyAndFailsWithoutIt) {
   c.fill();
   EXPECT_FALSE(c.call(*link));
   EXPECT_FALSE(kavex::Link().LinkBusy());
-  EXPECT_FALSE(kavex::Link().PortFailed);
+  EXPECT_FALSE(kavex::Link().PortFailed());
   EXPECT_TRUE(portErrors.empty());  // a time-out is the caller's to report
   EXPECT_TRUE(sim.waitForRequests(1, 1000));
 }
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                       [](kavex::ConverterLink& f) {
                         EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(kavex::TestSeam(f).ReplyFrame), 4), "0875");
                         EXPECT_EQ(kavex::Link().RxCount(), 0);
-                        EXPECT_EQ(f.ByteReceived, 0);
+                        EXPECT_EQ(f.ByteReceived(), 0);
                       }},
         PrimitiveCase{"SendWaitOldIdent", kavex::sim::Generation::Older, [] { SetTx(0x01); },
                       [](kavex::ConverterLink& f) { return kavex::TestSeam(f).SendWaitOldIdent(); }, "01 00 00",
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                       [](kavex::ConverterLink& f) {
                         EXPECT_EQ(kavex::TestSeam(f).ReplyFrame[0], 0x0C);
                         EXPECT_EQ(kavex::Link().RxCount(), 0);
-                        EXPECT_EQ(f.ByteReceived, 0);
+                        EXPECT_EQ(f.ByteReceived(), 0);
                       }},
         PrimitiveCase{"SendWait3Timeout", kavex::sim::Generation::Newer, [] { SetTx(0x01, 0x10, 0x00); },
                       [](kavex::ConverterLink& f) { return kavex::TestSeam(f).SendWait3Timeout(300); }, "01 10 00",
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                       kNoReply,
                       [](kavex::ConverterLink& f) {
                         EXPECT_EQ(kavex::TestSeam(f).ReplyFrame[0], 0xD0);
-                        EXPECT_EQ(f.ByteReceived, 0);
+                        EXPECT_EQ(f.ByteReceived(), 0);
                         EXPECT_EQ(kavex::Link().RxCount(), 1);  // keeps counting
                       }},
         PrimitiveCase{"SendByteMeasure", kavex::sim::Generation::Newer, [] { SetTx('%'); },
@@ -135,8 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
                       kNoReply,
                       [](kavex::ConverterLink& f) {
                         EXPECT_EQ(kavex::TestSeam(f).ReplyFrame[0], 0x0C);
-                        EXPECT_EQ(f.ReplyMin3, 0);
-                        EXPECT_EQ(f.ByteReceived, 0);
+                        EXPECT_EQ(f.ReplyMin3(), 0);
+                        EXPECT_EQ(f.ByteReceived(), 0);
                       }}),
     [](const ::testing::TestParamInfo<PrimitiveCase>& info) { return std::string(info.param.name); });
 
@@ -144,11 +144,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SimLinkTest, SendByteMeasureTakesTheConvertersAnswerTime) {
   StartAndOpen();
   sim.addFault(Fault{.when = Fault::When::Always, .what = Fault::What::Delay, .value = 200});
-  kavex::Link().ResponseTime = -1;
+  kavex::TestSeam(kavex::Link()).ResponseTime = -1;
   SetTx('%');
   ASSERT_TRUE(kavex::TestSeam(kavex::Link()).SendByteMeasure());
-  EXPECT_GE(kavex::Link().ResponseTime, 200);
-  EXPECT_LT(kavex::Link().ResponseTime, 4000);
+  EXPECT_GE(kavex::Link().ResponseTime(), 200);
+  EXPECT_LT(kavex::Link().ResponseTime(), 4000);
 }
 
 // ---- the user's stop and late replies ----------------------------------------------
@@ -257,7 +257,7 @@ TEST_F(SimLinkTest, SendWaitFrame24WaitsForTwentyFourBytes) {
   SetTx(0x06);
   ASSERT_TRUE(kavex::TestSeam(kavex::Link()).SendWaitFrame24(500));
   EXPECT_EQ(kavex::Link().RxCount(), 24);
-  EXPECT_EQ(kavex::Link().ByteReceived, 0);
+  EXPECT_EQ(kavex::Link().ByteReceived(), 0);
   EXPECT_EQ(kavex::TestSeam(kavex::Link()).ReplyFrame[16], 0xA5);
   EXPECT_EQ(kavex::TestSeam(kavex::Link()).ReplyFrame[23], 0xA5);
   EXPECT_EQ(kavex::TestSeam(kavex::Link()).ReplyFrame[24], 0);              // the frame was cleared first

@@ -503,7 +503,7 @@ TEST_F(MainCommandsTest, AnalogInputDialogByTypeCode) {
     SCOPED_TRACE(code.toStdString());
     modals.clear();
     messages.clear();
-    kavex::Link().TypeCode = code;
+    kavex::Link().SetConverterType(code);
     user::Click(Formstart->Passoverbtn3);
     EXPECT_EQ(ModalNames(), window ? QStringList{window->objectName()} : QStringList{});
     // A type without the dialog says so.
@@ -539,7 +539,7 @@ TEST_F(MainCommandsTest, TestMenusOpenTheTestWindowOfTheTypeCodeWithTheTestFlagW
     messages.clear();
     int flagSeen = -1;
     onModal = [&](kavex::KavexForm*) { flagSeen = Formstart->TestMenuFlag; };
-    kavex::Link().TypeCode = QString::fromLatin1(c.code);
+    kavex::Link().SetConverterType(QString::fromLatin1(c.code));
     Formstart->TestMenuFlag = 0;
     Formstart->findChild<QAction*>(QString::fromLatin1(c.item))->trigger();
     EXPECT_EQ(ModalNames(), c.window ? QStringList{c.window->objectName()} : QStringList{});
@@ -577,7 +577,7 @@ TEST_F(MainCommandsTest, ConsolesAndStartStopRunInTheDebugFolderAndNeedIt) {
     SCOPED_TRACE(std::string("missing ") + c.item + " " + c.code);
     modals.clear();
     messages.clear();
-    kavex::Link().TypeCode = QString::fromLatin1(c.code);
+    kavex::Link().SetConverterType(QString::fromLatin1(c.code));
     Formstart->findChild<QAction*>(QString::fromLatin1(c.item))->trigger();
     EXPECT_TRUE(modals.empty());
     ASSERT_EQ(messages.size(), 1u);
@@ -591,7 +591,7 @@ TEST_F(MainCommandsTest, ConsolesAndStartStopRunInTheDebugFolderAndNeedIt) {
     messages.clear();
     QString dirWhileShown;
     onModal = [&](kavex::KavexForm*) { dirWhileShown = QDir::currentPath(); };
-    kavex::Link().TypeCode = QString::fromLatin1(c.code);
+    kavex::Link().SetConverterType(QString::fromLatin1(c.code));
     Formstart->findChild<QAction*>(QString::fromLatin1(c.item))->trigger();
     EXPECT_EQ(ModalNames(), QStringList{c.window->objectName()});
     EXPECT_EQ(QDir(dirWhileShown).canonicalPath(), QDir(debug).canonicalPath());

@@ -53,7 +53,7 @@ class ModelDialog : public DialogTest, public ::testing::WithParamInterface<Mode
 
 TEST_P(ModelDialog, OkSetsTheModelOfTheChosenButton) {
   const ModelCase& c = GetParam();
-  kavex::Link().TypeCode = QStringLiteral("0875");
+  kavex::Link().SetConverterType(QStringLiteral("0875"));
   kavex::SetActiveConfigKey(kavex::KeyRole::Gen2003);
   onModal = [&](kavex::KavexForm*) {
     Formselect->findChild<QRadioButton*>(QString::fromLatin1(c.button))->setChecked(true);
@@ -61,7 +61,7 @@ TEST_P(ModelDialog, OkSetsTheModelOfTheChosenButton) {
   };
   Formselect->ShowModal();
   EXPECT_TRUE(Formselect->isHidden());
-  EXPECT_EQ(kavex::Link().TypeCode, c.typeCode);
+  EXPECT_EQ(kavex::Link().TypeCode(), c.typeCode);
   EXPECT_EQ(ActiveKey(), c.altKey ? kavex::kConfigKeyAlt : kavex::kConfigKeyGen2003);
   EXPECT_EQ(Formstart->ModelChanged, QLatin1String(c.typeCode) != QLatin1String("0875") ? 1 : 0);
 }
@@ -105,7 +105,7 @@ TEST_F(DialogTest, ModelDialogOffersEveryChoosableType) {
 }
 
 TEST_F(DialogTest, ModelDialogRefreshesTheMainWindow) {
-  kavex::Link().TypeCode = QStringLiteral("0875");
+  kavex::Link().SetConverterType(QStringLiteral("0875"));
   Formselect->RadioButton1->setChecked(true);  // 0743: the spindle test boxes
   Formselect->Show();
   user::Click(Formselect->Button1);
@@ -114,12 +114,12 @@ TEST_F(DialogTest, ModelDialogRefreshesTheMainWindow) {
 }
 
 TEST_F(DialogTest, ModelDialogEscChangesNothing) {
-  kavex::Link().TypeCode = QStringLiteral("0918");
+  kavex::Link().SetConverterType(QStringLiteral("0918"));
   Formselect->RadioButton6->setChecked(true);
   Formselect->Show();
   QTest::keyClick(Formselect, Qt::Key_Escape);
   EXPECT_TRUE(Formselect->isHidden());
-  EXPECT_EQ(kavex::Link().TypeCode, "0918");
+  EXPECT_EQ(kavex::Link().TypeCode(), "0918");
   EXPECT_EQ(ActiveKey(), kavex::kConfigKeyDefault);
   EXPECT_EQ(Formstart->ModelChanged, 0);
 }
@@ -139,7 +139,7 @@ class VersionDialog : public DialogTest, public ::testing::WithParamInterface<Ve
 
 TEST_P(VersionDialog, OkSetsGenerationAndKey) {
   const VersionCase& c = GetParam();
-  kavex::Link().TypeCode = QString::fromLatin1(c.typeCode);
+  kavex::Link().SetConverterType(QString::fromLatin1(c.typeCode));
   kavex::Link().SetOlderGeneration(5);  // a value no choice sets, to see whether it changed
   Formstart->KeepConfigKey = 0;
   kavex::SetActiveConfigKey(kavex::KeyRole::Default);
@@ -265,7 +265,7 @@ TEST_F(PortDialogTest, AnyKeyClosesThePortAndEscReopensIt) {
 // Enter in the small entry dialogs does what their OK does.
 TEST_F(PortDialogTest, EnterConfirmsTheEntryDialogs) {
   ListPorts({missing, pty.path()});
-  kavex::Link().TypeCode = QStringLiteral("0918");
+  kavex::Link().SetConverterType(QStringLiteral("0918"));
   struct Case {
     const char* name;
     kavex::KavexForm* (*dialog)();
@@ -285,7 +285,7 @@ TEST_F(PortDialogTest, EnterConfirmsTheEntryDialogs) {
          user::Click(Formselect->RadioButton2);
          QTest::keyClick(Formselect->RadioButton2, Qt::Key_Return);
        },
-       [] { return kavex::Link().TypeCode == QLatin1String("0873"); }},
+       [] { return kavex::Link().TypeCode() == QLatin1String("0873"); }},
       {"port", []() -> kavex::KavexForm* { return Editboxcomm; },
        [] {
          Editboxcomm->ComboBox11->setCurrentIndex(1);

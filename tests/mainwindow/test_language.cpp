@@ -204,7 +204,7 @@ TEST_F(LanguageTest, EveryWindowIsMadeWithItsTableTexts) {
 // every text follows, and nothing but texts changes.
 TEST_F(LanguageTest, EnglishAndBackRestoresEveryTextAndKeepsSelections) {
   Form1->Offline = 1;
-  kavex::Link().TypeCode = QStringLiteral("0918");
+  kavex::Link().SetConverterType(QStringLiteral("0918"));
   ChooseOnStartScreen(0);
   // Selections the user made in the dialogs, and a notice on show.
   Dig_aus->ComboBox3->setCurrentIndex(17);
@@ -300,7 +300,7 @@ TEST_F(LanguageTest, GermanListsEqualTheListsAtCreation) {
 
 TEST_F(LanguageTest, OfflineCaptionNamesTheTypeInTheLanguage) {
   Form1->Offline = 1;
-  kavex::Link().TypeCode = QStringLiteral("0873");
+  kavex::Link().SetConverterType(QStringLiteral("0873"));
   ChooseOnStartScreen(1);
   EXPECT_EQ(Formstart->Caption(), ProgramTitle + "     offline: type of converter: 0873");
   ChooseOnStartScreen(0);
@@ -342,7 +342,7 @@ TEST_F(LanguageTest, ConsoleErrorBit12FollowsTypeAndOption) {
   EXPECT_EQ(Formdebug->ErrorLabels[12]->text(), QStringLiteral("Rückenergie zu hoch"));
   EXPECT_EQ(Formdebug->ErrorLabels[13]->text(), QStringLiteral("reserviert"));
   for (const Case& c : cases) {
-    kavex::Link().TypeCode = QString::fromLatin1(c.type);
+    kavex::Link().SetConverterType(QString::fromLatin1(c.type));
     ParamImage.General.Options.SpindleTestOff = c.option;
     if (c.language == 1)
       Formstart->Setlanguage_Englisch();
@@ -388,7 +388,7 @@ TEST_F(LanguageTest, SpindleTestBoxKeepsItsMeaningOverASwitch) {
     Formstart->ActivatedOnce = 0;
     BackToStartScreen();
     PressStart();
-    ASSERT_EQ(kavex::Link().TypeCode, QString::fromLatin1(c.type));
+    ASSERT_EQ(kavex::Link().TypeCode(), QString::fromLatin1(c.type));
     ASSERT_EQ(ParamImage.General.Options.SpindleTestOff, c.option);
     EXPECT_EQ(Formstart->CheckBox2->text(), QString::fromUtf8(c.german));
     EXPECT_EQ(!Formstart->CheckBox2->isHidden(), c.shown);

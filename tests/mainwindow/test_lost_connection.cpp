@@ -45,7 +45,7 @@ TEST_P(LostConnectionTest, HangUpDuringARequestPutsTheWindowOffline) {
   sim.addFault(Fault{.when = Fault::When::Command, .match = 0x0C, .what = Fault::What::HangUp});
   SetTx(0x0C, 1, 0);
   kavex::Link().InTurn([] { EXPECT_FALSE(kavex::TestSeam(kavex::Link()).SendWait3Timeout(3000)); });
-  EXPECT_TRUE(kavex::Link().PortFailed);
+  EXPECT_TRUE(kavex::Link().PortFailed());
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].text, QString::fromUtf8(GetParam().report));
   EXPECT_EQ(messages[0].flags, kavex::MB_ICONERROR);

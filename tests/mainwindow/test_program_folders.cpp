@@ -66,7 +66,7 @@ TEST_F(StartedElsewhereTest, EveryWindowFindsItsFolderAndTheUsersFilesGoToTheDat
   UsePorts({StartSim(sim)});
   PressStart();
   ASSERT_TRUE(messages.empty()) << MessageTexts().join('|').toStdString();
-  ASSERT_EQ(kavex::Link().TypeCode, QStringLiteral("0875"));
+  ASSERT_EQ(kavex::Link().TypeCode(), QStringLiteral("0875"));
 
   struct Case {
     const char* what;

@@ -65,8 +65,8 @@ TEST_P(SearchFinds, ConverterOnTheSecondOfThreePortsAndReadsIt) {
   PressStart();
 
   EXPECT_TRUE(messages.empty()) << MessageTexts().join(QLatin1Char('|')).toStdString();
-  EXPECT_EQ(kavex::Link().TypeCode, c.shownType);
-  EXPECT_EQ(kavex::Link().Connected, 1);
+  EXPECT_EQ(kavex::Link().TypeCode(), c.shownType);
+  EXPECT_EQ(kavex::Link().Connected(), 1);
   EXPECT_EQ(Form1->Offline, 0);
   EXPECT_EQ(kavex::TestSeam(kavex::Link()).ComPort->DeviceName, port);
   EXPECT_TRUE(kavex::TestSeam(kavex::Link()).ComPort->Connected());
@@ -165,7 +165,7 @@ TEST_F(SearchTest, ConverterAtEvenParityIsFoundByTheLastProbe) {
   UsePorts({port});
   sim.addFault({.when = Fault::When::Command, .match = 0x06, .what = Fault::What::NoReply, .times = 5});
   PressStart();
-  EXPECT_EQ(kavex::Link().Connected, 1);
+  EXPECT_EQ(kavex::Link().Connected(), 1);
   EXPECT_EQ(kavex::TestSeam(kavex::Link()).ComPort->BaudRate, 115200);
   EXPECT_EQ(kavex::TestSeam(kavex::Link()).ComPort->Parity, kavex::TParity::Even);
   EXPECT_EQ(DataPresent, 1);
@@ -196,7 +196,7 @@ TEST_F(SearchTest, NoProfibusAddressWithoutAConverter) {
   for (const Case& c : {Case{"0873", Qt::Key_F9}, Case{"0875", Qt::Key_F9}, Case{"0873", Qt::Key_F7},
                         Case{"0875", Qt::Key_F7}}) {
     SCOPED_TRACE(std::string(c.type) + (c.key == Qt::Key_F9 ? " F9" : " F7"));
-    kavex::Link().TypeCode = QString::fromLatin1(c.type);
+    kavex::Link().SetConverterType(QString::fromLatin1(c.type));
     kavex::SetFixedText(ParamImage.Curve(1).SpindleName, QStringLiteral("Spindel"));
     Form1->Offline = 1;
     kavex::Link().SetDataReadOnce(0);
@@ -261,7 +261,7 @@ TEST_F(SearchTest, NoConverterGivesTheMessagesAndWorksOffline) {
     EXPECT_EQ(messages[0].flags, kavex::MB_ICONEXCLAMATION);
     EXPECT_TRUE(ModalShown("Formselect"));
     EXPECT_EQ(Form1->Offline, 1);
-    EXPECT_EQ(kavex::Link().Connected, 0);
+    EXPECT_EQ(kavex::Link().Connected(), 0);
     EXPECT_EQ(DataPresent, 0);
     EXPECT_TRUE(Formstart->Test08731->isVisible());  // the default model 0875
     EXPECT_FALSE(Formstart->Panel1->isHidden());
@@ -278,7 +278,7 @@ TEST_F(SearchTest, UnprintableIdentificationIsNotAConverter) {
   sim.withModel([](auto& m) { m.setIdentText(std::string("0\x1b[2JABCDEFGHIJK", 16)); });
   PressStart();
   EXPECT_EQ(Form1->Offline, 1);
-  EXPECT_EQ(kavex::Link().TypeCode, "0875");
+  EXPECT_EQ(kavex::Link().TypeCode(), "0875");
   EXPECT_FALSE(Formstart->Caption().contains(QChar(0x1b)));
   EXPECT_EQ(DataPresent, 0);
 }
@@ -288,8 +288,8 @@ TEST_F(SearchTest, UnprintableCharactersOfTheIdentificationTextAreMasked) {
   UsePorts({StartSim(sim, {})});
   sim.withModel([](auto& m) { m.setIdentText(std::string("0875 V2\x07\x0d\x0a\x00 abcd", 16)); });
   PressStart();
-  EXPECT_EQ(kavex::Link().TypeCode, "0875");
-  EXPECT_EQ(kavex::Link().IdentText, "0875 V2???? abcd");
+  EXPECT_EQ(kavex::Link().TypeCode(), "0875");
+  EXPECT_EQ(kavex::Link().IdentText(), "0875 V2???? abcd");
   EXPECT_TRUE(Formstart->Caption().endsWith(QLatin1String("0875 V2???? abcd")));
   EXPECT_EQ(DataPresent, 1);
 }

@@ -132,7 +132,7 @@ class ShowDataByType : public ShowDataTest, public ::testing::WithParamInterface
 
 TEST_P(ShowDataByType, ShowsTheOptionControlsOfTheType) {
   const TypeCase& c = GetParam();
-  kavex::Link().TypeCode = QString::fromLatin1(c.type);
+  kavex::Link().SetConverterType(QString::fromLatin1(c.type));
   Options().SpindleTestOff = c.spindleTestOff;
   Options().SelfTestOff = 0;
   Options().Pin1112Start = 1;
@@ -191,11 +191,11 @@ TEST_F(ShowDataTest, ProfibusControlsByConverterBaudAndType) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.converter) + " " + c.type + " " + std::to_string(c.baud));
     const std::string converter = c.converter;
-    kavex::Link().Connected = converter == "found" || converter == "lost" ? 1 : 0;
+    kavex::TestSeam(kavex::Link()).Connected = converter == "found" || converter == "lost" ? 1 : 0;
     kavex::Link().SetDataReadOnce(converter == "read" ? 1 : 0);
     Form1->Offline = converter == "none" || converter == "lost" ? 1 : 0;
     kavex::TestSeam(kavex::Link()).ComPort->BaudRate = c.baud;
-    kavex::Link().TypeCode = QString::fromLatin1(c.type);
+    kavex::Link().SetConverterType(QString::fromLatin1(c.type));
     Formstart->ShowData();
     EXPECT_EQ(!Formstart->SpinEdit2->isHidden(), c.shown);
     EXPECT_EQ(!Formstart->Label10->isHidden(), c.shown);
@@ -225,7 +225,7 @@ TEST_F(ShowDataTest, CurveChosenByInputs) {
 }
 
 TEST_F(ShowDataTest, OptionBoxesAreColouredByTheirState) {
-  kavex::Link().TypeCode = QStringLiteral("0743");
+  kavex::Link().SetConverterType(QStringLiteral("0743"));
   Options().StartKeyLock = 1;     // CheckBox1 ticked
   Options().SpindleTestOff2 = 1;  // CheckBox5 unticked
   Options().SelfTestOff = 1;      // CheckBox3 unticked

@@ -61,11 +61,11 @@ TEST_F(StartScreenTest, StartScreenCaptionStateAndBuffers) {
 
 TEST_F(StartScreenTest, StartHidesTheStartScreenAndShowsTheMainWindowInGerman) {
   Form1->Offline = 1;
-  kavex::Link().TypeCode = QStringLiteral("0918");
+  kavex::Link().SetConverterType(QStringLiteral("0918"));
   user::Click(Form1->Panel1);
   EXPECT_FALSE(Form1->isVisible());
   EXPECT_TRUE(Formstart->isVisible());
-  EXPECT_EQ(Form1->Offline, kavex::Link().Connected ? 0 : Form1->Offline);
+  EXPECT_EQ(Form1->Offline, kavex::Link().Connected() ? 0 : Form1->Offline);
   EXPECT_EQ(Form1->Language, 0);
   // The catalogue is loaded in German before the main window appears.
   EXPECT_EQ(Formstart->MsgCaptionError, QStringLiteral("Fehler !"));
@@ -94,9 +94,9 @@ TEST_F(StartScreenTest, StartPresetsTheDefaultModel) {
   // the converter as not found and the model stays the default one unless the
   // model dialog chooses another.
   kavex::Link().SetFixedComPort(1);
-  kavex::Link().TypeCode = QStringLiteral("0714");
+  kavex::Link().SetConverterType(QStringLiteral("0714"));
   user::Click(Form1->Panel1);
-  EXPECT_EQ(kavex::Link().TypeCode, QStringLiteral("0875"));
+  EXPECT_EQ(kavex::Link().TypeCode(), QStringLiteral("0875"));
   EXPECT_EQ(Formstart->ActivatedOnce, 1);
 }
 

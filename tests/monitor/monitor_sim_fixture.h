@@ -24,7 +24,7 @@ class MonitorSimTest : public SimulatedConverterTest<ProgramTest> {
     kavex::sim::SimOptions options;
     options.typeCode = type;
     ASSERT_NO_FATAL_FAILURE(StartAndOpen(options));
-    kavex::Link().TypeCode = QString::fromStdString(type);
+    kavex::Link().SetConverterType(QString::fromStdString(type));
   }
   std::vector<std::string> Log() const { return sim.requestLogHex(); }
   // Requests after the first `from`.

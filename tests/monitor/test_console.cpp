@@ -90,7 +90,7 @@ class ConsoleTest : public MonitorSimTest {
     options.typeCode = type;
     options.baud = 9600;
     ASSERT_NO_FATAL_FAILURE(StartAndOpen(options));
-    kavex::Link().TypeCode = QString::fromStdString(type);
+    kavex::Link().SetConverterType(QString::fromStdString(type));
   }
 
   QTemporaryDir dir;
@@ -451,7 +451,7 @@ TEST_F(ConsoleTest, DebugToolShowsTheConsoleOfTheType) {
   for (const auto& [type, expected] : {std::pair{"0875", static_cast<kavex::KavexForm*>(Form7)},
                                         std::pair{"0736", static_cast<kavex::KavexForm*>(Form7)},
                                         std::pair{"0873", static_cast<kavex::KavexForm*>(Formdebug)}}) {
-    kavex::Link().TypeCode = QString::fromLatin1(type);
+    kavex::Link().SetConverterType(QString::fromLatin1(type));
     kavex::KavexForm* shown = nullptr;
     onModal = [&](kavex::KavexForm* w) {
       shown = w;
@@ -552,7 +552,7 @@ TEST_F(ConsoleTest, TextsFollowTheLanguage) {
   EXPECT_EQ(Form7->StatusLabels[2]->text(), QStringLiteral("Pulse blocking active !"));
   EXPECT_EQ(Form7->Label4->text(), QStringLiteral("Faktor"));  // the newer-map console keeps its texts
   Form7->Hide();
-  kavex::Link().TypeCode = QStringLiteral("0873");
+  kavex::Link().SetConverterType(QStringLiteral("0873"));
   Open(Formdebug);
   EXPECT_EQ(Formdebug->ComboBoxdo1x[0]->itemText(0), QStringLiteral("energized"));
   EXPECT_EQ(Formdebug->ComboBoxDE1x[5]->itemText(1), QStringLiteral("low active"));

@@ -145,8 +145,8 @@ class ConsoleViewTest : public ProgramTest {
     ProgramTest::TearDown();
   }
   ServiceConsole* Open(const char* type) {
-    kavex::Link().TypeCode = QString::fromLatin1(type);
-    ServiceConsole* c = kavex::Link().TypeCode == "0875" || kavex::Link().TypeCode == "0736"
+    kavex::Link().SetConverterType(QString::fromLatin1(type));
+    ServiceConsole* c = kavex::Link().TypeCode() == "0875" || kavex::Link().TypeCode() == "0736"
                             ? static_cast<ServiceConsole*>(Form7)
                             : static_cast<ServiceConsole*>(Formdebug);
     c->Show();
@@ -468,7 +468,7 @@ TEST_F(ConsoleViewSimTest, ALaterShowingForAnotherTypeHasThatTypesLayout) {
   ASSERT_EQ(closing.size(), 1u);
   EXPECT_EQ(closing[0].substr(0, 2), "25");
 
-  kavex::Link().TypeCode = QStringLiteral("0918");
+  kavex::Link().SetConverterType(QStringLiteral("0918"));
   Formdebug->Show();
   for (std::size_t r = 0; r < 4; ++r) {
     EXPECT_TRUE(Formdebug->LabelDES[r]->isVisibleTo(Formdebug)) << r;

@@ -78,7 +78,7 @@ class LoggerTest : public MonitorSimTest {
     Form1->ProgramDir = dir.path();
     base = dir.filePath(QStringLiteral("logs/run"));
     kavex::SetFixedText(WorkCurve.SpindleName, QStringLiteral("Spindle A"));
-    std::memcpy(kavex::Link().IdentBytes, "0873 V4.3 KX-12\0", 16);
+    std::memcpy(kavex::TestSeam(kavex::Link()).IdentBytes, "0873 V4.3 KX-12\0", 16);
   }
   void TearDown() override {
     if (Form8) {

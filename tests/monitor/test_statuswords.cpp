@@ -140,14 +140,14 @@ namespace {
 class LanguageSwitchCaptions : public ProgramTest {};
 
 TEST_F(LanguageSwitchCaptions, OlderMapConsoleGetsSetCWithTheBit12RuleOfThisMoment) {
-  kavex::Link().TypeCode = QStringLiteral("0873");
+  kavex::Link().SetConverterType(QStringLiteral("0873"));
   ParamImage.General.Options.SpindleTestOff = 1;
   Formstart->Setlanguage_Englisch();
   auto label = [](const char* name) { return Formdebug->findChild<QLabel*>(QString::fromLatin1(name))->text(); };
   EXPECT_EQ(label("LabelE13"), QStringLiteral("DC motor start error"));
   EXPECT_EQ(label("LabelE14"), QStringLiteral("reserviert"));
   EXPECT_EQ(label("LabelS5"), QStringLiteral("real speed reached"));
-  kavex::Link().TypeCode = QStringLiteral("0918");
+  kavex::Link().SetConverterType(QStringLiteral("0918"));
   Formstart->Setlanguage_Deutsch();
   EXPECT_EQ(label("LabelE13"), QStringLiteral("Rückenergie zu hoch"));
   EXPECT_EQ(label("LabelS11"), QStringLiteral("Störung Schnittstelle"));

@@ -72,7 +72,7 @@ class TerminalTest : public MonitorSimTest {
 };
 
 TEST_F(TerminalTest, HexTextGoesOutAndTheReplyShowsInTheMemos) {
-  EXPECT_EQ(kavex::Link().TraceMode, 1);
+  EXPECT_EQ(kavex::Link().TraceMode(), 1);
   EXPECT_EQ(Formcontrol->EditDevName->text(), path);
   Type(QStringLiteral("0c6008"));
   QTest::mouseClick(Formcontrol->ButtonTransmit, Qt::LeftButton);
@@ -240,7 +240,7 @@ TEST_F(TerminalTest, BulkModeFollowsTheBoxAndEndsWithTheWindow) {
   EXPECT_TRUE(Formcontrol->Memo2->toPlainText().isEmpty());
   Formcontrol->Close();
   EXPECT_FALSE(kavex::Link().BulkReceiveMode());
-  EXPECT_EQ(kavex::Link().TraceMode, 0);
+  EXPECT_EQ(kavex::Link().TraceMode(), 0);
   // Shown again, the box shows the mode as it really is.
   Formcontrol->Show();
   EXPECT_FALSE(Formcontrol->CheckBox3->isChecked());
@@ -248,13 +248,13 @@ TEST_F(TerminalTest, BulkModeFollowsTheBoxAndEndsWithTheWindow) {
 
 TEST_F(TerminalTest, HiddenTerminalShowsNoBytes) {
   Formcontrol->Close();
-  kavex::Link().TraceMode = 1;  // as while the terminal is open, but it is hidden
+  kavex::Link().SetTerminalTrace(true);  // as while the terminal is open, but it is hidden
   Formcontrol->Memo1->clear();
   kavex::TestSeam(kavex::Link()).SetRequest(0x0C, 0x60, 0x08);
   kavex::Link().InTurn([] { EXPECT_TRUE(kavex::TestSeam(kavex::Link()).SendWait3()); });
   EXPECT_TRUE(Formcontrol->Memo2->toPlainText().isEmpty());
   EXPECT_FALSE(Formcontrol->Memo1->toPlainText().contains(QStringLiteral("characters read")));
-  kavex::Link().TraceMode = 0;
+  kavex::Link().SetTerminalTrace(false);
 }
 
 TEST_F(TerminalTest, BootLoaderFoundAtTheHighSpeed) {

@@ -73,7 +73,7 @@ class LoaderTest : public SimulatedConverterTest<ProgramTest> {
     o.baud = baud;
     o.bootLoader = bootLoader;
     path = QString::fromStdString(sim.start(o));
-    kavex::Link().TypeCode = QString::fromStdString(type);
+    kavex::Link().SetConverterType(QString::fromStdString(type));
     ASSERT_TRUE(OpenLinkPort(path, baud));
   }
   QString Firmware(const QString& name) const { return QDir(dir.path()).filePath(QStringLiteral("firmware/") + name); }

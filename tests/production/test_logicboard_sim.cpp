@@ -87,7 +87,7 @@ class LogicBoardTest : public SimulatedConverterTest<road::RoadTest> {
     o.testBoard = true;
     const QString path = StartSim(sim, o);
     sim.withModel([](kavex::sim::ConverterModel& m) { m.testBoard()->closingAfterMs = 50; });
-    kavex::Link().TypeCode = QString::fromLatin1(type);
+    kavex::Link().SetConverterType(QString::fromLatin1(type));
     if (openPort) OpenLinkPort(path, 9600);
     return path;
   }
@@ -436,7 +436,7 @@ TEST_F(LogicBoardTest, TheShippedTestFilesLoadAndGoThroughTheWriteReadTest) {
 
 TEST_F(LogicBoardTest, WithoutABoardActivationSaysSoAndTestsShowTheRs232Message) {
   road::SilentPty silent;
-  kavex::Link().TypeCode = QStringLiteral("0873");
+  kavex::Link().SetConverterType(QStringLiteral("0873"));
   kavex::TestSeam(kavex::Link()).ComPort->DeviceName = silent.path();
   kavex::TestSeam(kavex::Link()).ComPort->BaudRate = 9600;
   ASSERT_TRUE(kavex::TestSeam(kavex::Link()).ComPort->Open());
@@ -634,7 +634,7 @@ TEST_F(SecondFamilyTest, ADamagedTestFileEndsTheActivation) {
 
 TEST_F(SecondFamilyTest, NoBoardOnAnyPortSaysSo) {
   UsePorts({silent1.path()});
-  kavex::Link().TypeCode = QStringLiteral("0918");
+  kavex::Link().SetConverterType(QStringLiteral("0918"));
   InWindow(Testform0918, Formstart->Test09181, [&] {
     EXPECT_TRUE(Shown(Formstart->MsgNoConverterFound));
     EXPECT_FALSE(kavex::TestSeam(kavex::Link()).ComPort->Connected());

@@ -75,7 +75,7 @@ class PowerStageTest : public SimulatedConverterTest<road::RoadTest> {
     o.baud = 9600;
     const QString path = StartSim(sim, o);
     Knob("selftest 003F 20");
-    kavex::Link().TypeCode = QString::fromLatin1(type);
+    kavex::Link().SetConverterType(QString::fromLatin1(type));
     const auto key = sim.withModel([](kavex::sim::ConverterModel& m) { return m.configKey(); });
     kavex::SetActiveConfigKey({key[0], key[1]});
     OpenLinkPort(path, 9600);
@@ -475,7 +475,7 @@ TEST_F(PowerStageTest, Type0767LoadsNoFileAndIsPolledAlike) {
 
 TEST_F(PowerStageTest, OfflineWithoutConverterShowsTheBoxAndDoesNotPoll) {
   Form1->Offline = 1;
-  kavex::Link().TypeCode = QStringLiteral("0743");
+  kavex::Link().SetConverterType(QStringLiteral("0743"));
   InWindow(Umformertest74, Formstart->Umformertest_0743, [&] {
     EXPECT_FALSE(Umformertest74->Timer1On());
     Umformertest74->Close();
@@ -485,7 +485,7 @@ TEST_F(PowerStageTest, OfflineWithoutConverterShowsTheBoxAndDoesNotPoll) {
 
 TEST_F(PowerStageTest, EachResultLampSitsBesideItsOwnTransistorAndEachReadoutUnderItsLabel) {
   Form1->Offline = 1;
-  kavex::Link().TypeCode = QStringLiteral("0743");
+  kavex::Link().SetConverterType(QStringLiteral("0743"));
   // The model chooser of the search closes at once.
   InWindow(Umformertest74, Formstart->Umformertest_0743, [&] {
     TUmformertest74& f = *Umformertest74;

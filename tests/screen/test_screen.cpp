@@ -109,7 +109,7 @@ TEST_F(ScreenTest, LargeWindowsScrollAndEveryControlCanBeReached) {
   for (const Case& c : cases) {
     KavexForm* form = c.form();
     SCOPED_TRACE(form->objectName().toStdString() + " for " + c.type);
-    kavex::Link().TypeCode = QString::fromLatin1(c.type);
+    kavex::Link().SetConverterType(QString::fromLatin1(c.type));
     form->Show();
     ASSERT_TRUE(form->isVisible());
     // It opened at no more than the screen's size, and scrolls what does not fit.
@@ -120,7 +120,7 @@ TEST_F(ScreenTest, LargeWindowsScrollAndEveryControlCanBeReached) {
     form->Hide();
   }
   // The console's analog section at the end of its window is there to see.
-  kavex::Link().TypeCode = QStringLiteral("0918");
+  kavex::Link().SetConverterType(QStringLiteral("0918"));
   Formdebug->Show();
   EXPECT_GT(Formdebug->ScrollArea()->verticalScrollBar()->maximum(), 0);
   EXPECT_TRUE(Formdebug->AnalogOut[2]->isVisible());
@@ -147,7 +147,7 @@ TEST_F(ScreenTest, CurveEditorFitsWithItsCommandsInView) {
         if (language == 1) Formstart->Setlanguage_Englisch();
         else Formstart->Setlanguage_Deutsch();
         Form1->Language = language;
-        kavex::Link().TypeCode = QString::fromLatin1(type);
+        kavex::Link().SetConverterType(QString::fromLatin1(type));
         ParamImage.Curve(1) = curve;
         ParamImage.General.Options.CurrentCurveIndex = 0;
         CurrentCurveNo = 1;
@@ -201,7 +201,7 @@ TEST_F(ScreenTest, TextsShowWholeAndColumnsStay) {
     else Formstart->Setlanguage_Deutsch();
     Form1->Language = language;
 
-    kavex::Link().TypeCode = QStringLiteral("0875");
+    kavex::Link().SetConverterType(QStringLiteral("0875"));
     Dig_aus->Show();
     for (int k = 0; k < 6; ++k) {
       EXPECT_EQ(listWhole(Dig_aus->Functions[std::size_t(k)]), QString()) << "relay " << k + 1;
@@ -220,7 +220,7 @@ TEST_F(ScreenTest, TextsShowWholeAndColumnsStay) {
          {std::tuple{"0873", Formstart->Test08731, static_cast<kavex::KavexForm*>(Testform0873)},
           std::tuple{"0918", Formstart->Test09181, static_cast<kavex::KavexForm*>(Testform0918)}}) {
       SCOPED_TRACE(type);
-      kavex::Link().TypeCode = QString::fromLatin1(type);
+      kavex::Link().SetConverterType(QString::fromLatin1(type));
       bool shown = false;
       onModal = [&](kavex::KavexForm* form) {
         ASSERT_EQ(form, window);
@@ -247,7 +247,7 @@ TEST_F(ScreenTest, TextsShowWholeAndColumnsStay) {
     }
 
     // A write stopped half way: the main window's columns stay.
-    kavex::Link().TypeCode = QStringLiteral("0875");
+    kavex::Link().SetConverterType(QStringLiteral("0875"));
     ShowMainWindow();
     QCoreApplication::processEvents();
     std::vector<std::pair<QWidget*, QRect>> before;
@@ -321,7 +321,7 @@ TEST_F(ScreenTest, AScrolledWindowFollowsItsContentsSizeOnly) {
 // with all its controls within reach (pictures behind controls may cover
 // parts of them, as they are meant to).
 TEST_F(ScreenTest, EveryWindowOpensWithinTheScreen) {
-  kavex::Link().TypeCode = QStringLiteral("0875");
+  kavex::Link().SetConverterType(QStringLiteral("0875"));
   int windows = 0;
   for (QWidget* top : QApplication::topLevelWidgets()) {
     auto* form = qobject_cast<KavexForm*>(top);

@@ -58,7 +58,7 @@ class SpindleWindowsOnScreen : public ProgramTest {
 };
 
 TEST_F(SpindleWindowsOnScreen, StartStopAndLeaveShowWholeWithoutScrolling) {
-  kavex::Link().TypeCode = QStringLiteral("0875");
+  kavex::Link().SetConverterType(QStringLiteral("0875"));
   for (int language : {0, 1}) {
     SCOPED_TRACE(language == 1 ? "English" : "German");
     QLocale::setDefault(QLocale(language == 1 ? QStringLiteral("en_US") : QStringLiteral("de_DE")));

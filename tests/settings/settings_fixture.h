@@ -29,7 +29,7 @@ class SettingsTest : public ProgramTest {
     Formstart->Modified = 0;
   }
 
-  static void SetType(const char* code) { kavex::Link().TypeCode = QString::fromLatin1(code); }
+  static void SetType(const char* code) { kavex::Link().SetConverterType(QString::fromLatin1(code)); }
 
   // Presses a speed button of the main window; `user` plays the user while
   // the dialog is up. Returns false when no dialog came up.

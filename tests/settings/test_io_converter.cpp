@@ -49,7 +49,7 @@ TEST_F(IoConverterTest, StartStopOnAFreeInputLowActiveReachesTheConverter) {
   UsePorts({port});
   PressStart();
   ASSERT_EQ(DataPresent, 1) << MessageTexts().join(QLatin1Char('|')).toStdString();
-  ASSERT_EQ(kavex::Link().TypeCode, QStringLiteral("0918"));
+  ASSERT_EQ(kavex::Link().TypeCode(), QStringLiteral("0918"));
   messages.clear();
 
   onModal = [](kavex::KavexForm* f) {
@@ -288,7 +288,7 @@ TEST_P(UnchangedOk, WritesBackTheBlocksRead) {
   PressStart();
   onModal = nullptr;
   ASSERT_EQ(DataPresent, 1) << MessageTexts().join(QLatin1Char('|')).toStdString();
-  ASSERT_EQ(kavex::Link().TypeCode, QLatin1String(c.type));
+  ASSERT_EQ(kavex::Link().TypeCode(), QLatin1String(c.type));
   const Bytes read = sim.memory();
 
   bool shown = false;

@@ -15,11 +15,30 @@ namespace kavex {
 
 struct LinkSeam {
   explicit LinkSeam(ConverterLink& l)
-      : link(l), ComPort(l.ComPort), ReplyFrame(l.ReplyFrame), RxDropped(l.rxDropped_) {}
+      : link(l),
+        ComPort(l.ComPort),
+        ReplyFrame(l.ReplyFrame),
+        RxDropped(l.rxDropped_),
+        ByteReceived(l.byteReceived_),
+        ReplyMin3(l.replyMin3_),
+        TraceMode(l.traceMode_),
+        ResponseTime(l.responseTime_),
+        PortFailed(l.portFailed_),
+        IdentText(l.identText_),
+        IdentBytes(l.identBytes_),
+        Connected(l.connected_) {}
   ConverterLink& link;
   TComPort*& ComPort;
   std::uint8_t (&ReplyFrame)[kReplyFrameSize];
   int& RxDropped;
+  std::uint8_t& ByteReceived;
+  std::uint8_t& ReplyMin3;
+  std::uint8_t& TraceMode;
+  int& ResponseTime;
+  bool& PortFailed;
+  QString& IdentText;
+  std::uint8_t (&IdentBytes)[16];
+  std::uint8_t& Connected;
   void SetRequest(std::uint8_t b0, std::uint8_t b1 = 0, std::uint8_t b2 = 0) { link.SetRequest(b0, b1, b2); }
   void SetRequest(const Request& r) { link.SetRequest(r); }
   void SetRequestCommand(std::uint8_t command) { link.SetRequestCommand(command); }
