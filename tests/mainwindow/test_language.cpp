@@ -44,7 +44,6 @@
 #include "settings/ident1.h"
 #include "settings/io_texts.h"
 #include "settings/verzoeg1.h"
-#include "demo_memory.h"
 #include "support/core/linkseam.h"
 #include "support/road_support.h"
 
