@@ -547,7 +547,8 @@ void TForm8::Sample() {
   next.Valid = TickValid ? 1 : 0;
   // A gap the logger could not avoid (a pause, the link held by an
   // operation that does not share it) is marked in the sample after it.
-  next.Mark = pendingMark_ != dtl::kMarkNone ? pendingMark_ : diff > dtl::kGapMs ? dtl::kMarkGap : dtl::kMarkNone;
+  if (pendingMark_ != dtl::kMarkNone) next.Mark = pendingMark_;
+  else next.Mark = diff > dtl::kGapMs ? dtl::kMarkGap : dtl::kMarkNone;
   pendingMark_ = dtl::kMarkNone;
   next.DeltaMs = static_cast<std::uint16_t>(diff & 0xFFFF);
   DeltaSeconds = diff / 1000.0;

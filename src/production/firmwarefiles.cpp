@@ -114,7 +114,7 @@ HexReadResult ReadIntelHex(const QByteArray& text) {
       first = false;
       if (kind == LineKind::NotRecord || !IsUpperAddress(rec)) {
         r.refusal = QStringLiteral("User entry error, wrong file type, expected type 0 ");
-        return HexReadResult{false, r.refusal, r.checksumOk, r.problems, false, {}, {}, {}};
+        return HexReadResult{false, r.refusal, r.checksumOk, r.problems, false, {}, {}, {}, {}};
       }
     }
     if (kind != LineKind::Good) continue;  // a bad line is never used
@@ -155,12 +155,12 @@ HexReadResult ReadIntelHex(const QByteArray& text) {
         break;  // start addresses: nothing to load
       default:
         r.refusal = QStringLiteral("Unknown record type %1 in line %2 - flash aborted !").arg(rec.type).arg(n + 1);
-        return HexReadResult{false, r.refusal, r.checksumOk, r.problems, false, {}, {}, {}};
+        return HexReadResult{false, r.refusal, r.checksumOk, r.problems, false, {}, {}, {}, {}};
     }
   }
   if (first) {
     r.refusal = QStringLiteral("User entry error, wrong file type, expected type 0 ");
-    return HexReadResult{false, r.refusal, true, {}, false, {}, {}, {}};
+    return HexReadResult{false, r.refusal, true, {}, false, {}, {}, {}, {}};
   }
   r.endMissing = !ended;
   r.accepted = true;
