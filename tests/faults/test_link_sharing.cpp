@@ -436,6 +436,7 @@ class LinkSharingTest : public SimulatedConverterTest<curvetest::EditorTest>,
       case Action::SetPassword: user::ClickQueued(Formstart->Panel12); break;
       case Action::F9: user::KeyQueued(Formstart, Qt::Key_F9); break;
       case Action::OpenSettings: user::ClickQueued(Formstart->Passoverbtn1); break;
+      default: break;  // the windows with sequences of their own open above
     }
     if (MainWindowBlocked(cell.poller)) {
       // The poll's modal window blocks the main window: the input reaches
@@ -508,6 +509,7 @@ class LinkSharingTest : public SimulatedConverterTest<curvetest::EditorTest>,
         break;
       }
       case Action::F9: break;
+      default: break;  // the windows with sequences of their own: SequenceScene
     }
     if (form->isVisible()) {
       user::CloseQueued(form);
@@ -639,12 +641,15 @@ class LinkSharingTest : public SimulatedConverterTest<curvetest::EditorTest>,
     for (std::size_t n = 0; n < samples.size(); ++n) {
       const auto& one = samples[n];
       if (one.Mark == kavex::dtl::kMarkPaused) pauseMarked = true;
-      if (one.DeltaMs > kavex::dtl::kGapMs)
+      if (one.DeltaMs > kavex::dtl::kGapMs) {
         EXPECT_TRUE(one.Mark != 0 || one.Valid == 0)
             << "sample " << n << " comes " << one.DeltaMs << " ms after the one "
             << "before it, unmarked";
+      }
     }
-    if (expectPauseMark) EXPECT_TRUE(pauseMarked) << "the terminal's pause is not marked in the file";
+    if (expectPauseMark) {
+      EXPECT_TRUE(pauseMarked) << "the terminal's pause is not marked in the file";
+    }
   }
 
   // START, then STOP, in the window: each on the wire at its next tick,

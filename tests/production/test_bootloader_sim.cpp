@@ -578,7 +578,9 @@ TEST_F(EchoLoaderTest, EchoFaultsEndTheDownloadWithTheirLogLine) {
         << MessageTexts().join(" | ").toStdString();
     const QStringList memo = MemoLines();
     EXPECT_EQ(memo[memo.size() - (partial.isEmpty() ? 1 : 2)], c.logLine) << memo.join(" | ").toStdString();
-    if (!partial.isEmpty()) EXPECT_EQ(memo.last(), partial);
+    if (!partial.isEmpty()) {
+      EXPECT_EQ(memo.last(), partial);
+    }
     EXPECT_EQ(bootloader->LogColor, QColor(Qt::red));
     kavex::TestSeam(kavex::Link()).ComPort->Close();
     sim.stop();
