@@ -335,7 +335,7 @@ TEST_F(SpindleSimTest, StopInTheRunUpSendsFourStopsAndEndsTheRun) {
   const auto log = LogAfterStops();
   const auto first = std::find(log.begin(), log.end(), "25");
   ASSERT_NE(first, log.end()) << "the click never reached the stop button";
-  ASSERT_LE(first + 4, log.end());
+  ASSERT_GE(log.end() - first, 4) << "fewer than four stops reached the converter";
   EXPECT_TRUE(std::all_of(first, first + 4, [](const std::string& s) { return s == "25"; }));
   // After the stops at most the reads of that pass, then nothing: no
   // run-down, no start, no set speed.
@@ -390,6 +390,8 @@ TEST_F(SpindleSimTest, ClosingTheWindowDuringARunStopsTheSpindleFirst) {
   const auto log = LogAfterStops();
   const auto first = std::find(log.begin(), log.end(), "25");
   ASSERT_NE(first, log.end()) << "the close box did not stop the spindle";
+  ASSERT_GE(log.end() - first, 4) << "fewer than four stops reached the converter";
+  EXPECT_TRUE(std::all_of(first, first + 4, [](const std::string& s) { return s == "25"; }));
   EXPECT_LE(log.end() - (first + 4), 4);
   for (auto it = first + 4; it != log.end(); ++it) EXPECT_EQ(it->rfind("0C", 0), 0u) << *it;
   EXPECT_FALSE(Testrun->Running());
