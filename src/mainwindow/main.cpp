@@ -78,8 +78,9 @@ void TFormstart::BuildControls() {
       layout->addWidget(child, stretch);
     }
   };
+  // Each label stands on its field's row, left of it.
   Label4 = f.Add<QLabel>("Label4");
-  Panel511 = f.Add<TPanel>("Panel511", QString(), 4);
+  Panel511 = f.Add<TPanel>("Panel511", QString(), 5);
   Panel5 = new TPanel(Panel511);
   Panel5->setObjectName(QStringLiteral("Panel5"));
   PassOverBtn05 = new TPanel(Panel511);

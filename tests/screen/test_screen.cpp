@@ -265,6 +265,36 @@ TEST_F(ScreenTest, TextsShowWholeAndColumnsStay) {
   Form1->Language = 0;
 }
 
+// The main window's captions stand on the row of the field they name, left
+// of it, in either language (a caption at the end of one row and its field
+// at the start of the next reads as the caption of the wrong field).
+TEST_F(ScreenTest, MainWindowCaptionsStandBesideTheirFields) {
+  kavex::Link().SetConverterType(QStringLiteral("0875"));
+  for (int language : {0, 1}) {
+    if (language == 1) Formstart->Setlanguage_Englisch();
+    else Formstart->Setlanguage_Deutsch();
+    ShowMainWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Formstart, 5000));
+    const std::pair<QWidget*, QWidget*> pairs[] = {
+        {Formstart->Label4, Formstart->Panel511}, {Formstart->Label2, Formstart->Panel3},
+        {Formstart->Label3, Formstart->Panel4},   {Formstart->Label5, Formstart->Panel6},
+        {Formstart->Label8, Formstart->SpinEdit1}, {Formstart->Label16, Formstart->Panel71},
+        {Formstart->Label9, Formstart->Panel12}};
+    for (const auto& [caption, field] : pairs) {
+      const QRect c(caption->mapTo(Formstart, QPoint(0, 0)), caption->size());
+      const QRect v(field->mapTo(Formstart, QPoint(0, 0)), field->size());
+      const std::string name = caption->objectName().toStdString() + " (" +
+                               static_cast<QLabel*>(caption)->text().toStdString() + ")";
+      EXPECT_TRUE(caption->isVisible() && field->isVisible()) << name;
+      EXPECT_LE(c.right(), v.left()) << name << " stands right of its field";
+      EXPECT_TRUE(v.top() <= c.center().y() && c.center().y() <= v.bottom()) << name << " stands on another row";
+    }
+    Formstart->Hide();
+  }
+  Formstart->Setlanguage_Deutsch();
+  Form1->Language = 0;
+}
+
 // A scrolled window lays its scroll bars out again only when its contents
 // change size: a new text of the same size in a label (a percentage while a
 // curve goes out) repaints the label, not the scroll bars, and contents that
