@@ -14,6 +14,7 @@
 // other window's requests, and its file holds no gap without a mark.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -625,6 +626,13 @@ class LinkSharingTest : public SimulatedConverterTest<curvetest::EditorTest>,
     RecordProperty("longest_gap_requests", longest);
     EXPECT_LE(longest, kMaxGapRequests) << "the recording waited for " << longest << " requests of the "
                                         << Name(GetParam().action);
+    // Enough samples to judge the file by: the recording goes on until then,
+    // however slowly this machine runs it.
+    const auto recorded = [] {
+      const qint64 inFile = QFileInfo(Form8->DataFileName).size() - kavex::dtl::kFirstBlockOffset;
+      return std::max<qint64>(inFile, 0) / 24 + Form8->SampleIndex;
+    };
+    EXPECT_TRUE(PumpUntil([&] { return recorded() > 20; }, 20000)) << "the recording stopped";
     Form8->Stopdatalog();
     QFile file(Form8->DataFileName);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << Form8->DataFileName.toStdString();

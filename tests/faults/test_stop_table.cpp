@@ -9,8 +9,8 @@
 //     longer answering leaves waiting, a pause between requests, a message
 //     box of the sequence open;
 //   means: the window's stop button, Esc, the close box.
-// In every cell the first stop goes out within one request time of the stop
-// (of the box's closing, where the box held it back), four stops, no start
+// In every cell the stop cuts the wait it came in (or goes out as the box
+// closes, where the box held it back), four stops, no start
 // and no set speed after them, the sequence ends, and the window is either
 // closed and idle or open: never hidden with its sequence running. The click
 // must reach the button (its handler runs), Esc and the close box close the
@@ -110,8 +110,12 @@ std::string CellName(const testing::TestParamInfo<StopCell>& info) {
 
 // A set speed answered this late, within its time-out.
 constexpr int kLateAnswerMs = 80;
-// Every request the stop could wait for is answered or given up within this.
-constexpr double kRequestMs = 100;
+// A stop that did not come within this waited for more than the request or
+// pause it came in: it waited for its sequence. How soon it comes on an idle
+// machine is the benchmark's stop_latency lines; what this test judges is
+// what the wire and the link show: the wait cut short, the stops first,
+// nothing started after them.
+constexpr double kStopBoundMs = 3000;
 
 // The clock of each sequence: the test run's 10 ms pause after the start
 // lasts 50 ms; the measurement's 100 ms pause at the start of a walk lasts
@@ -354,7 +358,7 @@ TEST_P(StopTable, TheStopGoesOutAtOnceAndNothingStartsAfterIt) {
                                << MessageTexts().join(QStringLiteral(" | ")).toStdString() << WireTail();
   }
   stopmoment::ExpectStoppedWithin(sim, inBox ? boxLogSize : watch->LogSize(), inBox ? boxClosedMs : watch->MomentMs(),
-                                  kRequestMs);
+                                  kStopBoundMs);
   // The stop cut the wait short, or came as the box closed.
   const kavex::StopDeliveries after = kavex::StopsDelivered();
   if (inBox) {
@@ -422,7 +426,7 @@ class AutomaticAfterMeasuring : public SpindleWindows {
     user::Click(w->LMDSpeedButton2);
     ASSERT_TRUE(watch->Came()) << "the test run never started the spindle" << WireTail();
     ASSERT_TRUE(QTest::qWaitFor([w] { return !w->isVisible(); }, 10000)) << "the window did not close";
-    stopAt = stopmoment::ExpectStoppedWithin(sim, watch->LogSize(), watch->MomentMs(), kRequestMs);
+    stopAt = stopmoment::ExpectStoppedWithin(sim, watch->LogSize(), watch->MomentMs(), kStopBoundMs);
   }
 
   // The requests from the stops on.

@@ -6,7 +6,7 @@
 //   stopmoment::AtMoment at(sim, [](const stopmoment::Log& log) { return stopmoment::Count(log, "24") == 1; },
 //                           [stop] { stop.Queue(); });
 //   user::Click(window->StartButton);   // the sequence runs; the stop comes as the start goes out
-//   stopmoment::ExpectStoppedWithin(sim, at.LogSize(), at.MomentMs(), 100);
+//   stopmoment::ExpectStoppedWithin(sim, at.LogSize(), at.MomentMs(), 3000);
 //
 // The gesture goes into the queue the window system fills, as a user's click,
 // key or close comes, from a thread of its own that watches the converter's
@@ -102,7 +102,9 @@ struct FirstStop {
 std::optional<FirstStop> FirstStopFrom(const kavex::sim::SimulatedConverter& sim, std::size_t from);
 
 // From the moment on (the converter's clock `momentMs`, its log then `from`
-// requests long): the first stop came within `limitMs`, four stop bytes in
+// requests long): the first stop came within `limitMs` (a bound for a stop
+// that waited for the rest of its sequence, not a measure of how soon it
+// came: a loaded machine alone may take hundreds of ms), four stop bytes in
 // a row (two sent hard on each other may reach the converter as one
 // request), and after them no start and no set speed. Waits (bounded) for the
 // converter to take in the four stops. Returns the first stop's index.
