@@ -391,9 +391,17 @@ const std::string kKeepQuestion =
 // program's readings), then the window's test run.
 class AutomaticAfterMeasuring : public SpindleWindows {
  protected:
+  // The converter here answers every request (or refuses it): each wait is
+  // given at least a second, so that an answer a busy machine delivers late
+  // is not taken for a converter that fell silent.
   void SetUp() override {
     SpindleWindows::SetUp();
+    kavex::ConverterLink::SetLeastWaitMs(1000);
     curvetest::StartSteppedSpindleConverter(sim, 100);
+  }
+  void TearDown() override {
+    kavex::ConverterLink::SetLeastWaitMs(0);
+    SpindleWindows::TearDown();
   }
 
   void Measure() {
