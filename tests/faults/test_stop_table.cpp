@@ -154,9 +154,15 @@ bool SentFrom(const Log& log, std::size_t from, const std::string& hex) {
 }
 
 // The spindle windows over the simulated 0875, opened as the user opens them.
+// Every wait is given at least a second: on a busy machine an answer the
+// converter sends at once can come after the program's 100 ms, and a status
+// read taken for unanswered ends a sequence before its moment. A converter
+// that stays silent still ends the wait, a second later, unless the user's
+// stop cuts it short (which is what the cells look for).
 class SpindleWindows : public SimulatedConverterTest<curvetest::EditorTest> {
  protected:
   void SetUp() override {
+    kavex::ConverterLink::SetLeastWaitMs(1000);
     EditorTest::SetUp();
     Formstart->ActivatedOnce = 1;  // showing the main window again searches no port
     Formstart->Show();             // the spindle windows are opened from the main window
@@ -180,6 +186,7 @@ class SpindleWindows : public SimulatedConverterTest<curvetest::EditorTest> {
     spindle::SetTimeScale(1);
     spindle::SetSteppedClock(0);
     SimulatedConverterTest::TearDown();
+    kavex::ConverterLink::SetLeastWaitMs(0);
   }
 
   // The automatic window with the slot's curve as template and the example
@@ -391,17 +398,9 @@ const std::string kKeepQuestion =
 // program's readings), then the window's test run.
 class AutomaticAfterMeasuring : public SpindleWindows {
  protected:
-  // The converter here answers every request (or refuses it): each wait is
-  // given at least a second, so that an answer a busy machine delivers late
-  // is not taken for a converter that fell silent.
   void SetUp() override {
     SpindleWindows::SetUp();
-    kavex::ConverterLink::SetLeastWaitMs(1000);
     curvetest::StartSteppedSpindleConverter(sim, 100);
-  }
-  void TearDown() override {
-    kavex::ConverterLink::SetLeastWaitMs(0);
-    SpindleWindows::TearDown();
   }
 
   void Measure() {
