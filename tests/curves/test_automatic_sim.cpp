@@ -67,13 +67,12 @@ void TypeInto(QLineEdit* edit, const QString& text) {
   QTest::keyClicks(edit, text);
 }
 
-// The converter answers every request here (or refuses it): each wait is
-// given at least a second, so that an answer a busy machine delivers late
-// is not taken for a converter that fell silent.
 class AutomaticWindowTest : public SimulatedConverterTest<curvetest::EditorTest> {
  protected:
+  // The converter answers every request here (or refuses it).
+  LeastWait leastWait_{1000};
+
   void SetUp() override {
-    kavex::ConverterLink::SetLeastWaitMs(1000);
     EditorTest::SetUp();
     Formstart->ActivatedOnce = 1;  // showing the main window again searches no port
     Formstart->Show();              // the window is opened from the main window
@@ -86,7 +85,6 @@ class AutomaticWindowTest : public SimulatedConverterTest<curvetest::EditorTest>
     CloseAndStop();
     spindle::SetSteppedClock(0);
     SimulatedConverterTest::TearDown();
-    kavex::ConverterLink::SetLeastWaitMs(0);
   }
 
   void StartConverter() { curvetest::StartSteppedSpindleConverter(sim, kStepMs); }

@@ -145,14 +145,13 @@ const char* TypeOf(Action a) {
   return "0875";
 }
 
-// The converter answers every request here: each wait is given at least a
-// second, so that an answer a busy machine delivers late is not taken for a
-// converter that fell silent (a message box the cell does not expect).
 class LinkSharingTest : public SimulatedConverterTest<curvetest::EditorTest>,
                         public ::testing::WithParamInterface<SharingCell> {
  protected:
+  // The converter answers every request here.
+  LeastWait leastWait_{1000};
+
   void SetUp() override {
-    kavex::ConverterLink::SetLeastWaitMs(1000);
     EditorTest::SetUp();
     ASSERT_TRUE(programDir.isValid());
     QDir(programDir.path()).mkpath(QStringLiteral("Debug"));
@@ -227,7 +226,6 @@ class LinkSharingTest : public SimulatedConverterTest<curvetest::EditorTest>,
     services::AutomaticActive() = 0;
     spindle::SetTimeScale(1);
     SimulatedConverterTest::TearDown();
-    kavex::ConverterLink::SetLeastWaitMs(0);
   }
 
   QString WriteSet(const QString& name, std::vector<std::uint16_t> rows) {

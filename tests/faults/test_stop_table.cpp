@@ -154,15 +154,13 @@ bool SentFrom(const Log& log, std::size_t from, const std::string& hex) {
 }
 
 // The spindle windows over the simulated 0875, opened as the user opens them.
-// Every wait is given at least a second: on a busy machine an answer the
-// converter sends at once can come after the program's 100 ms, and a status
-// read taken for unanswered ends a sequence before its moment. A converter
-// that stays silent still ends the wait, a second later, unless the user's
-// stop cuts it short (which is what the cells look for).
 class SpindleWindows : public SimulatedConverterTest<curvetest::EditorTest> {
  protected:
+  // A status read taken for unanswered would end a sequence before its
+  // moment. A silent converter's wait, a second long, is what a stop cuts.
+  LeastWait leastWait_{1000};
+
   void SetUp() override {
-    kavex::ConverterLink::SetLeastWaitMs(1000);
     EditorTest::SetUp();
     Formstart->ActivatedOnce = 1;  // showing the main window again searches no port
     Formstart->Show();             // the spindle windows are opened from the main window
@@ -186,7 +184,6 @@ class SpindleWindows : public SimulatedConverterTest<curvetest::EditorTest> {
     spindle::SetTimeScale(1);
     spindle::SetSteppedClock(0);
     SimulatedConverterTest::TearDown();
-    kavex::ConverterLink::SetLeastWaitMs(0);
   }
 
   // The automatic window with the slot's curve as template and the example

@@ -30,6 +30,19 @@
   return OpenLinkPort(path, options.baud) ? path : QString();
 }
 
+// While it lives, every wait of the link lasts at least `ms` unless its
+// answer comes (ConverterLink::SetLeastWaitMs). For a fixture whose converter
+// answers every request: on a busy machine an answer sent at once can arrive
+// after the program's 100 ms and would be taken for a converter that fell
+// silent. A converter that stays silent still ends each wait, that much later.
+class LeastWait {
+ public:
+  explicit LeastWait(int ms) { kavex::ConverterLink::SetLeastWaitMs(ms); }
+  ~LeastWait() { kavex::ConverterLink::SetLeastWaitMs(0); }
+  LeastWait(const LeastWait&) = delete;
+  LeastWait& operator=(const LeastWait&) = delete;
+};
+
 // The fixture `Base` (LinkTest, ProgramTest or one made from them) with a
 // simulated converter. After the test the link's port is closed and the
 // converter stopped, then `Base` ends; a fixture that must do so earlier in
