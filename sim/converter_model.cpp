@@ -571,9 +571,9 @@ void ConverterModel::send(Bytes reply, const Effect& effect, double readyMs) {
     if (effect.splitEvery > 0 && i > 0 && i % static_cast<std::size_t>(effect.splitEvery) == 0)
       cursor += effect.pauseMs;
     if (pacing_) cursor += byteTimeMs();
-    out_.push_back(Pending{cursor, reply[i], false});
+    out_.push_back(Pending{cursor, reply[i], false, lastByteMs_});
   }
-  if (effect.hangUp) out_.push_back(Pending{cursor, 0, true});
+  if (effect.hangUp) out_.push_back(Pending{cursor, 0, true, lastByteMs_});
   txWireMs_ = cursor;
 }
 
@@ -621,6 +621,12 @@ std::optional<double> ConverterModel::receiveDeadline() const {
   if (const auto boot = boot_.deadline()) return boot;
   if (state_ == ParseState::Idle) return std::nullopt;
   return deadlineMs_ + 0.001;
+}
+
+bool ConverterModel::owesAnswerWithin(double withinMs) const {
+  for (const Pending& p : out_)
+    if (p.dueMs - p.askedMs <= withinMs) return true;
+  return false;
 }
 
 void ConverterModel::lineDropped(double nowMs) {

@@ -330,6 +330,10 @@ class ConverterModel {
   std::optional<Delivery> nextDelivery(double maxHoldMs) const;
   // The parser's receive time-out while a request is half received.
   std::optional<double> receiveDeadline() const;
+  // True while a byte still to be sent was meant to go out at most
+  // `withinMs` after the last byte received before it was sent: an answer
+  // the converter gives in that time, which a busy machine holds up.
+  bool owesAnswerWithin(double withinMs) const;
   // The far end went away: what was still to be sent is lost and a request
   // half received is forgotten.
   void lineDropped(double nowMs);
@@ -378,6 +382,7 @@ class ConverterModel {
     double dueMs = 0;
     std::uint8_t byte = 0;
     bool hangUp = false;
+    double askedMs = 0;  // when the last byte before it was sent came in
   };
 
   void resetParser();

@@ -142,6 +142,14 @@ double PtyTransport::nowMs() const {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0_).count();
 }
 
+bool PtyTransport::answerOnItsWay(std::uint64_t farWritten, std::uint64_t farArrived, double withinMs) const {
+  if (!running() || hungUp_ || farClosed_) return false;
+  std::lock_guard lock(mutex_);
+  if (farWritten > readSinceWrite_) return true;
+  if (unwritten_ > 0 || model_.owesAnswerWithin(withinMs)) return true;
+  return writtenSinceRead_ > farArrived;
+}
+
 void PtyTransport::wake() {
   if (wakeWrite_ >= 0) {
     const char c = 1;
@@ -198,7 +206,10 @@ void PtyTransport::run() {
       else
         punctualAtMs = -1;
     }
-    if (!outgoing.empty() && farClosed_) outgoing.clear();
+    if (!outgoing.empty() && farClosed_) {
+      outgoing.clear();
+      unwritten_ = 0;
+    }
 
     pollfd fds[2] = {{wakeRead_, POLLIN, 0}, {master_, POLLIN, 0}};
     if (!outgoing.empty()) fds[1].events |= POLLOUT;
@@ -234,6 +245,8 @@ void PtyTransport::run() {
           const int baud = lineBaud();
           std::lock_guard lock(mutex_);
           model_.receive(std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(n)), nowMs(), baud);
+          readSinceWrite_ += static_cast<std::uint64_t>(n);
+          writtenSinceRead_ = 0;
           continue;
         }
         if (n < 0 && errno == EINTR) continue;
@@ -248,6 +261,9 @@ void PtyTransport::run() {
       {
         std::lock_guard lock(mutex_);
         model_.lineDropped(nowMs());
+        unwritten_ = 0;
+        readSinceWrite_ = 0;
+        writtenSinceRead_ = 0;
       }
       flushSlaveInput();
       farClosed_ = true;  // after the flush: whoever sees this may reopen
@@ -258,18 +274,25 @@ void PtyTransport::run() {
       std::lock_guard lock(mutex_);
       Output o = model_.takeDue(nowMs());
       outgoing.insert(outgoing.end(), o.bytes.begin(), o.bytes.end());
+      unwritten_ = outgoing.size();
       if (o.hangUp) hangUpAfterOutgoing = true;
     }
     while (!outgoing.empty()) {
       const ssize_t n = ::write(master_, outgoing.data(), outgoing.size());
       if (n > 0) {
+        // Counted as written before it stops counting as unwritten: an
+        // onlooker never sees the bytes in neither place.
+        writtenSinceRead_ += static_cast<std::uint64_t>(n);
+        readSinceWrite_ = 0;
         outgoing.erase(outgoing.begin(), outgoing.begin() + n);
+        unwritten_ = outgoing.size();
         continue;
       }
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && errno == EIO) outgoing.clear();
       break;  // EAGAIN: the slave is not reading; go on when it is
     }
+    unwritten_ = outgoing.size();
     if (hangUpAfterOutgoing && outgoing.empty()) {
       hangUpRequested_ = true;
       break;

@@ -14,6 +14,7 @@
 // real port loses what arrives while nobody has it open.
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -55,6 +56,16 @@ class PtyTransport {
   // clock of the request log's times (any thread).
   double nowMs() const;
 
+  // Whether the far end's wait, at its end, should go on: a busy machine
+  // holds up this thread or the bytes between the two ends, and an answer
+  // the converter gives at once must not pass for one it never gives. True
+  // while bytes the far end wrote (`farWritten`: since it last read) have not
+  // all reached the converter, while the converter still owes bytes it means
+  // to send within `withinMs` of the request (see owesAnswerWithin), and
+  // while bytes it sent have not all reached the far end (`farArrived`:
+  // since the far end last wrote, read or waiting to be read). Any thread.
+  bool answerOnItsWay(std::uint64_t farWritten, std::uint64_t farArrived, double withinMs) const;
+
  private:
   void run();
   void wake();
@@ -75,6 +86,11 @@ class PtyTransport {
   std::atomic<bool> hungUp_{false};
   std::atomic<bool> finished_{false};
   std::atomic<bool> farClosed_{false};
+  // Bytes read from the far end since this side last wrote, bytes written
+  // since it last read, and bytes taken from the model but not yet written.
+  std::atomic<std::uint64_t> readSinceWrite_{0};
+  std::atomic<std::uint64_t> writtenSinceRead_{0};
+  std::atomic<std::uint64_t> unwritten_{0};
   std::mutex stateMutex_;
   std::condition_variable stateChanged_;
 };

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -22,7 +23,31 @@ BoardFamily boardFamilyOf(const std::string& typeCode) {
   return BoardFamily::First;
 }
 
+namespace {
+
+// The converters running in this process, for answerOnItsWay.
+std::mutex& registryMutex() {
+  static std::mutex m;
+  return m;
+}
+std::vector<SimulatedConverter*>& registry() {
+  static std::vector<SimulatedConverter*> r;
+  return r;
+}
+
+}  // namespace
+
 SimulatedConverter::~SimulatedConverter() { stop(); }
+
+bool SimulatedConverter::answerOnItsWay(const std::string& device, std::uint64_t farWritten,
+                                        std::uint64_t farArrived, double withinMs) {
+  std::lock_guard lock(registryMutex());
+  for (SimulatedConverter* sim : registry()) {
+    if (device != sim->path_ && device != sim->ptyPath_) continue;
+    return sim->transport_ && sim->transport_->answerOnItsWay(farWritten, farArrived, withinMs);
+  }
+  return false;
+}
 
 std::string SimulatedConverter::start(const SimOptions& options) {
   if (transport_) throw std::runtime_error("the simulated converter is already running");
@@ -56,6 +81,7 @@ std::string SimulatedConverter::start(const SimOptions& options) {
   }
   auto transport = std::make_unique<PtyTransport>(model_, mutex_);
   path_ = transport->start();
+  ptyPath_ = path_;
   transport_ = std::move(transport);
   if (options.portLink) {
     const auto fail = [this](const char* what) {
@@ -70,6 +96,8 @@ std::string SimulatedConverter::start(const SimOptions& options) {
     if (::symlink(path_.c_str(), link.c_str()) != 0) fail("symlink");
     path_ = link;
   }
+  std::lock_guard lock(registryMutex());
+  registry().push_back(this);
   return path_;
 }
 
@@ -81,9 +109,14 @@ void SimulatedConverter::removeLink() {
 }
 
 void SimulatedConverter::stop() {
+  {
+    std::lock_guard lock(registryMutex());
+    std::erase(registry(), this);
+  }
   removeLink();
   if (transport_) transport_->stop();
   transport_.reset();
+  ptyPath_.clear();
 }
 
 bool SimulatedConverter::running() const { return transport_ && transport_->running(); }

@@ -11,6 +11,7 @@
 // Everything here may be called from any thread; the converter itself runs
 // on the transport's thread.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -110,12 +111,21 @@ class SimulatedConverter {
   void hangUp();
   bool hungUp() const;
 
+  // For the tests' link: whether an answer of the running converter on
+  // `device` (its port, the port link or the pseudo-terminal it names) is
+  // still on its way, for a wait that ends (see
+  // PtyTransport::answerOnItsWay). False when no converter of this process
+  // serves `device`.
+  static bool answerOnItsWay(const std::string& device, std::uint64_t farWritten, std::uint64_t farArrived,
+                             double withinMs);
+
  private:
   mutable std::mutex mutex_;
   ConverterModel model_;
   std::unique_ptr<PtyTransport> transport_;
   std::string path_;
   std::string linkDir_;  // the port link's folder, while there is one
+  std::string ptyPath_;  // the pseudo-terminal, while it runs
   void removeLink();
 };
 

@@ -179,6 +179,8 @@ bool TComPort::Open() {
   // Parity that a pseudo-terminal cannot keep is not asked for at open.
   port_->setParity(QSerialPort::NoParity);
   wakeThreshold_ = 1;
+  writtenSinceRead_ = 0;
+  readSinceWrite_ = 0;
   opening_ = true;
   const bool opened = port_->open(QIODevice::ReadWrite);
   opening_ = false;
@@ -211,6 +213,29 @@ void TComPort::ClosePort() {
 
 bool TComPort::Connected() const { return fake_ ? fakeOpen_ : port_->isOpen(); }
 
+void TComPort::CountWritten(int count) {
+  writtenSinceRead_ += std::uint64_t(count);
+  readSinceWrite_ = 0;
+}
+
+void TComPort::CountRead(qint64 count) {
+  if (count <= 0) return;
+  readSinceWrite_ += std::uint64_t(count);
+  writtenSinceRead_ = 0;
+}
+
+qint64 TComPort::DeviceInput() const {
+  if (fake_ || !port_->isOpen()) return 0;
+  qint64 waiting = port_->bytesAvailable();
+#ifdef Q_OS_LINUX
+  int queued = 0;
+  if (::ioctl(int(port_->handle()), FIONREAD, &queued) == 0 && queued > 0) waiting += queued;
+#endif
+  return waiting;
+}
+
+std::uint64_t TComPort::ArrivedSinceWrite() const { return readSinceWrite_ + std::uint64_t(DeviceInput()); }
+
 bool TComPort::Write(const std::uint8_t* data, int count) {
   if (count <= 0) return Connected();
   if (BeforeWrite) BeforeWrite(data, count);
@@ -234,6 +259,7 @@ bool TComPort::Write(const std::uint8_t* data, int count) {
       if (n > 0) {
         data += n;
         count -= int(n);
+        CountWritten(int(n));
       } else if (n < 0 && errno == EINTR) {
         continue;
       } else {
@@ -244,6 +270,7 @@ bool TComPort::Write(const std::uint8_t* data, int count) {
   }
 #endif
   if (port_->write(reinterpret_cast<const char*>(data), count) != count) return false;
+  CountWritten(count);
   // Hand the bytes to the driver now; what it cannot take at once is waited
   // for. A failure on the way raises the error event (and may close the port).
   port_->flush();
@@ -268,6 +295,7 @@ int TComPort::Read(std::uint8_t* buffer, int count) {
   }
   if (n < count && !fake_ && port_->isOpen()) {
     const qint64 r = port_->read(reinterpret_cast<char*>(buffer + n), count - n);
+    CountRead(r);
     if (r > 0) n += int(r);
   }
   return n;
@@ -276,6 +304,7 @@ int TComPort::Read(std::uint8_t* buffer, int count) {
 void TComPort::ClearInput() {
   injected_.clear();
   if (!fake_ && port_->isOpen()) {
+    CountRead(DeviceInput());
     port_->clear(QSerialPort::Input);
     port_->readAll();
   }

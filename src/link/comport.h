@@ -64,6 +64,12 @@ class TComPort : public QObject {
   int InputCount() const;
   int Read(std::uint8_t* buffer, int count);
   void ClearInput();
+  // The line's traffic of the open device, for the tests' simulated
+  // converter (which cannot tell a busy machine from a late answer
+  // otherwise): bytes written since bytes were last read, and bytes that
+  // have arrived since the last write (read, thrown away, or waiting).
+  std::uint64_t WrittenSinceRead() const { return writtenSinceRead_; }
+  std::uint64_t ArrivedSinceWrite() const;
 
   // Modem lines. On a pseudo-terminal there are none: nothing is set and the
   // call succeeds.
@@ -158,6 +164,12 @@ class TComPort : public QObject {
   bool pty_ = false;
   bool lowLatencySet_ = false;
   int wakeThreshold_ = 1;
+  std::uint64_t writtenSinceRead_ = 0;
+  std::uint64_t readSinceWrite_ = 0;
+  // Bytes the device holds that the program has not read yet.
+  qint64 DeviceInput() const;
+  void CountWritten(int count);
+  void CountRead(qint64 count);
   unsigned char savedVmin_ = 0;
   unsigned char savedVtime_ = 0;
   bool opening_ = false;

@@ -103,6 +103,20 @@ ConverterLink::WaitDriver& TheWaitDriver() {
   return driver;
 }
 
+// Says whether an answer is still on its way when a wait's time is up (see
+// SetAnswerGuard), and the most a wait goes on for it, in steps.
+ConverterLink::AnswerGuard& TheAnswerGuard() {
+  static ConverterLink::AnswerGuard guard;
+  return guard;
+}
+constexpr int kMostOvertimeMs = 5000;
+constexpr int kOvertimeStepMs = 5;
+
+bool AnswerOnItsWay(ConverterLink& f, int withinMs) {
+  TComPort* const port = LinkPrivate::Port(f);
+  return TheAnswerGuard() && port && !f.PortFailed() && TheAnswerGuard()(*port, withinMs);
+}
+
 // Ends the wait in progress when its condition holds (or at once with
 // force). Else, when the wait knows how many bytes it still needs, the port
 // is told to wake it only when they are there.
@@ -119,15 +133,24 @@ void WakeWait(bool force, int received = 0) {
 }
 
 // Runs timers, serial input and posted work until done() holds, the port
-// fails or timeoutMs have passed since `clock` started. The user's input
-// waits until this returns: a click or key that came meanwhile runs after
-// it, so nothing the user starts can open a window inside the wait. The
-// thread sleeps in between.
+// fails or timeoutMs have passed since `clock` started (and, with an answer
+// guard, no answer sent within answerWithinMs of the request, -1: timeoutMs,
+// is on its way). The user's input waits until this returns: a click or key
+// that came meanwhile runs after it, so nothing the user starts can open a
+// window inside the wait. The thread sleeps in between.
 void RunWait(ConverterLink& f, const std::function<bool()>& done, int timeoutMs, const QElapsedTimer& clock,
-             int expectBytes) {
+             int expectBytes, int answerWithinMs = -1) {
   if (f.PortFailed() || done()) return;
-  const qint64 left = qint64(std::max(timeoutMs, leastWaitMs)) - clock.elapsed();
-  if (left <= 0) return;
+  const int within = answerWithinMs >= 0 ? answerWithinMs : timeoutMs;
+  qint64 left = qint64(std::max(timeoutMs, leastWaitMs)) - clock.elapsed();
+  if (left <= 0 && (TheWaitDriver() || !AnswerOnItsWay(f, within))) {
+    // The time was up before the wait began (the machine was busy since the
+    // request went out): what has arrived meanwhile still counts.
+    if (!TheWaitDriver() && LinkPrivate::Port(f)) LinkPrivate::Port(f)->PollInput();
+    f.ShowPendingReports();
+    return;
+  }
+  left = std::max<qint64>(left, 0);
   if (TheWaitDriver()) {
     TheWaitDriver()(done, int(left));
     f.ShowPendingReports();
@@ -137,7 +160,15 @@ void RunWait(ConverterLink& f, const std::function<bool()>& done, int timeoutMs,
   QTimer timer;
   timer.setSingleShot(true);
   timer.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+  QElapsedTimer overtime;
+  QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+    if (!overtime.isValid()) overtime.start();
+    if (overtime.elapsed() < kMostOvertimeMs && AnswerOnItsWay(f, within)) {
+      timer.start(kOvertimeStepMs);
+      return;
+    }
+    loop.quit();
+  });
   ActiveWait wait{&loop, &done, LinkPrivate::Port(f), std::max(1, expectBytes), !InUnbrokenStep(), &f};
   ActiveWait* const outer = currentWait;
   currentWait = &wait;
@@ -241,6 +272,8 @@ bool ExchangeFirstByte(ConverterLink& f, const std::uint8_t* data, int count, in
 void ConverterLink::SetWaitDriver(WaitDriver driver) { TheWaitDriver() = std::move(driver); }
 
 void ConverterLink::SetLeastWaitMs(int ms) { leastWaitMs = std::max(0, ms); }
+
+void ConverterLink::SetAnswerGuard(AnswerGuard guard) { TheAnswerGuard() = std::move(guard); }
 
 bool ConverterLink::WaitFor(const std::function<bool()>& done, int timeoutMs, int expectBytes) {
   LinkClaim claim(*this);
@@ -548,7 +581,7 @@ void ConverterLink::SettleLine(bool urgent) {
       QElapsedTimer clock;
       clock.start();
       RunWait(
-          *this, [] { return false; }, quietMs, clock, 1);
+          *this, [] { return false; }, quietMs, clock, 1, unsettledTimeoutMs_ + quietMs);
       if (bytesReceived_ == mark) break;
     }
   }

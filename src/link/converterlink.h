@@ -403,6 +403,14 @@ class ConverterLink : public QObject {
   // own time): an answer the converter sends at once then counts even when
   // the machine is slow to deliver it, as on an idle one.
   static void SetLeastWaitMs(int ms);
+  // While a guard is set, a wait whose time is up goes on for as long as the
+  // guard says an answer is still on its way to `port` (at most a few
+  // seconds more): one the converter sends within `withinMs` of the request,
+  // which a busy machine has held up. The tests' simulated converter knows;
+  // a converter that stays silent still ends the wait on time. Empty: every
+  // wait ends on time.
+  using AnswerGuard = std::function<bool(const TComPort& port, int withinMs)>;
+  static void SetAnswerGuard(AnswerGuard guard);
 
  signals:
   // The serial terminal's trace: a line for its event memo, and (when bytes

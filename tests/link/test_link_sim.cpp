@@ -4,8 +4,12 @@
 #include <QSerialPort>
 #include <QTimer>
 #include <cstring>
+#include <chrono>
 #include <functional>
+#include <future>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "common/configkeys.h"
 #include "common/eventpump.h"
@@ -204,6 +208,58 @@ TEST_F(SimLinkTest, AReplyThatComesAfterItsTimeOutIsNeverTakenForTheNextRequest)
   EXPECT_EQ(third, 0x3333);
   EXPECT_GE(kavex::Link().LateBytesDropped(), 3);
 }
+
+// A busy machine holds the converter up for 300 ms, three times the read's
+// time: an answer it gives at once still counts, and one it never gives, or
+// gives later than the read's time on purpose, still ends the read (without
+// waiting the few seconds a held-up answer is given at most).
+struct HeldUpCase {
+  const char* name;
+  std::optional<Fault> fault;
+  bool answered;
+};
+
+void PrintTo(const HeldUpCase& c, std::ostream* os) { *os << c.name; }
+
+class HeldUpConverterTest : public SimLinkTest, public ::testing::WithParamInterface<HeldUpCase> {};
+
+TEST_P(HeldUpConverterTest, TheConverterNotTheMachineDecidesWhetherARequestWasAnswered) {
+  const HeldUpCase& c = GetParam();
+  StartAndOpen();
+  sim.withModel([](kavex::sim::ConverterModel& m) { m.setRegister(0x100, 0x1234); });
+  if (c.fault) sim.addFault(*c.fault);
+  std::promise<void> holding;
+  std::thread holder([&] {
+    sim.withModel([&](kavex::sim::ConverterModel&) {
+      holding.set_value();
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    });
+  });
+  holding.get_future().wait();
+  QElapsedTimer clock;
+  clock.start();
+  bool ok = false;
+  kavex::Link().InTurn([&] {
+    SetTx(0x0C, 0x00, 0x01);
+    ok = kavex::TestSeam(kavex::Link()).SendWait3();
+  });
+  const qint64 elapsed = clock.elapsed();
+  holder.join();
+  EXPECT_EQ(ok, c.answered);
+  if (ok) {
+    EXPECT_EQ(kavex::TestSeam(kavex::Link()).ReplyFrame[1] | kavex::TestSeam(kavex::Link()).ReplyFrame[2] << 8, 0x1234);
+  }
+  EXPECT_LT(elapsed, 4000) << "the read waited for an answer that was not coming";
+  ASSERT_TRUE(sim.waitForRequests(1, 5000));
+  EXPECT_EQ(sim.requestLogHex().front(), "0C 00 01");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HeldUpConverterTest,
+    ::testing::Values(HeldUpCase{"AnswersAtOnce", std::nullopt, true},
+                      HeldUpCase{"Silent", Fault{.what = Fault::What::NoReply}, false},
+                      HeldUpCase{"AnswersAfterTheTimeOut", Fault{.what = Fault::What::Delay, .value = 400}, false}),
+    [](const ::testing::TestParamInfo<HeldUpCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SimLinkTest, ASequenceLendsTheLinkToPollersOnlyBetweenItsRequests) {
   StartAndOpen();

@@ -1,7 +1,10 @@
 #pragma once
 // What every test program sets before its application starts: never the
-// machine's own serial ports, the user's settings file or data folder.
+// machine's own serial ports, the user's settings file or data folder; and
+// the link's waits that know the simulated converters (answer_guard.h).
 #include <QTemporaryDir>
+
+#include "support/core/answer_guard.h"
 
 class TestEnvironment {
  public:
@@ -11,6 +14,7 @@ class TestEnvironment {
     // hold.
     qputenv("KAVEX_SETTINGS", settingsDir_.filePath(QStringLiteral("kavex.ini")).toLocal8Bit());
     qputenv("KAVEX_DATA_DIR", dataDir_.path().toLocal8Bit());
+    GuardAnswersOfSimulatedConverters();
   }
 
  private:
