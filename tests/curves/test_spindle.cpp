@@ -24,6 +24,7 @@
 #include "curves/testrunplot.h"
 #include "editor_support.h"
 #include "link/configkeysettings.h"
+#include "platform/inputgate.h"
 #include "services/messages.h"
 #include "services/services.h"
 #include "simulated_converter.h"
@@ -348,9 +349,12 @@ TEST_F(SpindleSimTest, StopInTheRunUpSendsFourStopsAndEndsTheRun) {
 TEST_F(SpindleSimTest, StopWhileTheSetSpeedAnswerIsPendingStartsNothing) {
   WorkCurve = SampleCurve();
   WorkCurve.Speed[14] = 3000;
-  // A slow converter: the set speed is answered after 80 ms. The stop is
-  // pressed while that answer is awaited.
-  sim.addFault({.when = Fault::When::Command, .match = 0x01, .what = Fault::What::Delay, .value = 80, .times = 1});
+  // A slow converter: the set speed is answered after 800 ms, inside a wait
+  // of at least a second. The stop is pressed while that answer is awaited
+  // (on a busy machine the click can take a while to arrive).
+  const LeastWait leastWait{1000};
+  sim.addFault({.when = Fault::When::Command, .match = 0x01, .what = Fault::What::Delay, .value = 800, .times = 1});
+  const kavex::StopDeliveries before = kavex::StopsDelivered();
   QElapsedTimer clock;
   qint64 clickedAt = -1;
   StartRun([&] {
@@ -373,9 +377,10 @@ TEST_F(SpindleSimTest, StopWhileTheSetSpeedAnswerIsPendingStartsNothing) {
   // The spindle is never started after the stop, and nothing else is sent.
   EXPECT_EQ(log.size(), 5u);
   EXPECT_EQ(std::find(log.begin(), log.end(), "24"), log.end());
-  // The stop did not wait for the set speed's answer.
+  // The stop did not wait for the set speed's answer: it cut that wait.
   const auto times = sim.requestTimes();
-  EXPECT_LT(times[1] - times[0], 80.0);
+  EXPECT_LT(times[1] - times[0], 800.0);
+  EXPECT_GT(kavex::StopsDelivered().cutWaits, before.cutWaits) << "the stop waited for the set speed's answer";
   EXPECT_FALSE(sim.withModel([](kavex::sim::ConverterModel& m) { return m.spindle().running; }));
   EXPECT_TRUE(messages.empty());
   EXPECT_TRUE(kavex::Link().StopLatched());
