@@ -280,18 +280,17 @@ void PtyTransport::run() {
     while (!outgoing.empty()) {
       const ssize_t n = ::write(master_, outgoing.data(), outgoing.size());
       if (n > 0) {
-        // Counted as written before it stops counting as unwritten: an
-        // onlooker never sees the bytes in neither place.
         writtenSinceRead_ += static_cast<std::uint64_t>(n);
         readSinceWrite_ = 0;
         outgoing.erase(outgoing.begin(), outgoing.begin() + n);
-        unwritten_ = outgoing.size();
         continue;
       }
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && errno == EIO) outgoing.clear();
       break;  // EAGAIN: the slave is not reading; go on when it is
     }
+    // Counted as written above before it stops counting as unwritten here:
+    // an onlooker never sees the bytes in neither place.
     unwritten_ = outgoing.size();
     if (hangUpAfterOutgoing && outgoing.empty()) {
       hangUpRequested_ = true;

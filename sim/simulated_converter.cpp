@@ -43,8 +43,8 @@ bool SimulatedConverter::answerOnItsWay(const std::string& device, std::uint64_t
                                         std::uint64_t farArrived, double withinMs) {
   std::lock_guard lock(registryMutex());
   for (SimulatedConverter* sim : registry()) {
-    if (device != sim->path_ && device != sim->ptyPath_) continue;
-    return sim->transport_ && sim->transport_->answerOnItsWay(farWritten, farArrived, withinMs);
+    if (!sim->transport_ || (device != sim->path_ && device != sim->transport_->slavePath())) continue;
+    return sim->transport_->answerOnItsWay(farWritten, farArrived, withinMs);
   }
   return false;
 }
@@ -81,7 +81,6 @@ std::string SimulatedConverter::start(const SimOptions& options) {
   }
   auto transport = std::make_unique<PtyTransport>(model_, mutex_);
   path_ = transport->start();
-  ptyPath_ = path_;
   transport_ = std::move(transport);
   if (options.portLink) {
     const auto fail = [this](const char* what) {
@@ -116,7 +115,6 @@ void SimulatedConverter::stop() {
   removeLink();
   if (transport_) transport_->stop();
   transport_.reset();
-  ptyPath_.clear();
 }
 
 bool SimulatedConverter::running() const { return transport_ && transport_->running(); }

@@ -125,7 +125,6 @@ class SimulatedConverter {
   std::unique_ptr<PtyTransport> transport_;
   std::string path_;
   std::string linkDir_;  // the port link's folder, while there is one
-  std::string ptyPath_;  // the pseudo-terminal, while it runs
   void removeLink();
 };
 
