@@ -624,6 +624,9 @@ std::optional<double> ConverterModel::receiveDeadline() const {
 }
 
 bool ConverterModel::owesAnswerWithin(double withinMs) const {
+  // A start or stop byte is carried out once its tail time has passed
+  // without more bytes; it may be answered then.
+  if (loneCommandPending() && deadlineMs_ - lastByteMs_ <= withinMs) return true;
   for (const Pending& p : out_)
     if (p.dueMs - p.askedMs <= withinMs) return true;
   return false;

@@ -332,7 +332,8 @@ class ConverterModel {
   std::optional<double> receiveDeadline() const;
   // True while a byte still to be sent was meant to go out at most
   // `withinMs` after the last byte received before it was sent: an answer
-  // the converter gives in that time, which a busy machine holds up.
+  // the converter gives in that time, which a busy machine holds up. A lone
+  // start or stop byte still waiting for its tail time counts too.
   bool owesAnswerWithin(double withinMs) const;
   // The far end went away: what was still to be sent is lost and a request
   // half received is forgotten.

@@ -400,6 +400,40 @@ TEST(SimFaultTiming, LineDroppedLosesWhatWasStillToBeSent) {
   EXPECT_FALSE(line.model.nextDeadline().has_value());
 }
 
+// What the converter tells a wait whose time is up: whether an answer that
+// it gives within the wait's time is still to come.
+TEST(SimAnswerOwed, OnlyAnAnswerStillToComeWithinTheTimeIsOwed) {
+  struct Case {
+    const char* name;
+    std::optional<Fault> fault;
+    Bytes request;
+    bool owedAtOnce;       // within 100 ms, right after the request arrived
+    bool owedAfterTenMs;   // within 100 ms, 10 ms later, before anything was taken
+  };
+  const Bytes stop{kCmdStopSpindle};
+  const Case cases[] = {
+      {"AnsweredAtOnce", std::nullopt, kSpeed, true, true},
+      {"Silent", Fault{.what = Fault::What::NoReply}, kSpeed, false, false},
+      {"AnsweredAfterTheTime", Fault{.what = Fault::What::Delay, .value = 300}, kSpeed, false, false},
+      // Carried out only when no more bytes followed it: until then its
+      // answer is still to come.
+      {"LoneStopByte", std::nullopt, stop, true, true},
+      {"LoneStopByteNeverAnswered", Fault{.what = Fault::What::NoReply}, stop, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Line line;
+    if (c.fault) line.model.addFault(*c.fault);
+    line.send(c.request);
+    EXPECT_EQ(line.model.owesAnswerWithin(100), c.owedAtOnce);
+    line.now += 10;
+    line.model.advance(line.now);
+    EXPECT_EQ(line.model.owesAnswerWithin(100), c.owedAfterTenMs);
+    line.collect(400);
+    EXPECT_FALSE(line.model.owesAnswerWithin(1000)) << "nothing is left to send";
+  }
+}
+
 // ---------------------------------------------------------------- pacing
 
 constexpr double kEps = 1e-6;
