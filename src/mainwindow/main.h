@@ -217,9 +217,12 @@ class TFormstart : public kavex::KavexForm, public TMessageCatalogue {
   // changes (for the production tests, which have just written them).
   void ReadConverterNow();
   // While the notice "data not saved" shows: the closing questions (write
-  // the changes now? save them as a project?), before the image is given up.
-  // The read and the project open ask them when the image holds data.
-  void OfferToKeepChanges();
+  // the changes now? save them as a project?, each Yes, No or Cancel),
+  // before the image is given up. The read and the project open ask them
+  // when the image holds data, closing the window always. False when the
+  // user cancelled (or a save he asked for saved nothing): the caller then
+  // leaves the image, the notice and the screen as they are.
+  bool OfferToKeepChanges();
   // "connected to" caption with port and converter in the current language
   // (the type code in place of the identification text for the older generation).
   QString ConnectedCaption() const;
@@ -262,6 +265,8 @@ class TFormstart : public kavex::KavexForm, public TMessageCatalogue {
 
   void Projektffnen1Click();     // main_project.cpp
   void Projektspeichern1Click();
+  // The save of the project; true when the image went into a file.
+  bool SaveProject();
 
   // main_commands.cpp
   void CheckBox1Click();

@@ -202,17 +202,28 @@ void TFormstart::FormKeyDown(int& key, Qt::KeyboardModifiers) {
 
 // ---- closing ----------------------------------------------------------------
 
-bool TFormstart::FormCloseQuery() { return !TransferRunning(); }
+// The questions come before the window closes: Abbrechen to either keeps
+// the window open with the changes and the notice as they were.
+bool TFormstart::FormCloseQuery() { return !TransferRunning() && OfferToKeepChanges(); }
 
-void TFormstart::OfferToKeepChanges() {
-  if (Panel8->isHidden()) return;
-  if (ShowMsg(MsgWriteChangesNow, MsgCaptionAttention, kavex::MB_OKCANCEL_EXCL) == kavex::IDOK) Panel9Click();
-  if (ShowMsg(MsgSaveAsProject, MsgCaptionAttention, kavex::MB_OKCANCEL_EXCL) == kavex::IDOK) Projektspeichern1Click();
+bool TFormstart::OfferToKeepChanges() {
+  if (Panel8->isHidden()) return true;
+  switch (ShowMsg(MsgWriteChangesNow, MsgCaptionAttention, kavex::MB_YESNOCANCEL_EXCL)) {
+    case kavex::IDYES: Panel9Click(); break;
+    case kavex::IDNO: break;
+    default: return false;
+  }
+  switch (ShowMsg(MsgSaveAsProject, MsgCaptionAttention, kavex::MB_YESNOCANCEL_EXCL)) {
+    // A save given up in its file dialog, or one that failed, saved nothing:
+    // the changes are kept as if Abbrechen had been given.
+    case kavex::IDYES: return SaveProject();
+    case kavex::IDNO: return true;
+    default: return false;
+  }
 }
 
 void TFormstart::FormClose() {
   Spindelform->Hide();
-  OfferToKeepChanges();
   Hide();
   Form1->Show();
   Form1->activateWindow();

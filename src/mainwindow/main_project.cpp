@@ -73,11 +73,13 @@ void RefreshSlotChooser(TFormstart& f) {
 
 }  // namespace
 
-void TFormstart::Projektspeichern1Click() {
-  if (!ChooseProjectFolder(*this)) return;
+void TFormstart::Projektspeichern1Click() { SaveProject(); }
+
+bool TFormstart::SaveProject() {
+  if (!ChooseProjectFolder(*this)) return false;
   for (;;) {
     const std::optional<QString> chosen = kavex::FileDialog(ProjectDialog(true));
-    if (!chosen) return;
+    if (!chosen) return false;
     const QString path = kavex::WithProjectExtension(*chosen);
     NoteProjectFolder(*this, path);
     kavex::SetImageMagic(ParamImage);
@@ -95,13 +97,13 @@ void TFormstart::Projektspeichern1Click() {
     kavex::SetFixedText(ParamImage.HeaderText, QString());
     kavex::SetFixedText(ParamImage.General.NoteText, QString());
     kavex::SetFixedText(ParamImage.General.ProjectName, Panel5->text());
-    if (!again) return;
+    if (!again) return saved;
   }
 }
 
 void TFormstart::Projektffnen1Click() {
   // The open replaces the image: changes not yet written are offered first.
-  if (DataPresent) OfferToKeepChanges();
+  if (DataPresent && !OfferToKeepChanges()) return;
   if (!ChooseProjectFolder(*this)) return;
   const std::optional<QString> chosen = kavex::FileDialog(ProjectDialog(false));
   if (!chosen) return;

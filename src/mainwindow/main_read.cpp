@@ -77,7 +77,7 @@ void TakeCurve(int slot) {
 
 void TFormstart::Panel1Click() {
   // The read replaces the image: changes not yet written are offered first.
-  if (DataPresent) OfferToKeepChanges();
+  if (DataPresent && !OfferToKeepChanges()) return;
   ReadConverterNow();
 }
 

@@ -28,6 +28,10 @@ int ShowQtMessageBox(const QString& text, const QString& caption, int flags) {
     box.setDefaultButton(QMessageBox::Yes);
     // Esc answers No, as the close box does; Yes where Yes is the way out.
     box.setEscapeButton(escapeYes ? QMessageBox::Yes : QMessageBox::No);
+  } else if (buttons == 3) {
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
   } else if (buttons == 1) {
     box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Ok);
@@ -40,7 +44,7 @@ int ShowQtMessageBox(const QString& text, const QString& caption, int flags) {
     case QMessageBox::Cancel: return IDCANCEL;
     default:
       if (buttons == 4) return escapeYes ? IDYES : IDNO;
-      return buttons == 1 && box.clickedButton() == nullptr ? IDCANCEL : IDOK;
+      return (buttons == 1 || buttons == 3) && box.clickedButton() == nullptr ? IDCANCEL : IDOK;
   }
 }
 }  // namespace

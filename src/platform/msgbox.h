@@ -11,9 +11,11 @@ namespace kavex {
 // Flag values the program uses (buttons and icon).
 enum MsgFlags : int {
   MB_OK = 0,                    // OK button, no icon
+  MB_YESNOCANCEL = 3,           // Yes, No and Cancel buttons
   MB_YESNO = 4,                 // Yes and No buttons
   MB_ICONEXCLAMATION = 0x30,    // OK button, exclamation icon
   MB_OKCANCEL_EXCL = 0x31,      // OK and Cancel buttons, exclamation icon
+  MB_YESNOCANCEL_EXCL = 0x33,   // Yes, No and Cancel buttons, exclamation icon
   MB_OKCANCEL_QUESTION = 0x21,  // OK and Cancel buttons, question icon (confirmations)
   MB_ICONERROR = 0x10,          // OK button, error icon (port error dialogs)
   // Added to MB_YESNO: Esc and the close box answer Yes, for a question
@@ -35,8 +37,8 @@ using MessageBoxHandler = std::function<int(const QString& text, const QString& 
 
 // Shows a modal message box and returns the button pressed. Its buttons
 // read in the language of Qt's installed translation; Esc (and the close
-// box) answers Cancel where there is one, No on a Yes/No box (Yes with
-// MB_ESCAPE_YES), else OK.
+// box) answers Cancel where there is one (also on a Yes/No/Cancel box), No
+// on a Yes/No box (Yes with MB_ESCAPE_YES), else OK.
 int MessageBox(const QString& text, const QString& caption, int flags);
 
 // Replaces the message box (tests). An empty handler restores the real one.

@@ -6,8 +6,9 @@
 //
 // Showing a message: put the text into MsgText and the caption into
 // MsgCaption, then ShowMsg(flags) with one of the flag values 0x30 (OK,
-// exclamation icon), 0 (OK), 4 (Yes/No) or 0x31 (OK/Cancel, exclamation
-// icon). The result is the button pressed: 1 OK, 2 Cancel, 6 Yes, 7 No.
+// exclamation icon), 0 (OK), 4 (Yes/No), 0x31 (OK/Cancel, exclamation
+// icon) or 0x33 (Yes/No/Cancel, exclamation icon). The result is the button
+// pressed: 1 OK, 2 Cancel, 6 Yes, 7 No.
 #include <QString>
 
 #include <cstddef>

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -338,42 +339,59 @@ TEST_F(MainCommandsTest, EscClosesTheMainWindowBackToTheStartScreenWithoutQuesti
   EXPECT_TRUE(Form1->isVisible());
 }
 
-TEST_F(MainCommandsTest, ClosingWithUnwrittenChangesAsksToWriteThenToSaveWhateverTheAnswers) {
+// Yes or No to the first question: the second comes whatever the answer and
+// whatever the write did. Abbrechen (Esc answers it too) to either, or a save
+// given up in its file dialog, keeps the window open with its notice.
+TEST_F(MainCommandsTest, ClosingWithUnwrittenChangesAsksToWriteThenToSaveAndCancelKeepsTheWindow) {
+  QTemporaryDir dir;
+  const QString saved = dir.filePath(QStringLiteral("beim_schliessen.ps5"));
   struct Case {
     int write;
     int save;
+    bool fileChosen;
+    bool closes;
   };
-  const Case cases[] = {{kavex::IDCANCEL, kavex::IDCANCEL},
-                        {kavex::IDOK, kavex::IDCANCEL},
-                        {kavex::IDCANCEL, kavex::IDOK},
-                        {kavex::IDOK, kavex::IDOK}};
+  const Case cases[] = {{kavex::IDNO, kavex::IDNO, false, true},       {kavex::IDYES, kavex::IDNO, false, true},
+                        {kavex::IDNO, kavex::IDYES, true, true},       {kavex::IDYES, kavex::IDYES, true, true},
+                        {kavex::IDCANCEL, kavex::IDNO, false, false},  {kavex::IDNO, kavex::IDCANCEL, false, false},
+                        {kavex::IDYES, kavex::IDCANCEL, false, false}, {kavex::IDNO, kavex::IDYES, false, false}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.write << "/" << c.save);
+    SCOPED_TRACE(testing::Message() << c.write << "/" << c.save << (c.fileChosen ? " file chosen" : ""));
     AnswerClosingQuestions(c.write, c.save);
+    QFile::remove(saved);
+    Form1->Hide();
     Formstart->Show();
     Form1->Offline = 1;
     kavex::Link().SetFixedComPort(1);  // the write refuses at once: no converter, no curve
     messages.clear();
     fileDialogs.clear();
+    fileAnswers.clear();
+    if (c.fileChosen) fileAnswers = {saved};
     Formstart->MarkModified();
     Formstart->Beenden1->trigger();
 
-    ASSERT_GE(messages.size(), 2u);
+    ASSERT_GE(messages.size(), 1u);
     EXPECT_EQ(messages.front().text, Formstart->MsgWriteChangesNow);
     EXPECT_EQ(messages.front().caption, Formstart->MsgCaptionAttention);
-    EXPECT_EQ(messages.front().flags, kavex::MB_OKCANCEL_EXCL);
-    // The write's own refusal comes between the two questions when OK was given.
+    EXPECT_EQ(messages.front().flags, kavex::MB_YESNOCANCEL_EXCL);
     int saveAt = -1;
     for (std::size_t i = 0; i < messages.size(); ++i)
       if (messages[i].text == Formstart->MsgSaveAsProject) saveAt = int(i);
-    ASSERT_GE(saveAt, 1);
-    EXPECT_EQ(messages[saveAt].caption, Formstart->MsgCaptionAttention);
-    EXPECT_EQ(messages[saveAt].flags, kavex::MB_OKCANCEL_EXCL);
-    EXPECT_EQ(saveAt > 1, c.write == kavex::IDOK);
-    // OK to the save question opens the save dialog of the project files.
-    EXPECT_EQ(!fileDialogs.empty(), c.save == kavex::IDOK);
-    EXPECT_FALSE(Formstart->isVisible());
-    EXPECT_TRUE(Form1->isVisible());
+    if (c.write == kavex::IDCANCEL) {
+      EXPECT_EQ(messages.size(), 1u);
+    } else {
+      ASSERT_GE(saveAt, 1);
+      EXPECT_EQ(messages[saveAt].caption, Formstart->MsgCaptionAttention);
+      EXPECT_EQ(messages[saveAt].flags, kavex::MB_YESNOCANCEL_EXCL);
+      // The write's own refusal comes between the two questions when Yes was given.
+      EXPECT_EQ(saveAt > 1, c.write == kavex::IDYES);
+    }
+    // Yes to the save question opens the save dialog of the project files.
+    EXPECT_EQ(!fileDialogs.empty(), c.save == kavex::IDYES && c.write != kavex::IDCANCEL);
+    EXPECT_EQ(QFileInfo::exists(saved), c.fileChosen);
+    EXPECT_EQ(Formstart->isVisible(), !c.closes);
+    EXPECT_EQ(Form1->isVisible(), c.closes);
+    if (!c.closes) EXPECT_TRUE(NoticeShown());
   }
 }
 

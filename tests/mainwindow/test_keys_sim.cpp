@@ -79,7 +79,7 @@ TEST_F(MainKeysTest, F7AsksOnceAndWritesTheConverterOnce) {
 
 TEST_F(MainKeysTest, EscAsksTheClosingQuestionsOnce) {
   Formstart->MarkModified();
-  messageAnswers = {kavex::IDCANCEL, kavex::IDCANCEL};
+  messageAnswers = {kavex::IDNO, kavex::IDNO};
   PressAndReleaseWhileItRuns(Qt::Key_Escape);
   EXPECT_EQ(MessageTexts(), (QStringList{Formstart->MsgWriteChangesNow, Formstart->MsgSaveAsProject}));
   EXPECT_FALSE(Formstart->isVisible());

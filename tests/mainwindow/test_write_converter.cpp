@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -567,7 +569,7 @@ TEST_F(WriteTest, F9AndProjectOpenOfferTheChangesBeforeReplacingTheImage) {
   const QString saved = dir.filePath(QStringLiteral("gerettet.ps5"));
 
   // F9: the write declined, the project saved; then the read.
-  messageAnswers = {kavex::IDCANCEL, kavex::IDOK};
+  messageAnswers = {kavex::IDNO, kavex::IDYES};
   fileAnswers = {saved};
   QApplication::setActiveWindow(Formstart);
   Formstart->SpinEdit1->setFocus();
@@ -584,12 +586,12 @@ TEST_F(WriteTest, F9AndProjectOpenOfferTheChangesBeforeReplacingTheImage) {
   ASSERT_TRUE(Formstart->Panel8->isHidden());
   for (int b = 0; b < kavex::kBlockCount; ++b) ASSERT_TRUE(SimBlockEqualsImage(b)) << b;
 
-  // Open: an edit written at once (OK, OK to the write's own question), the
+  // Open: an edit written at once (Yes, OK to the write's own question), the
   // save declined; then the project opens.
   kavex::SetFixedText(ParamImage.General.DeviceText, QStringLiteral("Prüfstand 3"));
   Formstart->MarkModified();
   messages.clear();
-  messageAnswers = {kavex::IDOK, kavex::IDOK, kavex::IDOK, kavex::IDCANCEL};
+  messageAnswers = {kavex::IDYES, kavex::IDOK, kavex::IDOK, kavex::IDNO};
   fileAnswers = {saved};
   user::Choose(Formstart->Projektffnen1);
   ASSERT_EQ(MessageTexts(), QStringList({Formstart->MsgWriteChangesNow, Formstart->MsgConfirmWrite,
@@ -599,6 +601,66 @@ TEST_F(WriteTest, F9AndProjectOpenOfferTheChangesBeforeReplacingTheImage) {
       kavex::ReadFixedText(reinterpret_cast<const char*>(device.data()), device.size(), kavex::TextTrim::Trailing),
       QStringLiteral("Prüfstand 3"));
   EXPECT_EQ(std::memcmp(ParamImage.Curves, edited.Curves, sizeof edited.Curves), 0);
+}
+
+// Abbrechen to either question (Esc answers it on the real box), or a save
+// given up in its file dialog, ends F9 and "Projekt öffnen" there: nothing
+// is read or opened, the image, its notice and the screen stay as they were.
+TEST_F(WriteTest, CancelInTheQuestionsBeforeF9AndProjectOpenReadsAndOpensNothing) {
+  sim.setMemory(kavex::sim::demoMemory("0875"));
+  DataPresent = 1;
+  kavex::SetFixedText(ParamImage.General.DeviceText, QStringLiteral("Prüfstand 7"));
+  Formstart->MarkModified();
+  Formstart->ShowData();
+  const TParameterImage edited = ParamImage;
+  const int shownSlot = Formstart->SpinEdit1->value();
+  const QString shownName = Formstart->Panel5->text();
+  const QStringList both{Formstart->MsgWriteChangesNow, Formstart->MsgSaveAsProject};
+  struct Command {
+    const char* name;
+    std::function<void()> run;
+  };
+  const Command commands[] = {
+      {"F9",
+       [] {
+         QApplication::setActiveWindow(Formstart);
+         Formstart->SpinEdit1->setFocus();
+         ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::focusWidget() == Formstart->SpinEdit1; }, 5000));
+         QTest::keyClick(Formstart->SpinEdit1, Qt::Key_F9);
+       }},
+      {"Projekt öffnen", [] { user::Choose(Formstart->Projektffnen1); }},
+  };
+  struct Answers {
+    std::deque<int> boxes;
+    QStringList asked;
+    int saveDialogs;
+  };
+  const Answers answers[] = {
+      {{kavex::IDCANCEL}, {Formstart->MsgWriteChangesNow}, 0},
+      {{kavex::IDNO, kavex::IDCANCEL}, both, 0},
+      {{kavex::IDNO, kavex::IDYES}, both, 1},  // the save dialog cancelled
+  };
+  for (const Command& command : commands) {
+    for (const Answers& a : answers) {
+      SCOPED_TRACE(testing::Message() << command.name << ", answers " << a.boxes.size() << "/" << a.saveDialogs);
+      messages.clear();
+      fileDialogs.clear();
+      messageAnswers = a.boxes;
+      fileAnswers = {std::nullopt, QStringLiteral("/nonexistent/not-to-be-opened.ps5")};
+      command.run();
+      Pump(300);
+      EXPECT_EQ(MessageTexts(), a.asked);
+      ASSERT_EQ(fileDialogs.size(), std::size_t(a.saveDialogs));
+      if (a.saveDialogs) EXPECT_TRUE(fileDialogs[0].save);
+      EXPECT_TRUE(sim.requestLog().empty());
+      EXPECT_EQ(std::memcmp(&ParamImage, &edited, sizeof edited), 0);
+      EXPECT_EQ(Formstart->Modified, 1);
+      EXPECT_FALSE(Formstart->Panel8->isHidden());
+      EXPECT_EQ(Formstart->SpinEdit1->value(), shownSlot);
+      EXPECT_EQ(Formstart->Panel5->text(), shownName);
+      EXPECT_TRUE(ButtonsEnabled());
+    }
+  }
 }
 
 }  // namespace

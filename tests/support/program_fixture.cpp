@@ -23,7 +23,8 @@ void ProgramTest::SetUp() {
   qputenv("KAVEX_PORTS", "/nonexistent/kavex-port");
   kavex::SetMessageBoxHandler([this](const QString& text, const QString& caption, int flags) {
     if (messageBoxRunsEvents) QCoreApplication::processEvents();
-    int answer = (flags & 0x0F) == 4 ? kavex::IDYES : kavex::IDOK;
+    const int buttons = flags & 0x0F;
+    int answer = buttons == kavex::MB_YESNO || buttons == kavex::MB_YESNOCANCEL ? kavex::IDYES : kavex::IDOK;
     if (!messageAnswers.empty()) {
       answer = messageAnswers.front();
       messageAnswers.pop_front();

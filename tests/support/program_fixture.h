@@ -29,7 +29,7 @@ class ProgramTest : public ::testing::Test {
   void TearDown() override;
 
   // Message boxes: every call is recorded; answers are taken from the queue
-  // (front first), else OK (or Yes for a Yes/No box).
+  // (front first), else OK (or Yes for a Yes/No or Yes/No/Cancel box).
   std::vector<kavex::MessageBoxCall> messages;
   std::deque<int> messageAnswers;
   // Runs at every message box, after it was recorded (what else a test
