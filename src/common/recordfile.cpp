@@ -1,9 +1,11 @@
 #include "common/recordfile.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <cstring>
 
@@ -67,7 +69,59 @@ bool WriteAll(QIODevice& device, QByteArrayView bytes) {
   return true;
 }
 
-RecordWriteStatus WriteRecord(const QString& path, std::span<const std::uint8_t> record, QString* error) {
+QString FolderRefusesNewFile(const QString& path) {
+  const QFileInfo info(path);
+  const QString folder = info.absolutePath();
+  if (!QFileInfo(folder).isDir()) return QString();
+  QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".kavex-probe-XXXXXX")));
+  if (probe.open()) return QString();
+  const QString reason = LocalReason(probe.errorString());
+  const QString shown = QDir::toNativeSeparators(folder);
+  if (info.exists())
+    return OwnText(
+               "im Ordner %1 kann keine Datei angelegt werden (%2), gespeichert wird über eine neue Datei "
+               "daneben; die alte Datei bleibt, wie sie war. Bitte in einem anderen Ordner speichern",
+               "no file can be made in the folder %1 (%2), a save writes a new file beside the old one; the old "
+               "file is kept as it was. Please save into another folder")
+        .arg(shown, reason);
+  return OwnText(
+             "im Ordner %1 kann keine Datei angelegt werden (%2); nichts wurde gespeichert. Bitte in einem "
+             "anderen Ordner speichern",
+             "no file can be made in the folder %1 (%2); nothing was saved. Please save into another folder")
+      .arg(shown, reason);
+}
+
+namespace {
+
+// Copies the bytes of the file at `path` from `from` on to `to`. True when
+// there is no such file, or it is no longer than `from`.
+bool CopyTail(const QString& path, qint64 from, QIODevice& to, QString* error) {
+  const QFileInfo info(path);
+  if (!info.exists() || info.size() <= from) return true;
+  QFile old(path);
+  if (!old.open(QIODevice::ReadOnly) || !old.seek(from)) {
+    if (error) *error = LocalReason(old.errorString());
+    return false;
+  }
+  constexpr qint64 kChunk = 64 * 1024;
+  for (;;) {
+    const QByteArray chunk = old.read(kChunk);
+    if (chunk.isEmpty()) {
+      if (old.error() == QFileDevice::NoError) return true;
+      if (error) *error = LocalReason(old.errorString());
+      return false;
+    }
+    if (!WriteAll(to, chunk)) {
+      if (error) *error = LocalReason(to.errorString());
+      return false;
+    }
+  }
+}
+
+}  // namespace
+
+RecordWriteStatus WriteRecord(const QString& path, std::span<const std::uint8_t> record, QString* error,
+                              ExistingTail tail) {
   QSaveFile file(path);
   auto fail = [&](RecordWriteStatus status) {
     if (error) *error = LocalReason(file.errorString());
@@ -77,9 +131,23 @@ RecordWriteStatus WriteRecord(const QString& path, std::span<const std::uint8_t>
   // Unbuffered, so that a failing write (a full disk) shows in write()
   // itself: QSaveFile's commit does not notice when flushing its buffer
   // fails, and would put a cut file in place of the old one.
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return fail(RecordWriteStatus::CreateFailed);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    fail(RecordWriteStatus::CreateFailed);
+    // The file itself may well be writable: say it is the folder.
+    const QString folder = FolderRefusesNewFile(path);
+    if (error && !folder.isEmpty()) *error = folder;
+    return RecordWriteStatus::CreateFailed;
+  }
   if (!WriteAll(file, QByteArrayView(record.data(), static_cast<qsizetype>(record.size()))))
     return fail(RecordWriteStatus::WriteFailed);
+  if (tail == ExistingTail::Kept) {
+    QString reason;
+    if (!CopyTail(path, static_cast<qint64>(record.size()), file, &reason)) {
+      file.cancelWriting();
+      if (error) *error = reason;
+      return RecordWriteStatus::WriteFailed;
+    }
+  }
   if (!file.commit()) {
     if (error) *error = LocalReason(file.errorString());
     return RecordWriteStatus::WriteFailed;
@@ -87,8 +155,8 @@ RecordWriteStatus WriteRecord(const QString& path, std::span<const std::uint8_t>
   return RecordWriteStatus::Ok;
 }
 
-bool WriteRecordFile(const QString& path, std::span<const std::uint8_t> record, QString* error) {
-  return WriteRecord(path, record, error) == RecordWriteStatus::Ok;
+bool WriteRecordFile(const QString& path, std::span<const std::uint8_t> record, QString* error, ExistingTail tail) {
+  return WriteRecord(path, record, error, tail) == RecordWriteStatus::Ok;
 }
 
 }  // namespace kavex

@@ -7,7 +7,9 @@
 // is opened for reading only; its permissions are never changed.
 //
 // Writing goes through a QSaveFile, so a failed write (also one that fails
-// half way, as on a full disk) leaves the previous file as it was.
+// half way, as on a full disk) leaves the previous file as it was. A record
+// that is the head of a longer file is written with the old file's tail
+// copied behind it into the new file, before that takes the old one's place.
 #include <QByteArrayView>
 #include <QIODevice>
 #include <QString>
@@ -52,10 +54,24 @@ enum class RecordWriteStatus {
 // disk, a file size limit). False when not all could be written.
 bool WriteAll(QIODevice& device, QByteArrayView bytes);
 
-// Writes `record` as the whole file. On failure the old file stays as it
-// was and `error` says why.
-RecordWriteStatus WriteRecord(const QString& path, std::span<const std::uint8_t> record, QString* error = nullptr);
+// What becomes of the bytes of an existing file beyond the record.
+enum class ExistingTail {
+  Dropped,  // the record is the whole file
+  Kept,     // the record replaces the file's first bytes; the rest stays
+};
+
+// Writes `record` as the whole file, or as its head with the old file's
+// bytes beyond the record kept. On failure the old file stays as it was and
+// `error` says why; a folder the new file cannot be made in is named.
+RecordWriteStatus WriteRecord(const QString& path, std::span<const std::uint8_t> record, QString* error = nullptr,
+                              ExistingTail tail = ExistingTail::Dropped);
 // The same, true when it succeeded.
-bool WriteRecordFile(const QString& path, std::span<const std::uint8_t> record, QString* error = nullptr);
+bool WriteRecordFile(const QString& path, std::span<const std::uint8_t> record, QString* error = nullptr,
+                     ExistingTail tail = ExistingTail::Dropped);
+
+// Why nothing can be saved at `path` when the folder it lies in takes no
+// new file (a save writes the new file beside the old one): the folder
+// named, and what became of the file. Empty when the folder takes one.
+QString FolderRefusesNewFile(const QString& path);
 
 }  // namespace kavex

@@ -133,7 +133,9 @@ LoadError FromBytes(QByteArrayView bytes, TVariableSetRecord& record) {
 }
 
 bool Save(const QString& path, const TVariableSetRecord& record, QString* error) {
-  return WriteRecordFile(path, std::span(reinterpret_cast<const std::uint8_t*>(&record), kRecordSize), error);
+  // The record is the file's head: a longer file keeps the bytes behind it.
+  return WriteRecordFile(path, std::span(reinterpret_cast<const std::uint8_t*>(&record), kRecordSize), error,
+                         ExistingTail::Kept);
 }
 
 QString DefaultFileFor(const QString& typeCode, bool newerMap) {

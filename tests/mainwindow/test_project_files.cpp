@@ -17,6 +17,7 @@
 #include "link/converterlink.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
+#include "support/core/ordinary_file_user.h"
 #include "support/file_messages.h"
 #include "support/program_fixture.h"
 #include "support/user_input.h"
@@ -376,29 +377,57 @@ TEST_F(ProjectTest, FailedSaveAsksAndNoChoosesAgain) {
   EXPECT_EQ(ImageAsBytes(ParamImage), ImageAsBytes(reset));
 }
 
-// The folder exists but this user may not write into it: the retry question
-// names the file and says why.
-TEST_F(ProjectTest, SavingIntoAFolderWithoutWritePermissionNamesTheFileAndTheReason) {
+// The folder exists but this user may not write into it, a file in it may
+// be writable: the retry question names the file and the folder, and says
+// what became of the file; an old file stays as it was.
+TEST_F(ProjectTest, SavingIntoAFolderWithoutWritePermissionNamesTheFileAndTheFolder) {
   const QString folder = Path(QStringLiteral("locked"));
   ASSERT_TRUE(QDir().mkpath(folder));
-  ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-  const QString path = folder + QStringLiteral("/project.ps5");
-  QFile probe(folder + QStringLiteral("/probe"));
-  if (probe.open(QIODevice::WriteOnly)) {
-    probe.remove();
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    GTEST_SKIP() << "this user writes into any folder (root)";
+  const auto readable = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                        QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+  const auto writable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                        QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+  ASSERT_TRUE(QFile::setPermissions(dir.path(), readable | QFileDevice::WriteOwner));
+  const QString keep = folder + QStringLiteral("/keep.ps5");
+  const QByteArray old = ImageAsBytes(SampleImage(5));
+  WriteRaw(keep, old);
+  ASSERT_TRUE(QFile::setPermissions(keep, writable));
+  ASSERT_TRUE(QFile::setPermissions(folder, readable));
+  const QString shownFolder = QDir::toNativeSeparators(folder);
+  struct Case {
+    QString path;
+    QString reason;
+  };
+  const Case cases[] = {
+      {keep, QStringLiteral("im Ordner %1 kann keine Datei angelegt werden (Zugriff verweigert), gespeichert wird über "
+                            "eine neue Datei daneben; die alte Datei bleibt, wie sie war. Bitte in einem anderen "
+                            "Ordner speichern")
+                 .arg(shownFolder)},
+      {folder + QStringLiteral("/project.ps5"),
+       QStringLiteral("im Ordner %1 kann keine Datei angelegt werden (Zugriff verweigert); nichts wurde gespeichert. "
+                      "Bitte in einem anderen Ordner speichern")
+           .arg(shownFolder)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    ParamImage = SampleImage();
+    messages.clear();
+    messageAnswers.push_back(kavex::IDYES);  // quit
+    fileAnswers.push_back(c.path);
+    {
+      const OrdinaryFileUser ordinary;
+      if (!ordinary.PermissionsBite()) {
+        QFile::setPermissions(folder, readable | QFileDevice::WriteOwner);
+        GTEST_SKIP() << "this user writes into any folder";
+      }
+      user::Choose(Formstart->Projektspeichern1);
+    }
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, FileMessageText(Formstart->MsgFileCreateRetry, c.path, c.reason));
   }
-  const QString denied = probe.errorString();  // what the system says, in the program's language
-  ParamImage = SampleImage();
-  messageAnswers.push_back(kavex::IDYES);  // quit
-  fileAnswers.push_back(path);
-  user::Choose(Formstart->Projektspeichern1);
-  QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].text,
-            FileMessageText(Formstart->MsgFileCreateRetry, path, denied));
-  EXPECT_FALSE(QFile::exists(path));
+  QFile::setPermissions(folder, readable | QFileDevice::WriteOwner);
+  EXPECT_EQ(ReadRaw(keep), old);
+  EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/project.ps5")));
 }
 
 TEST_F(ProjectTest, LongPathFillsBothTextsAndNothingBeyond) {

@@ -467,12 +467,15 @@ TEST_F(ConsoleTest, FileMenuLoadsAndSavesSets) {
   WriteSet(QStringLiteral("default0875.van"), Set0875());
   Open(Form7);
   Tick(Form7);
-  // Save: exactly the set, also over a longer file.
+  // Save over a longer file: the set is its first 480 bytes, and the bytes
+  // behind them stay as they were.
   const QString target = dir.filePath(QStringLiteral("Debug/long.van"));
+  QByteArray longFile(1000, '\0');
+  for (int i = 0; i < longFile.size(); ++i) longFile[i] = char(i * 7 + 3);
   {
     QFile f(target);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(1000, 'z'));
+    ASSERT_EQ(f.write(longFile), longFile.size());
   }
   Form7->Rows[3].name->setText(QStringLiteral("Neu"));
   Form7->Rows[3].page->setText(QStringLiteral("9"));
@@ -484,8 +487,10 @@ TEST_F(ConsoleTest, FileMenuLoadsAndSavesSets) {
   QFile saved(target);
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
   const QByteArray bytes = saved.readAll();
-  EXPECT_EQ(bytes.size(), 480);
+  ASSERT_EQ(bytes.size(), 1000);
   EXPECT_EQ(bytes.mid(180, 4), QByteArray("Neu\0", 4));
+  EXPECT_NE(bytes.left(480), longFile.left(480));
+  EXPECT_EQ(bytes.mid(480), longFile.mid(480));
 
   // A short file: the message, nothing changed, the poll goes on.
   const QString shortFile = dir.filePath(QStringLiteral("short.van"));

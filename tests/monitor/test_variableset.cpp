@@ -127,14 +127,14 @@ TEST(VariableSet, FilesByLength) {
   for (const VariableAddress& a : ParseAddresses(TextsOf(r))) EXPECT_EQ(a.Page, 0);
 }
 
-TEST(VariableSet, SaveOverALongerFileLeavesOnlyTheSet) {
+TEST(VariableSet, SaveOverALongerFileKeepsTheBytesBehindTheSet) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("old.van"));
-  WriteBytes(path, QByteArray(1000, '\x55'));
+  WriteBytes(path, QByteArray(480, '\x55') + QByteArray(520, '\x66'));
   TVariableSetRecord r{};
   StoreTexts(r, Sample());
   ASSERT_TRUE(Save(path, r));
-  EXPECT_EQ(FileBytes(path), QByteArray(reinterpret_cast<const char*>(&r), 480));
+  EXPECT_EQ(FileBytes(path), QByteArray(reinterpret_cast<const char*>(&r), 480) + QByteArray(520, '\x66'));
   // A folder that does not exist: refused, says why.
   QString error;
   EXPECT_FALSE(Save(dir.filePath(QStringLiteral("no/such/set.van")), r, &error));

@@ -1,0 +1,35 @@
+#pragma once
+// While it lives, this thread meets the file system as an ordinary user, so
+// that a folder without write permission refuses a new file as it does for
+// any user. For root, whom no permission stops, the thread's file-system
+// user and group become those of "nobody" (the rest of the process keeps
+// its own); for any other user nothing changes. A test that builds its
+// fixture as root makes what the ordinary user has to reach readable by all.
+#include <sys/fsuid.h>
+#include <unistd.h>
+
+class OrdinaryFileUser {
+ public:
+  static constexpr uid_t kNobody = 65534;
+
+  OrdinaryFileUser() {
+    if (::geteuid() != 0) return;
+    ::setfsgid(kNobody);
+    ::setfsuid(kNobody);
+    // An id that cannot be taken changes nothing and answers the one in use.
+    switched_ = ::setfsuid(static_cast<uid_t>(-1)) == static_cast<int>(kNobody);
+  }
+  ~OrdinaryFileUser() {
+    if (::geteuid() != 0) return;
+    ::setfsuid(0);
+    ::setfsgid(0);
+  }
+  OrdinaryFileUser(const OrdinaryFileUser&) = delete;
+  OrdinaryFileUser& operator=(const OrdinaryFileUser&) = delete;
+
+  // Whether permissions are checked now: not root, or root acting as nobody.
+  bool PermissionsBite() const { return ::geteuid() != 0 || switched_; }
+
+ private:
+  bool switched_ = false;
+};
