@@ -6,7 +6,15 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+
 #include <cerrno>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "common/filemessage.h"
 
@@ -88,10 +96,33 @@ QString UserDataFolder() {
 }
 
 QString TemporaryDataFolder() {
-  QString user = qEnvironmentVariable("USER");
-  if (user.isEmpty()) user = qEnvironmentVariable("USERNAME");
+#ifdef Q_OS_UNIX
+  // The temporary folder is shared by every user of the machine: the
+  // stand-in carries the user's number, which no other user has.
+  return QDir(QDir::tempPath()).filePath(QStringLiteral("kavex-%1").arg(::getuid()));
+#else
+  QString user = qEnvironmentVariable("USERNAME");
+  if (user.isEmpty()) user = qEnvironmentVariable("USER");
   if (user.isEmpty()) user = QStringLiteral("user");
   return QDir(QDir::tempPath()).filePath(QStringLiteral("kavex-") + user);
+#endif
+}
+
+QString WhyFolderIsNotPrivate(const QString& folder) {
+#ifdef Q_OS_UNIX
+  struct stat st {};
+  if (::lstat(QFile::encodeName(folder).constData(), &st) != 0) return QString();
+  if (S_ISLNK(st.st_mode)) return OwnText("er ist eine Verknüpfung", "it is a link");
+  if (!S_ISDIR(st.st_mode)) return OwnText("er ist kein Ordner", "it is not a folder");
+  if (st.st_uid != ::getuid())
+    return OwnText("er gehört einem anderen Benutzer (Nummer %1)", "it belongs to another user (number %1)")
+        .arg(st.st_uid);
+  if (st.st_mode & (S_IWGRP | S_IWOTH))
+    return OwnText("andere Benutzer dürfen in ihn schreiben", "other users may write into it");
+#else
+  Q_UNUSED(folder);
+#endif
+  return QString();
 }
 
 QString WhyFolderCannotBeMade(const QString& folder) {
@@ -119,33 +150,92 @@ QString WhyFolderCannotBeMade(const QString& folder) {
 
 namespace {
 
+// Why no file can be made in `folder`, as the system says; empty when one can.
+QString WhyNoFileCanBeMade(const QString& folder) {
+  QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".kavex-probe-XXXXXX")));
+  return probe.open() ? QString() : LocalReason(probe.errorString());
+}
+
 // Makes `folder` the program folder: its sub-folders, the shipped files.
-// False when the folder itself cannot be made.
-bool FillProgramFolder(const QString& folder, const QString& shippedRoot, ProgramFolderSetup& setup) {
-  if (folder.isEmpty() || !QDir().mkpath(folder) || !QFileInfo(folder).isDir()) return false;
-  setup.folder = QDir::cleanPath(QDir(folder).absolutePath());
-  const QDir user(setup.folder);
+// False when the folder itself cannot be made, or nothing can be written
+// into it or into one of its sub-folders; `why` then says why.
+bool FillProgramFolder(const QString& folder, const QString& shippedRoot, ProgramFolderSetup& setup,
+                       QString* why = nullptr) {
+  if (folder.isEmpty() || !QDir().mkpath(folder) || !QFileInfo(folder).isDir()) {
+    if (why) *why = WhyFolderCannotBeMade(folder);
+    return false;
+  }
+  const QString clean = QDir::cleanPath(QDir(folder).absolutePath());
+  const QDir user(clean);
+  QStringList problems;
   for (const QString& name : kProgramSubfolders) {
-    if (!user.mkpath(name) || !QFileInfo(user.filePath(name)).isDir()) {
-      setup.problems << OwnText("Der Ordner %1 kann nicht angelegt werden: %2", "cannot make the folder %1: %2")
-                            .arg(QDir::toNativeSeparators(user.filePath(name)),
-                                 WhyFolderCannotBeMade(user.filePath(name)));
+    const QString sub = user.filePath(name);
+    const QFileInfo info(sub);
+    if (info.exists() && !info.isDir()) {
+      // A file in the way of one sub-folder: the others are used.
+      problems << OwnText("Der Ordner %1 kann nicht angelegt werden: %2", "cannot make the folder %1: %2")
+                      .arg(QDir::toNativeSeparators(sub), WhyFolderCannotBeMade(sub));
       continue;
     }
+    // A folder the user may not write into (a read-only data folder) is no
+    // place for the user's files.
+    if (!user.mkpath(name) || !QFileInfo(sub).isDir()) {
+      if (why) *why = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(sub), WhyFolderCannotBeMade(sub));
+      return false;
+    }
+    const QString unwritable = WhyNoFileCanBeMade(sub);
+    if (!unwritable.isEmpty()) {
+      if (why) *why = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(sub), unwritable);
+      return false;
+    }
     const QDir shipped(QDir(shippedRoot).filePath(name));
-    if (!shippedRoot.isEmpty() && shipped.exists()) CopyMissingFiles(shipped, QDir(user.filePath(name)), setup.problems);
+    if (!shippedRoot.isEmpty() && shipped.exists()) CopyMissingFiles(shipped, QDir(sub), problems);
   }
+  setup.folder = clean;
+  setup.problems << problems;
   return true;
+}
+
+// The stand-in folder, made for this user alone: a folder of its name that
+// is a link, belongs to another user or that others may write into is not
+// used (it may hold files planted there); a new folder of the user's own,
+// with a name no one could guess, takes its place. Empty when none can be
+// made.
+QString PrivateStandIn(const QString& standIn, ProgramFolderSetup& setup) {
+  if (standIn.isEmpty()) return standIn;
+  QDir().mkpath(QFileInfo(standIn).absolutePath());
+#ifdef Q_OS_UNIX
+  // A folder made here and now is the user's own; one that was there is
+  // looked at first.
+  const bool made = ::mkdir(QFile::encodeName(standIn).constData(), 0700) == 0;
+  if (!made && errno != EEXIST) return standIn;
+  const QString notPrivate = made ? QString() : WhyFolderIsNotPrivate(standIn);
+  if (notPrivate.isEmpty()) {
+    QFile::setPermissions(standIn, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return standIn;
+  }
+  setup.problems << OwnText("Der Ordner %1 wird nicht benutzt: %2.", "The folder %1 is not used: %2.")
+                        .arg(QDir::toNativeSeparators(standIn), notPrivate);
+  QTemporaryDir fresh(standIn + QStringLiteral("-XXXXXX"));  // made with mode 700
+  if (!fresh.isValid()) return QString();
+  fresh.setAutoRemove(false);
+  return fresh.path();
+#else
+  return standIn;
+#endif
 }
 
 }  // namespace
 
 ProgramFolderSetup PrepareProgramFolder(const QString& userFolder, const QString& shippedRoot, const QString& standIn) {
   ProgramFolderSetup setup;
-  if (FillProgramFolder(userFolder, shippedRoot, setup)) return setup;
+  QString why;
+  if (FillProgramFolder(userFolder, shippedRoot, setup, &why)) return setup;
   setup.unusable = userFolder;
-  setup.reason = WhyFolderCannotBeMade(userFolder);
-  if (FillProgramFolder(standIn, shippedRoot, setup)) return setup;
+  setup.unwritable = QFileInfo(userFolder).isDir();
+  setup.reason = why;
+  const QString privateStandIn = PrivateStandIn(standIn, setup);
+  if (FillProgramFolder(privateStandIn, shippedRoot, setup)) return setup;
   setup.noStandIn = true;
   setup.folder = shippedRoot;
   return setup;

@@ -15,8 +15,9 @@
 // data folder, never into the build or installation: the program folder
 // (TForm1.ProgramDir) is that data folder. At every start its sub-folders are
 // made and each shipped file it does not hold yet is copied in; a file the
-// user changed there is kept. When the data folder cannot be made, a
-// temporary folder stands in for it, and the start screen says so.
+// user changed there is kept. When the data folder cannot be made or
+// written into, a temporary folder of the user's own stands in for it, and
+// the start screen says so.
 #include <QString>
 #include <QStringList>
 
@@ -48,24 +49,34 @@ QString ShippedFolder(const QString& name);
 QString UserDataFolder();
 
 // The folder that stands in for the user's data folder when that cannot be
-// made: "kavex-<user>" in the system's temporary folder.
+// made: "kavex-<user number>" in the system's temporary folder (on Windows,
+// whose temporary folder is the user's own, "kavex-<user>").
 QString TemporaryDataFolder();
+
+// Why a folder of that name may not serve as this user's stand-in: it is a
+// link or no folder, belongs to another user, or others may write into it.
+// Empty when it may, or does not exist.
+QString WhyFolderIsNotPrivate(const QString& folder);
 
 struct ProgramFolderSetup {
   QString folder;        // the program folder to use
   QStringList problems;  // what could not be made or copied, one line each
-  // The user's data folder when it could not be made (empty when it was),
-  // and why.
+  // The user's data folder when it could not be made or written into
+  // (empty when it was), and why.
   QString unusable;
   QString reason;
+  // The data folder is there, but the user may not write into it.
+  bool unwritable = false;
   // The stand-in could not be made either: the program folder is the
   // shipped one, read from only.
   bool noStandIn = false;
 };
 // Makes userFolder the program folder: creates it with kProgramSubfolders and
 // copies into each the shipped files (from shippedRoot) it does not hold yet,
-// writable by the user. When userFolder cannot be made, standIn is made the
-// program folder the same way: the program never writes into the
+// writable by the user. When userFolder cannot be made, or the user cannot
+// write into it, standIn is made the program folder the same way, private
+// to the user (mode 700; one of that name that is not the user's alone is
+// not used, a new one beside it is): the program never writes into the
 // installation or the build. Only when that fails too is the program
 // folder shippedRoot, for reading.
 ProgramFolderSetup PrepareProgramFolder(const QString& userFolder, const QString& shippedRoot,

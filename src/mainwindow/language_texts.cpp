@@ -146,9 +146,14 @@ QString ProgramFolderText(const kavex::ProgramFolderSetup& setup, int language) 
   if (!setup.unusable.isEmpty()) {
     const QString unusable = QDir::toNativeSeparators(setup.unusable);
     const QString folder = QDir::toNativeSeparators(setup.folder);
-    lines << (en ? QStringLiteral("The data folder %1 cannot be made: %2.")
-                 : QStringLiteral("Der Datenordner %1 kann nicht angelegt werden: %2."))
-                 .arg(unusable, setup.reason);
+    if (setup.unwritable)
+      lines << (en ? QStringLiteral("Nothing can be saved in the data folder %1: %2.")
+                   : QStringLiteral("Im Datenordner %1 kann nichts gespeichert werden: %2."))
+                   .arg(unusable, setup.reason);
+    else
+      lines << (en ? QStringLiteral("The data folder %1 cannot be made: %2.")
+                   : QStringLiteral("Der Datenordner %1 kann nicht angelegt werden: %2."))
+                   .arg(unusable, setup.reason);
     if (!setup.noStandIn)
       lines << (en ? QStringLiteral(
                          "Projects, variable sets, curves and backups are kept in %1 for now, a temporary folder "
@@ -163,9 +168,14 @@ QString ProgramFolderText(const kavex::ProgramFolderSetup& setup, int language) 
                    : QStringLiteral("Auch ein vorläufiger Ordner kann nicht angelegt werden: das Programm liest seine "
                                     "Dateien aus %1 und speichert nur, wo Sie beim Speichern einen Ordner wählen."))
                    .arg(folder);
-    lines << (en ? QStringLiteral("Please let the data folder be made, or name another one with KAVEX_DATA_DIR.")
-                 : QStringLiteral(
-                       "Bitte den Datenordner anlegbar machen oder mit KAVEX_DATA_DIR einen anderen nennen."));
+    if (setup.unwritable)
+      lines << (en ? QStringLiteral("Please make the data folder writable, or name another one with KAVEX_DATA_DIR.")
+                   : QStringLiteral("Bitte den Datenordner beschreibbar machen oder mit KAVEX_DATA_DIR einen anderen "
+                                    "nennen."));
+    else
+      lines << (en ? QStringLiteral("Please let the data folder be made, or name another one with KAVEX_DATA_DIR.")
+                   : QStringLiteral(
+                         "Bitte den Datenordner anlegbar machen oder mit KAVEX_DATA_DIR einen anderen nennen."));
   }
   lines << setup.problems;
   return lines.join(QLatin1Char('\n'));

@@ -10,7 +10,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <iostream>
+
+#include <unistd.h>
+
 #include "common/programfolders.h"
+#include "support/core/ordinary_file_user.h"
 
 namespace {
 namespace programfolders_test {
@@ -111,14 +117,20 @@ TEST(ProgramFolders, TheProgramFolderIsFilledFromTheShippedFoldersAndKeepsTheUse
   EXPECT_EQ(ReadFile(user + "/Debug/default0918.van"), QByteArray(480, '\x04'));
 }
 
+// The shipped tree below `dir`, and a file where the user's data folder
+// (data/kavex) should be.
+void MakeShippedTreeAndBlockTheDataFolder(const QTemporaryDir& dir) {
+  ASSERT_TRUE(dir.isValid());
+  MakeShippedTree(dir.filePath("shipped"));
+  ASSERT_TRUE(WriteFile(dir.filePath("data"), "not a folder"));
+}
+
 TEST(ProgramFolders, ADataFolderThatCannotBeMadeIsNamedWithItsReasonAndAStandInTakesItsPlace) {
   QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const QString shipped = dir.filePath("shipped");
-  MakeShippedTree(shipped);
   // A file where the user's data folder should be: a stand-in folder is
   // made and filled instead, never the shipped folders written into.
-  ASSERT_TRUE(WriteFile(dir.filePath("data"), "not a folder"));
+  ASSERT_NO_FATAL_FAILURE(MakeShippedTreeAndBlockTheDataFolder(dir));
+  const QString shipped = dir.filePath("shipped");
   const QString standIn = dir.filePath("tmp/kavex-user");
   const kavex::ProgramFolderSetup setup = kavex::PrepareProgramFolder(dir.filePath("data/kavex"), shipped, standIn);
   EXPECT_EQ(setup.folder, standIn);
@@ -142,6 +154,125 @@ TEST(ProgramFolders, ADataFolderThatCannotBeMadeIsNamedWithItsReasonAndAStandInT
   EXPECT_TRUE(partly.problems[0].contains("Projectfiles"));
   EXPECT_TRUE(partly.problems[0].endsWith("ist eine Datei, kein Ordner")) << partly.problems[0].toStdString();
   EXPECT_TRUE(QFileInfo(user + "/Debug/default0875.van").isFile());
+}
+
+TEST(ProgramFolders, TheStandInCarriesTheUsersNumber) {
+  EXPECT_EQ(kavex::TemporaryDataFolder(), QDir(QDir::tempPath()).filePath(QStringLiteral("kavex-%1").arg(getuid())));
+}
+
+// A folder of the stand-in's name that is not the user's alone (made in
+// advance by another user, writable by others, a link) is not used: a new
+// private folder beside it is, and the start names both. One of the user's
+// own is used, made private.
+TEST(ProgramFolders, AStandInThatIsNotTheUsersAloneIsNotUsed) {
+  QTemporaryDir dir;
+  ASSERT_NO_FATAL_FAILURE(MakeShippedTreeAndBlockTheDataFolder(dir));
+  const QString shipped = dir.filePath("shipped");
+  const QString userFolder = dir.filePath("data/kavex");
+  const auto everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+  const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+  struct Case {
+    const char* name;
+    std::function<bool(const QString&)> make;  // false: cannot be made by this user
+    QString why;                               // empty: used
+  };
+  const Case cases[] = {
+      {"another user's, writable by all",
+       [&](const QString& f) {
+         return QDir().mkpath(f) && QFile::setPermissions(f, everyone) &&
+                chown(QFile::encodeName(f), 12345, 12345) == 0;
+       },
+       QStringLiteral("er gehört einem anderen Benutzer (Nummer 12345)")},
+      {"the user's own, writable by others",
+       [&](const QString& f) { return QDir().mkpath(f) && QFile::setPermissions(f, everyone); },
+       QStringLiteral("andere Benutzer dürfen in ihn schreiben")},
+      {"a link to a folder of the user's own",
+       [&](const QString& f) { return QDir().mkpath(f + "-target") && QFile::link(f + "-target", f); },
+       QStringLiteral("er ist eine Verknüpfung")},
+      {"the user's own, readable by others", [&](const QString& f) { return QDir().mkpath(f); }, QString()},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString standIn = dir.filePath(QStringLiteral("tmp%1/kavex-%2").arg(++n).arg(getuid()));
+    if (!c.make(standIn)) {
+      std::cout << "skipped (this user cannot make it): " << c.name << "\n";
+      continue;
+    }
+    const QStringList before = QDir(standIn).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const kavex::ProgramFolderSetup setup = kavex::PrepareProgramFolder(userFolder, shipped, standIn);
+    EXPECT_FALSE(setup.noStandIn);
+    const QFileInfo used(setup.folder);
+    EXPECT_EQ(used.ownerId(), getuid());
+    EXPECT_EQ(used.permissions() &
+                  ~QFileDevice::Permissions(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+              ownerOnly);
+    EXPECT_TRUE(QFileInfo(setup.folder + "/Debug/default0875.van").isFile());
+    if (c.why.isEmpty()) {
+      EXPECT_EQ(setup.folder, standIn);
+      EXPECT_TRUE(setup.problems.isEmpty()) << setup.problems.join('\n').toStdString();
+      continue;
+    }
+    EXPECT_NE(setup.folder, standIn);
+    EXPECT_TRUE(setup.folder.startsWith(standIn + "-")) << setup.folder.toStdString();
+    EXPECT_EQ(
+        setup.problems,
+        QStringList{
+            QStringLiteral("Der Ordner %1 wird nicht benutzt: %2.").arg(QDir::toNativeSeparators(standIn), c.why)});
+    // Nothing went into the refused folder.
+    EXPECT_EQ(QDir(standIn).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+  }
+}
+
+// A data folder that is there but takes no file (read-only): the folder and
+// the reason are named, and the stand-in takes its place.
+TEST(ProgramFolders, ADataFolderThatTakesNoFileIsNamedAndAStandInTakesItsPlace) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const auto readable = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                        QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+  const auto all = readable | QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+  ASSERT_TRUE(QFile::setPermissions(dir.path(), readable | QFileDevice::WriteOwner));
+  const QString shipped = dir.filePath("shipped");
+  MakeShippedTree(shipped);
+  const QString tmp = dir.filePath("tmp");
+  ASSERT_TRUE(QDir().mkpath(tmp));
+  ASSERT_TRUE(QFile::setPermissions(tmp, all));
+  struct Case {
+    const char* name;
+    QString locked;  // the folder made read-only, below the data folder
+    QString reasonFolder;
+  };
+  const QString data = dir.filePath("data/kavex");
+  const Case cases[] = {
+      {"an empty read-only data folder", data, data + "/Debug"},
+      {"a read-only sub-folder", data + "/Diagrams", data + "/Diagrams"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(dir.filePath("data")).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(c.locked));
+    for (QString f = c.locked; f.startsWith(dir.filePath("data")); f = QFileInfo(f).path())
+      ASSERT_TRUE(QFile::setPermissions(f, all));
+    ASSERT_TRUE(QFile::setPermissions(c.locked, readable));
+    const QString standIn = QDir(tmp).filePath(QStringLiteral("kavex-%1").arg(++n));
+    kavex::ProgramFolderSetup setup;
+    {
+      const OrdinaryFileUser ordinary;
+      if (!ordinary.PermissionsBite()) GTEST_SKIP() << "this user writes into any folder";
+      setup = kavex::PrepareProgramFolder(data, shipped, standIn);
+    }
+    EXPECT_EQ(setup.unusable, data);
+    EXPECT_TRUE(setup.unwritable);
+    EXPECT_EQ(setup.reason, QDir::toNativeSeparators(c.reasonFolder) + QStringLiteral(": Zugriff verweigert"));
+    EXPECT_EQ(setup.folder, standIn);
+    EXPECT_FALSE(setup.noStandIn);
+    EXPECT_TRUE(QFileInfo(standIn + "/Debug/default0875.van").isFile());
+    QFile::setPermissions(c.locked, all);
+  }
 }
 
 // The files below a folder, by relative path, leaving out hidden ones.

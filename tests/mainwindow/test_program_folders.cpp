@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 #include "common/programfolders.h"
 #include "curves/sp_1.h"
 #include "monitor/debug_0875.h"
@@ -124,8 +126,11 @@ class DataFolderCannotBeMadeTest : public road::RoadTest {
     qputenv("KAVEX_DATA_DIR", userFolder.toLocal8Bit());
     qputenv("TMPDIR", tmp.path().toLocal8Bit());
     shippedBefore = Listing(kavex::ShippedRoot());
+    BeforeStart();
     RoadTest::SetUp();
   }
+  // What is there before the program starts.
+  virtual void BeforeStart() {}
   void TearDown() override {
     RoadTest::TearDown();
     qputenv("KAVEX_DATA_DIR", savedData);
@@ -182,6 +187,47 @@ TEST_F(DataFolderCannotBeMadeTest, TheStartSaysSoAndTheFilesGoToAStandInNotIntoT
   EXPECT_EQ(QDir(fileDialogs[0].folder).canonicalPath(),
             QDir(standIn + QStringLiteral("/Projectfiles")).canonicalPath());
   EXPECT_EQ(Listing(kavex::ShippedRoot()), shippedBefore);
+}
+
+// The temporary folder holds a folder of the stand-in's name made in advance
+// by another user (or, where this user cannot give a folder away, one of
+// this user's that everyone may write into): it is not used, and the start
+// names the folder that is.
+class PlantedStandInTest : public DataFolderCannotBeMadeTest {
+ protected:
+  void BeforeStart() override {
+    planted = QDir(tmp.path()).filePath(QStringLiteral("kavex-%1").arg(getuid()));
+    ASSERT_TRUE(QDir().mkpath(planted));
+    ASSERT_TRUE(QFile::setPermissions(planted, QFileDevice::Permissions(0x7077)));
+    QFile bait(QDir(planted).filePath(QStringLiteral("Debug")));  // a file where a folder should be
+    ASSERT_TRUE(bait.open(QIODevice::WriteOnly));
+    bait.close();
+    otherUser = chown(QFile::encodeName(planted).constData(), 12345, 12345) == 0;
+  }
+  QString planted;
+  bool otherUser = false;
+};
+
+TEST_F(PlantedStandInTest, AFolderOfTheStandInsNameThatIsNotTheUsersAloneIsNotUsed) {
+  const QString used = Form1->ProgramDir;
+  EXPECT_NE(used, planted);
+  EXPECT_TRUE(used.startsWith(planted + QStringLiteral("-"))) << used.toStdString();
+  EXPECT_EQ(QFileInfo(used).ownerId(), getuid());
+  EXPECT_TRUE(QFileInfo(used + QStringLiteral("/Debug/default0875.van")).isFile());
+  EXPECT_EQ(QDir(planted).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("Debug")});
+  QStringList said;
+  for (const kavex::MessageBoxCall& m : startupMessages)
+    if (m.text.startsWith(QStringLiteral("Der Datenordner"))) said << m.text;
+  ASSERT_EQ(said.size(), 1) << said.join('|').toStdString();
+  // The folder the files go to is the one really used, and the one passed
+  // over is named with the reason.
+  EXPECT_TRUE(said[0].contains(QStringLiteral("werden vorerst in %1 gespeichert").arg(QDir::toNativeSeparators(used))))
+      << said[0].toStdString();
+  const QString why = otherUser ? QStringLiteral("er gehört einem anderen Benutzer (Nummer 12345)")
+                                : QStringLiteral("andere Benutzer dürfen in ihn schreiben");
+  EXPECT_TRUE(said[0].endsWith(
+      QStringLiteral("\nDer Ordner %1 wird nicht benutzt: %2.").arg(QDir::toNativeSeparators(planted), why)))
+      << said[0].toStdString();
 }
 
 }  // namespace
