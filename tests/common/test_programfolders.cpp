@@ -169,9 +169,7 @@ TEST(ProgramFolders, AStandInThatIsNotTheUsersAloneIsNotUsed) {
   ASSERT_NO_FATAL_FAILURE(MakeShippedTreeAndBlockTheDataFolder(dir));
   const QString shipped = dir.filePath("shipped");
   const QString userFolder = dir.filePath("data/kavex");
-  const auto everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
-                        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+  const auto everyone = OpenToAll();
   const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
   struct Case {
     const char* name;
@@ -231,9 +229,8 @@ TEST(ProgramFolders, AStandInThatIsNotTheUsersAloneIsNotUsed) {
 TEST(ProgramFolders, ADataFolderThatTakesNoFileIsNamedAndAStandInTakesItsPlace) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  const auto readable = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
-                        QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
-  const auto all = readable | QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+  const auto readable = ReadableByAll();
+  const auto all = OpenToAll();
   ASSERT_TRUE(QFile::setPermissions(dir.path(), readable | QFileDevice::WriteOwner));
   const QString shipped = dir.filePath("shipped");
   MakeShippedTree(shipped);

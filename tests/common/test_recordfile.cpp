@@ -74,12 +74,9 @@ TEST(RecordFile, AFolderThatTakesNoNewFileIsNamedAndTheOldFileStays) {
   const QString keep = QDir(folder).filePath(QStringLiteral("keep.ps5"));
   const QByteArray old = Pattern(1000, 9);
   ASSERT_TRUE(WriteFile(keep, old));
-  const auto all = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::ExeOwner |
-                   QFileDevice::ExeGroup | QFileDevice::ExeOther;
+  const auto all = ReadableByAll();
   ASSERT_TRUE(QFile::setPermissions(dir.path(), all | QFileDevice::WriteOwner));
-  ASSERT_TRUE(QFile::setPermissions(keep, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                              QFileDevice::WriteGroup | QFileDevice::ReadOther |
-                                              QFileDevice::WriteOther));
+  ASSERT_TRUE(QFile::setPermissions(keep, FileWritableByAll()));
   ASSERT_TRUE(QFile::setPermissions(folder, all));
   const QByteArray record = Pattern(480, 2);
   const std::vector<std::uint8_t> recordBytes(record.begin(), record.end());

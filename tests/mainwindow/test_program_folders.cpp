@@ -11,11 +11,14 @@
 
 #include <unistd.h>
 
+#include "common/filemessage.h"
 #include "common/programfolders.h"
 #include "curves/sp_1.h"
+#include "mainwindow/language_texts.h"
 #include "monitor/debug_0875.h"
 #include "monitor/start_stop.h"
 #include "monitor/unit8.h"
+#include "support/core/ordinary_file_user.h"
 #include "support/road_support.h"
 
 namespace {
@@ -228,6 +231,41 @@ TEST_F(PlantedStandInTest, AFolderOfTheStandInsNameThatIsNotTheUsersAloneIsNotUs
   EXPECT_TRUE(said[0].endsWith(
       QStringLiteral("\nDer Ordner %1 wird nicht benutzt: %2.").arg(QDir::toNativeSeparators(planted), why)))
       << said[0].toStdString();
+}
+
+// A data folder that is there but read-only: the start names it, why, and
+// the folder the files go to instead.
+TEST(ProgramFolderMessage, AReadOnlyDataFolderIsNamedWithTheFolderTheFilesGoTo) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const auto readable = ReadableByAll();
+  const auto all = OpenToAll();
+  ASSERT_TRUE(QFile::setPermissions(dir.path(), all));
+  const QString data = dir.filePath(QStringLiteral("kavex"));
+  ASSERT_TRUE(QDir().mkpath(data));
+  ASSERT_TRUE(QFile::setPermissions(data, readable));
+  const QString standIn = dir.filePath(QStringLiteral("kavex-tmp"));
+  kavex::ProgramFolderSetup setup;
+  {
+    const OrdinaryFileUser ordinary;
+    if (!ordinary.PermissionsBite()) GTEST_SKIP() << "this user writes into any folder";
+    setup = kavex::PrepareProgramFolder(data, QString(), standIn);
+  }
+  QFile::setPermissions(data, all);
+  ASSERT_EQ(setup.folder, standIn);
+  const QString shownData = QDir::toNativeSeparators(data);
+  const QString shownDebug = QDir::toNativeSeparators(data + QStringLiteral("/Debug"));
+  const QString shownStandIn = QDir::toNativeSeparators(standIn);
+  kavex::SetReasonLanguage(0);
+  EXPECT_EQ(kavex::lang::ProgramFolderText(setup, 0),
+            QStringLiteral("Im Datenordner %1 kann nichts gespeichert werden: %2: Zugriff verweigert.\n"
+                           "Projekte, Variablensätze, Kennlinien und Sicherungen werden vorerst in %3 gespeichert, "
+                           "einem vorläufigen Ordner, der beim Neustart des Rechners verloren gehen kann.\n"
+                           "Bitte den Datenordner beschreibbar machen oder mit KAVEX_DATA_DIR einen anderen nennen.")
+                .arg(shownData, shownDebug, shownStandIn));
+  EXPECT_TRUE(kavex::lang::ProgramFolderText(setup, 1).startsWith(
+      QStringLiteral("Nothing can be saved in the data folder %1: ").arg(shownData)));
+  EXPECT_TRUE(kavex::lang::ProgramFolderText(setup, 1).contains(shownStandIn));
 }
 
 }  // namespace

@@ -383,10 +383,8 @@ TEST_F(ProjectTest, FailedSaveAsksAndNoChoosesAgain) {
 TEST_F(ProjectTest, SavingIntoAFolderWithoutWritePermissionNamesTheFileAndTheFolder) {
   const QString folder = Path(QStringLiteral("locked"));
   ASSERT_TRUE(QDir().mkpath(folder));
-  const auto readable = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
-                        QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
-  const auto writable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                        QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+  const auto readable = ReadableByAll();
+  const auto writable = FileWritableByAll();
   ASSERT_TRUE(QFile::setPermissions(dir.path(), readable | QFileDevice::WriteOwner));
   const QString keep = folder + QStringLiteral("/keep.ps5");
   const QByteArray old = ImageAsBytes(SampleImage(5));

@@ -5,8 +5,25 @@
 // user and group become those of "nobody" (the rest of the process keeps
 // its own); for any other user nothing changes. A test that builds its
 // fixture as root makes what the ordinary user has to reach readable by all.
+#include <QFileDevice>
+
 #include <sys/fsuid.h>
 #include <unistd.h>
+
+// Permissions for such fixtures: a folder everyone may read and enter (one
+// that takes no new file), or also write into.
+inline QFileDevice::Permissions ReadableByAll() {
+  return QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+         QFileDevice::ReadOther | QFileDevice::ExeOther;
+}
+inline QFileDevice::Permissions OpenToAll() {
+  return ReadableByAll() | QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+}
+// A file that everyone may read and write.
+inline QFileDevice::Permissions FileWritableByAll() {
+  return QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+         QFileDevice::ReadOther | QFileDevice::WriteOther;
+}
 
 class OrdinaryFileUser {
  public:
