@@ -39,8 +39,8 @@ struct TypeRow {
   // Pages of 256 words (else 128), the status and error words at
   // 0x860/0x85C, and the row boot loader (else the echo loader).
   bool newerMap = false;
-  bool ownKey = false;      // accepts ConfigKeyAlt in every generation
-  bool powerStage = false;  // the small platform's power stage, its total current at 0x229
+  bool ownKey = false;                     // accepts ConfigKeyAlt in every generation
+  bool powerStage = false;                 // the small platform's power stage, its total current at 0x229
   BoardFamily board = BoardFamily::First;  // the logic board's test firmware
   LiveRegisters live{};
   // Further words that report the actual speed and the voltage (0: none).
