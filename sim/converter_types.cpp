@@ -35,7 +35,7 @@ constexpr TypeRow kTypeRows[] = {
     {.code = "0745", .ownKey = true},
     {.code = "0871", .ownKey = true, .live = kOwnKeyLive, .digitalOutputs = 0x025A},
     {.code = "0873", .live = {.motorCurrent = 0x229}},
-    {.code = "0884", .live = {.motorCurrent = 0x290, .voltage = 0x29F, .slip = 0x2A7}},
+    {.code = "0884", .live = {.voltage = 0x29F, .slip = 0x2A7}},
     [] {
       TypeRow t = NamedRow(kNewer, "0875");
       t.live.deltaPhi = 0xC90;
