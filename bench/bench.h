@@ -78,6 +78,11 @@ struct TickPeriod {
 };
 TickPeriod MeasureTicks(QTimer* timer, int ms = 10000);
 
+// The median of the values (of the two middle ones for an even count): a
+// figure timed on short work is the median of several rounds, so one hiccup
+// of the machine does not decide it.
+double Median(std::vector<double> values);
+
 // Seconds that `bytes` take on the wire (10 bits a byte for 8N1, 11 with parity).
 double WireSeconds(long bytes, int baud = 115200, int bitsPerByte = 10);
 

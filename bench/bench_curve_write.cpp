@@ -28,12 +28,9 @@ constexpr int kRounds = 5;
 // header (3), the data (32) and the answers (1 + 1).
 constexpr long kWireBytes = 4 + 16L * 37;
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 }  // namespace
+
+using kavex::bench::Median;
 
 KAVEX_BENCH(curve_write) {
   auto& sim = bench.StartConverter();

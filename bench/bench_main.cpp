@@ -140,6 +140,13 @@ Measurement Measure(const std::function<void()>& work) {
 
 double WireSeconds(long bytes, int baud, int bitsPerByte) { return double(bytes) * bitsPerByte / baud; }
 
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return (values[(n - 1) / 2] + values[n / 2]) / 2;
+}
+
 }  // namespace kavex::bench
 
 int main(int argc, char** argv) {

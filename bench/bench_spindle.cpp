@@ -1,6 +1,10 @@
 // The test run at 30,000 rpm against the paced converter (its chart drawn
-// offscreen): the GUI thread's CPU over the elapsed time. And one
-// automatic-mode row write against the wire time of its bytes.
+// offscreen): the GUI thread's CPU over the elapsed time. And the
+// automatic-mode row write against the wire time of its bytes: a write lasts
+// some 4 ms, so one hiccup of the machine would decide a single figure; the
+// figure is the median of fifteen writes.
+#include <vector>
+
 #include <QCoreApplication>
 #include <QtCharts/QChartView>
 
@@ -36,12 +40,20 @@ KAVEX_BENCH(spindle) {
   bool automatic = false;
   kavex::Link().StartCommand([&] { automatic = FormSpindleAutomatic->CmdAutomaticMode(); });
   if (!automatic) bench.Fail("auto_row_write", "automatic mode was not granted");
-  const auto row = kavex::bench::Measure(
-      [] { kavex::Link().StartCommand([] { FormSpindleAutomatic->writeDrehzahlpunkt(); }); });
-  if (FormSpindleAutomatic->Spindle.ReplyOk != 1) bench.Fail("auto_row_write", "the row write failed");
+  constexpr int kRowWrites = 15;
+  std::vector<double> rowWrites;
+  for (int i = 0; i < kRowWrites; ++i) {
+    rowWrites.push_back(kavex::bench::Measure([] {
+                          kavex::Link().StartCommand([] { FormSpindleAutomatic->writeDrehzahlpunkt(); });
+                        }).elapsedS);
+    if (FormSpindleAutomatic->Spindle.ReplyOk != 1) {
+      bench.Fail("auto_row_write", "the row write failed");
+      break;
+    }
+  }
   if (sim.withModel([](auto& m) { return m.automaticRow(0); }).size() != 32)
     bench.Fail("auto_row_write", "the row did not reach the converter");
   // Open 3 + 1, header 3 + 1, data 32 + 1, close 3 + 3.
-  bench.Report("auto_row_write_wire_ratio", row.elapsedS / kavex::bench::WireSeconds(47));
+  bench.Report("auto_row_write_wire_ratio", kavex::bench::Median(rowWrites) / kavex::bench::WireSeconds(47));
   services::AutomaticActive() = 0;
 }

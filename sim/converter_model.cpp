@@ -33,11 +33,11 @@ std::string toHex(std::span<const std::uint8_t> bytes) {
   return s;
 }
 
-ConverterModel::ConverterModel() : ConverterModel("0875", Generation::Newer) {}
+ConverterModel::ConverterModel() : ConverterModel(kDefaultTypeCode, Generation::Newer) {}
 
 ConverterModel::ConverterModel(const std::string& typeCode, Generation generation)
     : memory_(kMemorySize, 0) {
-  identText_ = fit16("0875 V4.12 2021");
+  identText_ = fit16(std::string(kDefaultTypeCode) + " V4.12 2021");
   generation_ = generation;
   setTypeCode(typeCode);
 }
@@ -59,7 +59,7 @@ void ConverterModel::setIdentText(const std::string& text) { identText_ = fit16(
 ConfigKey ConverterModel::defaultConfigKey(const std::string& typeCode, Generation generation) {
   // The models with their own key keep it in every generation: the program
   // sends that key for them whatever generation it found.
-  if (isOneOf(typeCode, {"0741", "0745", "0871"})) return kConfigKeyAlt;
+  if (typeRow(typeCode).ownKey) return kConfigKeyAlt;
   return generation == Generation::Older ? kConfigKeyGen2004 : kConfigKeyDefault;
 }
 
@@ -151,50 +151,18 @@ bool ConverterModel::dumpMemoryFile(const std::string& path, std::string* error)
 // ---------------------------------------------------------------- registers
 
 std::uint16_t ConverterModel::registerAddress(const std::string& typeCode, int page, int address) {
-  const int wide = (typeCode == "0875" || typeCode == "0736") ? 256 : 128;
+  const int wide = typeRow(typeCode).newerMap ? 256 : 128;
   return static_cast<std::uint16_t>(page * wide + address);
 }
 
-LiveRegisters ConverterModel::liveRegisters() const {
-  LiveRegisters r;
-  if (typeCode_ == "0875" || typeCode_ == "0736") {
-    r.status = 0x860;
-    r.error = 0x85C;
-    r.setSpeed = 0x890;
-    r.actualSpeed = 0xB78;
-    r.motorCurrent = 0xBB6;
-    r.voltage = 0xBD4;
-    r.referenceCurrent = 0x8A0;
-    r.slip = 0xBE6;
-    if (typeCode_ == "0875") r.deltaPhi = 0xC90;
-    return r;
-  }
-  r.status = 0x208;
-  r.error = 0x206;
-  r.referenceCurrent = 0x228;
-  if (isOneOf(typeCode_, {"0714", "0743"})) {
-    r.actualSpeed = 0x26D, r.motorCurrent = 0x289, r.voltage = 0x29E, r.slip = 0x2A5;
-  } else if (isOneOf(typeCode_, {"0741", "0871"})) {
-    r.actualSpeed = 0x26C, r.motorCurrent = 0x288, r.voltage = 0x28E, r.slip = 0x296;
-    r.referenceCurrent = 0x22A;
-  } else if (typeCode_ == "0873") {
-    r.actualSpeed = 0x270, r.motorCurrent = 0x229, r.voltage = 0x2A8, r.slip = 0x2B0;
-  } else if (typeCode_ == "0884") {
-    r.actualSpeed = 0x270, r.motorCurrent = 0x290, r.voltage = 0x29F, r.slip = 0x2A7;
-  } else if (isOneOf(typeCode_, {"0918", "0926", "0948", "0956"})) {
-    r.actualSpeed = 0x275, r.motorCurrent = 0x291, r.voltage = 0x2A9, r.slip = 0x2B1;
-  } else {
-    r.actualSpeed = 0x270, r.motorCurrent = 0x290, r.voltage = 0x2A8, r.slip = 0x2B0;
-  }
-  return r;
-}
+const LiveRegisters& ConverterModel::liveRegisters() const { return typeRow(typeCode_).live; }
 
 void ConverterModel::setRegister(std::uint16_t address, std::uint16_t value) { registers_[address] = value; }
 
 void ConverterModel::clearRegister(std::uint16_t address) { registers_.erase(address); }
 
 std::uint16_t ConverterModel::liveValue(std::uint16_t address, bool* known) const {
-  const LiveRegisters r = liveRegisters();
+  const LiveRegisters& r = liveRegisters();
   const auto actual = static_cast<std::uint16_t>(std::lround(spindle_.actualSpeed));
   const double target = spindle_.running ? spindle_.setSpeed : 0.0;
   *known = true;
@@ -441,7 +409,7 @@ void ConverterModel::requestComplete(double doneMs) {
 }
 
 void ConverterModel::enterBootLoader() {
-  const bool row = typeCode_ == "0875" || typeCode_ == "0736";
+  const bool row = typeRow(typeCode_).newerMap;
   boot_.enter(row ? BootLoaderModel::Kind::Row : BootLoaderModel::Kind::Echo, configKey_);
   resetParser();
   if (!row) {

@@ -57,6 +57,7 @@
 
 #include "bootloader_model.h"
 #include "common/configkeys.h"
+#include "converter_types.h"
 #include "powerstage_model.h"
 #include "testmode_model.h"
 
@@ -183,19 +184,6 @@ struct AutomaticKnobs {
   int notReadyAfter = 0;
 };
 
-// Word addresses of the live registers of one converter type.
-struct LiveRegisters {
-  std::uint16_t status = 0;
-  std::uint16_t error = 0;
-  std::optional<std::uint16_t> setSpeed;
-  std::uint16_t actualSpeed = 0;
-  std::uint16_t motorCurrent = 0;
-  std::uint16_t voltage = 0;
-  std::uint16_t referenceCurrent = 0;
-  std::uint16_t slip = 0;
-  std::optional<std::uint16_t> deltaPhi;
-};
-
 // What the transport has to do now.
 struct Output {
   Bytes bytes{};
@@ -257,7 +245,7 @@ class ConverterModel {
   // A register whose reads go unanswered (a converter that does not know it).
   void setRegisterSilent(std::uint16_t address, bool silent);
   bool registerSilent(std::uint16_t address) const { return silentRegisters_.count(address) != 0; }
-  LiveRegisters liveRegisters() const;
+  const LiveRegisters& liveRegisters() const;
 
   // Spindle.
   Spindle& spindle() { return spindle_; }
@@ -413,7 +401,7 @@ class ConverterModel {
   std::uint16_t deltaPhiValue() const;
   bool automaticNotReady() const;
 
-  std::string typeCode_ = "0875";
+  std::string typeCode_ = kDefaultTypeCode;
   std::string identText_;  // 16 characters
   Generation generation_ = Generation::Newer;
   ConfigKey configKey_ = kConfigKeyDefault;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "converter_types.h"
+
 namespace kavex::sim {
 
 namespace {
@@ -77,9 +79,9 @@ void putCurve(Bytes& m, int slot, const DemoSpindle& sp, const std::string& type
         case 9: v = sp.ratedCurrent; break;                  // current display 100 %
         case 10: v = sp.ratedCurrent * 3 / 2; break;         // overload current
         case 11: v = 200; break;                             // no-load current regulator
-        case 12: v = typeCode == "0875" ? 300 : 1; break;    // vector 0 % / characteristic mode
+        case 12: v = typeRow(typeCode).vectorCurves ? 300 : 1; break;  // vector 0 % / characteristic mode
       }
-      if (r == 11 && p == 14 && typeCode == "0875") v = 125;  // PWM period, µs
+      if (r == 11 && p == 14 && typeRow(typeCode).vectorCurves) v = 125;  // PWM period, µs
       putWord(m, at(33 + 16 * r + p), static_cast<std::uint16_t>(v));
     }
     closeGroup(m, at(34 + 16 * r));

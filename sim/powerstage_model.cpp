@@ -23,9 +23,7 @@ bool parseNumber(const std::string& text, int base, unsigned long max, unsigned 
 }
 }  // namespace
 
-bool PowerStageModel::servesType(const std::string& typeCode) {
-  return typeCode == "0714" || typeCode == "0743" || typeCode == "0767";
-}
+bool PowerStageModel::servesType(const std::string& typeCode) { return typeRow(typeCode).powerStage; }
 
 bool PowerStageModel::isPowerStageCommand(std::uint8_t command) {
   return command == kCmdSetDcLink || (command >= kCmdPairFirst && command <= kCmdCurveValidity);

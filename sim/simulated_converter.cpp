@@ -17,11 +17,7 @@
 
 namespace kavex::sim {
 
-BoardFamily boardFamilyOf(const std::string& typeCode) {
-  for (const char* code : {"0918", "0948", "0926", "0956"})
-    if (typeCode == code) return BoardFamily::Second;
-  return BoardFamily::First;
-}
+BoardFamily boardFamilyOf(const std::string& typeCode) { return typeRow(typeCode).board; }
 
 namespace {
 

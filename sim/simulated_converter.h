@@ -25,7 +25,7 @@
 namespace kavex::sim {
 
 struct SimOptions {
-  std::string typeCode = "0875";
+  std::string typeCode = kDefaultTypeCode;
   Generation generation = Generation::Newer;
   int baud = 115200;                 // the only speed the converter understands
   bool parity = false;               // even parity: counts for pacing only (a pty has none)
@@ -48,7 +48,7 @@ struct SimOptions {
   bool portLink = true;
 };
 
-// The logic-board family of a type code (0918, 0948, 0926, 0956: second).
+// The logic-board family of a type code (converter_types.h).
 BoardFamily boardFamilyOf(const std::string& typeCode);
 
 class SimulatedConverter {

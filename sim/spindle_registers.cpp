@@ -21,13 +21,13 @@ void ConverterModel::setRegisterSilent(std::uint16_t address, bool silent) {
 
 std::optional<std::uint16_t> ConverterModel::extraLiveValue(std::uint16_t address) const {
   const auto actual = static_cast<std::uint16_t>(std::lround(spindle_.actualSpeed));
-  // The older types report the motor current also at page 4, index 41.
-  if (isOneOf(typeCode_, {"0714", "0743", "0767"}) && address == 0x229)
+  const TypeRow& type = typeRow(typeCode_);
+  // The power stage's types report the motor current also at page 4, index 41.
+  if (type.powerStage && address == kRegTotalCurrent)
     return spindle_.running ? static_cast<std::uint16_t>(120 + actual / 20) : 0;
-  if (typeCode_ == "0767") {
-    if (address == 0x26D || address == 0x267) return actual;  // actual speed, 10 rpm
-    if (address == 0x29E) return 3250;                        // voltage, 0.1 V
-  }
+  for (std::uint16_t also : type.actualSpeedAlso)
+    if (also != 0 && address == also) return actual;                      // actual speed, 10 rpm
+  if (type.voltageAlso != 0 && address == type.voltageAlso) return 3250;  // voltage, 0.1 V
   return std::nullopt;
 }
 
