@@ -26,7 +26,7 @@ class TLanguage : public kavex::KavexForm {
   void Image2Click();
   void Image3Click();
   // The flag of the language in use has the focus, so Return or Space on
-  // it keeps that language; Tab or an arrow key goes to the other one.
+  // it keeps that language; Tab goes to the other one.
   void FormActivate() override;
   // Esc closes the chooser without a choice.
   void FormKeyDown(int& key, Qt::KeyboardModifiers mods) override;
