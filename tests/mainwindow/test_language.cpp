@@ -542,7 +542,8 @@ TEST_F(LanguageTest, TheLanguageBoxTakesReturnSpaceAndEsc) {
       {0, true, Qt::Key_Space, 1, "Set English language "},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.before << (c.tab ? " Tab " : " ") << QTest::toString(c.key));
+    const char* key = c.key == Qt::Key_Return ? "Return" : c.key == Qt::Key_Space ? "Space" : "Esc";
+    SCOPED_TRACE(::testing::Message() << c.before << (c.tab ? " Tab " : " ") << key);
     ChooseOnStartScreen(c.before);
     ASSERT_EQ(Form1->Language, c.before);
     messages.clear();
