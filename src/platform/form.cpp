@@ -18,6 +18,7 @@
 
 #include "common/eventpump.h"
 #include "platform/inputgate.h"
+#include "platform/wheelguard.h"
 
 namespace kavex {
 namespace {
@@ -146,6 +147,7 @@ KavexForm::KavexForm(const QString& name, QWidget* parent) : QWidget(parent, Qt:
   setAttribute(Qt::WA_QuitOnClose, false);
   InstallKeyPreviewFilter();
   InstallInputGate();
+  InstallWheelGuard();
 }
 
 KavexForm::~KavexForm() {
