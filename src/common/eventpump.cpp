@@ -15,6 +15,7 @@ int exclusiveDepth = 0;
 int noLendDepth = 0;
 int unbrokenDepth = 0;
 int modalsWhileHeld = 0;
+int boxesHoldingLink = 0;
 // Work waiting for the running sequence to lend the link.
 std::vector<std::function<void()>>& WaitingForLend() {
   static std::vector<std::function<void()>> waiting;
@@ -121,7 +122,11 @@ void PauseBetweenRequests(int ms) {
 }
 
 UserAnswerScope::UserAnswerScope() : lending_(SequenceLends() && !UserInputHeld() && Hooks().lend) {
-  if (lending_) Hooks().lend(true);
+  if (!lending_) return;
+  Hooks().lend(true);
+  // What waited for the link to be lent (a box of the sequence's own) comes
+  // before this one.
+  RunWaitingForLend();
 }
 
 UserAnswerScope::~UserAnswerScope() {
@@ -151,6 +156,17 @@ void NoteModalOpened() {
 }
 int ModalsOpenedWhileHeld() { return modalsWhileHeld; }
 void ResetModalsOpenedWhileHeld() { modalsWhileHeld = 0; }
+
+void NoteBoxOpened() {
+  const bool held = Hooks().linkHeldUnlent && Hooks().linkHeldUnlent();
+  const bool paused = Hooks().recordingPaused && Hooks().recordingPaused();
+  if (!held && !paused) return;
+  ++boxesHoldingLink;
+  qWarning("kavex: a message box waits for the user while %s",
+           held ? "the converter link is held" : "the recording is paused");
+}
+int BoxesHoldingTheLink() { return boxesHoldingLink; }
+void ResetBoxesHoldingTheLink() { boxesHoldingLink = 0; }
 
 void DeliverStops() {
   if (!UserInputHeld() && Hooks().deliverStops) Hooks().deliverStops();

@@ -134,6 +134,16 @@ void NoteModalOpened();
 int ModalsOpenedWhileHeld();
 void ResetModalsOpenedWhileHeld();
 
+// A message box that waits for the user while an operation holds the link
+// and does not lend it, or while a recording is paused, keeps the
+// background recording from sampling for as long as the user leaves it
+// open: each one is a fault of the program (ask before taking the link,
+// tell after giving it back). The message box reports here; tests read the
+// count.
+void NoteBoxOpened();
+int BoxesHoldingTheLink();
+void ResetBoxesHoldingTheLink();
+
 // ---- the parts that meet here --------------------------------------------------------
 // The link and the window kit do not know each other; they meet through
 // these hooks, which each sets once.
@@ -145,6 +155,10 @@ struct EventPumpHooks {
   std::function<void(bool begin)> lend;
   // Link: a poller holds the link now (its own turn or one lent to it).
   std::function<bool()> pollerHoldsTurn;
+  // Link: an operation holds the link and lends it to nobody now.
+  std::function<bool()> linkHeldUnlent;
+  // Services: a recording is paused.
+  std::function<bool()> recordingPaused;
   // Window kit: the outermost hold ended; the input held back is handed
   // back to the window system in its order.
   std::function<void()> holdReleased;

@@ -32,8 +32,16 @@ std::uint16_t RecordWord(const TCurveRecord& c, int index) {
 // A request keyed with the active configuration key.
 kavex::Request KeyedRequest(std::uint8_t command) { return kavex::req::Keyed(command, kavex::ActiveConfigKey()); }
 
+// Told where the link can be given up: in a measurement at its next point
+// where pollers may take their turn (after the write has ended), else once
+// the command that wrote has given the link back. The box never holds the
+// link while it waits for the user.
 void WriteError() {
-  services::Msg().ShowMsg(services::Msg().MsgWriteBlockError, services::Msg().MsgCaptionError, 0x30);
+  const auto tell = [] {
+    services::Msg().ShowMsg(services::Msg().MsgWriteBlockError, services::Msg().MsgCaptionError, 0x30);
+  };
+  if (kavex::InSequence()) kavex::WhenLinkCanBeLent(tell);
+  else kavex::Link().WhenTurnEnds(tell);
 }
 }  // namespace
 

@@ -33,7 +33,6 @@ class LinkClaim {
   ~LinkClaim() {
     if (!taken_) return;
     f_.linkBusy_ = false;
-    f_.pollerRequestOut_ = false;
     if (!f_.waitCut_) return;
     DeliverStops();
     // The stop's own requests have run meanwhile: the caller of the request
@@ -564,11 +563,24 @@ void ConverterLink::NoteWrittenWithoutWait(int answerMs) {
   unsettledTimeoutMs_ = std::max(unsettledTimeoutMs_, answerMs);
 }
 
+void ConverterLink::SettleBeforeUnansweredWrite() {
+  if (!ComPort || traceMode_ != 1 || !pollerRequestOut_) return;
+  LinkClaim claim(*this);
+  if (!claim) return;
+  // The last exchange was a poller's (a recording beside the terminal): what
+  // it still has to say is taken in and dropped, a late answer waited out,
+  // before the terminal's own bytes go out.
+  if (unsettled_) unsettledAny_ = true;
+  SettleLine(false);
+  pollerRequestOut_ = false;
+}
+
 void ConverterLink::SettleLine(bool urgent) {
   if (!ComPort || bulkReceiveMode_) return;
   // The serial terminal's own requests take the line as it is: what comes
-  // shows in its trace.
-  if (traceMode_ == 1 && !PollerTurn()) return;
+  // shows in its trace. After a poller's exchange they too wait out its late
+  // answer, which is not the terminal's to show.
+  if (traceMode_ == 1 && !PollerTurn() && !pollerRequestOut_) return;
   const std::uint64_t before = bytesReceived_;
   if (unsettled_ && !urgent && (unsettledAny_ || std::memcmp(unsettledRequest_, txBuffer_, kTxBufferSize) != 0)) {
     // The last request went unanswered and this one asks something else:
@@ -630,6 +642,7 @@ ConverterLink::ConverterLink(QObject* parent)
     if (HasLink()) Link().Lend(begin);
   };
   Hooks().pollerHoldsTurn = [] { return HasLink() && Link().PollerTurn(); };
+  Hooks().linkHeldUnlent = [] { return HasLink() && Link().TurnHeld() && Link().lendDepth_ == 0; };
 }
 
 ConverterLink::~ConverterLink() {
@@ -673,6 +686,26 @@ void ConverterLink::ReleaseTurn() {
   holder_ = Holder::None;
   if (queued_) QTimer::singleShot(0, this, &ConverterLink::RunQueued);
   else emit turnFree();
+  RunAfterTurn();
+}
+
+void ConverterLink::WhenTurnEnds(std::function<void()> f) {
+  if (!f) return;
+  afterTurn_.push_back(std::move(f));
+  if (!TurnHeld()) RunAfterTurn();
+}
+
+void ConverterLink::RunAfterTurn() {
+  if (afterTurn_.empty() || TurnHeld()) return;
+  if (UserInputHeld()) {
+    // Ended inside a wait (a turn a timer took during it): what waits for
+    // the user comes once the wait has returned.
+    QTimer::singleShot(1, this, &ConverterLink::RunAfterTurn);
+    return;
+  }
+  std::vector<std::function<void()>> now;
+  now.swap(afterTurn_);
+  for (auto& f : now) f();
 }
 
 void ConverterLink::RunQueued() {

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "common/typecodes.h"
 #include "link/comport.h"
@@ -294,6 +295,12 @@ class ConverterLink : public QObject {
   // own operation, or the running sequence that let the user act), else in
   // a command turn of its own. For a single request the user starts.
   void InTurn(const std::function<void()>& f);
+  // Runs `f` once no operation holds the link: at once when none does, else
+  // as the turn held now ends (before a queued command runs). A message box
+  // that tells what a command did goes here, so that it waits for the user
+  // with the link given back and a recording in the background samples
+  // meanwhile.
+  void WhenTurnEnds(std::function<void()> f);
   // True while a user command holds the link.
   bool CommandRunning() const { return holder_ == Holder::Command; }
   // True while any operation holds the link.
@@ -479,6 +486,10 @@ class ConverterLink : public QObject {
   // to fall quiet, so that a late reply is never taken for this request's.
   // `urgent`: a stop, which goes out at once.
   void SettleLine(bool urgent);
+  // Before bytes that go out without a wait (the serial terminal's): the
+  // line is settled after a poller's exchange, so that nothing of it shows
+  // in the terminal's trace.
+  void SettleBeforeUnansweredWrite();
   // A poller uses the link now (its own turn, or one a sequence lent it).
   bool PollerTurn() const { return holder_ == Holder::Poll || borrowed_; }
   bool stopLatched_ = false;
@@ -490,8 +501,10 @@ class ConverterLink : public QObject {
   bool unsettled_ = false;
   // ... and settles before any request, not only one that asks something else.
   bool unsettledAny_ = false;
-  // A poller's request is out and waits for its answer: while the serial
-  // terminal traces, the answer is not shown there (it is the poller's).
+  // The last request that went out was a poller's: what comes until the
+  // next request, or the serial terminal's next bytes, answers it, and while
+  // the terminal traces it is not shown there (it is the poller's, late or
+  // not).
   bool pollerRequestOut_ = false;
   int unsettledTimeoutMs_ = 0;
   std::uint8_t unsettledRequest_[kTxBufferSize] = {};
@@ -505,6 +518,8 @@ class ConverterLink : public QObject {
   void Report(const QString& text);
   Holder holder_ = Holder::None;
   std::function<void()> queued_;
+  std::vector<std::function<void()>> afterTurn_;
+  void RunAfterTurn();
   QStringList pendingReports_;
 
   std::uint8_t txBuffer_[kTxBufferSize] = {};

@@ -54,6 +54,7 @@ int MessageBox(const QString& text, const QString& caption, int flags) {
   // While the box waits for the user, a sequence's pollers go on, and a
   // stop pressed on a window the box covers comes when it closes.
   const UserAnswerScope answer;
+  NoteBoxOpened();
   if (messageBoxHandler()) return messageBoxHandler()(text, caption, flags);
   return ShowQtMessageBox(text, caption, flags);
 }

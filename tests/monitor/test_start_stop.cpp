@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "common/eventpump.h"
 #include "common/paramimage.h"
 #include "mainwindow/main.h"
 #include "monitor/start_stop.h"
@@ -178,6 +179,8 @@ TEST_F(StartStopTest, StartWithoutAnswerShowsTheBox) {
   EXPECT_EQ(messages[0].caption, services::Msg().MsgCaptionError);
   EXPECT_EQ(messages[0].flags, 0x30);
   EXPECT_FALSE(StartStop->StartPending);
+  // The box came once the tick had given the link back.
+  EXPECT_EQ(kavex::BoxesHoldingTheLink(), 0);
 }
 
 TEST_F(StartStopTest, ClosingSendsStopAtOnceAndForgetsWhatWasPending) {
