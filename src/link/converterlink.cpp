@@ -1012,6 +1012,21 @@ bool ConverterLink::WriteBlock(int block, const std::uint8_t* data, const std::f
   return true;
 }
 
+bool ConverterLink::SendBlockData(int size, int timeoutMs) {
+  if (exchangeBytes_ != 1 || exchangeHead_[0] != kReplyAck) {
+    if (!portFailed_) MarkUnsettled(true);
+    return false;
+  }
+  if (!SendBlockBuffer(size)) return false;
+  WaitFor([this] { return exchangeBytes_ >= 2; }, timeoutMs);
+  if (portFailed_) return false;
+  if (exchangeBytes_ != 2 || exchangeHead_[1] != kReplyAck) {
+    MarkUnsettled(true);
+    return false;
+  }
+  return true;
+}
+
 bool ConverterLink::BlockAnswerStoodAlone() {
   if (!blockAnswerOpen_) return true;
   blockAnswerOpen_ = false;

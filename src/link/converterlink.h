@@ -346,6 +346,13 @@ class ConverterLink : public QObject {
   // (the data of a block whose header was answered); ByteReceived() is
   // cleared first. False when they could not be sent or the port failed.
   bool SendBlockBuffer(int size);
+  // The data of a block whose header the converter has just answered
+  // (ExchangeFirst): sends the first `size` bytes of BlockBuffer and waits
+  // up to `timeoutMs` for the converter's answer. True only when the header
+  // was answered with one "J" and the data is answered with one "J", nothing
+  // more; otherwise nothing is sent after a header answered otherwise, and
+  // the next request waits for the line to fall quiet.
+  bool SendBlockData(int size, int timeoutMs);
   // Bulk receive: BlockBuffer fills from its start (BulkReceiveMode on,
   // BulkBlockComplete cleared) and `r` goes out without a wait; the caller
   // waits for BulkBlockComplete. False when the request could not be sent.
