@@ -116,16 +116,9 @@ void AutomaticTransaction(std::uint8_t openCommand, std::uint16_t address, int s
       // that refused the header would take the data for requests.
       const kavex::LinkReply header = link.ExchangeFirst(kavex::req::WriteBlock(address));
       const bool headerOk = header && header[0] == kReplyAck;
-      if (headerOk && !link.PortFailed()) {
-        // The data, then the acknowledgement: the first byte after the
-        // header's answer.
-        const int mark = kavex::Link().RxCount();
-        if (link.SendBlockBuffer(size)) {
-          link.WaitFor([mark] { return kavex::Link().RxCount() > mark; }, kAckWaitMs);
-          dataOk =
-              kavex::Link().RxCount() > mark && mark < kavex::kReplyFrameSize && link.LastReply()[mark] == kReplyAck;
-        }
-      }
+      // The data, then the acknowledgement: one "J" after the header's
+      // one "J", nothing more.
+      if (headerOk && !link.PortFailed()) dataOk = link.SendBlockData(size, kAckWaitMs);
     }
     if (!dataOk) {
       failed();

@@ -5,8 +5,8 @@
 //   configuration mode [10 key1 key2] -> D0
 //   per block: header [22 lo hi] -> "J", then the 32 data bytes -> "J"
 //
-// A block counts as written only when the first byte that arrives after its
-// data bytes is "J". What the converter acknowledged is noted in
+// A block counts as written only when the converter answers its data bytes
+// with "J" and nothing more. What the converter acknowledged is noted in
 // ConverterCopy (the curve editor asks it whether its curve is in the
 // converter).
 //
@@ -64,6 +64,11 @@ int WriteBlockList(TFormstart& f, const TParameterImage& image, const std::vecto
     std::memcpy(f.ConverterCopy.data() + static_cast<std::size_t>(b) * kavex::kBlockSize, src.data(),
                 kavex::kBlockSize);
     f.ConverterBlockKnown[static_cast<std::size_t>(b)] = true;
+  }
+  // Bytes behind the last block's answer: the write is not known to be done.
+  if (!blocks.empty() && !f.Link().EndBlockWrite()) {
+    f.ConverterBlockKnown[static_cast<std::size_t>(blocks.back())] = false;
+    return static_cast<int>(blocks.size()) - 1;
   }
   return -1;
 }
