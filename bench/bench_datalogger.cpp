@@ -20,7 +20,6 @@
 #include "link/converterlink.h"
 #include "monitor/consoleaddress.h"
 #include "monitor/datalogfile.h"
-#include "monitor/spindlerequests.h"
 #include "monitor/unit8.h"
 #include "monitor/unit9.h"
 #include "platform/filedialog.h"
@@ -60,7 +59,7 @@ KAVEX_BENCH(datalogger) {
     kavex::LinkTurn turn = kavex::Link().TryTurn();
     while (clock.elapsed() < 3000) {
       std::uint16_t w = 0;
-      for (const auto& a : rows) kavex::spindlereq::ReadWord(kavex::console::RowAddress(a.Page, a.Adr, true), w);
+      for (const auto& a : rows) kavex::Link().ReadWord(kavex::console::RowAddress(a.Page, a.Adr, true), w);
       ++rounds;
     }
   }

@@ -11,8 +11,8 @@
 #include "common/localformat.h"
 #include "common/typecodes.h"
 #include "link/converterlink.h"
+#include "link/requests.h"
 #include "monitor/activecurve.h"
-#include "monitor/spindlerequests.h"
 #include "monitor/statuswords.h"
 #include "monitor/variableseteditor.h"
 #include "platform/filedialog.h"
@@ -26,8 +26,6 @@ namespace kavex {
 int ServiceConsole::TickIntervalMs = 100;
 
 namespace {
-using spindlereq::kCmdStartSpindle;
-using spindlereq::kCmdStopSpindle;
 constexpr int kStep = 10;
 
 // A style sheet change repolishes the control: only when the colour changes.
@@ -54,23 +52,18 @@ void ShowError(const QString& text) {
 
 }  // namespace
 
-void ServiceConsole::StopPolling() {
-  if (Timer1) Timer1->stop();
-}
+void ServiceConsole::StopPolling() { poll_.Hold(); }
 
-void ServiceConsole::ResumePolling() {
-  if (Timer1) Timer1->start();
-}
+void ServiceConsole::ResumePolling() { poll_.Resume(); }
 
 ServiceConsole::ServiceConsole(const QString& name, bool newerMap)
-    : KavexForm(name), services::Poller(services::PollerKind::ServiceConsole), newerMap_(newerMap) {
+    : KavexForm(name),
+      services::Poller(services::PollerKind::ServiceConsole),
+      poll_(this, QStringLiteral("Timer1"), TickIntervalMs, [this] { Timer1Timer(); }),
+      newerMap_(newerMap) {
   SetCaption(QStringLiteral("Debugtool"));
   KeyPreview = !newerMap;
-  Timer1 = new QTimer(this);
-  Timer1->setObjectName(QStringLiteral("Timer1"));
-  Timer1->setTimerType(Qt::PreciseTimer);
-  Timer1->setSingleShot(true);
-  connect(Timer1, &QTimer::timeout, this, &ServiceConsole::Timer1Timer);
+  Timer1 = poll_.Timer();
   Build();
 }
 
@@ -341,20 +334,7 @@ void ServiceConsole::Panel4Click() {
 }
 
 void ServiceConsole::SendStopNow() {
-  if (Link().LinkBusy()) {
-    // Inside the wait of another operation: as soon as it has ended.
-    SendStopAfterOperation();
-    return;
-  }
-  Link().InTurn([this] { SendSpindleCommand(kCmdStopSpindle, true); });
-}
-
-void ServiceConsole::SendStopAfterOperation() {
-  closeStopWaiting_ = false;
-  connect(&Link(), &ConverterLink::turnFree, this, &ServiceConsole::OnTurnFree,
-          Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
-  const ConverterLink::Start started = Link().StartCommand([this] { SendSpindleCommand(kCmdStopSpindle, true); });
-  if (started == ConverterLink::Start::Refused) closeStopWaiting_ = true;
+  poll_.StopNow([this] { SendSpindleCommand(kCmdStopSpindle, true); });
 }
 
 // ---- activation and close -------------------------------------------------------------
@@ -422,20 +402,17 @@ void ServiceConsole::FormActivate() {
     Dig_aus_s_activate();
   }
   layoutDone_ = true;
-  timerOn_ = true;
   // While the console polls, Esc and its close box are a user's stop.
   SetStopWindow(this, true);
-  Timer1->start(TickIntervalMs);
+  poll_.Start();
 }
 
 void ServiceConsole::FormClose() {
   SetStopWindow(this, false);
   // What a running tick has still to do is for a console on screen.
-  if (tickRunning_) tickCut_ = true;
+  poll_.CutRunning();
   if (!closeDone_) {
-    timerOn_ = false;
-    Timer1->stop();
-    waitingTurn_ = false;
+    poll_.Stop();
     closeDone_ = true;
     StartPending = false;
     SetPointPending = false;
@@ -476,39 +453,12 @@ void ServiceConsole::ClearReadouts() {
 
 // ---- the poll tick --------------------------------------------------------------------
 
-void ServiceConsole::RestartTimer() {
-  if (timerOn_) Timer1->start(TickIntervalMs);
-}
-
-void ServiceConsole::OnTurnFree() {
-  if (waitingTurn_ && timerOn_) {
-    waitingTurn_ = false;
-    Timer1Timer();
-  }
-  if (closeStopWaiting_) SendStopAfterOperation();
-}
-
 void ServiceConsole::Timer1Timer() {
   Timer1->stop();
-  if (!Visible() || ConsoleBusy) {
-    RestartTimer();
-    return;
-  }
-  LinkTurn turn = Link().TryTurn();
-  if (!turn) {
-    // Another operation holds the link: this tick sends and shows nothing.
-    waitingTurn_ = true;
-    connect(&Link(), &ConverterLink::turnFree, this, &ServiceConsole::OnTurnFree,
-            Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
-    return;
-  }
-  waitingTurn_ = false;
-  tickRunning_ = true;
-  tickCut_ = false;
-  RunTick();
-  tickRunning_ = false;
-  turn.Release();
-  RestartTimer();
+  // A hidden or busy console skips the tick. While another operation holds
+  // the link the tick sends and shows nothing; it runs when the link is free.
+  if (Visible() && !ConsoleBusy && !poll_.RunInTurn([this] { RunTick(); })) return;
+  poll_.Restart();
 }
 
 void ServiceConsole::SendSpindleCommand(std::uint8_t command, bool report) {
@@ -562,21 +512,21 @@ void ServiceConsole::RunTick() {
     SendSpindleCommand(kCmdStopSpindle, true);
     StopPending = false;
   }
-  if (tickCut_) return;
+  if (poll_.Cut()) return;
   if (SetPointPending) {
     SetPointPending = false;
-    spindlereq::SendSetPoint(SetPoint);
+    Link().SetSpeed(SetPoint);
   }
-  if (tickCut_) return;
+  if (poll_.Cut()) return;
   if (StartPending) {
     StartPending = false;
     SendSpindleCommand(kCmdStartSpindle, true);
   }
-  if (tickCut_) return;
+  if (poll_.Cut()) return;
   const console::ConsoleAddressSet set = console::ConsoleAddressSetFor(Link().TypeCode(), newerMap_);
   std::uint16_t w = 0;
   if (set.actualSpeed != 0) {
-    if (spindlereq::ReadWord(set.actualSpeed, w)) {
+    if (Link().ReadWord(set.actualSpeed, w)) {
       PutText(Edit1, QString::number(w * 10));
     } else if (!Link().WaitCutByStop()) {
       Panel6->SetColor(status::Red());
@@ -584,7 +534,7 @@ void ServiceConsole::RunTick() {
     }
   }
   for (int i = 0; i < varset::kRows; ++i) {
-    if (tickCut_) return;
+    if (poll_.Cut()) return;
     // Rows changed during the tick count from the next request on.
     const varset::VariableAddress a = VariableAddresses[std::size_t(i)];
     const Row& r = Rows[std::size_t(i)];
@@ -592,7 +542,7 @@ void ServiceConsole::RunTick() {
       Paint(r.name, status::Grey());
       continue;
     }
-    const bool answered = spindlereq::ReadWord(console::RowAddress(a.Page, a.Adr, newerMap_), w);
+    const bool answered = Link().ReadWord(console::RowAddress(a.Page, a.Adr, newerMap_), w);
     // A read the user's stop cut short leaves the row as it was.
     if (!answered && Link().WaitCutByStop()) continue;
     const bool isStatus = console::IsStatusRow(a.Page, a.Adr, newerMap_);
@@ -610,22 +560,22 @@ void ServiceConsole::RunTick() {
       Panel2->setText(ind.text);
     }
   }
-  if (!set.HasIo() || tickCut_) return;
+  if (!set.HasIo() || poll_.Cut()) return;
   for (int n = 0; n < 3; ++n) {
-    if (tickCut_) return;
-    if (set.analogIn[n] != 0 && spindlereq::ReadWord(set.analogIn[n], w))
+    if (poll_.Cut()) return;
+    if (set.analogIn[n] != 0 && Link().ReadWord(set.analogIn[n], w))
       AnalogIn[std::size_t(n)]->setText(console::VoltText(console::AnalogInVolts(w, n == 1 && set.in2Halved)));
   }
   for (int n = 0; n < 3; ++n) {
-    if (tickCut_) return;
-    if (set.analogOut[n] != 0 && spindlereq::ReadWord(set.analogOut[n], w))
+    if (poll_.Cut()) return;
+    if (set.analogOut[n] != 0 && Link().ReadWord(set.analogOut[n], w))
       AnalogOut[std::size_t(n)]->setText(
           console::VoltText(console::AnalogOutVolts(w, newerMap_, n == 0 && set.out1Doubled)));
   }
-  if (tickCut_) return;
-  if (spindlereq::ReadWord(set.digitalIn, w)) SetDElight(w);
-  if (tickCut_) return;
-  if (spindlereq::ReadWord(set.digitalOut, w)) SetDOlight(w);
+  if (poll_.Cut()) return;
+  if (Link().ReadWord(set.digitalIn, w)) SetDElight(w);
+  if (poll_.Cut()) return;
+  if (Link().ReadWord(set.digitalOut, w)) SetDOlight(w);
 }
 
 }  // namespace kavex

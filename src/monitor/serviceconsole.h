@@ -173,23 +173,17 @@ class ServiceConsole : public KavexForm, public services::Poller {
   void Typing(bool typing);
   void TakeSpinValue();
   void SpinEdit2KeyDown(int qtKey);
-  void RestartTimer();
-  void OnTurnFree();
   // A user's stop, and the stop of a close: sent now, in the turn that runs;
   // inside the wait of another operation, as soon as it has ended.
   void SendStopNow();
-  void SendStopAfterOperation();
   void keyPressEvent(QKeyEvent* event) override;
 
+  // The poll tick (Timer1).
+  services::PollTick poll_;
   bool newerMap_;
   bool defaultLoaded_ = false;
   bool layoutDone_ = false;
   bool closeDone_ = false;
-  bool timerOn_ = false;
-  bool waitingTurn_ = false;
-  bool closeStopWaiting_ = false;
-  bool tickRunning_ = false;
-  bool tickCut_ = false;
   startstop::SpeedRange range_{0, 100000};
 };
 

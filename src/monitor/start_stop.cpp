@@ -9,7 +9,6 @@
 #include "link/converterlink.h"
 #include "monitor/activecurve.h"
 #include "monitor/console_texts.h"
-#include "monitor/spindlerequests.h"
 #include "platform/inputgate.h"
 #include "platform/msgbox.h"
 #include "services/messages.h"

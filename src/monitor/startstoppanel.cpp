@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "link/converterlink.h"
-#include "monitor/spindlerequests.h"
+#include "link/requests.h"
 #include "monitor/statuswords.h"
 #include "platform/inputgate.h"
 #include "services/services.h"
@@ -14,15 +14,14 @@ namespace kavex {
 
 int StartStopPanel::TickIntervalMs = 100;
 
-using spindlereq::kCmdStartSpindle;
-using spindlereq::kCmdStopSpindle;
-
-StartStopPanel::StartStopPanel(const QString& name) : KavexForm(name) {
-  Timer11 = new QTimer(this);
-  Timer11->setObjectName(QStringLiteral("Timer11"));
-  Timer11->setTimerType(Qt::PreciseTimer);
-  Timer11->setSingleShot(true);
-  connect(Timer11, &QTimer::timeout, this, &StartStopPanel::Timer11Timer);
+StartStopPanel::StartStopPanel(const QString& name)
+    : KavexForm(name),
+      // A tick skipped while another operation held the link, or the STOP of
+      // a close, goes out as soon as that operation has ended.
+      poll_(
+          this, QStringLiteral("Timer11"), TickIntervalMs, [this] { Timer11Timer(); },
+          services::PollTick::Watch::EveryTick) {
+  Timer11 = poll_.Timer();
 }
 
 void StartStopPanel::BuildReadouts(FormLayout& f, const GaugeScale& scale) {
@@ -131,21 +130,9 @@ void StartStopPanel::SetBitCaptions() {
 }
 
 void StartStopPanel::SetTimer11(bool on) {
-  timerOn_ = on;
   SetStopWindow(this, on);
-  if (!on) {
-    Timer11->stop();
-    waitingTurn_ = false;
-    return;
-  }
-  Timer11->start(TickIntervalMs);
-}
-
-void StartStopPanel::WatchLink() {
-  // A tick skipped while another operation held the link, or the STOP of a
-  // close, goes out as soon as that operation has ended.
-  connect(&Link(), &ConverterLink::turnFree, this, &StartStopPanel::OnTurnFree,
-          Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+  if (on) poll_.Start();
+  else poll_.Stop();
 }
 
 void StartStopPanel::SendOrComplain(std::uint8_t command) {
@@ -180,44 +167,20 @@ void StartStopPanel::UserStop() {
 
 void StartStopPanel::CloseStop() {
   // What the tick has still to do is for a panel on screen.
-  if (tickRunning_) tickCut_ = true;
+  poll_.CutRunning();
   SetPointPending = false;
   UserStop();
 }
 
 void StartStopPanel::SendStopNow() {
-  if (Link().LinkBusy()) {
-    SendStopAfterOperation();
-    return;
-  }
-  Link().InTurn([this] { SendOrComplain(kCmdStopSpindle); });
-}
-
-void StartStopPanel::OnTurnFree() {
-  if (waitingTurn_ && timerOn_) {
-    waitingTurn_ = false;
-    Timer11Timer();
-  }
-  if (closeStopWaiting_) SendStopAfterOperation();
+  poll_.StopNow([this] { SendOrComplain(kCmdStopSpindle); });
 }
 
 void StartStopPanel::Timer11Timer() {
   Timer11->stop();
-  WatchLink();
-  LinkTurn turn = Link().TryTurn();
-  if (!turn) {
-    // Another operation holds the link: this tick sends nothing and shows
-    // nothing; it runs when the link is free.
-    waitingTurn_ = true;
-    return;
-  }
-  waitingTurn_ = false;
-  tickRunning_ = true;
-  tickCut_ = false;
-  RunTick();
-  tickRunning_ = false;
-  turn.Release();
-  if (timerOn_) Timer11->start(TickIntervalMs);
+  // While another operation holds the link this tick sends nothing and
+  // shows nothing; it runs when the link is free.
+  if (poll_.RunInTurn([this] { RunTick(); })) poll_.Restart();
 }
 
 void StartStopPanel::LinkError() {
@@ -226,7 +189,7 @@ void StartStopPanel::LinkError() {
 }
 
 bool StartStopPanel::Read(std::uint16_t address, std::uint16_t& value) {
-  if (spindlereq::ReadWord(address, value)) return true;
+  if (Link().ReadWord(address, value)) return true;
   if (!Link().WaitCutByStop()) LinkError();
   return false;
 }
@@ -237,12 +200,12 @@ void StartStopPanel::RunTick() {
     SendOrComplain(kCmdStopSpindle);
     StopPending = false;
   }
-  if (tickCut_) return;
+  if (poll_.Cut()) return;
   if (StartPending) {
     StartPending = false;
     SendOrComplain(kCmdStartSpindle);
   }
-  if (tickCut_) return;
+  if (poll_.Cut()) return;
   const startstop::PollRegisters r = Registers();
   std::uint16_t v = 0;
   if (Read(r.status, v)) {
@@ -253,22 +216,22 @@ void StartStopPanel::RunTick() {
     Panel6->SetColor(notReady ? status::Red() : status::Green());
     Panel6->setText(notReady ? NotReadyText() : ReadyText());
   }
-  if (tickCut_) return;
+  if (poll_.Cut()) return;
   if (Read(r.error, v)) {
     status::Fillfehler(ErrorBoxes, v);
     Panel2->SetColor(v == 0 ? status::Green() : status::Red());
     Panel2->setText(v == 0 ? StatusOkText() : FaultText());
   }
-  if (tickCut_) return;
+  if (poll_.Cut()) return;
   if (Read(r.voltage, v)) {
     startstop::FeedFilter(VoltageSum, VoltageAvg, v);
     B3->setText(QString::number(static_cast<long long>(VoltageAvg / 10.0)));
     Gauge1->SetProgress(v / 10);
   }
-  if (tickCut_) return;
+  if (poll_.Cut()) return;
   std::uint16_t reference = 0;
   if (!Read(r.referenceCurrent, reference)) reference = 0;
-  if (tickCut_) return;
+  if (poll_.Cut()) return;
   if (Read(r.current, v)) {
     startstop::FeedFilter(CurrentSum, CurrentAvg, v);
     B1->setText(startstop::AmpereText(CurrentAvg));
@@ -278,28 +241,20 @@ void StartStopPanel::RunTick() {
       Gauge2->SetForeColor(rel.over ? status::Red() : status::Blue());
     }
   }
-  if (tickCut_) return;
+  if (poll_.Cut()) return;
   const int watts = startstop::PowerWatts(CurrentAvg, VoltageAvg, ThreePhasePower());
   B2->setText(QString::number(watts));
   Gauge3->SetProgress(watts);
   if (SetPointPending) {
     SetPointPending = false;
-    if (!spindlereq::SendSetPoint(SetPoint) && !Link().WaitCutByStop()) LinkError();
+    if (!Link().SetSpeed(SetPoint) && !Link().WaitCutByStop()) LinkError();
   }
-  if (tickCut_) return;
+  if (poll_.Cut()) return;
   if (Read(r.actualSpeed, v)) ShowSpeed(v);
-  if (tickCut_) return;
+  if (poll_.Cut()) return;
   TickTail();
 }
 
 void StartStopPanel::ShowSpeed(std::uint16_t raw) { Edit1->setText(QString::number(raw * 10)); }
-
-void StartStopPanel::SendStopAfterOperation() {
-  WatchLink();
-  closeStopWaiting_ = false;
-  const ConverterLink::Start started = Link().StartCommand([this] { SendOrComplain(kCmdStopSpindle); });
-  // Another command holds the link: the STOP goes out when it has ended.
-  if (started == ConverterLink::Start::Refused) closeStopWaiting_ = true;
-}
 
 }  // namespace kavex

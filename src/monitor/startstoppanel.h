@@ -15,6 +15,7 @@
 #include "platform/controls.h"
 #include "platform/form.h"
 #include "platform/gauge.h"
+#include "services/pollers.h"
 
 namespace kavex {
 
@@ -68,7 +69,7 @@ class StartStopPanel : public KavexForm {
   // Switches the poll tick on or off (a tick that runs finishes first).
   // While it is on, Esc and the close box of the panel are a user's stop.
   void SetTimer11(bool on);
-  bool Timer11On() const { return timerOn_; }
+  bool Timer11On() const { return poll_.On(); }
 
  public slots:
   void Timer11Timer();
@@ -125,18 +126,12 @@ class StartStopPanel : public KavexForm {
   QWidget* BuildBits();
   QWidget* BuildGauges(const GaugeScale& scale);
   void RunTick();
-  void OnTurnFree();
-  void WatchLink();
   void SendOrComplain(std::uint8_t command);
   // Sends the STOP now; inside the wait of another operation (a close that
   // came through a timer), as soon as that operation has ended.
   void SendStopNow();
-  void SendStopAfterOperation();
-  bool timerOn_ = false;
-  bool tickRunning_ = false;
-  bool tickCut_ = false;
-  bool waitingTurn_ = false;
-  bool closeStopWaiting_ = false;
+  // The poll tick (Timer11).
+  services::PollTick poll_;
 };
 
 }  // namespace kavex

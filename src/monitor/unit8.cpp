@@ -14,7 +14,6 @@
 #include "common/typecodes.h"
 #include "link/converterlink.h"
 #include "monitor/consoleaddress.h"
-#include "monitor/spindlerequests.h"
 #include "monitor/statuswords.h"
 #include "monitor/variableseteditor.h"
 #include "platform/filedialog.h"
@@ -50,14 +49,13 @@ QString IdentText(const std::uint8_t (&ident)[16]) {
 }
 }  // namespace
 
-TForm8::TForm8() : DataLogForm(QStringLiteral("Form8")), services::Poller(services::PollerKind::DataLogger) {
+TForm8::TForm8()
+    : DataLogForm(QStringLiteral("Form8")),
+      services::Poller(services::PollerKind::DataLogger),
+      poll_(this, QStringLiteral("Timer1"), TickIntervalMs, [this] { Timer1Timer(); }) {
   SetCaption(QStringLiteral("Data"));
   resize(1232, 874);
-  Timer1 = new QTimer(this);
-  Timer1->setObjectName(QStringLiteral("Timer1"));
-  Timer1->setSingleShot(true);
-  Timer1->setTimerType(Qt::PreciseTimer);
-  connect(Timer1, &QTimer::timeout, this, &TForm8::Timer1Timer);
+  Timer1 = poll_.Timer();
   Timer2 = new QTimer(this);
   Timer2->setSingleShot(true);
   connect(Timer2, &QTimer::timeout, this, &TForm8::ShowReadouts);
@@ -66,7 +64,7 @@ TForm8::TForm8() : DataLogForm(QStringLiteral("Form8")), services::Poller(servic
 }
 
 TForm8::~TForm8() {
-  Timer1->stop();
+  poll_.Stop();
   LoggerStopped = true;
   CloseLogFile();
 }
@@ -145,7 +143,7 @@ void TForm8::Getvariablen() {
 
 bool TForm8::LoadSetFromMenu() {
   busy_ = true;
-  Timer1->stop();
+  poll_.Hold();
   bool loaded = false;
   if (const std::optional<QString> path = varset::AskSetToOpen()) {
     varset::TVariableSetRecord set{};
@@ -317,7 +315,7 @@ void TForm8::Start() {
   NewFileRequested = false;
   SpeedButton1->setChecked(true);
   SpeedButton1->setText(QStringLiteral("STOP"));
-  Timer1->start(TickIntervalMs);
+  poll_.Start();
 }
 
 void TForm8::SpeedButton1Click() {
@@ -354,8 +352,7 @@ void TForm8::Stopdatalog() {
   SpeedButton1->setChecked(false);
   LoggerStopped = true;
   TickRef = Ticks();
-  Timer1->stop();
-  waitingTurn_ = false;
+  poll_.Stop();
   if (shown_.dirty) ShowReadouts();
 }
 
@@ -365,8 +362,7 @@ void TForm8::Button1Click() {
     return;
   ++resets_;
   NewFileRequested = true;
-  Timer1->stop();
-  waitingTurn_ = false;
+  poll_.Stop();
   LoggerStopped = true;
   RunTime = 0;
   DeltaSeconds = 0;
@@ -445,8 +441,7 @@ void TForm8::SetComPort1Click() {
 void TForm8::PauseRecording(bool pause) {
   paused_ = pause;
   if (pause) {
-    Timer1->stop();
-    waitingTurn_ = false;
+    poll_.Halt();
     return;
   }
   if (LoggerStopped) return;
@@ -456,7 +451,7 @@ void TForm8::PauseRecording(bool pause) {
 }
 
 void TForm8::Rearm() {
-  if (LoggerStopped || busy_ || paused_ || rearmPosted_ || waitingTurn_ || Timer1->isActive()) return;
+  if (LoggerStopped || busy_ || paused_ || rearmPosted_ || poll_.WaitingTurn() || Timer1->isActive()) return;
   // Posted behind the turn-free calls of consoles and panels whose ticks
   // wait for the link, so they go first.
   rearmPosted_ = true;
@@ -464,15 +459,9 @@ void TForm8::Rearm() {
       this,
       [this] {
         rearmPosted_ = false;
-        if (!LoggerStopped && !busy_ && !paused_ && !waitingTurn_) Timer1->start(TickIntervalMs);
+        if (!LoggerStopped && !busy_ && !paused_ && !poll_.WaitingTurn()) poll_.Restart();
       },
       Qt::QueuedConnection);
-}
-
-void TForm8::OnTurnFree() {
-  if (!waitingTurn_) return;
-  waitingTurn_ = false;
-  if (!LoggerStopped) Timer1Timer();
 }
 
 void TForm8::Timer1Timer() {
@@ -483,18 +472,9 @@ void TForm8::Timer1Timer() {
     Ask(services::Msg().MsgSystemOffline, services::Msg().MsgCaptionError, MB_OK);
     return;
   }
-  LinkTurn turn = Link().TryTurn();
-  if (!turn) {
-    // Another window holds the link: nothing is recorded for this tick,
-    // and the next one runs when the link is free.
-    waitingTurn_ = true;
-    connect(&Link(), &ConverterLink::turnFree, this, &TForm8::OnTurnFree,
-            Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
-    return;
-  }
-  Sample();
-  turn.Release();
-  Rearm();
+  // While another window holds the link nothing is recorded for this tick,
+  // and the next one runs when the link is free.
+  if (poll_.RunInTurn([this] { Sample(); })) Rearm();
 }
 
 void TForm8::Sample() {
@@ -517,7 +497,7 @@ void TForm8::Sample() {
       continue;
     }
     std::uint16_t w = 0;
-    if (!spindlereq::ReadWord(console::RowAddress(a.Page, a.Adr, newer), w)) {
+    if (!Link().ReadWord(console::RowAddress(a.Page, a.Adr, newer), w)) {
       state[std::size_t(r)] = kNoReply;
       TickValid = false;
       continue;

@@ -106,7 +106,6 @@ class TForm8 : public kavex::DataLogForm, public services::Poller {
   void Build();
   void Sample();
   void Rearm();
-  void OnTurnFree();
   void Start();
   bool LoadSetFromMenu();
   void AppendSampleBlock();
@@ -117,10 +116,11 @@ class TForm8 : public kavex::DataLogForm, public services::Poller {
   std::uint32_t Ticks() const;
   bool RecordingOpen() const { return !NewFileRequested; }
 
+  // The sampling tick (Timer1): on while sampling.
+  services::PollTick poll_;
   std::unique_ptr<QFile> errorLog_;
   kavex::varset::TVariableSetRecord fileSet_{};  // the header of the current data file
-  bool busy_ = false;          // a set is being loaded or parsed
-  bool waitingTurn_ = false;   // a tick waits for the link
+  bool busy_ = false;                            // a set is being loaded or parsed
   bool rearmPosted_ = false;
   bool paused_ = false;           // a window has the line to itself
   std::uint8_t pendingMark_ = 0;  // the mark of the next sample

@@ -4,11 +4,10 @@
 #include <algorithm>
 
 #include "link/converterlink.h"
-#include "monitor/spindlerequests.h"
 
 namespace kavex::powerstage {
 
-bool ReadLiveWord(std::uint16_t address, std::uint16_t& value) { return spindlereq::ReadWord(address, value); }
+bool ReadLiveWord(std::uint16_t address, std::uint16_t& value) { return Link().ReadWord(address, value); }
 
 bool SendCommand(const Command& command) {
   if (command.full) return static_cast<bool>(Link().WriteWord(command.command, command.value));

@@ -1,11 +1,104 @@
 #include "services/pollers.h"
 
+#include <QTimer>
 #include <algorithm>
 #include <vector>
 
 #include "common/eventpump.h"
+#include "link/converterlink.h"
 
 namespace services {
+
+using kavex::ConverterLink;
+using kavex::Link;
+
+PollTick::PollTick(QObject* window, const QString& timerName, const int& intervalMs, std::function<void()> tick,
+                   Watch watch, WhenFree whenFree)
+    : QObject(window),
+      timer_(new QTimer(window)),
+      intervalMs_(intervalMs),
+      tick_(std::move(tick)),
+      watch_(watch),
+      whenFree_(whenFree) {
+  timer_->setObjectName(timerName);
+  timer_->setTimerType(Qt::PreciseTimer);
+  timer_->setSingleShot(true);
+  QObject::connect(timer_, &QTimer::timeout, this, [this] { tick_(); });
+}
+
+void PollTick::Start() {
+  on_ = true;
+  timer_->start(intervalMs_);
+}
+
+void PollTick::Stop() {
+  on_ = false;
+  Halt();
+}
+
+void PollTick::Restart() {
+  if (on_) timer_->start(intervalMs_);
+}
+
+void PollTick::Halt() {
+  timer_->stop();
+  waitingTurn_ = false;
+}
+
+void PollTick::Hold() { timer_->stop(); }
+
+void PollTick::Resume() { timer_->start(); }
+
+void PollTick::Watching() {
+  connect(&Link(), &ConverterLink::turnFree, this, &PollTick::OnTurnFree,
+          Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+}
+
+bool PollTick::RunInTurn(const std::function<void()>& body) {
+  if (watch_ == Watch::EveryTick) Watching();
+  kavex::LinkTurn turn = Link().TryTurn();
+  if (!turn) {
+    waitingTurn_ = true;
+    Watching();
+    return false;
+  }
+  waitingTurn_ = false;
+  running_ = true;
+  cut_ = false;
+  body();
+  running_ = false;
+  turn.Release();
+  return true;
+}
+
+void PollTick::OnTurnFree() {
+  if (stopWaiting_ && whenFree_ == WhenFree::StopFirst) {
+    StopAfterOperation();
+    return;
+  }
+  if (waitingTurn_ && on_) {
+    waitingTurn_ = false;
+    tick_();
+  }
+  if (stopWaiting_) StopAfterOperation();
+}
+
+void PollTick::StopNow(const std::function<void()>& stop, std::function<void()> later) {
+  stopLater_ = later ? std::move(later) : stop;
+  // Inside the wait of another operation: as soon as it has ended.
+  if (Link().LinkBusy()) {
+    StopAfterOperation();
+    return;
+  }
+  Link().InTurn(stop);
+}
+
+void PollTick::StopAfterOperation() {
+  Watching();
+  stopWaiting_ = false;
+  // Another command holds the link: the stop goes out when it has ended.
+  if (Link().StartCommand(stopLater_) == ConverterLink::Start::Refused) stopWaiting_ = true;
+}
 
 namespace {
 

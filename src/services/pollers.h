@@ -1,10 +1,99 @@
 #pragma once
-// Windows that poll the converter on a timer (the service consoles, the data
-// logger) register here, so a window that needs the line for itself (the
-// firmware loader, the curve editor writing a slot, the serial terminal
-// changing the line) stops or pauses them all at once without knowing them.
+// The periodic work of the windows that poll the converter, below them:
+//  - PollTick, the tick every polling window runs on (the service consoles,
+//    the start/stop panels, the data logger, the power-stage test): its
+//    timer, its interval, the wait for the link's turn when another
+//    operation holds the link, and the stop that waits for a busy link.
+//    The window keeps only its own requests and their order.
+//  - Poller, the registry: the consoles and the logger register, so a window
+//    that needs the line for itself (the firmware loader, the curve editor
+//    writing a slot, the serial terminal changing the line) stops or pauses
+//    them all at once without knowing them.
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QTimer;
 
 namespace services {
+
+// The tick of a window that polls: a single-shot timer re-armed after each
+// tick (so a slow tick never queues up behind itself), and the turn of the
+// link the tick runs in. A tick that finds the link held by another
+// operation sends and shows nothing; it runs again as soon as the link is
+// free (the link's turnFree), while the tick is on.
+class PollTick : public QObject {
+ public:
+  // When the tick begins to watch the link for its free turn: when it first
+  // has to wait, or at every tick (its place among the watchers of the link,
+  // and with it the order in which waiting ticks get the link, stays as it
+  // was for each window).
+  enum class Watch { OnWait, EveryTick };
+  // Which goes first when the link is free and both wait: the waiting tick
+  // (then the stop, in the same call), or the stop alone (the tick at the
+  // next free turn).
+  enum class WhenFree { TickFirst, StopFirst };
+  // `tick` is the window's tick handler (the timer's timeout and the turn
+  // after a wait call it); `intervalMs` is the window's interval knob, read
+  // at every re-arm. The timer is a child of `window` named `timerName`.
+  PollTick(QObject* window, const QString& timerName, const int& intervalMs, std::function<void()> tick,
+           Watch watch = Watch::OnWait, WhenFree whenFree = WhenFree::TickFirst);
+
+  QTimer* Timer() const { return timer_; }
+  // Switched on (Start) and off (Stop) by the window.
+  bool On() const { return on_; }
+  // On, and the first tick after the interval.
+  void Start();
+  // Off: the timer stopped, a tick that waits for the link dropped.
+  void Stop();
+  // The next tick after the interval, while on.
+  void Restart();
+  // The timer stopped and a waiting tick dropped, the tick staying on (a
+  // pause); Hold stops the timer alone.
+  void Halt();
+  void Hold();
+  // The timer runs again with its last interval.
+  void Resume();
+  // A tick waits for the link to be free.
+  bool WaitingTurn() const { return waitingTurn_; }
+
+  // Runs `body` holding a turn of the link and gives the turn back: true.
+  // While another operation holds the link: false, nothing runs, and the
+  // tick handler runs again when the link is free.
+  bool RunInTurn(const std::function<void()>& body);
+  // While `body` of RunInTurn runs; Cut() after CutRunning(): the window
+  // closed during the tick, which ends after the request it is at.
+  bool Running() const { return running_; }
+  void CutRunning() {
+    if (running_) cut_ = true;
+  }
+  bool Cut() const { return cut_; }
+
+  // A stop (the user's, or that of a close): `stop` runs now, in the turn
+  // that is held (a tick that waits for the converter goes on after it) or
+  // in one of its own; inside the wait of another operation, `later` (or
+  // `stop`) runs as a command as soon as that operation has ended, and if
+  // another command holds the link, when the link is free again.
+  void StopNow(const std::function<void()>& stop, std::function<void()> later = {});
+  bool StopWaiting() const { return stopWaiting_; }
+
+ private:
+  void Watching();
+  void OnTurnFree();
+  void StopAfterOperation();
+
+  QTimer* timer_;
+  const int& intervalMs_;
+  std::function<void()> tick_;
+  Watch watch_;
+  WhenFree whenFree_;
+  std::function<void()> stopLater_;
+  bool on_ = false;
+  bool waitingTurn_ = false;
+  bool stopWaiting_ = false;
+  bool running_ = false;
+  bool cut_ = false;
+};
 
 enum class PollerKind {
   ServiceConsole,  // the consoles' value polling; resumed when they are shown

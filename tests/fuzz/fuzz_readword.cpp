@@ -11,7 +11,7 @@
 //   decimal, and its value only when the factor is a number.
 #include <QString>
 
-#include "monitor/spindlerequests.h"
+#include "link/converterlink.h"
 #include "monitor/variableset.h"
 #include "scripted_link.h"
 
@@ -25,14 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     c.writes.clear();
     c.ends.clear();
     if (op & 1) {
-      const bool ok = kavex::spindlereq::SendSetPoint(argument);
+      const bool ok = kavex::Link().SetSpeed(argument);
       c.Finish();
       FUZZ_CHECK(c.writes.size() == 1 && c.writes[0] == QByteArray("\x01", 1) + char(lo) + char(hi));
       FUZZ_CHECK(ok == (c.ends[0].count >= 3));
       continue;
     }
     std::uint16_t value = 0x5AA5;
-    const bool ok = kavex::spindlereq::ReadWord(argument, value);
+    const bool ok = kavex::Link().ReadWord(argument, value);
     c.Finish();
     FUZZ_CHECK(c.writes.size() == 1 && c.writes[0] == QByteArray("\x0C", 1) + char(lo) + char(hi));
     const fuzz::PartReceiver& end = c.ends[0];

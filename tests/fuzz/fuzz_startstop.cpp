@@ -22,7 +22,7 @@
 
 #include "common/curverecord.h"
 #include "common/localformat.h"
-#include "monitor/spindlerequests.h"
+#include "link/converterlink.h"
 #include "monitor/startstoplogic.h"
 #include "scripted_link.h"
 
@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (addresses[i] == 0) continue;  // the power-stage panel reads no slip
       c.writes.clear();
       std::uint16_t w = 0x5AA5;
-      answered[i] = kavex::spindlereq::ReadWord(addresses[i], w);
+      answered[i] = kavex::Link().ReadWord(addresses[i], w);
       FUZZ_CHECK(c.writes.size() == 1 && c.writes[0] == QByteArray("\x0C", 1) + char(addresses[i] & 0xFF) +
                                                              char(addresses[i] >> 8));
       FUZZ_CHECK(answered[i] || w == 0x5AA5);
