@@ -110,10 +110,12 @@ bool DeliverBesideBox(const WsEvent* e) {
     if (!top || !control) return false;
     // Qt dropped the press as well: the control gets both.
     const QPointF at = control->mapFrom(top, release->localPos);
+    const auto* device = release->device ? static_cast<const QPointingDevice*>(release->device)
+                                         : QPointingDevice::primaryPointingDevice();
     for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
       const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
       QMouseEvent event(type, at, release->localPos, release->globalPos, Qt::LeftButton, buttons, release->modifiers,
-                        static_cast<const QPointingDevice*>(release->device));
+                        device);
       QCoreApplication::sendEvent(control, &event);
       if (!control) break;
     }
