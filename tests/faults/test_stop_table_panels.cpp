@@ -62,8 +62,8 @@ enum class Sequence {
   Chopper0918,      // second family: the brake chopper's "circle Test"
   FieldPlate0918,   // second family: the field plate's "circle Test"
 };
-enum class Moment { SetValuePending, SilentRead, Pause, BoxOpen };
-enum class Means { StopButton, CycleStop, Esc, CloseBox };
+enum class Moment { SetValuePending, SilentRead, Pause, BoxOpen, BetweenBoxes };
+enum class Means { StopButton, CycleStop, EscButton, Esc, CloseBox };
 
 struct Cell {
   Sequence sequence;
@@ -90,6 +90,7 @@ const char* Name(Moment m) {
     case Moment::SilentRead: return "SilentRead";
     case Moment::Pause: return "Pause";
     case Moment::BoxOpen: return "BoxOpen";
+    case Moment::BetweenBoxes: return "BetweenBoxes";
   }
   return "?";
 }
@@ -97,6 +98,7 @@ const char* Name(Means m) {
   switch (m) {
     case Means::StopButton: return "StopButton";
     case Means::CycleStop: return "CycleStop";
+    case Means::EscButton: return "EscButton";
     case Means::Esc: return "Esc";
     case Means::CloseBox: return "CloseBox";
   }
@@ -104,13 +106,15 @@ const char* Name(Means m) {
 }
 
 bool IsBoard(Sequence s) { return s >= Sequence::FieldPlate0873; }
+// The means that close the window.
+bool Closes(Means m) { return m == Means::EscButton || m == Means::Esc || m == Means::CloseBox; }
 
 std::vector<Cell> AllCells() {
   std::vector<Cell> cells;
   for (Sequence s : {Sequence::PanelCycle, Sequence::Console, Sequence::PowerStagePanel, Sequence::PowerStageCycle,
                      Sequence::FieldPlate0873, Sequence::PdpInt0873, Sequence::Chopper0918, Sequence::FieldPlate0918})
-    for (Moment m : {Moment::SetValuePending, Moment::SilentRead, Moment::Pause, Moment::BoxOpen})
-      for (Means means : {Means::StopButton, Means::CycleStop, Means::Esc, Means::CloseBox}) {
+    for (Moment m : {Moment::SetValuePending, Moment::SilentRead, Moment::Pause, Moment::BoxOpen, Moment::BetweenBoxes})
+      for (Means means : {Means::StopButton, Means::CycleStop, Means::EscButton, Means::Esc, Means::CloseBox}) {
         // "Stop Zyklus" belongs to the start/stop panel's cycle alone.
         if (means == Means::CycleStop && s != Sequence::PanelCycle) continue;
         // Esc while a message box is open answers the box; it never reaches
@@ -123,6 +127,10 @@ std::vector<Cell> AllCells() {
         // between two steps they pass through the window messages once, so
         // a click lands in a wait or in a box.
         if (IsBoard(s) && (m == Moment::SetValuePending || m == Moment::Pause)) continue;
+        // Between two of its RS232 boxes: a board test on a silent board.
+        if (m == Moment::BetweenBoxes && !IsBoard(s)) continue;
+        // The "ESC" control of the production test windows.
+        if (means == Means::EscButton && s != Sequence::PowerStageCycle && !IsBoard(s)) continue;
         cells.push_back({s, m, means});
       }
   return cells;
@@ -265,6 +273,7 @@ class StopTablePanelsTest : public SimulatedConverterTest<road::RoadTest>, publi
     switch (GetParam().means) {
       case Means::StopButton:
       case Means::CycleStop: user::ClickQueued(button); break;
+      case Means::EscButton: user::ClickQueued(escButton_); break;
       case Means::Esc: user::KeyQueued(window, Qt::Key_Escape); break;
       case Means::CloseBox: user::CloseQueued(window); break;
     }
@@ -293,21 +302,30 @@ class StopTablePanelsTest : public SimulatedConverterTest<road::RoadTest>, publi
     boxButton_ = button;
   }
   void RealBox(const QString& text) {
+    const bool stopInBox = GetParam().moment == Moment::BoxOpen;
     QMessageBox box(QApplication::activeWindow());
     box.setText(text);
     box.setStandardButtons(QMessageBox::Ok);
     auto* poll = new QTimer(&box);
-    QObject::connect(poll, &QTimer::timeout, &box, [this, poll, &box] {
+    QObject::connect(poll, &QTimer::timeout, &box, [this, poll, &box, stopInBox] {
       if (!box.isVisible()) return;
       poll->stop();
-      boxStopQueued_ = true;
-      Stop(boxWindow_, boxButton_);
+      if (stopInBox) {
+        boxStopQueued_ = true;
+        Stop(boxWindow_, boxButton_);
+      }
       user::ClickQueued(box.button(QMessageBox::Ok));
     });
     poll->start(5);
     box.exec();
-    clickAt_ = clock_.elapsed();
-    logAtClick_ = sim.requestLog().size();
+    if (stopInBox) {
+      clickAt_ = clock_.elapsed();
+      logAtClick_ = sim.requestLog().size();
+      return;
+    }
+    // The user has closed the box; the stop comes while the next request waits.
+    const std::size_t mark = sim.requestLog().size();
+    StopWhen([this, mark] { return sim.requestLog().size() > mark; }, boxWindow_, boxButton_);
   }
 
   // ---- what the cells check ---------------------------------------------------------------
@@ -324,8 +342,11 @@ class StopTablePanelsTest : public SimulatedConverterTest<road::RoadTest>, publi
         EXPECT_GE(clicked.count(), 1) << "the click never reached the stop button";
         EXPECT_TRUE(window->isVisible());
         break;
+      case Means::EscButton:
       case Means::Esc:
-      case Means::CloseBox: EXPECT_FALSE(window->isVisible()) << "Esc or the close box did not close the window"; break;
+      case Means::CloseBox:
+        EXPECT_FALSE(window->isVisible()) << "ESC, Esc or the close box did not close the window";
+        break;
     }
   }
   // The first write of `stop` after the click, within `bound`, and none of
@@ -349,7 +370,7 @@ class StopTablePanelsTest : public SimulatedConverterTest<road::RoadTest>, publi
   }
   // A closed window sends nothing more.
   void ExpectNothingRunsHidden(const QTimer* timer) {
-    if (GetParam().means != Means::Esc && GetParam().means != Means::CloseBox) return;
+    if (!Closes(GetParam().means)) return;
     if (timer) {
       EXPECT_FALSE(timer->isActive());
     }
@@ -411,6 +432,7 @@ class StopTablePanelsTest : public SimulatedConverterTest<road::RoadTest>, publi
         StopInTheNextBox(window, button);
         start();
         break;
+      case Moment::BetweenBoxes: FAIL() << "no such cell";
     }
     EXPECT_TRUE(WaitUntil([&] {
       return clickAt_ >= 0 && SentSince(0, 0x25) && (clicked.count() > 0 || !window->isVisible());
@@ -430,6 +452,7 @@ class StopTablePanelsTest : public SimulatedConverterTest<road::RoadTest>, publi
 
   void PowerStageCell(TUmformertest74& f) {
     QWidget* button = f.Button12;  // "Aus"
+    escButton_ = f.Passoverbtn2;
     QSignalSpy clicked(static_cast<QAbstractButton*>(button), &QAbstractButton::clicked);
     // The first cycle after the activation has switched everything off.
     ASSERT_TRUE(WaitUntil([this] { return SentSince(0, 0x2C) && !kavex::Link().TurnHeld(); }));
@@ -462,7 +485,8 @@ class StopTablePanelsTest : public SimulatedConverterTest<road::RoadTest>, publi
             },
             &f, button);
         break;
-      case Moment::BoxOpen: FAIL() << "no such cell";
+      case Moment::BoxOpen:
+      case Moment::BetweenBoxes: FAIL() << "no such cell";
     }
     EXPECT_TRUE(WaitUntil([&] {
       return clickAt_ >= 0 && SentSince(mark, 0x2C) && (clicked.count() > 0 || !f.isVisible());
@@ -477,9 +501,36 @@ class StopTablePanelsTest : public SimulatedConverterTest<road::RoadTest>, publi
     const qint64 settle = GetParam().moment == Moment::SilentRead ? kRequestMs : 0;
     ExpectStopFirst(0x2C, {0x05, 0x26, 0x27, 0x28, 0x29, 0x2A, 0x2B, 0x2D}, kRequestMs + settle + kSlackMs);
     EXPECT_FALSE(f.State.DcLinkOn);
+    if (Closes(GetParam().means)) ExpectFinalCycles(GetParam().means == Means::EscButton ? 2 : 1);
     ExpectNothingRunsHidden(f.Timer1);
     sim.clearFaults();
     if (f.isVisible()) f.Close();
+  }
+
+  // A close of the power-stage test: after the switch-off at the click,
+  // `cycles` whole cycles with everything off (the three read-outs, then
+  // "all off" with the bytes the last read left behind), then nothing. Before
+  // the switch-off only the read that the stop cut short.
+  void ExpectFinalCycles(int cycles) {
+    const std::vector<std::string> finalCycle = {"0C 9B 02", "0C 29 02", "0C 85 02", "2C 85 02"};
+    const auto switchedOff = [this] {
+      const auto log = Log();
+      for (std::size_t i = logAtClick_; i < log.size(); ++i)
+        if (log[i].rfind("2C", 0) == 0) return i;
+      return log.size();
+    };
+    EXPECT_TRUE(WaitUntil([&] { return Log().size() >= switchedOff() + 1 + finalCycle.size() * std::size_t(cycles); }))
+        << "requests: " << Joined(Log());
+    Pump(kQuietMs);
+    const auto log = Log();
+    const std::size_t at = switchedOff();
+    ASSERT_LT(at, log.size()) << "no switch-off after the click; requests: " << Joined(log);
+    for (std::size_t i = logAtClick_; i < at; ++i)
+      EXPECT_EQ(log[i].rfind("0C", 0), 0u) << "before the switch-off: " << log[i];
+    std::vector<std::string> expected;
+    for (int n = 0; n < cycles; ++n) expected.insert(expected.end(), finalCycle.begin(), finalCycle.end());
+    EXPECT_EQ(std::vector<std::string>(log.begin() + std::ptrdiff_t(at) + 1, log.end()), expected)
+        << "requests: " << Joined(log);
   }
 
   // ---- the repeated board tests -------------------------------------------------------------------
@@ -492,7 +543,9 @@ class StopTablePanelsTest : public SimulatedConverterTest<road::RoadTest>, publi
     messages.clear();
     messageTimes_.clear();
     const std::size_t mark = sim.requestLog().size();
-    if (GetParam().moment == Moment::BoxOpen) StopInTheNextBox(&f, stopPanel);
+    escButton_ = f.Passoverbtn2;
+    if (GetParam().moment == Moment::BoxOpen || GetParam().moment == Moment::BetweenBoxes)
+      StopInTheNextBox(&f, stopPanel);
     else StopWhen([this, mark] { return sim.requestLog().size() > mark; }, &f, stopPanel);
     // The test runs in the click's handler until it ends.
     QTest::mouseClick(circle, Qt::LeftButton);
@@ -533,6 +586,7 @@ class StopTablePanelsTest : public SimulatedConverterTest<road::RoadTest>, publi
   bool boxStopQueued_ = false;
   QWidget* boxWindow_ = nullptr;
   QWidget* boxButton_ = nullptr;
+  QWidget* escButton_ = nullptr;  // the window's "ESC"
 };
 
 TEST_P(StopTablePanelsTest, TheStopWins) {
