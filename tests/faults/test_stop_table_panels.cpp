@@ -4,12 +4,15 @@
 // its own cycle, and the repeated board tests of both families with a
 // board that has gone silent; crossed with the moment of the stop (a set
 // value's reply pending, a read pending on a converter that does not answer,
-// the pause between two ticks, a message box open) and the means (the stop
-// button, Esc, the close box). The stop goes in through the window system's
-// queue, as a user's does. In every cell the click reaches its control, the
+// the pause between two ticks, a message box open, a board test's request
+// pending after the user has closed its RS232 box) and the means (the stop
+// button, the production test windows' "ESC", Esc, the close box). The stop
+// goes in through the window system's queue, as a user's does. In every cell
+// the click reaches its control, the
 // stop goes out without waiting for the rest of the sequence (a board test
 // ends without its further rounds), no start follows it, the sequence ends,
-// and nothing runs on behind a closed window. How soon the stop comes on an
+// and nothing runs on behind a closed window (the power-stage test's close
+// ends with its final cycles, exactly). How soon the stop comes on an
 // idle machine is the benchmark's stop_latency lines.
 #include <QApplication>
 #include <QDir>
