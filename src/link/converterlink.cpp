@@ -229,6 +229,17 @@ void NoteOutcome(ConverterLink& f, bool answered, int timeoutMs) {
   f.MarkUnsettled(false);
 }
 
+// A converter answers its requests in order. A stop goes out at once after
+// a request it has not answered in time (a start it was still carrying out),
+// and its answer comes behind that late one: the stop waits for its answer
+// this much longer. A stop after an unanswered stop waits its own time.
+constexpr int kLateAnswerAheadMs = 500;
+int LateAnswerAheadMs(const ConverterLink& f, const std::uint8_t* data, int count) {
+  const bool stopAfterOther =
+      IsSpindleCommand(data, count, kCmdStopSpindle) && f.unsettled_ && f.unsettledRequest_[0] != kCmdStopSpindle;
+  return stopAfterOther ? kLateAnswerAheadMs : 0;
+}
+
 namespace {
 
 // Sends `count` bytes and waits. Returns false when the bytes could not be
@@ -247,6 +258,7 @@ bool SendAndWait(ConverterLink& f, const std::uint8_t* data, int count, const st
 // The standard exchange: clear, send, wait for `minBytes` reply bytes.
 bool ExchangeCount(ConverterLink& f, const std::uint8_t* data, int count, int minBytes, int timeoutMs) {
   LinkClaim claim(f);
+  timeoutMs += LateAnswerAheadMs(f, data, count);
   if (!claim || !BeginRequest(f, data, count, false)) return false;
   const auto enough = [&f, minBytes] { return f.RxCount() >= minBytes; };
   const bool ok = SendAndWait(f, data, count, enough, timeoutMs, minBytes) && f.RxCount() >= minBytes;
