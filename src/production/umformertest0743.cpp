@@ -48,7 +48,13 @@ class MainWindowView final : public services::ProgressMirror {
 }  // namespace
 
 TUmformertest74::TUmformertest74()
-    : KavexForm(QStringLiteral("Umformertest74")), deferred_(this, [this] { return cycleRunning_; }) {
+    : KavexForm(QStringLiteral("Umformertest74")),
+      // While another operation holds the link the cycle runs when it has
+      // ended; a switch-off that waited for the link goes first.
+      poll_(
+          this, QStringLiteral("Timer1"), CycleIntervalMs, [this] { Timer1Timer(); },
+          services::PollTick::Watch::EveryTick, services::PollTick::WhenFree::StopFirst),
+      deferred_(this, [this] { return cycleRunning_; }) {
   SetCaption(QStringLiteral("Kavex0714/0743 Test: "));
   testlink::FollowLostLine(this, [this] { return connectedCaption_; });
   setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
@@ -211,11 +217,7 @@ TUmformertest74::TUmformertest74()
   TestFileNotice->hide();
   resize(809, 576);
 
-  Timer1 = new QTimer(this);
-  Timer1->setObjectName(QStringLiteral("Timer1"));
-  Timer1->setTimerType(Qt::PreciseTimer);
-  Timer1->setSingleShot(true);
-  connect(Timer1, &QTimer::timeout, this, &TUmformertest74::Timer1Timer);
+  Timer1 = poll_.Timer();
   Timer11 = new QTimer(this);
   Timer11->setObjectName(QStringLiteral("Timer11"));
   Timer11->setTimerType(Qt::PreciseTimer);
@@ -328,41 +330,17 @@ void TUmformertest74::QueryCurveValidity() {
 // ---- the cycle ---------------------------------------------------------------------------------
 
 void TUmformertest74::SetTimer1(bool on) {
-  timer1On_ = on;
+  // A running cycle starts the timer again when it ends.
+  if (on) poll_.Start(!cycleRunning_);
+  else poll_.Stop();
   // While the cycle runs, Esc and the close box are a user's stop.
   SetStopWindow(this, on);
-  if (!on) {
-    Timer1->stop();
-    waitingTurn_ = false;
-    return;
-  }
-  // A running cycle starts the timer again when it ends.
-  if (!cycleRunning_) Timer1->start(CycleIntervalMs);
-}
-
-void TUmformertest74::WatchLink() {
-  connect(&Link(), &ConverterLink::turnFree, this, &TUmformertest74::OnTurnFree,
-          Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
-}
-
-void TUmformertest74::OnTurnFree() {
-  if (switchOffWaiting_) {
-    SwitchOffAfterOperation();
-    return;
-  }
-  if (waitingTurn_ && timer1On_) {
-    waitingTurn_ = false;
-    Timer1Timer();
-  }
 }
 
 void TUmformertest74::Timer1Timer() {
   Timer1->stop();
   if (cycleRunning_) return;
-  WatchLink();
-  // While another operation holds the link, the cycle runs when it has ended.
-  waitingTurn_ = !testlink::TryStep([this] { RunCycle(); });
-  if (!waitingTurn_ && timer1On_) Timer1->start(CycleIntervalMs);
+  if (poll_.RunInTurn([this] { RunCycle(); })) poll_.Restart();
 }
 
 void TUmformertest74::Timer11Timer() { Timer11->stop(); }
@@ -446,7 +424,7 @@ void TUmformertest74::FinalCyclesInTurn() {
 void TUmformertest74::RunFinalCycles() {
   // A running cycle runs them as it ends; a switch-off that waits for
   // another operation runs them after it.
-  if (cycleRunning_ || switchOffWaiting_ || finalCycles_ == 0) return;
+  if (cycleRunning_ || poll_.StopWaiting() || finalCycles_ == 0) return;
   Link().InTurn([this] {
     cycleRunning_ = true;
     FinalCyclesInTurn();
@@ -528,33 +506,21 @@ void TUmformertest74::FormClose() {
 void TUmformertest74::SwitchOffNow() {
   Link().LatchStop();
   State.SwitchOff();
-  if (Link().LinkBusy()) {
-    SwitchOffAfterOperation();
-    return;
-  }
-  Link().InTurn([this] {
+  const auto now = [this] {
     if (ps::SendCommand({ps::CmdPairsOff, false, 0})) State.AllZeroPending = false;
     else Fail();  // the next cycle tries again
-  });
-}
-
-void TUmformertest74::SwitchOffAfterOperation() {
-  WatchLink();
-  switchOffWaiting_ = false;
-  const ConverterLink::Start started = Link().StartCommand([this] {
-    if (State.AllZeroPending) {
-      if (ps::SendCommand({ps::CmdPairsOff, false, 0})) State.AllZeroPending = false;
-      else Fail();
-    }
-    // The final cycles of a close follow the switch-off (a running cycle
-    // runs them as it ends).
+  };
+  // Inside the wait of another operation: "all off" (when still pending)
+  // as soon as that has ended, then the final cycles of a close (a running
+  // cycle runs them as it ends).
+  const auto later = [this, now] {
+    if (State.AllZeroPending) now();
     if (cycleRunning_) return;
     cycleRunning_ = true;
     FinalCyclesInTurn();
     cycleRunning_ = false;
-  });
-  // Another command holds the link: "all off" goes out when it has ended.
-  if (started == ConverterLink::Start::Refused) switchOffWaiting_ = true;
+  };
+  poll_.StopNow(now, later);
 }
 
 void TUmformertest74::Edit1KeyPress() {

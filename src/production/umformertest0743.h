@@ -20,6 +20,7 @@
 #include "platform/deferredwork.h"
 #include "platform/form.h"
 #include "production/powerstage.h"
+#include "services/pollers.h"
 #include "services/progress.h"
 
 class TUmformertest74 : public kavex::KavexForm {
@@ -83,7 +84,7 @@ class TUmformertest74 : public kavex::KavexForm {
   QTimer* Timer11 = nullptr;
 
   // Whether the cycle runs (Timer1 switched on).
-  bool Timer1On() const { return timer1On_; }
+  bool Timer1On() const { return poll_.On(); }
   void SetTimer1(bool on);
 
  public slots:
@@ -126,9 +127,6 @@ class TUmformertest74 : public kavex::KavexForm {
   // waited for the converter goes on after it, or ends when the window
   // closes); inside the wait of another operation, as soon as it has ended.
   void SwitchOffNow();
-  void SwitchOffAfterOperation();
-  void OnTurnFree();
-  void WatchLink();
   void Fail();
   void SetPanel6(bool ok);
   void QueryCurveValidity();
@@ -136,10 +134,9 @@ class TUmformertest74 : public kavex::KavexForm {
   // Runs f now, or after the cycle when one runs.
   void Run(const std::function<void()>& f);
 
-  bool timer1On_ = false;
+  // The cycle's tick (Timer1).
+  services::PollTick poll_;
   bool cycleRunning_ = false;
-  bool waitingTurn_ = false;
-  bool switchOffWaiting_ = false;
   // The window closed during a cycle: the cycle ends after its request.
   bool cycleCut_ = false;
   // Final cycles still to run after a close.

@@ -26,9 +26,9 @@ PollTick::PollTick(QObject* window, const QString& timerName, const int& interva
   QObject::connect(timer_, &QTimer::timeout, this, [this] { tick_(); });
 }
 
-void PollTick::Start() {
+void PollTick::Start(bool arm) {
   on_ = true;
-  timer_->start(intervalMs_);
+  if (arm) timer_->start(intervalMs_);
 }
 
 void PollTick::Stop() {

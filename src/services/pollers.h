@@ -42,8 +42,9 @@ class PollTick : public QObject {
   QTimer* Timer() const { return timer_; }
   // Switched on (Start) and off (Stop) by the window.
   bool On() const { return on_; }
-  // On, and the first tick after the interval.
-  void Start();
+  // On, and the first tick after the interval (`arm` false: a tick that
+  // runs now re-arms the timer as it ends).
+  void Start(bool arm = true);
   // Off: the timer stopped, a tick that waits for the link dropped.
   void Stop();
   // The next tick after the interval, while on.
