@@ -25,9 +25,8 @@ namespace services {
 class PollTick : public QObject {
  public:
   // When the tick begins to watch the link for its free turn: when it first
-  // has to wait, or at every tick (its place among the watchers of the link,
-  // and with it the order in which waiting ticks get the link, stays as it
-  // was for each window).
+  // has to wait, or at every tick. That sets its place among the watchers of
+  // the link, and with it the order in which waiting ticks get the link.
   enum class Watch { OnWait, EveryTick };
   // Which goes first when the link is free and both wait: the waiting tick
   // (then the stop, in the same call), or the stop alone (the tick at the
@@ -62,9 +61,8 @@ class PollTick : public QObject {
   // While another operation holds the link: false, nothing runs, and the
   // tick handler runs again when the link is free.
   bool RunInTurn(const std::function<void()>& body);
-  // While `body` of RunInTurn runs; Cut() after CutRunning(): the window
-  // closed during the tick, which ends after the request it is at.
-  bool Running() const { return running_; }
+  // Cut() after CutRunning() during a tick: the window closed during the
+  // tick, which ends after the request it is at.
   void CutRunning() {
     if (running_) cut_ = true;
   }
