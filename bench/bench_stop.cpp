@@ -98,7 +98,7 @@ void MeasureStop(kavex::bench::Bench& bench, kavex::sim::SimulatedConverter& sim
   const auto log = sim.requestLog();
   const auto times = sim.requestTimes();
   for (std::size_t i = from; i < log.size() && i < times.size(); ++i) {
-    if (!log[i].empty() && log[i][0] == spindle::CmdStopSpindle) {
+    if (!log[i].empty() && log[i][0] == kavex::kCmdStopSpindle) {
       bench.Report(figure, times[i] - *clickedAt);
       return;
     }

@@ -236,7 +236,6 @@ class TFormstart : public kavex::KavexForm, public TMessageCatalogue {
 
   // ---- image (main_image.cpp) ---------------------------------------------
   void MakeChecksums();
-  bool checkprfsum_allg();
   // Shows the message of a general block (259..265) whose block sum is wrong.
   void ShowGeneralSumError(int block);
 

@@ -163,7 +163,6 @@ class ServiceConsole : public KavexForm, public services::Poller {
   void SendSpindleCommand(std::uint8_t command, bool report);
   void showstatus(bool answered, std::uint16_t word);
   void ShowRow(int i, std::uint16_t w);
-  void ShowAnalog();
   // Empties what the poll shows (values, lamps, bits), so a field the
   // converter of this showing does not answer stays empty.
   void ClearReadouts();

@@ -152,7 +152,6 @@ KavexForm::~KavexForm() {
   if (modalLoop_) modalLoop_->exit(0);
 }
 
-KavexForm* KavexForm::ActiveForm() { return active().data(); }
 void KavexForm::SetModalHook(ModalHook hook) { modalHook() = std::move(hook); }
 void KavexForm::SetMainForm(KavexForm* form) { mainForm() = form; }
 
@@ -329,11 +328,6 @@ void KavexForm::closeEvent(QCloseEvent* event) {
   // The window's close box: run the close handler and hide; the form lives on.
   event->ignore();
   Close();
-}
-
-void KavexForm::PressKey(int key, Qt::KeyboardModifiers mods) {
-  int k = key;
-  FormKeyDown(k, mods);
 }
 
 namespace {

@@ -64,17 +64,11 @@ class KavexForm : public QWidget {
   // Set ModalResult: closes a modal window with this result.
   void SetModalResult(int result);
 
-  // The window that is active now (the last one shown or re-activated).
-  static KavexForm* ActiveForm();
-
   using ModalHook = std::function<void(KavexForm*)>;
   // Installs the test hook for ShowModal (empty restores real modal loops).
   static void SetModalHook(ModalHook hook);
   // Marks one form as the program's main form: closing it quits the event loop.
   static void SetMainForm(KavexForm* form);
-
-  // Simulates a key press through the key preview (tests and menus).
-  void PressKey(int key, Qt::KeyboardModifiers mods = Qt::NoModifier);
 
   // The preview of one key press that Qt is about to deliver to `receiver`
   // (this window or one of its controls), called by the program's key filter:

@@ -498,7 +498,7 @@ void TUmformertest74::SwitchOffNow() {
     return;
   }
   Link().InTurn([this] {
-    if (ps::SendCommand({ps::CmdPairsOff, false, 0})) State.AllZeroPending = false;
+    if (ps::SendCommand({kavex::kCmdPairsOff, false, 0})) State.AllZeroPending = false;
     else Fail();  // the next cycle tries again
   });
 }
@@ -508,7 +508,7 @@ void TUmformertest74::SwitchOffAfterOperation() {
   switchOffWaiting_ = false;
   const ConverterLink::Start started = Link().StartCommand([this] {
     if (!State.AllZeroPending) return;
-    if (ps::SendCommand({ps::CmdPairsOff, false, 0})) State.AllZeroPending = false;
+    if (ps::SendCommand({kavex::kCmdPairsOff, false, 0})) State.AllZeroPending = false;
     else Fail();
   });
   // Another command holds the link: "all off" goes out when it has ended.
