@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/msgbox.h"
 #include "simulated_converter.h"
 
 class QTimer;
@@ -68,6 +69,11 @@ class Bench {
 
 // The same for the benchmark that runs now.
 Measurement Measure(const std::function<void()>& work);
+
+// The benchmarks' message boxes: each is noted in the running benchmark's
+// messages and answered at once (Yes, else OK). A benchmark that puts a box
+// of its own on screen installs this one again when it is done.
+kavex::MessageBoxHandler AnsweringMessageBoxes();
 
 // Runs the event loop for `ms` and records when each tick of a poll timer
 // starts: the mean interval between tick starts (0 with fewer than two

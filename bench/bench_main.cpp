@@ -149,6 +149,13 @@ double Median(std::vector<double> values) {
 
 }  // namespace kavex::bench
 
+kavex::MessageBoxHandler kavex::bench::AnsweringMessageBoxes() {
+  return [](const QString& text, const QString&, int flags) {
+    if (current) current->messages.push_back(text.toStdString());
+    return (flags & 0x0F) == kavex::MB_YESNO ? kavex::IDYES : kavex::IDOK;
+  };
+}
+
 int main(int argc, char** argv) {
   using namespace kavex::bench;
   // Headless, on a screen of 1280 x 800 pixels: the size the program's
@@ -172,10 +179,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
 
-  kavex::SetMessageBoxHandler([](const QString& text, const QString&, int flags) {
-    if (current) current->messages.push_back(text.toStdString());
-    return (flags & 0x0F) == kavex::MB_YESNO ? kavex::IDYES : kavex::IDOK;
-  });
+  kavex::SetMessageBoxHandler(AnsweringMessageBoxes());
   kavex::SetFileDialogHandler([](const kavex::FileDialogRequest&) { return std::optional<QString>(); });
   kavex::KavexForm::SetModalHook([](kavex::KavexForm* form) { form->Close(); });
   kavex::SetHelpViewer([](const QString&, int) { return true; });

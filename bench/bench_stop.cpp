@@ -6,12 +6,18 @@
 // - stop_latency_under_measurement_ms: the converter answers; the click
 //   comes 2 s into the measurement;
 // - stop_latency_silent_converter_ms: the converter has stopped answering,
-//   and the click comes while a read waits for it.
+//   and the click comes while a read waits for it;
+// - stop_latency_beside_box_ms: "Stop !!" of the test run, clicked while the
+//   box "no answer" of a start the converter answers 300 ms late is open
+//   (the spindle runs up behind it); the box stays open until the stop has
+//   reached the converter.
 // Each fails (the run ends with a failure code) when the button was not
 // there to click or the click never reached its handler.
 #include <qpa/qwindowsysteminterface.h>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPointer>
 #include <QTimer>
 #include <QWindow>
@@ -24,7 +30,10 @@
 #include "bench_windows.h"
 #include "curves/spindleautomatic.h"
 #include "curves/spindlecommands.h"
+#include "curves/testrun1.h"
 #include "link/converterlink.h"
+#include "platform/msgbox.h"
+#include "services/services.h"
 
 namespace {
 
@@ -55,6 +64,15 @@ void QueueClick(QWidget* w) {
                                                QEvent::MouseButtonPress);
   Q::handleMouseEvent<Q::AsynchronousDelivery>(window, local, global, Qt::NoButton, Qt::LeftButton,
                                                QEvent::MouseButtonRelease);
+}
+
+// The first stop the converter had from request `from` on, and when.
+std::optional<double> FirstStopAt(const kavex::sim::SimulatedConverter& sim, std::size_t from) {
+  const auto log = sim.requestLog();
+  const auto times = sim.requestTimes();
+  for (std::size_t i = from; i < log.size() && i < times.size(); ++i)
+    if (!log[i].empty() && log[i][0] == kavex::kCmdStopSpindle) return times[i];
+  return std::nullopt;
 }
 
 // Runs the measurement with "Stop spindle" clicked when `clickNow` says so
@@ -95,15 +113,8 @@ void MeasureStop(kavex::bench::Bench& bench, kavex::sim::SimulatedConverter& sim
     bench.Fail(figure, "the click on \"Stop spindle\" never reached its handler");
     return;
   }
-  const auto log = sim.requestLog();
-  const auto times = sim.requestTimes();
-  for (std::size_t i = from; i < log.size() && i < times.size(); ++i) {
-    if (!log[i].empty() && log[i][0] == kavex::kCmdStopSpindle) {
-      bench.Report(figure, times[i] - *clickedAt);
-      return;
-    }
-  }
-  bench.Fail(figure, "no stop reached the converter after the click");
+  if (const auto stopAt = FirstStopAt(sim, from)) bench.Report(figure, *stopAt - *clickedAt);
+  else bench.Fail(figure, "no stop reached the converter after the click");
 }
 
 }  // namespace
@@ -139,4 +150,56 @@ KAVEX_BENCH(stop_latency_silent) {
     return false;
   });
   kavex::bench::EndMeasurement();
+}
+
+KAVEX_BENCH(stop_latency_beside_box) {
+  const std::string figure = "stop_latency_beside_box_ms";
+  kavex::sim::SimulatedConverter& sim = bench.StartConverter();
+  kavex::bench::PrepareTestRunCurve();
+  Testrun->Show();
+  QCoreApplication::processEvents();
+  QWidget* stop = Testrun->LMDSpeedButton3;
+  if (const auto why = NotClickable(stop)) {
+    bench.Fail(figure, "\"Stop !!\" cannot be clicked: " + *why);
+    Testrun->Hide();
+    return;
+  }
+  sim.addFault({.when = kavex::sim::Fault::When::Command,
+                .match = kavex::kCmdStartSpindle,
+                .what = kavex::sim::Fault::What::Delay,
+                .value = 300,
+                .times = 1});
+  bool boxShown = false;
+  std::optional<double> latency;
+  kavex::SetMessageBoxHandler([&](const QString& text, const QString&, int) {
+    bench.messages.push_back(text.toStdString());
+    if (boxShown) return int(kavex::IDOK);
+    boxShown = true;
+    // The box on screen, covering the window; the user clicks "Stop !!"
+    // and answers the box once the stop has gone out (or after 5 s).
+    QDialog box;
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    const std::size_t from = sim.requestCount();
+    const double clickedAt = sim.clockMs();
+    QueueClick(stop);
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (const auto stopAt = FirstStopAt(sim, from)) latency = *stopAt - clickedAt;
+      if (latency) loop.quit();
+    });
+    poll.start(1);
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    loop.exec();
+    box.hide();
+    return int(kavex::IDOK);
+  });
+  Testrun->LMDSpeedButton2Click();
+  kavex::SetMessageBoxHandler(kavex::bench::AnsweringMessageBoxes());
+  Testrun->Hide();
+  services::AutomaticActive() = 0;
+  if (!boxShown) bench.Fail(figure, "the late start opened no box");
+  else if (!latency) bench.Fail(figure, "no stop reached the converter while the box was open");
+  else bench.Report(figure, *latency);
 }

@@ -248,6 +248,7 @@ ConverterModel::Effect ConverterModel::effectFor(std::uint64_t requestIndex, std
       case Fault::What::HangUp: e.hangUp = true; break;
       case Fault::What::Refuse: e.refuse = true; break;
       case Fault::What::WrongByteAt: e.wrongByteAt = f.value; break;
+      case Fault::What::Prepend: e.prepend.insert(e.prepend.end(), f.bytes.begin(), f.bytes.end()); break;
     }
     if (f.times > 0 && --f.times == 0)
       it = faults_.erase(it);
@@ -523,6 +524,7 @@ void ConverterModel::send(Bytes reply, const Effect& effect, double readyMs) {
   if (effect.firstByte && !reply.empty()) reply[0] = *effect.firstByte;
   if (effect.wrongByteAt && *effect.wrongByteAt >= 0 && static_cast<std::size_t>(*effect.wrongByteAt) < reply.size())
     reply[static_cast<std::size_t>(*effect.wrongByteAt)] ^= 0xFF;
+  reply.insert(reply.begin(), effect.prepend.begin(), effect.prepend.end());
   reply.insert(reply.end(), effect.append.begin(), effect.append.end());
   if (effect.silenceAfter && static_cast<int>(reply.size()) > *effect.silenceAfter)
     reply.resize(static_cast<std::size_t>(std::max(0, *effect.silenceAfter)));

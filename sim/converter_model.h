@@ -136,6 +136,7 @@ struct Fault {
     HangUp,          // instead of answering, the line goes dead (the transport closes the port)
     Refuse,          // the request is not carried out; the answer is the single byte 'N'
     WrongByteAt,     // byte number value of the answer is sent inverted (all bits flipped)
+    Prepend,         // bytes are sent before the answer (noise on the line, a confused UART)
   };
   When when = When::Always;
   int match = 0;
@@ -360,6 +361,7 @@ class ConverterModel {
     std::optional<std::uint8_t> firstByte;
     int splitEvery = 0;
     double pauseMs = 0;
+    Bytes prepend;
     Bytes append;
     std::optional<int> silenceAfter;
     std::optional<int> wrongByteAt;

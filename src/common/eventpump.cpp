@@ -14,11 +14,18 @@ int sequenceDepth = 0;
 int exclusiveDepth = 0;
 int noLendDepth = 0;
 int unbrokenDepth = 0;
+// Message boxes (and modal windows) waiting for the user now.
+int answerDepth = 0;
 int modalsWhileHeld = 0;
+int boxesHoldingLink = 0;
 // Work waiting for the running sequence to lend the link.
 std::vector<std::function<void()>>& WaitingForLend() {
   static std::vector<std::function<void()>> waiting;
   return waiting;
+}
+// No box waits for the user, no wait runs and no poller holds the link.
+bool FreeForWaitingWork() {
+  return answerDepth == 0 && !UserInputHeld() && !(Hooks().pollerHoldsTurn && Hooks().pollerHoldsTurn());
 }
 void RunWaitingForLend() {
   std::vector<std::function<void()>> now;
@@ -32,7 +39,7 @@ class LendPoint {
   LendPoint() : lending_(SequenceLends() && !UserInputHeld() && Hooks().lend) {
     if (!lending_) return;
     Hooks().lend(true);
-    RunWaitingForLend();
+    if (answerDepth == 0) RunWaitingForLend();
   }
   ~LendPoint() {
     if (lending_ && Hooks().lend) Hooks().lend(false);
@@ -67,7 +74,7 @@ SequenceScope::~SequenceScope() {
   // returns: what waits runs once it has.
   if (sequenceDepth == 0 && !WaitingForLend().empty())
     QTimer::singleShot(0, QCoreApplication::instance(), [] {
-      if (!InSequence() && !UserInputHeld()) RunWaitingForLend();
+      if (!InSequence() && FreeForWaitingWork()) RunWaitingForLend();
     });
 }
 bool InSequence() { return sequenceDepth > 0; }
@@ -121,12 +128,21 @@ void PauseBetweenRequests(int ms) {
 }
 
 UserAnswerScope::UserAnswerScope() : lending_(SequenceLends() && !UserInputHeld() && Hooks().lend) {
-  if (lending_) Hooks().lend(true);
+  if (lending_) {
+    Hooks().lend(true);
+    // What waited for the link to be lent (a box of the sequence's own)
+    // comes before this one, unless another box is still open.
+    if (answerDepth == 0) RunWaitingForLend();
+  }
+  ++answerDepth;
 }
 
 UserAnswerScope::~UserAnswerScope() {
+  --answerDepth;
+  // What waited for the box to close (the message of a stop pressed beside
+  // it) comes now, where the link may be lent.
+  if ((lending_ || !InSequence()) && FreeForWaitingWork()) RunWaitingForLend();
   if (lending_ && Hooks().lend) Hooks().lend(false);
-  DeliverStops();
 }
 
 void WhenLinkCanBeLent(std::function<void()> f) {
@@ -137,7 +153,7 @@ void WhenLinkCanBeLent(std::function<void()> f) {
     QTimer::singleShot(1, QCoreApplication::instance(), [f = std::move(f)] { WhenLinkCanBeLent(f); });
     return;
   }
-  if (!InSequence() || (SequenceLends() && !UserInputHeld())) {
+  if (answerDepth == 0 && (!InSequence() || (SequenceLends() && !UserInputHeld()))) {
     f();
     return;
   }
@@ -151,6 +167,17 @@ void NoteModalOpened() {
 }
 int ModalsOpenedWhileHeld() { return modalsWhileHeld; }
 void ResetModalsOpenedWhileHeld() { modalsWhileHeld = 0; }
+
+void NoteBoxOpened() {
+  const bool held = Hooks().linkHeldUnlent && Hooks().linkHeldUnlent();
+  const bool paused = Hooks().recordingPaused && Hooks().recordingPaused();
+  if (!held && !paused) return;
+  ++boxesHoldingLink;
+  qWarning("kavex: a message box waits for the user while %s",
+           held ? "the converter link is held" : "the recording is paused");
+}
+int BoxesHoldingTheLink() { return boxesHoldingLink; }
+void ResetBoxesHoldingTheLink() { boxesHoldingLink = 0; }
 
 void DeliverStops() {
   if (!UserInputHeld() && Hooks().deliverStops) Hooks().deliverStops();

@@ -11,9 +11,14 @@
 //
 // A user's stop is the exception: a click on a stop control, or Esc or the
 // close box of a window whose sequence runs, ends a wait that may be cut
-// (see StopCuttable below) at once, and is delivered as soon as that wait
+// (see UnbrokenStep below) at once, and is delivered as soon as that wait
 // has unwound, before the request's caller goes on. A stop made while a
-// message box blocks its window is delivered when the box closes.
+// message box blocks its window is delivered at the click too, in the
+// box's own message loop; the box stays open until the user answers it.
+// Its handler runs beside the box: it sends its stops in the turn that is
+// held (or lent) then, or takes one of its own when the box waits with the
+// link free, and a message it has to show waits for the box to close
+// (WhenLinkCanBeLent).
 //
 // A long sequence of requests (a measurement, a test run, a download) lets
 // the user act between its requests, so Stop, Esc and the close box take
@@ -107,8 +112,9 @@ void LetUserAct();
 void PauseBetweenRequests(int ms);
 
 // While a message box or a modal window waits for the user (RAII): a
-// sequence that shares the link lends it meanwhile, and stops made on a
-// window the box blocks are delivered when it closes.
+// sequence that shares the link lends it meanwhile. Stops made on a window
+// the box blocks are delivered at once (platform/inputgate.h); what waits
+// for the link to be lendable waits for the box to close as well.
 class UserAnswerScope {
  public:
   UserAnswerScope();
@@ -120,11 +126,13 @@ class UserAnswerScope {
   bool lending_;
 };
 
-// Runs `f` as soon as the running sequence may lend the link: at once when
-// it may now (or no sequence runs), else at its next lend point or, when it
-// ends first, once the command that ran it has returned. Never while a
-// poller holds the link. For a message that must not keep the pollers waiting, such as the
-// box a stop handler shows while an automatic-mode write is open.
+// Runs `f` as soon as the running sequence may lend the link and no message
+// box waits for the user: at once when it may now (or no sequence runs),
+// else when the box has closed, at the sequence's next lend point or, when
+// it ends first, once the command that ran it has returned. Never while a
+// poller holds the link. For a message that must not keep the pollers
+// waiting nor cover a box that is open, such as the box a stop handler
+// shows while an automatic-mode write is open or beside another box.
 void WhenLinkCanBeLent(std::function<void()> f);
 
 // A window or message box that opens while the user's input is held back
@@ -133,6 +141,16 @@ void WhenLinkCanBeLent(std::function<void()> f);
 void NoteModalOpened();
 int ModalsOpenedWhileHeld();
 void ResetModalsOpenedWhileHeld();
+
+// A message box that waits for the user while an operation holds the link
+// and does not lend it, or while a recording is paused, keeps the
+// background recording from sampling for as long as the user leaves it
+// open: each one is a fault of the program (ask before taking the link,
+// tell after giving it back). The message box reports here; tests read the
+// count.
+void NoteBoxOpened();
+int BoxesHoldingTheLink();
+void ResetBoxesHoldingTheLink();
 
 // ---- the parts that meet here --------------------------------------------------------
 // The link and the window kit do not know each other; they meet through
@@ -145,11 +163,14 @@ struct EventPumpHooks {
   std::function<void(bool begin)> lend;
   // Link: a poller holds the link now (its own turn or one lent to it).
   std::function<bool()> pollerHoldsTurn;
+  // Link: an operation holds the link and lends it to nobody now.
+  std::function<bool()> linkHeldUnlent;
+  // Services: a recording is paused.
+  std::function<bool()> recordingPaused;
   // Window kit: the outermost hold ended; the input held back is handed
   // back to the window system in its order.
   std::function<void()> holdReleased;
-  // Window kit: delivers the stops that ended a wait or that a message box
-  // blocked, now.
+  // Window kit: delivers the stops that ended a wait, now.
   std::function<void()> deliverStops;
 };
 EventPumpHooks& Hooks();

@@ -32,8 +32,16 @@ std::uint16_t RecordWord(const TCurveRecord& c, int index) {
 // A request keyed with the active configuration key.
 kavex::Request KeyedRequest(std::uint8_t command) { return kavex::req::Keyed(command, kavex::ActiveConfigKey()); }
 
+// Told where the link can be given up: in a measurement at its next point
+// where pollers may take their turn (after the write has ended), else once
+// the command that wrote has given the link back. The box never holds the
+// link while it waits for the user.
 void WriteError() {
-  services::Msg().ShowMsg(services::Msg().MsgWriteBlockError, services::Msg().MsgCaptionError, 0x30);
+  const auto tell = [] {
+    services::Msg().ShowMsg(services::Msg().MsgWriteBlockError, services::Msg().MsgCaptionError, 0x30);
+  };
+  if (kavex::InSequence()) kavex::WhenLinkCanBeLent(tell);
+  else kavex::Link().WhenTurnEnds(tell);
 }
 }  // namespace
 
@@ -108,16 +116,9 @@ void AutomaticTransaction(std::uint8_t openCommand, std::uint16_t address, int s
       // that refused the header would take the data for requests.
       const kavex::LinkReply header = link.ExchangeFirst(kavex::req::WriteBlock(address));
       const bool headerOk = header && header[0] == kReplyAck;
-      if (headerOk && !link.PortFailed()) {
-        // The data, then the acknowledgement: the first byte after the
-        // header's answer.
-        const int mark = kavex::Link().RxCount();
-        if (link.SendBlockBuffer(size)) {
-          link.WaitFor([mark] { return kavex::Link().RxCount() > mark; }, kAckWaitMs);
-          dataOk =
-              kavex::Link().RxCount() > mark && mark < kavex::kReplyFrameSize && link.LastReply()[mark] == kReplyAck;
-        }
-      }
+      // The data, then the acknowledgement: one "J" after the header's
+      // one "J", nothing more.
+      if (headerOk && !link.PortFailed()) dataOk = link.SendBlockData(size, kAckWaitMs);
     }
     if (!dataOk) {
       failed();

@@ -74,20 +74,31 @@ int WriteProgressPosition(WriteKind kind, int block) {
 
 int WritePercent(int position, int maximum) { return maximum > 0 ? position * 100 / maximum : 0; }
 
-bool DataAnswerComplete(const BlockAnswer& a) {
-  if (a.dataMark > 0) return a.count > a.dataMark;
-  if (a.headerSilent) return a.count >= 1;
-  // Header unanswered in time: wait for both answers (or the time-out).
-  return a.count >= 2;
+namespace {
+
+// How many bytes the converter sends in all when it answers the block as it
+// should (the most, where a late header answer may or may not come).
+int AnswerBytes(const BlockAnswer& a) {
+  if (a.dataMark > 0) return a.dataMark + 1;
+  return a.headerSilent ? 1 : 2;
 }
 
-bool DataAccepted(const BlockAnswer& a) {
+// Every byte from `from` on that arrived is "J".
+bool AllAck(const BlockAnswer& a, int from) {
   const int stored = std::min<int>(a.count, static_cast<int>(a.frame.size()));
-  if (a.dataMark > 0) return stored > a.dataMark && a.frame[static_cast<std::size_t>(a.dataMark)] == kReplyAck;
-  if (stored < 1) return false;
-  for (int i = 0; i < stored; ++i)
+  for (int i = from; i < stored; ++i)
     if (a.frame[static_cast<std::size_t>(i)] != kReplyAck) return false;
   return true;
+}
+
+}  // namespace
+
+bool DataAnswerComplete(const BlockAnswer& a) { return a.count >= AnswerBytes(a); }
+
+bool DataAccepted(const BlockAnswer& a) {
+  if (a.count > AnswerBytes(a)) return false;
+  if (a.dataMark > 0) return a.dataMark == 1 && a.count == 2 && AllAck(a, 1);
+  return a.count >= 1 && AllAck(a, 0);
 }
 
 }  // namespace kavex

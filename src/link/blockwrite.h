@@ -38,16 +38,18 @@ bool IsCurveBlock(int block);
 // Block numbers as runs: "0-64", "0-255, 260-262", "7".
 QString BlockRangesText(const std::vector<int>& blocks);
 
-// The converter's answers while one block is written. `frame` holds the
-// bytes received since the header was sent, `count` of them; `dataMark` is
-// the count at the moment the data bytes went out.
+// The converter's answers while one block is written. `count` bytes have
+// been received since the header was sent, the first of them in `frame`;
+// `dataMark` is the count at the moment the data bytes went out.
 //
-// A block is written only when the first byte received after its data bytes
-// is "J". When the header was not answered before the data went out
-// (dataMark 0), a late answer to the header and the answer to the data cannot
-// be told apart, so every byte received must be "J".
-// A converter that answers curve headers only after the data (headerSilent)
-// sends one answer in all: the first byte after the data decides.
+// The converter answers the header with one byte and the data with one
+// byte, "J" when it took them. A block is written only when exactly that
+// came: one "J" after the data (the header's answer was judged before the
+// data went out). When the header was not answered before the data went
+// out (dataMark 0), a late answer to the header and the answer to the data
+// cannot be told apart: one or two bytes, each "J". A converter that
+// answers curve headers only after the data (headerSilent) sends one answer
+// in all: one "J". Any byte more fails the block.
 struct BlockAnswer {
   std::span<const std::uint8_t> frame;
   int count = 0;

@@ -105,10 +105,48 @@ QString BadConfigKeysText(const QString& file, const QStringList& bad) {
            one ? QStringLiteral("is") : QStringLiteral("are"), one ? QStringLiteral("key is") : QStringLiteral("keys are"));
 }
 
+namespace {
+
+// A settings file the user named in KAVEX_SETTINGS that is not there yet is
+// made, empty, so that the program and the user have it where they expect
+// it. The message says what became of it.
+QString MakeNamedSettingsFile(const QString& file) {
+  QString reason;
+  const QFileInfo info(file);
+  if (!QDir().mkpath(info.absolutePath())) {
+    reason = OwnText("der Ordner %1 kann nicht angelegt werden", "the folder %1 cannot be made")
+                 .arg(QDir::toNativeSeparators(info.absolutePath()));
+  } else {
+    QFile f(file);
+    if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) f.close();
+    else reason = LocalReason(f.errorString());
+  }
+  if (reason.isEmpty())
+    return OwnText(
+               "Die Einstellungsdatei %1 gab es nicht; eine neue, leere Einstellungsdatei wurde dort angelegt.\n"
+               "Bis sie Schlüssel enthält, werden die eingebauten Schlüssel und Ordner verwendet.",
+               "The settings file %1 did not exist; a new, empty settings file has been made there.\n"
+               "Until it holds keys, the built-in keys and folders are used.")
+        .arg(QDir::toNativeSeparators(file));
+  return OwnText(
+             "Die Einstellungsdatei %1 gibt es nicht, und sie kann dort nicht angelegt werden: %2.\n"
+             "Die eingebauten Schlüssel und Ordner werden verwendet.",
+             "The settings file %1 does not exist and cannot be made there: %2.\n"
+             "The built-in keys and folders are used.")
+      .arg(QDir::toNativeSeparators(file), reason);
+}
+
+}  // namespace
+
 QString SettingsFileReport() {
   const QString file = SettingsFile();
   const QFileInfo info(file);
-  if (!info.exists()) return QString();
+  if (!info.exists()) {
+    // The user's own file (no KAVEX_SETTINGS) is made when a setting is
+    // first stored, without a word.
+    const bool named = OverridePath().isEmpty() && !qgetenv("KAVEX_SETTINGS").isEmpty();
+    return named ? MakeNamedSettingsFile(file) : QString();
+  }
   QString reason;
   if (info.isDir()) {
     reason = IsAFolderReason();

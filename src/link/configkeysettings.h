@@ -44,8 +44,11 @@ QString BadConfigKeysText(const QString& file, const QStringList& bad);
 QString BadConfigKeysReport();
 // The message at start about a settings file that is there but cannot be
 // read (no permission, a folder, not an INI file): the file, the reason,
-// and that the built-in keys and folders are used. Empty when there is no
-// such file or it reads. In the reasons' language (common/filemessage.h).
+// and that the built-in keys and folders are used. A file that KAVEX_SETTINGS
+// names and that is not there is made (empty), and the message says so, or
+// why it could not be made. Empty when the file reads, and when the user's
+// own file (no KAVEX_SETTINGS) is not there yet. In the reasons' language
+// (common/filemessage.h).
 QString SettingsFileReport();
 
 // The settings file in use, and overriding it (an empty path goes back to

@@ -33,7 +33,6 @@ class LinkClaim {
   ~LinkClaim() {
     if (!taken_) return;
     f_.linkBusy_ = false;
-    f_.pollerRequestOut_ = false;
     if (!f_.waitCut_) return;
     DeliverStops();
     // The stop's own requests have run meanwhile: the caller of the request
@@ -55,6 +54,7 @@ struct LinkPrivate {
   static TComPort* Port(ConverterLink& f) { return f.ComPort; }
   static void SetRxCount(ConverterLink& f, int count) { f.SetRxCount(count); }
   static void ClearByteReceived(ConverterLink& f) { f.byteReceived_ = 0; }
+  static void TakeWaitingInput(ConverterLink& f) { f.TakeWaitingInput(); }
   // The test mode's frame requests clear the reply frame but keep the trace;
   // the others the reverse.
   static void ClearFrame(ConverterLink& f, bool clearFrame) {
@@ -146,7 +146,7 @@ void RunWait(ConverterLink& f, const std::function<bool()>& done, int timeoutMs,
   if (left <= 0 && (TheWaitDriver() || !AnswerOnItsWay(f, within))) {
     // The time was up before the wait began (the machine was busy since the
     // request went out): what has arrived meanwhile still counts.
-    if (!TheWaitDriver() && LinkPrivate::Port(f)) LinkPrivate::Port(f)->PollInput();
+    if (!TheWaitDriver()) LinkPrivate::TakeWaitingInput(f);
     f.ShowPendingReports();
     return;
   }
@@ -193,7 +193,7 @@ void RunWait(ConverterLink& f, const std::function<bool()>& done, int timeoutMs,
     // The time is up. Bytes that arrived before the deadline but whose
     // receive event has not run yet (a busy machine) still count: take them
     // in, as the wait would have on its last pass through the messages.
-    if (LinkPrivate::Port(f)) LinkPrivate::Port(f)->PollInput();
+    LinkPrivate::TakeWaitingInput(f);
     UserInputHold hold;
     QCoreApplication::sendPostedEvents();
   }
@@ -213,19 +213,31 @@ bool BeginRequest(ConverterLink& f, const std::uint8_t* data, int count, bool cl
     ++f.startsRefused_;
     return false;
   }
-  f.SettleLine(IsSpindleCommand(data, count, kCmdStopSpindle));
+  // Another exchange follows a written block: the write has ended.
+  f.blockAnswerOpen_ = false;
+  const bool settled = f.SettleLine(IsSpindleCommand(data, count, kCmdStopSpindle));
   LinkPrivate::ClearFrame(f, clearFrame);
   f.pollerRequestOut_ = f.PollerTurn();
-  return !f.waitCut_ && !f.portFailed_;
+  return settled && !f.waitCut_ && !f.portFailed_;
 }
 
 // A request that got no (complete) answer in its time leaves the line
 // unsettled: its reply may still come.
 void NoteOutcome(ConverterLink& f, bool answered, int timeoutMs) {
+  Q_UNUSED(timeoutMs);  // however long it was given, its reply may come as late as any
   if (answered || f.portFailed_) return;
-  f.unsettled_ = true;
-  f.unsettledTimeoutMs_ = std::max(f.unsettledTimeoutMs_, timeoutMs);
-  std::memcpy(f.unsettledRequest_, f.txBuffer_, kTxBufferSize);
+  f.MarkUnsettled(false);
+}
+
+// A converter answers its requests in order. A stop goes out at once after
+// a request it has not answered in time (a start it was still carrying out),
+// and its answer comes behind that late one: the stop waits for its answer
+// this much longer. A stop after an unanswered stop waits its own time.
+constexpr int kLateAnswerAheadMs = 500;
+int LateAnswerAheadMs(const ConverterLink& f, const std::uint8_t* data, int count) {
+  const bool stopAfterOther =
+      IsSpindleCommand(data, count, kCmdStopSpindle) && f.unsettled_ && f.unsettledRequest_[0] != kCmdStopSpindle;
+  return stopAfterOther ? kLateAnswerAheadMs : 0;
 }
 
 namespace {
@@ -246,6 +258,7 @@ bool SendAndWait(ConverterLink& f, const std::uint8_t* data, int count, const st
 // The standard exchange: clear, send, wait for `minBytes` reply bytes.
 bool ExchangeCount(ConverterLink& f, const std::uint8_t* data, int count, int minBytes, int timeoutMs) {
   LinkClaim claim(f);
+  timeoutMs += LateAnswerAheadMs(f, data, count);
   if (!claim || !BeginRequest(f, data, count, false)) return false;
   const auto enough = [&f, minBytes] { return f.RxCount() >= minBytes; };
   const bool ok = SendAndWait(f, data, count, enough, timeoutMs, minBytes) && f.RxCount() >= minBytes;
@@ -360,6 +373,7 @@ int ConverterLink::ReceiveBytes(const std::uint8_t* bytes, int n) {
   n = std::clamp(n, 0, kMaxReadPerEvent);
   int received = n;
   bytesReceived_ += static_cast<std::uint64_t>(n);
+  if (n > 0) lastByteMs_ = lineClock_.elapsed();
 
   if (bulkReceiveMode_) {
     const int start = std::clamp(rxCount_, 0, kBlockBufferSize);
@@ -379,7 +393,7 @@ int ConverterLink::ReceiveBytes(const std::uint8_t* bytes, int n) {
     emit traceEvent(QStringLiteral("RxChar signal detected..."));
     if (n > 0) {
       byteReceived_ = 1;
-      exchangeBytes_ = AddCapped(exchangeBytes_, n);
+      NoteExchangeBytes(bytes, n);
       AppendHex(hexTrace_, bytes, n);
       std::memcpy(ReplyFrame, bytes, std::size_t(std::min(n, kReplyFrameSize)));
       rxCount_ = n;  // n is at most kMaxReadPerEvent
@@ -391,7 +405,7 @@ int ConverterLink::ReceiveBytes(const std::uint8_t* bytes, int n) {
     received = kept;
     byteReceived_ = 1;
     if (rxCount_ < 0) rxCount_ = 0;
-    exchangeBytes_ = AddCapped(exchangeBytes_, kept);
+    NoteExchangeBytes(bytes, kept);
     AppendHex(hexTrace_, bytes, kept);
     // Bytes beyond the frame are counted, not stored.
     if (rxCount_ < kReplyFrameSize)
@@ -405,6 +419,12 @@ int ConverterLink::ReceiveBytes(const std::uint8_t* bytes, int n) {
     }
   }
   return received;
+}
+
+void ConverterLink::NoteExchangeBytes(const std::uint8_t* bytes, int n) {
+  for (int i = 0; i < n && exchangeBytes_ + i < kExchangeHeadSize; ++i)
+    exchangeHead_[std::size_t(exchangeBytes_ + i)] = bytes[i];
+  exchangeBytes_ = AddCapped(exchangeBytes_, n);
 }
 
 // ---- port errors -------------------------------------------------------------
@@ -559,46 +579,87 @@ bool ConverterLink::CutWaitForStop() {
 // ---- settling the line ------------------------------------------------------------
 
 void ConverterLink::NoteWrittenWithoutWait(int answerMs) {
-  unsettled_ = true;
-  unsettledAny_ = true;
-  unsettledTimeoutMs_ = std::max(unsettledTimeoutMs_, answerMs);
+  Q_UNUSED(answerMs);  // its reply may come as late as any
+  MarkUnsettled(true);
 }
 
-void ConverterLink::SettleLine(bool urgent) {
-  if (!ComPort || bulkReceiveMode_) return;
+void ConverterLink::SettleBeforeUnansweredWrite() {
+  if (!ComPort || traceMode_ != 1 || !pollerRequestOut_) return;
+  LinkClaim claim(*this);
+  if (!claim) return;
+  // The last exchange was a poller's (a recording beside the terminal): what
+  // it still has to say is taken in and dropped, a late answer waited out,
+  // before the terminal's own bytes go out.
+  if (unsettled_) unsettledAny_ = true;
+  SettleLine(false);
+  pollerRequestOut_ = false;
+}
+
+void ConverterLink::MarkUnsettled(bool anyRequest) {
+  unsettled_ = true;
+  if (anyRequest) unsettledAny_ = true;
+  std::memcpy(unsettledRequest_, txBuffer_, kTxBufferSize);
+  unsettledSinceMs_ = lineClock_.elapsed();
+}
+
+void ConverterLink::TakeWaitingInput() {
+  if (!ComPort) return;
+  ComPort->PollInput();
+  // Bytes the port has read but raised no receive event for yet.
+  if (ComPort->InputCount() > 0) Comm1RxChar(ComPort->InputCount());
+}
+
+namespace {
+// A line that does not fall quiet within this time has no reply to give
+// that could be told from the noise: the request does not go out.
+constexpr int kMostSettleMs = 3000;
+}  // namespace
+
+bool ConverterLink::SettleLine(bool urgent) {
+  if (!ComPort || bulkReceiveMode_) return true;
   // The serial terminal's own requests take the line as it is: what comes
-  // shows in its trace.
-  if (traceMode_ == 1 && !PollerTurn()) return;
+  // shows in its trace. After a poller's exchange they too wait out its late
+  // answer, which is not the terminal's to show.
+  if (traceMode_ == 1 && !PollerTurn() && !pollerRequestOut_) return true;
   const std::uint64_t before = bytesReceived_;
+  // What the port holds now came after the last exchange had ended.
+  TakeWaitingInput();
+  bool settled = true;
   if (unsettled_ && !urgent && (unsettledAny_ || std::memcmp(unsettledRequest_, txBuffer_, kTxBufferSize) != 0)) {
-    // The last request went unanswered and this one asks something else:
-    // its late reply must not pass for this one's. Wait until the line has
-    // been quiet for the time that request was given (at most 100 ms), a
-    // few times over while bytes keep coming; a stop ends this at once.
-    const int quietMs = std::clamp(unsettledTimeoutMs_, 10, 100);
-    for (int round = 0; round < 3 && !portFailed_ && !waitCut_; ++round) {
-      const std::uint64_t mark = bytesReceived_;
+    // A request went unanswered and this one asks something else: the late
+    // reply must not pass for this one's. Wait until the line has been
+    // quiet for as long as a converter may take to answer, since the
+    // request was given up, since the last request went out and since the
+    // last byte came. A stop ends this at once.
+    QElapsedTimer settling;
+    settling.start();
+    for (;;) {
+      if (portFailed_ || waitCut_) {
+        settled = false;
+        break;
+      }
+      const qint64 quietMs = lineClock_.elapsed() - std::max({unsettledSinceMs_, lastSendMs_, lastByteMs_});
+      if (quietMs >= kLongestReplyDelayMs) break;
+      if (settling.elapsed() >= kMostSettleMs) {
+        settled = false;
+        break;
+      }
       QElapsedTimer clock;
       clock.start();
       RunWait(
-          *this, [] { return false; }, quietMs, clock, 1, unsettledTimeoutMs_ + quietMs);
-      if (bytesReceived_ == mark) break;
+          *this, [] { return false; }, int(kLongestReplyDelayMs - quietMs), clock, 1, kLongestReplyDelayMs);
+    }
+    if (settled) {
+      unsettled_ = false;
+      unsettledAny_ = false;
     }
   }
-  if (!urgent) {
-    unsettled_ = false;
-    unsettledAny_ = false;
-    unsettledTimeoutMs_ = 0;
-  }
-  // What the port holds now came after the last exchange had ended. While
-  // the terminal traces it still shows there.
-  int waiting = ComPort->InputCount();
-  if (waiting > 0 && traceMode_ == 1) {
-    ComPort->PollInput();
-    waiting = ComPort->InputCount();
-  }
+  // What came meanwhile is dropped. While the terminal traces it still
+  // shows there.
+  const int waiting = ComPort->InputCount();
   if (waiting > 0) ComPort->ClearInput();
   lateBytesDropped_ += int(bytesReceived_ - before) + std::max(0, waiting);
+  return settled;
 }
 
 // ---- the link object ------------------------------------------------------------
@@ -622,7 +683,9 @@ ConverterLink::ConverterLink(QObject* parent)
   connect(ComPort, &TComPort::Error, this, &ConverterLink::Comm1Error);
   ComPort->BeforeWrite = [this](const std::uint8_t*, int) {
     if (!TurnHeld()) ++sendsOutsideTurn_;
+    lastSendMs_ = lineClock_.elapsed();
   };
+  lineClock_.start();
   // The window kit reports a user's stop during a wait, and sequences lend
   // the link between their requests (common/eventpump.h).
   Hooks().cutWaitForStop = &ConverterLink::CutWaitForStop;
@@ -630,6 +693,7 @@ ConverterLink::ConverterLink(QObject* parent)
     if (HasLink()) Link().Lend(begin);
   };
   Hooks().pollerHoldsTurn = [] { return HasLink() && Link().PollerTurn(); };
+  Hooks().linkHeldUnlent = [] { return HasLink() && Link().TurnHeld() && Link().lendDepth_ == 0; };
 }
 
 ConverterLink::~ConverterLink() {
@@ -673,6 +737,26 @@ void ConverterLink::ReleaseTurn() {
   holder_ = Holder::None;
   if (queued_) QTimer::singleShot(0, this, &ConverterLink::RunQueued);
   else emit turnFree();
+  RunAfterTurn();
+}
+
+void ConverterLink::WhenTurnEnds(std::function<void()> f) {
+  if (!f) return;
+  afterTurn_.push_back(std::move(f));
+  if (!TurnHeld()) RunAfterTurn();
+}
+
+void ConverterLink::RunAfterTurn() {
+  if (afterTurn_.empty() || TurnHeld()) return;
+  if (UserInputHeld()) {
+    // Ended inside a wait (a turn a timer took during it): what waits for
+    // the user comes once the wait has returned.
+    QTimer::singleShot(1, this, &ConverterLink::RunAfterTurn);
+    return;
+  }
+  std::vector<std::function<void()>> now;
+  now.swap(afterTurn_);
+  for (auto& f : now) f();
 }
 
 void ConverterLink::RunQueued() {
@@ -887,7 +971,11 @@ bool ConverterLink::ReadBlock(int block, std::uint8_t* out) {
       !WaitFor([this] { return replyComplete_ == 1; }, kBlockReplyMs, std::max(1, kCompleteReply - rxCount_)) &&
       portFailed_)
     return false;
-  if (replyComplete_ == 0 || ReplyFrame[0] != kReplyAck) return false;
+  if (replyComplete_ == 0 || ReplyFrame[0] != kReplyAck) {
+    // The rest of the reply may still come.
+    MarkUnsettled(true);
+    return false;
+  }
   replyComplete_ = 0;
   std::memcpy(out, ReplyFrame + 1, kBlockDataSize);
   return true;
@@ -895,6 +983,8 @@ bool ConverterLink::ReadBlock(int block, std::uint8_t* out) {
 
 bool ConverterLink::WriteBlock(int block, const std::uint8_t* data, const std::function<void()>& sent,
                                CurveHeaderMode& mode) {
+  // Bytes behind the answer to the block before fail the write here.
+  if (!BlockAnswerStoodAlone()) return false;
   const bool curve = IsCurveBlock(block);
   const bool learning = curve && mode == CurveHeaderMode::Unknown;
   SetRequest(req::WriteBlock(block));
@@ -918,30 +1008,86 @@ bool ConverterLink::WriteBlock(int block, const std::uint8_t* data, const std::f
     if (portFailed_) return false;
     // A header answered with anything but "J" fails the block before its
     // data: a converter that refused it could take the data for commands.
-    if (headerAnswered && ReplyFrame[0] != kReplyAck) return false;
+    // The converter answers it with that one byte: more is not its answer.
+    if (headerAnswered && (exchangeHead_[0] != kReplyAck || exchangeBytes_ != 1)) {
+      // A converter that took the header waits for the data: what is sent
+      // next waits until it has given up, and until what else it sends has
+      // come.
+      MarkUnsettled(true);
+      return false;
+    }
     if (!curve && !headerAnswered) return false;
     if (learning) mode = headerAnswered ? CurveHeaderMode::Answered : CurveHeaderMode::Silent;
   }
 
   std::memcpy(blockBuffer_.get(), data, kBlockDataSize);
   byteReceived_ = 0;
-  const int dataMark = rxCount_;
+  // Counted since the header went out, whatever the receive handler does
+  // with its own count at 33 bytes.
+  const int dataMark = exchangeBytes_;
   if (!ComPort || !ComPort->Write(blockBuffer_.get(), kBlockDataSize) || portFailed_) return false;
   if (sent) sent();
 
-  const bool silent = curve && mode == CurveHeaderMode::Silent;
-  auto answer = [this, dataMark, silent] {
-    return BlockAnswer{std::span<const std::uint8_t>(ReplyFrame, sizeof ReplyFrame), rxCount_, dataMark, silent};
+  bool silent = curve && mode == CurveHeaderMode::Silent;
+  auto answer = [this, dataMark, &silent] {
+    return BlockAnswer{std::span<const std::uint8_t>(exchangeHead_, sizeof exchangeHead_), exchangeBytes_, dataMark,
+                       silent};
   };
   WaitFor([&] { return DataAnswerComplete(answer()); }, kDataAnswerMs);
-  if (learning && silent && !portFailed_ && rxCount_ >= 1) {
+  if (learning && silent && !portFailed_ && exchangeBytes_ == 1) {
     // A header answer that was only late would come with the data's answer:
     // a second byte then shows a converter that answers its headers, and
     // both bytes must be "J".
-    WaitFor([this] { return rxCount_ >= 2; }, kHeaderProbeMs);
-    if (rxCount_ >= 2) mode = CurveHeaderMode::Answered;
+    WaitFor([this] { return exchangeBytes_ >= 2; }, kHeaderProbeMs);
+    if (exchangeBytes_ >= 2) {
+      mode = CurveHeaderMode::Answered;
+      silent = false;
+    }
   }
-  return !portFailed_ && DataAccepted(answer());
+  if (portFailed_ || !DataAccepted(answer())) {
+    // The answer may still be on its way, or more of it: the next request
+    // waits for the line to fall quiet, whatever it asks.
+    if (!portFailed_) MarkUnsettled(true);
+    return false;
+  }
+  // Whatever comes behind this answer makes it more than the converter's
+  // answer: the next block, or the end of the write, looks.
+  blockAnswerOpen_ = true;
+  blockAnswerEnd_ = bytesReceived_;
+  return true;
+}
+
+bool ConverterLink::SendBlockData(int size, int timeoutMs) {
+  if (exchangeBytes_ != 1 || exchangeHead_[0] != kReplyAck) {
+    if (!portFailed_) MarkUnsettled(true);
+    return false;
+  }
+  if (!SendBlockBuffer(size)) return false;
+  WaitFor([this] { return exchangeBytes_ >= 2; }, timeoutMs);
+  if (portFailed_) return false;
+  if (exchangeBytes_ != 2 || exchangeHead_[1] != kReplyAck) {
+    MarkUnsettled(true);
+    return false;
+  }
+  return true;
+}
+
+bool ConverterLink::BlockAnswerStoodAlone() {
+  if (!blockAnswerOpen_) return true;
+  blockAnswerOpen_ = false;
+  TakeWaitingInput();
+  if (bytesReceived_ == blockAnswerEnd_) return true;
+  MarkUnsettled(true);
+  return false;
+}
+
+bool ConverterLink::EndBlockWrite() {
+  if (!blockAnswerOpen_) return true;
+  const std::uint64_t end = blockAnswerEnd_;
+  // The converter sends its answer as one byte: anything behind it comes
+  // right after.
+  WaitFor([this, end] { return bytesReceived_ != end; }, kHeaderProbeMs);
+  return BlockAnswerStoodAlone();
 }
 
 }  // namespace kavex

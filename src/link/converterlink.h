@@ -18,6 +18,7 @@
 // primitive called while another exchange waits is refused (false at once,
 // nothing sent), so it can never clear or overwrite the receive state of
 // the exchange in progress.
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -25,6 +26,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "common/typecodes.h"
 #include "link/comport.h"
@@ -43,6 +45,10 @@ inline constexpr int kRxBufferSize = 262144;
 inline constexpr int kReplyFrameSize = 65;
 inline constexpr int kBulkBlockSize = 147459;
 inline constexpr int kMaxComPorts = 20;
+// The longest a converter takes to answer a request (the answer to the data
+// of a written block). After a request that went unanswered, what comes
+// before the line has been this long quiet may be that request's reply.
+inline constexpr int kLongestReplyDelayMs = 500;
 
 class ConverterLink;
 class LinkClaim;
@@ -294,6 +300,12 @@ class ConverterLink : public QObject {
   // own operation, or the running sequence that let the user act), else in
   // a command turn of its own. For a single request the user starts.
   void InTurn(const std::function<void()>& f);
+  // Runs `f` once no operation holds the link: at once when none does, else
+  // as the turn held now ends (before a queued command runs). A message box
+  // that tells what a command did goes here, so that it waits for the user
+  // with the link given back and a recording in the background samples
+  // meanwhile.
+  void WhenTurnEnds(std::function<void()> f);
   // True while a user command holds the link.
   bool CommandRunning() const { return holder_ == Holder::Command; }
   // True while any operation holds the link.
@@ -321,8 +333,9 @@ class ConverterLink : public QObject {
   int LateBytesDropped() const { return lateBytesDropped_; }
   // Bytes went out without a wait for their answer (the serial terminal
   // writes the port itself): what the converter answers may still come, so
-  // the next request first waits for the line to fall quiet (at most
-  // `answerMs`, 100 ms cap), whatever it asks.
+  // the next request first waits until the line has been quiet for
+  // kLongestReplyDelayMs, whatever it asks. `answerMs`: the time the
+  // converter is given to answer them.
   void NoteWrittenWithoutWait(int answerMs);
 
   // ---- waits and block data ---------------------------------------------------------
@@ -340,6 +353,13 @@ class ConverterLink : public QObject {
   // (the data of a block whose header was answered); ByteReceived() is
   // cleared first. False when they could not be sent or the port failed.
   bool SendBlockBuffer(int size);
+  // The data of a block whose header the converter has just answered
+  // (ExchangeFirst): sends the first `size` bytes of BlockBuffer and waits
+  // up to `timeoutMs` for the converter's answer. True only when the header
+  // was answered with one "J" and the data is answered with one "J", nothing
+  // more; otherwise nothing is sent after a header answered otherwise, and
+  // the next request waits for the line to fall quiet.
+  bool SendBlockData(int size, int timeoutMs);
   // Bulk receive: BlockBuffer fills from its start (BulkReceiveMode on,
   // BulkBlockComplete cleared) and `r` goes out without a wait; the caller
   // waits for BulkBlockComplete. False when the request could not be sent.
@@ -369,7 +389,13 @@ class ConverterLink : public QObject {
   // Writes one block: header, the 32 data bytes, the converter's answer.
   // `sent` runs right after the data went out. `mode` carries what the write
   // learned of the curve headers from one block to the next.
+  // The header and the data are each answered with one byte, "J" when
+  // taken: a block whose answers are more than that is not written, and a
+  // byte that comes behind the data's "J" fails the next block.
   bool WriteBlock(int block, const std::uint8_t* data, const std::function<void()>& sent, CurveHeaderMode& mode);
+  // After the last block of a write: waits a moment for bytes behind its
+  // answer. False when any came (the write is not known to be done).
+  bool EndBlockWrite();
 
   // ---- port events -----------------------------------------------------------------------
   void Comm1RxChar(int count);
@@ -469,16 +495,35 @@ class ConverterLink : public QObject {
 
   friend bool BeginRequest(ConverterLink& f, const std::uint8_t* data, int count, bool clearFrame);
   friend void NoteOutcome(ConverterLink& f, bool answered, int timeoutMs);
+  friend int LateAnswerAheadMs(const ConverterLink& f, const std::uint8_t* data, int count);
   enum class Holder { None, Poll, Command };
   // A sequence lends its turn (begin) or takes it back (end).
   void Lend(bool begin);
   // Ends the wait in progress for a user's stop, when it may be cut.
   static bool CutWaitForStop();
   // Before a request: drops what the converter said after the last exchange
-  // and, after a request that was not answered in time, waits for the line
-  // to fall quiet, so that a late reply is never taken for this request's.
-  // `urgent`: a stop, which goes out at once.
-  void SettleLine(bool urgent);
+  // and, after a request that was not answered in time, waits until the
+  // line has been quiet for kLongestReplyDelayMs since that request was
+  // given up (and since the last request went out and the last byte came),
+  // so that a late reply is never taken for this request's. False when the line did not fall quiet (the request
+  // must not go out). `urgent`: a stop, which goes out at once.
+  bool SettleLine(bool urgent);
+  // The last block's answer was accepted and nothing has come behind it
+  // (taking in what the port holds); ends the look.
+  bool BlockAnswerStoodAlone();
+  // A request went unanswered, or its answer was not the converter's: its
+  // reply, or more of it, may still come. `anyRequest`: the next request
+  // waits for the line to fall quiet whatever it asks.
+  void MarkUnsettled(bool anyRequest);
+  bool blockAnswerOpen_ = false;
+  std::uint64_t blockAnswerEnd_ = 0;
+  // Takes in what the port holds right now (the device's bytes that no
+  // receive event has brought yet).
+  void TakeWaitingInput();
+  // Before bytes that go out without a wait (the serial terminal's): the
+  // line is settled after a poller's exchange, so that nothing of it shows
+  // in the terminal's trace.
+  void SettleBeforeUnansweredWrite();
   // A poller uses the link now (its own turn, or one a sequence lent it).
   bool PollerTurn() const { return holder_ == Holder::Poll || borrowed_; }
   bool stopLatched_ = false;
@@ -486,15 +531,26 @@ class ConverterLink : public QObject {
   bool waitCut_ = false;
   int lendDepth_ = 0;
   bool borrowed_ = false;
-  // A request went unanswered (timed out or cut): the next one settles the line first.
+  // A request went unanswered (timed out or cut): the next different one
+  // settles the line first. It stays set until the line has settled: the
+  // same request again may take the late reply (it carries the same
+  // answer), but its own reply may then come late in turn.
   bool unsettled_ = false;
   // ... and settles before any request, not only one that asks something else.
   bool unsettledAny_ = false;
-  // A poller's request is out and waits for its answer: while the serial
-  // terminal traces, the answer is not shown there (it is the poller's).
+  // The last request that went out was a poller's: what comes until the
+  // next request, or the serial terminal's next bytes, answers it, and while
+  // the terminal traces it is not shown there (it is the poller's, late or
+  // not).
   bool pollerRequestOut_ = false;
-  int unsettledTimeoutMs_ = 0;
   std::uint8_t unsettledRequest_[kTxBufferSize] = {};
+  // The line's clock, and when on it the last bytes went out and the last
+  // byte came in (-1: none yet).
+  QElapsedTimer lineClock_;
+  qint64 lastSendMs_ = -1;
+  qint64 lastByteMs_ = -1;
+  // When the request that went unanswered was given up.
+  qint64 unsettledSinceMs_ = -1;
   int lateBytesDropped_ = 0;
   void Probe(const QString& device, int baud, TParity parity, bool identify, bool& Found, bool& PortOk);
   // Takes the link for `holder` when it is free.
@@ -505,6 +561,8 @@ class ConverterLink : public QObject {
   void Report(const QString& text);
   Holder holder_ = Holder::None;
   std::function<void()> queued_;
+  std::vector<std::function<void()>> afterTurn_;
+  void RunAfterTurn();
   QStringList pendingReports_;
 
   std::uint8_t txBuffer_[kTxBufferSize] = {};
@@ -512,6 +570,11 @@ class ConverterLink : public QObject {
   std::unique_ptr<std::uint8_t[]> rxBuffer_;
   int rxCount_ = 0;
   int exchangeBytes_ = 0;
+  // The first bytes taken in since the last request went out, wherever the
+  // receive handler stored them.
+  static constexpr int kExchangeHeadSize = 8;
+  std::uint8_t exchangeHead_[kExchangeHeadSize] = {};
+  void NoteExchangeBytes(const std::uint8_t* bytes, int n);
   bool linkBusy_ = false;
   int busyRefusals_ = 0;
   int sendsOutsideTurn_ = 0;

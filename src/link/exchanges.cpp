@@ -75,6 +75,9 @@ void ConverterLink::RaiseModemLines() {
 }
 
 bool ConverterLink::WriteUnanswered(const QByteArray& bytes, int answerMs) {
+  // From here on what comes is the answer to these bytes (the terminal's
+  // trace shows it); nothing of a poller's exchange before them.
+  SettleBeforeUnansweredWrite();
   if (!ComPort || !ComPort->WriteString(bytes)) return false;
   // What the converter answers may still come: the next request of another
   // window waits until it has.

@@ -1,5 +1,6 @@
 #include "mainwindow/main.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,7 +43,19 @@ void TFormstart::BuildControls() {
   Datei = kavex::AddMenu(MainMenu1, "Datei", QString());
   Projektffnen1 = kavex::AddAction(Datei, "Projektffnen1", QString());
   Projektspeichern1 = kavex::AddAction(Datei, "Projektspeichern1", QString());
-  Language1 = kavex::AddAction(Datei, "Language1", QStringLiteral("&Language"));
+  // The languages open beside their item, as a submenu does.
+  LanguageMenu1 = Datei->addMenu(QStringLiteral("&Language"));
+  LanguageMenu1->setObjectName(QStringLiteral("LanguageMenu1"));
+  Language1 = LanguageMenu1->menuAction();
+  Language1->setObjectName(QStringLiteral("Language1"));
+  LanguageEnglish1 = kavex::AddAction(LanguageMenu1, "LanguageEnglish1", QStringLiteral("&English"));
+  LanguageDeutsch1 = kavex::AddAction(LanguageMenu1, "LanguageDeutsch1", QStringLiteral("&Deutsch"));
+  auto* languages = new QActionGroup(LanguageMenu1);
+  for (QAction* a : {LanguageEnglish1, LanguageDeutsch1}) {
+    a->setCheckable(true);
+    languages->addAction(a);
+  }
+  LanguageDeutsch1->setChecked(true);
   Beenden1 = kavex::AddAction(Datei, "Beenden1", QString());
   Tools = kavex::AddMenu(MainMenu1, "Tools", QStringLiteral("&Tools"));
   DebugTool = kavex::AddAction(Tools, "DebugTool", QStringLiteral("&DebugTool"));
@@ -242,7 +255,8 @@ void TFormstart::ConnectHandlers() {
   connect(Edit23, &QLineEdit::editingFinished, this, &TFormstart::Edit23Exit);
   menu(Projektffnen1, &TFormstart::Projektffnen1Click);
   menu(Projektspeichern1, &TFormstart::Projektspeichern1Click);
-  menu(Language1, &TFormstart::Language1Click);
+  menu(LanguageEnglish1, &TFormstart::LanguageEnglish1Click);
+  menu(LanguageDeutsch1, &TFormstart::LanguageDeutsch1Click);
   menu(Beenden1, &TFormstart::Beenden1Click);
   menu(DebugTool, &TFormstart::DebugToolClick);
   menu(Test, &TFormstart::TestClick);

@@ -47,7 +47,11 @@ class TFormstart : public kavex::KavexForm, public TMessageCatalogue {
   QMenu* Datei = nullptr;
   QAction* Projektffnen1 = nullptr;
   QAction* Projektspeichern1 = nullptr;
+  // "&Language": a submenu with the two languages, the one in use ticked.
   QAction* Language1 = nullptr;
+  QMenu* LanguageMenu1 = nullptr;
+  QAction* LanguageEnglish1 = nullptr;
+  QAction* LanguageDeutsch1 = nullptr;
   QAction* Beenden1 = nullptr;
   QMenu* Tools = nullptr;
   QAction* DebugTool = nullptr;
@@ -253,6 +257,9 @@ class TFormstart : public kavex::KavexForm, public TMessageCatalogue {
 
 
   void Panel1Click();   // read (main_read.cpp)
+  // After a language switch: the slots that show the not-used text of the
+  // language before (`before`) show the one of the language now.
+  void ShowNotUsedInLanguage(const QString& before);
   void ShowData();      // main_show.cpp
   void ShowPasswordState();  // Panel12 only (main_show.cpp)
 
@@ -294,7 +301,8 @@ class TFormstart : public kavex::KavexForm, public TMessageCatalogue {
   void PassoverBtn8Click();
   void PassOverBtn9Click();
   void SetPasswort1Click();
-  void Language1Click();
+  void LanguageEnglish1Click();
+  void LanguageDeutsch1Click();
   void Beenden1Click();
   void DebugToolClick();
   void TestClick();

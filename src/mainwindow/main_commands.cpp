@@ -344,7 +344,8 @@ void TFormstart::PrintSettings1Click() { ShowSettingsReport(); }
 
 // ---- menu -------------------------------------------------------------------
 
-void TFormstart::Language1Click() { ::Language->ShowModal(); }
+void TFormstart::LanguageEnglish1Click() { TLanguage::ChooseLanguage(1); }
+void TFormstart::LanguageDeutsch1Click() { TLanguage::ChooseLanguage(0); }
 
 void TFormstart::DebugToolClick() {
   if (!EnterDebugFolder(*this)) return;

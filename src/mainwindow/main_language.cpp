@@ -16,6 +16,7 @@
 namespace {
 
 void SwitchLanguage(TFormstart& f, int language) {
+  const QString notUsedBefore = f.MsgNotUsed;
   f.LoadMessages(language);
   Form1->Language = language;
   kavex::lang::UseQtTranslations(language);
@@ -28,6 +29,8 @@ void SwitchLanguage(TFormstart& f, int language) {
   kavex::ApplyTextTable(&f, kavex::lang::MainWindowTexts(), language);
   f.CheckBox2->setText(kavex::lang::SpindleTestBoxText(link.TypeCode(), language));
   f.Panel8->setText(f.MsgDataNotSaved);
+  f.ShowNotUsedInLanguage(notUsedBefore);
+  (language == 1 ? f.LanguageEnglish1 : f.LanguageDeutsch1)->setChecked(true);
   Form1->HelpFile = kavex::lang::HelpFile(kavex::ShippedFolder(QStringLiteral("Help")), language);
 
   ApplyIoDialogTexts(language);

@@ -87,13 +87,20 @@ void TFormstart::ReadConverterNow() {
 
 void TFormstart::ReadMemory() {
   kavex::ConverterLink& link = *link_;
+  // What the read has to tell waits for the user once the read has given
+  // the link back: a recording in the background samples meanwhile.
+  const auto tell = [this, &link](const QString& text, const QString& caption) {
+    link.WhenTurnEnds([this, text, caption] { ShowMsg(text, caption, kavex::MB_ICONEXCLAMATION); });
+  };
   // Offline: find the converter first.
   if (kavex::Link().DataReadOnce() == 0 && kavex::Link().FixedComPort() == 0 &&
       (Form1->Offline == 1 || ModelChanged == 1)) {
     link.EnumerateComPorts();
     if (kavex::Link().ComPortCount() == 0) {
-      kavex::MessageBox(QStringLiteral("No free comport found please check system configuration!!"),
-                        QStringLiteral("Attention"), kavex::MB_OK);
+      link.WhenTurnEnds([] {
+        kavex::MessageBox(QStringLiteral("No free comport found please check system configuration!!"),
+                          QStringLiteral("Attention"), kavex::MB_OK);
+      });
       return;
     }
     ConnectConverterInTurn();
@@ -114,7 +121,7 @@ void TFormstart::ReadMemory() {
   const auto failed = [&](const QString& message) {
     if (ConverterSilentSince(bytesBefore)) link.LineLost();
     // When the port itself failed, its error has been reported already.
-    if (!link.PortFailed()) ShowMsg(message, MsgCaptionError, kavex::MB_ICONEXCLAMATION);
+    if (!link.PortFailed()) tell(message, MsgCaptionError);
     FailureEnding(*this);
   };
 
@@ -136,7 +143,7 @@ void TFormstart::ReadMemory() {
   const int badBlock = kavex::FirstBadGeneralBlockInBuffer(
       std::span<const std::uint8_t>(kavex::Link().BlockBuffer(), kavex::kTransferBytes));
   if (badBlock != 0) {
-    ShowGeneralSumError(badBlock);
+    link.WhenTurnEnds([this, badBlock] { ShowGeneralSumError(badBlock); });
     DataInvalid = 1;
   }
 
@@ -146,8 +153,7 @@ void TFormstart::ReadMemory() {
     TakeCurve(slot);
     WorkCurve = ParamImage.Curve(slot);
     if (Formkennlinien->CheckPrfSum()) {
-      ShowMsg(MsgCurveSumErrPrefix + QString::number(slot) + MsgCurveSumErrSuffix, QStringLiteral("OK"),
-              kavex::MB_ICONEXCLAMATION);
+      tell(MsgCurveSumErrPrefix + QString::number(slot) + MsgCurveSumErrSuffix, QStringLiteral("OK"));
       DataInvalid = 1;
     }
   }
@@ -167,7 +173,7 @@ void TFormstart::ReadMemory() {
     CurveNoChanged = 0;
     SpinEdit1->setValue(CurrentSlotOfImage());
   } else {
-    ShowMsg(MsgReadHadErrors, MsgCaptionError, kavex::MB_ICONEXCLAMATION);
+    tell(MsgReadHadErrors, MsgCaptionError);
   }
 
   ShowData();

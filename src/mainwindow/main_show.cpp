@@ -64,6 +64,19 @@ void TFormstart::ShowPasswordState() {
   Panel12->SetFontColor(set ? kPasswordSet : kNoPassword);
 }
 
+void TFormstart::ShowNotUsedInLanguage(const QString& before) {
+  // Only the text a refresh put there changes: a name never does, nor a
+  // field no refresh has filled yet.
+  for (int slot = 1; slot <= kavex::kSlotCount; ++slot)
+    if (auto* name = Spindelform ? SlotControl<QLabel>("Label", slot) : nullptr)
+      if (!kavex::CurveSlotUsed(slot) && name->text() == before) name->setText(MsgNotUsed);
+  const int current = std::clamp(SpinEdit1->value(), 1, kavex::kSlotCount);
+  if (!kavex::CurveSlotUsed(current) && Panel7->text() == before) {
+    Panel7->setText(MsgNotUsed);
+    services::NotifyCurveShown(MsgNotUsed, current, false);
+  }
+}
+
 void TFormstart::ShowData() {
   const TOptionsBlock& o = ParamImage.General.Options;
 

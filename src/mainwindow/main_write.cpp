@@ -5,8 +5,8 @@
 //   configuration mode [10 key1 key2] -> D0
 //   per block: header [22 lo hi] -> "J", then the 32 data bytes -> "J"
 //
-// A block counts as written only when the first byte that arrives after its
-// data bytes is "J". What the converter acknowledged is noted in
+// A block counts as written only when the converter answers its data bytes
+// with "J" and nothing more. What the converter acknowledged is noted in
 // ConverterCopy (the curve editor asks it whether its curve is in the
 // converter).
 //
@@ -65,6 +65,11 @@ int WriteBlockList(TFormstart& f, const TParameterImage& image, const std::vecto
                 kavex::kBlockSize);
     f.ConverterBlockKnown[static_cast<std::size_t>(b)] = true;
   }
+  // Bytes behind the last block's answer: the write is not known to be done.
+  if (!blocks.empty() && !f.Link().EndBlockWrite()) {
+    f.ConverterBlockKnown[static_cast<std::size_t>(blocks.back())] = false;
+    return static_cast<int>(blocks.size()) - 1;
+  }
   return -1;
 }
 
@@ -92,21 +97,36 @@ class UsbReportHold {
   TFormstart& f_;
 };
 
-// F5, F7 and F6.
+// Tells the user once the write has given the link back: a box that waits
+// for the user never keeps a recording in the background from sampling.
+void TellAfterTurn(TFormstart& f, const QString& text, const QString& caption) {
+  kavex::Link().WhenTurnEnds([&f, text, caption] { f.ShowMsg(text, caption, kavex::MB_ICONEXCLAMATION); });
+}
+
+void WriteAfterQuestion(TFormstart& f, WriteKind kind);
+void WriteInTurn(TFormstart& f, WriteKind kind, int slot);
+
+// F5, F7 and F6. The command takes its turn as every command does (after a
+// running poll cycle; not while another command runs or waits); in it the
+// converter is looked for first when none has been read and the port is not
+// fixed by hand. The question comes once that turn has given the link back,
+// and the write takes the link again only for its blocks.
 void RunMainWrite(TFormstart& f, WriteKind kind) {
+  services::StartUserCommand([&f, kind] {
+    const bool search =
+        kavex::Link().DataReadOnce() == 0 && kavex::Link().FixedComPort() == 0 && (Form1->Offline || f.ModelChanged);
+    if (search) f.ConnectConverterInTurn();
+    kavex::Link().WhenTurnEnds([&f, kind, search] {
+      if (search && Form1->Offline) f.ShowMsg(f.MsgSystemOffline, f.MsgWriteNotPossible, kavex::MB_ICONEXCLAMATION);
+      else WriteAfterQuestion(f, kind);
+    });
+  });
+}
+
+void WriteAfterQuestion(TFormstart& f, WriteKind kind) {
   const auto showError = [&f](const QString& text, const QString& caption) {
     f.ShowMsg(text, caption, kavex::MB_ICONEXCLAMATION);
   };
-
-  // Look for the converter first when none has been read and the port is
-  // not fixed by hand.
-  if (kavex::Link().DataReadOnce() == 0 && kavex::Link().FixedComPort() == 0 && (Form1->Offline || f.ModelChanged)) {
-    f.ConnectConverterInTurn();
-    if (Form1->Offline) {
-      showError(f.MsgSystemOffline, f.MsgWriteNotPossible);
-      return;
-    }
-  }
   if (kind == WriteKind::IoOnly && Form1->Offline) {
     showError(f.MsgSystemOffline, f.MsgWriteNotPossible);
     return;
@@ -133,13 +153,17 @@ void RunMainWrite(TFormstart& f, WriteKind kind) {
   if (testWindows) services::NotifyActivityText(Transfer::WriteAll, kWritingText);
   f.SetReadWriteButtonsEnabled(false);
 
-  if (f.ShowMsg(f.MsgConfirmWrite, f.MsgCaptionAttention, kavex::MB_OKCANCEL_EXCL) != kavex::IDOK) {
+  if (f.ShowMsg(f.MsgConfirmWrite, f.MsgCaptionAttention, kavex::MB_OKCANCEL_EXCL) != kavex::IDOK ||
+      !services::StartUserCommand([&f, kind, slot] { WriteInTurn(f, kind, slot); })) {
     main.Hide();
     kavex::Link().DropReply();
     f.SetReadWriteButtonsEnabled(true);
-    return;
   }
+}
 
+void WriteInTurn(TFormstart& f, WriteKind kind, int slot) {
+  const bool testWindows = kind == WriteKind::All;
+  const ProgressControls main{f.ProgressBar1, f.Label1, f.Label7};
   ParamImage.General.Options.CurrentCurveIndex = static_cast<std::uint16_t>(slot - 1);
   f.MakeChecksums();
   f.LMDSpeedButton1->hide();
@@ -161,8 +185,8 @@ void RunMainWrite(TFormstart& f, WriteKind kind) {
     if (silent) f.Link().LineLost();
     // A line lost under the write: what the converter holds now. Another
     // port failure the port's error handler has told.
-    if (f.UsbReportHeld || (silent && stoppedAt > 0)) showError(LineLostText(f, blocks, stoppedAt), f.MsgCaptionError);
-    else if (!f.Link().PortFailed()) showError(text, f.MsgCaptionError);
+    if (f.UsbReportHeld || (silent && stoppedAt > 0)) TellAfterTurn(f, LineLostText(f, blocks, stoppedAt), f.MsgCaptionError);
+    else if (!f.Link().PortFailed()) TellAfterTurn(f, text, f.MsgCaptionError);
     // The image is not (or not wholly) in the converter.
     f.MarkModified();
     if (stoppedAt >= 0) {
@@ -199,7 +223,9 @@ void RunMainWrite(TFormstart& f, WriteKind kind) {
   }
 
   kavex::Link().DropReply();
-  f.ShowMsg(f.MsgWriteOk, f.MsgCaptionOk, kavex::MB_ICONEXCLAMATION);
+  // The result waits for the user with the link given back; the window is
+  // done with the write meanwhile.
+  TellAfterTurn(f, f.MsgWriteOk, f.MsgCaptionOk);
   f.Panel8->hide();
   f.Modified = 0;
   main.Hide();
@@ -209,15 +235,9 @@ void RunMainWrite(TFormstart& f, WriteKind kind) {
 
 }  // namespace
 
-void TFormstart::Panel2Click() {
-  services::StartUserCommand([this] { RunMainWrite(*this, WriteKind::ProjectData); });
-}
-void TFormstart::Panel10Click() {
-  services::StartUserCommand([this] { RunMainWrite(*this, WriteKind::IoOnly); });
-}
-void TFormstart::Panel9Click() {
-  services::StartUserCommand([this] { RunMainWrite(*this, WriteKind::All); });
-}
+void TFormstart::Panel2Click() { RunMainWrite(*this, WriteKind::ProjectData); }
+void TFormstart::Panel10Click() { RunMainWrite(*this, WriteKind::IoOnly); }
+void TFormstart::Panel9Click() { RunMainWrite(*this, WriteKind::All); }
 
 bool TFormstart::SchreibeKennlinie(int slot) {
   if (!kavex::IsCurveSlot(slot)) {
@@ -241,13 +261,13 @@ bool TFormstart::WriteCurve(int slot) {
   kavex::ConverterLink& link = *link_;
   // A line that was lost is closed until the next search opens it.
   if (!link.PortOpen()) {
-    ShowMsg(MsgSystemOffline, MsgWriteNotPossible, kavex::MB_ICONEXCLAMATION);
+    TellAfterTurn(*this, MsgSystemOffline, MsgWriteNotPossible);
     return false;
   }
 
   MakeChecksums();
   if (kavex::CheckPrfSum(ParamImage.Curve(slot))) {
-    ShowMsg(MsgCurveSumErrBeforeWrite.arg(slot), MsgCaptionError, kavex::MB_ICONEXCLAMATION);
+    TellAfterTurn(*this, MsgCurveSumErrBeforeWrite.arg(slot), MsgCaptionError);
     return false;
   }
   const TParameterImage sent = ParamImage;
@@ -258,8 +278,8 @@ bool TFormstart::WriteCurve(int slot) {
   services::NotifyStarted(Transfer::Curve, maximum);
   const auto fail = [&](const QString& text, int stoppedAt, bool silent) {
     if (UsbReportHeld || (silent && stoppedAt > 0))
-      ShowMsg(LineLostText(*this, blocks, stoppedAt), MsgCaptionError, kavex::MB_ICONEXCLAMATION);
-    else if (!link.PortFailed()) ShowMsg(text, MsgCaptionError, kavex::MB_ICONEXCLAMATION);
+      TellAfterTurn(*this, LineLostText(*this, blocks, stoppedAt), MsgCaptionError);
+    else if (!link.PortFailed()) TellAfterTurn(*this, text, MsgCaptionError);
     services::NotifyEnded(Transfer::Curve);
     kavex::Link().DropReply();
   };
@@ -280,7 +300,9 @@ bool TFormstart::WriteCurve(int slot) {
     return false;
   }
   kavex::Link().DropReply();
-  ShowMsg(MsgWriteOk, MsgCaptionOk, kavex::MB_ICONEXCLAMATION);
+  // Told with the link given back (the automatic measurement's restore
+  // writes here while a recording may run).
+  TellAfterTurn(*this, MsgWriteOk, MsgCaptionOk);
   services::NotifyEnded(Transfer::Curve);
   return true;
 }

@@ -389,14 +389,27 @@ void TFormcontrol::Button3Click() {
 }
 
 void TFormcontrol::SearchBootLoader() {
-  // The search changes the line speed: a recording pauses meanwhile.
-  std::optional<services::RecordingPause> pause;
-  HoldPause(pause, QStringLiteral("for the boot loader search"));
-  SearchBootLoaderAtBothSpeeds();
-  EndPause(pause);
+  std::optional<bool> found;
+  {
+    // The search changes the line speed: a recording pauses meanwhile.
+    std::optional<services::RecordingPause> pause;
+    HoldPause(pause, QStringLiteral("for the boot loader search"));
+    found = SearchBootLoaderAtBothSpeeds();
+    EndPause(pause);
+  }
+  if (!found) return;
+  // The outcome waits for the user with the link given back and the
+  // recording going on.
+  kavex::Link().WhenTurnEnds([found = *found] {
+    if (found)
+      kavex::MessageBox(QStringLiteral("Bootloader found!! "), QStringLiteral("Success !"), kavex::MB_ICONEXCLAMATION);
+    else
+      kavex::MessageBox(QStringLiteral("Error-Bootloader not found!! "), QStringLiteral("Error !"),
+                        kavex::MB_ICONEXCLAMATION);
+  });
 }
 
-void TFormcontrol::SearchBootLoaderAtBothSpeeds() {
+std::optional<bool> TFormcontrol::SearchBootLoaderAtBothSpeeds() {
   kavex::ConverterLink& link = kavex::Link();
   // The search holds the line; the close box is taken between two requests.
   kavex::SequenceScope sequence(kavex::Sharing::Exclusive);
@@ -413,15 +426,10 @@ void TFormcontrol::SearchBootLoaderAtBothSpeeds() {
       const qint64 t = t0.elapsed();
       const kavex::LinkReply reply = link.ExchangeFirst(kavex::req::EnterBootLoader(kavex::ActiveConfigKey()));
       kavex::LetUserAct();
-      if (closed_ || !link.PortOpen()) return;
-      if (reply && reply[0] == kavex::kReplyBootLoader) {
-        kavex::MessageBox(QStringLiteral("Bootloader found!! "), QStringLiteral("Success !"),
-                          kavex::MB_ICONEXCLAMATION);
-        return;
-      }
+      if (closed_ || !link.PortOpen()) return std::nullopt;
+      if (reply && reply[0] == kavex::kReplyBootLoader) return true;
       if (t > phaseMs[phase]) break;
     }
   }
-  kavex::MessageBox(QStringLiteral("Error-Bootloader not found!! "), QStringLiteral("Error !"),
-                    kavex::MB_ICONEXCLAMATION);
+  return false;
 }

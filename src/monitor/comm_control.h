@@ -81,7 +81,9 @@ class TFormcontrol : public kavex::KavexForm {
   // Asks for the boot loader until it answers or the time is up (holds the
   // link); a recording pauses meanwhile.
   void SearchBootLoader();
-  void SearchBootLoaderAtBothSpeeds();
+  // True when the boot loader answered, false when it did not within both
+  // phases, nothing when the window closed or the port went away.
+  std::optional<bool> SearchBootLoaderAtBothSpeeds();
   // A recording in the background pauses while the terminal needs the line
   // to itself; Memo1 says so, and says when it goes on.
   void HoldPause(std::optional<services::RecordingPause>& pause, const QString& why);

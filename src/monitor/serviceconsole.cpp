@@ -522,9 +522,11 @@ void ServiceConsole::SendSpindleCommand(std::uint8_t command, bool report) {
   // At rates other than 9,600 the converter's answer is not to be relied on.
   if (baud != 115200 && baud != 9600) report = false;
   // A port failure has been shown already; a request the user's stop cut
-  // short failed for no fault of the converter.
+  // short failed for no fault of the converter. The box waits for the user
+  // once the link has been given back.
   if (!answered && report && !Link().PortFailed() && !Link().WaitCutByStop())
-    services::Msg().ShowMsg(services::Msg().MsgNoResponse, services::Msg().MsgCaptionError, MB_OK);
+    Link().WhenTurnEnds(
+        [] { services::Msg().ShowMsg(services::Msg().MsgNoResponse, services::Msg().MsgCaptionError, MB_OK); });
 }
 
 void ServiceConsole::showstatus(bool answered, std::uint16_t w) {

@@ -50,11 +50,11 @@ TStartStop::TStartStop() : StartStopPanel(QStringLiteral("StartStop")) {
   Edit2 = f.Add<QLineEdit>("Edit2", QStringLiteral("0"));
   f.NewRow();
   ButtonOnTime = f.Add<QPushButton>("ButtonOnTime", QStringLiteral("On Time ?"));
-  SpinEdit1 = f.Add<QSpinBox>("SpinEdit1");
+  SpinEdit1 = f.Add<kavex::NumberSpinBox>("SpinEdit1");
   ButtonOffTime = f.Add<QPushButton>("ButtonOffTime", QStringLiteral("Off Time ?"));
-  SpinEdit3 = f.Add<QSpinBox>("SpinEdit3");
+  SpinEdit3 = f.Add<kavex::NumberSpinBox>("SpinEdit3");
   Button5 = f.Add<QPushButton>("Button5", QStringLiteral("Anzahl"));
-  SpinEdit4 = f.Add<QSpinBox>("SpinEdit4");
+  SpinEdit4 = f.Add<kavex::NumberSpinBox>("SpinEdit4");
   for (auto [spin, value] : {std::pair{SpinEdit1, 30}, std::pair{SpinEdit3, 15}, std::pair{SpinEdit4, 15}}) {
     spin->setRange(1, 32000);
     spin->setValue(value);

@@ -154,7 +154,10 @@ void StartStopPanel::SendOrComplain(std::uint8_t command) {
   if (command == kCmdStartSpindle && Link().StopLatched()) return;
   // A port failure has already been shown to the user, and a request the
   // user's stop cut short failed for no fault of the converter.
-  if (!SendCommand(command) && !Link().PortFailed() && !Link().WaitCutByStop()) ShowNoResponse();
+  // The box waits for the user once the tick has given the link back, so
+  // that a recording in the background samples meanwhile.
+  if (!SendCommand(command) && !Link().PortFailed() && !Link().WaitCutByStop())
+    Link().WhenTurnEnds([this] { ShowNoResponse(); });
 }
 
 void StartStopPanel::UserStart() { Link().ClearStopLatch(); }

@@ -48,6 +48,37 @@ void TCheckBox::SetColor(const QColor& c) {
 
 TBitBox::TBitBox(QWidget* parent) : QCheckBox(parent) { setFocusPolicy(Qt::NoFocus); }
 
+std::optional<int> NumberSpinBox::BoundOfTyped(const QString& input) const {
+  QStringView t(input);
+  if (!prefix().isEmpty() && t.startsWith(prefix())) t = t.mid(prefix().size());
+  if (!suffix().isEmpty() && t.endsWith(suffix())) t.chop(suffix().size());
+  t = t.trimmed();
+  const bool negative = t.startsWith(QLatin1Char('-'));
+  if (negative || t.startsWith(QLatin1Char('+'))) t = t.mid(1);
+  if (t.isEmpty()) return std::nullopt;
+  for (QChar c : t)
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+  // However many digits: a number beyond the range goes to the bound on its side.
+  bool ok = false;
+  const qlonglong value = t.toLongLong(&ok);
+  if (!ok) return negative ? minimum() : maximum();
+  const qlonglong signedValue = negative ? -value : value;
+  if (signedValue > maximum()) return maximum();
+  if (signedValue < minimum()) return minimum();
+  return std::nullopt;  // within the range: the spin box's own rules hold
+}
+
+QValidator::State NumberSpinBox::validate(QString& input, int& pos) const {
+  const QValidator::State state = QSpinBox::validate(input, pos);
+  if (state != QValidator::Invalid) return state;
+  return BoundOfTyped(input) ? QValidator::Intermediate : QValidator::Invalid;
+}
+
+void NumberSpinBox::fixup(QString& input) const {
+  QSpinBox::fixup(input);
+  if (const auto bound = BoundOfTyped(input)) input = prefix() + textFromValue(*bound) + suffix();
+}
+
 void TTypedSpinEdit::keyPressEvent(QKeyEvent* event) {
   emit KeyDown(event->key());
   QSpinBox::keyPressEvent(event);

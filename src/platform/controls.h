@@ -17,6 +17,7 @@
 #include <QSpinBox>
 #include <QWidget>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace kavex {
@@ -61,21 +62,40 @@ class TBitBox : public QCheckBox {
   bool hitButton(const QPoint&) const override { return false; }
 };
 
-// Spin edit whose value is stepped with the arrows or typed. A key that
-// would take the text beyond the range does not get in; a text below the
-// range becomes the least value when the edit is left.
-class TSpinEdit : public QSpinBox {
+// Number field of every window: a whole number stepped with the arrows or
+// typed. Every digit typed gets in, also one that takes the number beyond
+// the range: such a number shows as typed and becomes the nearest bound
+// when the field is left, Enter is pressed or the text is taken
+// (interpretText), so 25 in a field of 1..20 becomes 20, not 2.
+class NumberSpinBox : public QSpinBox {
   Q_OBJECT
  public:
-  explicit TSpinEdit(QWidget* parent = nullptr) : QSpinBox(parent) { setCorrectionMode(CorrectToNearestValue); }
+  explicit NumberSpinBox(QWidget* parent = nullptr) : QSpinBox(parent) {}
+
+ protected:
+  QValidator::State validate(QString& input, int& pos) const override;
+  void fixup(QString& input) const override;
+
+ private:
+  // The typed whole number beyond the range, brought to its nearest bound;
+  // nothing for a text that is no whole number.
+  std::optional<int> BoundOfTyped(const QString& input) const;
+};
+
+// Spin edit whose value is stepped with the arrows or typed; a text that is
+// no number becomes the least value when the edit is left.
+class TSpinEdit : public NumberSpinBox {
+  Q_OBJECT
+ public:
+  explicit TSpinEdit(QWidget* parent = nullptr) : NumberSpinBox(parent) { setCorrectionMode(CorrectToNearestValue); }
 };
 
 // Spin edit whose text can be typed; it reports key presses, mouse presses,
 // entering and leaving to its window (before its own handling of a key).
-class TTypedSpinEdit : public QSpinBox {
+class TTypedSpinEdit : public NumberSpinBox {
   Q_OBJECT
  public:
-  explicit TTypedSpinEdit(QWidget* parent = nullptr) : QSpinBox(parent) {}
+  explicit TTypedSpinEdit(QWidget* parent = nullptr) : NumberSpinBox(parent) {}
  signals:
   void KeyDown(int qtKey);
   void MouseDown();

@@ -18,6 +18,7 @@
 
 #include "common/eventpump.h"
 #include "platform/inputgate.h"
+#include "platform/wheelguard.h"
 
 namespace kavex {
 namespace {
@@ -146,12 +147,14 @@ KavexForm::KavexForm(const QString& name, QWidget* parent) : QWidget(parent, Qt:
   setAttribute(Qt::WA_QuitOnClose, false);
   InstallKeyPreviewFilter();
   InstallInputGate();
+  InstallWheelGuard();
 }
 
 KavexForm::~KavexForm() {
   if (modalLoop_) modalLoop_->exit(0);
 }
 
+KavexForm* KavexForm::ActiveForm() { return active().data(); }
 void KavexForm::SetModalHook(ModalHook hook) { modalHook() = std::move(hook); }
 void KavexForm::SetMainForm(KavexForm* form) { mainForm() = form; }
 

@@ -64,6 +64,9 @@ class KavexForm : public QWidget {
   // Set ModalResult: closes a modal window with this result.
   void SetModalResult(int result);
 
+  // The window that is active now (the last one shown or re-activated).
+  static KavexForm* ActiveForm();
+
   using ModalHook = std::function<void(KavexForm*)>;
   // Installs the test hook for ShowModal (empty restores real modal loops).
   static void SetModalHook(ModalHook hook);

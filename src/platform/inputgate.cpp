@@ -4,6 +4,8 @@
 #include <qpa/qwindowsysteminterface_p.h>
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
@@ -94,13 +96,37 @@ Gesture Classify(const WsEvent* e) {
   return e->type == Wsi::Close ? Gesture::Close : Gesture::None;
 }
 
-// The press that belongs to a stop click when it came without one (Qt
-// dropped it on a blocked window): the same place and button.
-EventPtr PressFor(const Wsi::MouseEvent* release) {
-  auto press = std::make_unique<Wsi::MouseEvent>(*release);
-  press->buttonType = QEvent::MouseButtonPress;
-  press->buttons = Qt::LeftButton;
-  return press;
+// A stop on a window that a modal box blocks: Qt would drop it, so the
+// gate hands it to its control (a click) or its window (the close box)
+// itself, at once; the box stays open. False for anything else.
+bool DeliverBesideBox(const WsEvent* e) {
+  QWindow* window = WindowOf(e);
+  if (!QGuiApplication::modalWindow() || !Blocked(window)) return false;
+  const Gesture g = Classify(e);
+  if (g == Gesture::StopClick) {
+    const auto* release = static_cast<const Wsi::MouseEvent*>(e);
+    QWidget* top = TopWidgetOf(window);
+    QPointer<QWidget> control = StopControlAt(release);
+    if (!top || !control) return false;
+    // Qt dropped the press as well: the control gets both.
+    const QPointF at = control->mapFrom(top, release->localPos);
+    const auto* device = release->device ? static_cast<const QPointingDevice*>(release->device)
+                                         : QPointingDevice::primaryPointingDevice();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+      QMouseEvent event(type, at, release->localPos, release->globalPos, Qt::LeftButton, buttons, release->modifiers,
+                        device);
+      QCoreApplication::sendEvent(control, &event);
+      if (!control) break;
+    }
+  } else if (g == Gesture::Close) {
+    QCloseEvent event;
+    QCoreApplication::sendEvent(window, &event);
+  } else {
+    return false;
+  }
+  ++Deliveries().besideBox;
+  return true;
 }
 
 class InputGate : public QWindowSystemEventHandler {
@@ -113,8 +139,7 @@ class InputGate : public QWindowSystemEventHandler {
       Hold(std::move(copy));
       return true;
     }
-    NoteBlockedStop(e);
-    return QWindowSystemEventHandler::sendEvent(e);
+    return DeliverBesideBox(e) || QWindowSystemEventHandler::sendEvent(e);
   }
 
   // The outermost wait is over: what it held goes back to the window
@@ -126,26 +151,13 @@ class InputGate : public QWindowSystemEventHandler {
     if (auto* d = QAbstractEventDispatcher::instance()) d->wakeUp();
   }
 
-  // Delivers the stops that cut a wait, and those a closed box had blocked:
-  // each as soon as its window takes input again (the window may itself be
-  // shown modally, so another modal window may still be open).
+  // Delivers the stops that cut a wait, now: to a window a box blocks as
+  // beside the box, to any other as Qt delivers input.
   void DeliverStops() {
     std::vector<EventPtr> now = std::move(cutStops_);
     cutStops_.clear();
-    bool afterBox = false;
-    for (auto it = blockedStops_.begin(); it != blockedStops_.end();) {
-      const QWindow* window = WindowOf(it->get());
-      if (window && Blocked(window)) {
-        ++it;
-        continue;
-      }
-      // A window that has gone takes no stop.
-      if (window) now.push_back(std::move(*it));
-      it = blockedStops_.erase(it);
-      afterBox = true;
-    }
-    if (afterBox) ++Deliveries().afterBox;
-    for (auto& e : now) QGuiApplicationPrivate::processWindowSystemEvent(e.get());
+    for (auto& e : now)
+      if (!DeliverBesideBox(e.get())) QGuiApplicationPrivate::processWindowSystemEvent(e.get());
   }
 
  private:
@@ -153,11 +165,6 @@ class InputGate : public QWindowSystemEventHandler {
     const Gesture g = Classify(e.get());
     if (g == Gesture::None || g == Gesture::StopPress) {
       held_.push_back(std::move(e));
-      return;
-    }
-    if (Blocked(WindowOf(e.get()))) {
-      // A box covers the window: its stop comes when the box has closed.
-      NoteBlockedStop(e.get());
       return;
     }
     if (!CutWaitForStop()) {
@@ -184,23 +191,8 @@ class InputGate : public QWindowSystemEventHandler {
     cutStops_.push_back(std::move(e));
   }
 
-  // A stop click or close on a window that a modal box blocks: Qt drops it,
-  // the gate keeps it for when the box is gone.
-  void NoteBlockedStop(const WsEvent* e) {
-    if (!QGuiApplication::modalWindow() || !Blocked(WindowOf(e))) return;
-    const Gesture g = Classify(e);
-    if (g == Gesture::StopClick) {
-      const auto* release = static_cast<const Wsi::MouseEvent*>(e);
-      blockedStops_.push_back(PressFor(release));
-      blockedStops_.push_back(Copy(e));
-    } else if (g == Gesture::Close) {
-      blockedStops_.push_back(Copy(e));
-    }
-  }
-
   std::vector<EventPtr> held_;
   std::vector<EventPtr> cutStops_;
-  std::vector<EventPtr> blockedStops_;
 };
 
 InputGate*& TheGate() {

@@ -10,7 +10,9 @@
 // whose sequence runs, ends a wait that may be cut at once, and is
 // delivered as soon as the wait has unwound (before the interrupted
 // request's caller goes on). A stop made on a window that a message box
-// blocks (Qt would drop it) is delivered when the box has closed.
+// blocks (Qt would drop it) is delivered at the click all the same: the
+// gate hands the click to the stop control, the close to the window, and
+// the box stays open until the user answers it.
 class QWidget;
 
 namespace kavex {
@@ -26,11 +28,11 @@ void SetStopWindow(QWidget* window, bool running);
 // Installs the gate once (every window's constructor asks for it).
 void InstallInputGate();
 
-// Stops delivered since the program started: cut waits, and stops a
-// message box had blocked (tests read them).
+// Stops delivered since the program started: those that cut a wait, and
+// those made on a window a message box blocked (tests read them).
 struct StopDeliveries {
   int cutWaits = 0;
-  int afterBox = 0;
+  int besideBox = 0;
 };
 StopDeliveries StopsDelivered();
 

@@ -52,8 +52,9 @@ int ShowQtMessageBox(const QString& text, const QString& caption, int flags) {
 int MessageBox(const QString& text, const QString& caption, int flags) {
   NoteModalOpened();
   // While the box waits for the user, a sequence's pollers go on, and a
-  // stop pressed on a window the box covers comes when it closes.
+  // stop pressed on a window the box covers acts at once beside it.
   const UserAnswerScope answer;
+  NoteBoxOpened();
   if (messageBoxHandler()) return messageBoxHandler()(text, caption, flags);
   return ShowQtMessageBox(text, caption, flags);
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/eventpump.h"
+
 namespace services {
 
 namespace {
@@ -36,6 +38,13 @@ void ResumePollers(PollerKind kind) {
 }
 
 RecordingPause::RecordingPause() {
+  // A message box shown while the pause holds keeps the recording waiting
+  // (common/eventpump.h).
+  kavex::Hooks().recordingPaused = [] {
+    return pauseDepth > 0 && std::any_of(Pollers().begin(), Pollers().end(), [](Poller* p) {
+             return p->Kind() == PollerKind::DataLogger && p->Recording();
+           });
+  };
   for (Poller* p : Pollers())
     if (p->Kind() == PollerKind::DataLogger && p->Recording()) pausedRecording_ = true;
   if (++pauseDepth > 1) return;

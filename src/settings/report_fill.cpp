@@ -71,7 +71,9 @@ void FillGeneral(TQuickRep& rep, int language) {
 
   rep[QStringLiteral("QRLabel15")].Text = services::CurveByInputs() ? QStringLiteral("On") : QStringLiteral("Off");
   rep[QStringLiteral("QRLabel20")].Text = shown.StartKeyLock ? kDisabled : kEnabled;
-  if (kavex::types::TypeOf(Link().TypeCode()).reportPin1112) {
+  const bool optionRows = kavex::types::TypeOf(Link().TypeCode()).reportPin1112;
+  FitGeneralValuesBesideOptions(rep, optionRows);
+  if (optionRows) {
     rep[QStringLiteral("QRLabel17")].Text = QStringLiteral("Pin11-12:");
     rep[QStringLiteral("QRLabel18")].Text = Tr(language, "Spindeltest:", "Spindle test:");
     rep[QStringLiteral("QRLabel19")].Text = Tr(language, "Selbsttest:", "Self test:");

@@ -63,6 +63,11 @@ class Builder {
   int fixed_ = 0;
 };
 
+// The option rows stand at x 400 beside the first three values of page 1.
+constexpr int kOptionX = 400;
+constexpr int kOptionValueX = 488;
+const char* const kValuesBesideOptions[] = {"QRLabel4", "QRLabel9", "QRLabel11"};
+
 void Page1(Builder& b) {
   const bool en = b.Lang() == 1;
   b.Field(QStringLiteral("QRLabel3"), 264, 8, QStringLiteral("Kavex Settings"), kTitle);
@@ -74,9 +79,6 @@ void Page1(Builder& b) {
   b.Text(32, 72, "Aktuelle Kennlinie:", "Current diagram:");
   b.Text(144, 72, QStringLiteral("Nr:"));
   b.Field(QStringLiteral("QRLabel7"), 168, 72);
-  // The option rows stand at x 400 beside the first three values.
-  constexpr int kOptionX = 400;
-  constexpr int kOptionValueX = 488;
   // The spindle name and the device text (32 characters each) take a second
   // line of the row's room where one line would not hold them.
   b.Cell(QStringLiteral("QRLabel4"), valueX, 72, kOptionX, QString(), kValue).MaxLines = 2;
@@ -278,6 +280,14 @@ void Page3(Builder& b) {
 }
 
 }  // namespace
+
+void FitGeneralValuesBesideOptions(TQuickRep& rep, bool optionRowsPrint) {
+  const int right = optionRowsPrint ? kOptionX - kCellGap : TQuickRep::BandWidthPixels();
+  for (const char* name : kValuesBesideOptions) {
+    QRect& r = rep[QString::fromLatin1(name)].Rect;
+    r.setWidth(right - r.x());
+  }
+}
 
 QString CurveNameField(int row) { return QStringLiteral("QRLabel0%1").arg(row); }
 QString CurveField(int row, int column) { return QStringLiteral("QRLabel%1_%2").arg(row).arg(column); }

@@ -35,6 +35,12 @@ inline QString Tr(int language, const char* german, const char* english) {
 // Builds the title, the three bands and every item in the language.
 void BuildLayout(TQuickRep& rep, int language);
 
+// The current curve's name, the device text and the serial number stand
+// beside the option rows of page 1. They keep to their column where the
+// option rows print, and use the row to the band's edge where those print
+// nothing, so that a long text stays on one line.
+void FitGeneralValuesBesideOptions(TQuickRep& rep, bool optionRowsPrint);
+
 // Names of the fields of curve row n (1..16): name, minimum and maximum
 // speed, temperature and speed sensor.
 QString CurveNameField(int row);

@@ -92,6 +92,8 @@ Tstatistikb::Tstatistikb() : SettingsForm(QStringLiteral("statistikb")) {
     edits_.push_back({Spin30[i], n, 0, {}, {}});
     edits_.push_back({Spin60[i], n, 1, {}, {}});
     edits_.push_back({Spin100[i], n, 2, {}, {}});
+    for (QLineEdit* band : {Spin30[i], Spin60[i], Spin100[i]})
+      connect(band, &QLineEdit::textChanged, this, [this, n] { ShowSpindleTotal(n); });
   }
 }
 
@@ -109,42 +111,45 @@ void Tstatistikb::Fill(HoursEdit& e, const THoursCounter& pair) {
 }
 
 void Tstatistikb::fillstform() {
+  filling_ = true;
   for (HoursEdit& e : edits_) {
-    // A spindle's total shows as the sum of its bands.
+    // A spindle's total shows as the sum of its bands, whatever total is
+    // stored; the converter's total shows as stored.
     const bool spindleTotal = e.slot != 0 && e.counter == 3;
     Fill(e, spindleTotal ? kavex::BandTotal(ParamImage.Curve(e.slot).SpindleHours) : Target(e.slot, e.counter));
-    // Left as shown, a spindle total keeps the pair stored.
-    if (spindleTotal) e.filledPair = Target(e.slot, e.counter);
   }
+  filling_ = false;
+}
+
+std::optional<THoursCounter> Tstatistikb::PairOf(const HoursEdit& e) {
+  const QString text = e.edit->text();
+  if (text == e.filledText) return e.filledPair;
+  return kavex::ParseHoursText(text);
+}
+
+void Tstatistikb::ShowSpindleTotal(int n) {
+  if (filling_ || n < 1 || n > kSpindles) return;
+  // Spindle n's total, then its three bands, in storing order.
+  const auto total = static_cast<std::size_t>(4 * n);
+  TOperatingHours bands{};
+  for (std::size_t j = total + 1; j < total + 4; ++j) {
+    const auto pair = PairOf(edits_[j]);
+    if (!pair) return;  // a band still being typed: the total stays as it is
+    bands.Counter[edits_[j].counter] = *pair;
+  }
+  edits_[total].edit->setText(kavex::fetchwords(kavex::BandTotal(bands)));
 }
 
 bool Tstatistikb::savestform() {
   std::vector<THoursCounter> pairs;
   pairs.reserve(edits_.size());
   for (const HoursEdit& e : edits_) {
-    const QString text = e.edit->text();
-    if (text == e.filledText) {
-      pairs.push_back(e.filledPair);
-      continue;
-    }
-    const auto pair = kavex::ParseHoursText(text);
+    const auto pair = PairOf(e);
     if (!pair) {
-      kavex::settings::RefuseValue(e.edit, kavex::NotHoursText(text, services::Language()));
+      kavex::settings::RefuseValue(e.edit, kavex::NotHoursText(e.edit->text(), services::Language()));
       return false;
     }
     pairs.push_back(*pair);
-  }
-  // A spindle total left as shown whose bands changed becomes their new sum.
-  for (std::size_t i = 0; i < edits_.size(); ++i) {
-    const HoursEdit& total = edits_[i];
-    if (total.slot == 0 || total.counter != 3 || total.edit->text() != total.filledText) continue;
-    TOperatingHours bands{};
-    bool changed = false;
-    for (std::size_t j = i + 1; j < i + 4 && j < edits_.size(); ++j) {
-      bands.Counter[edits_[j].counter] = pairs[j];
-      changed = changed || edits_[j].edit->text() != edits_[j].filledText;
-    }
-    if (changed) pairs[i] = kavex::BandTotal(bands);
   }
   for (std::size_t i = 0; i < edits_.size(); ++i) Target(edits_[i].slot, edits_[i].counter) = pairs[i];
   return true;

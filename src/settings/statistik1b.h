@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "common/curverecord.h"
@@ -67,8 +68,8 @@ class Tstatistikb : public kavex::SettingsForm {
  private:
   // One edit and the pair it stands for: where it is stored, and what the
   // fill showed. A text left as the fill showed it stores the pair the fill
-  // read (a stored 3:75 stays 3:75, a spindle total stays as stored unless
-  // its bands changed: then it becomes their new sum).
+  // read (a stored 3:75 stays 3:75). A spindle's total shows the sum of its
+  // bands, follows them as they are edited, and stores what it shows.
   struct HoursEdit {
     QLineEdit* edit;
     int slot;  // 0: converter, 1..16: spindle
@@ -79,8 +80,15 @@ class Tstatistikb : public kavex::SettingsForm {
   static THoursCounter& Target(int slot, int counter);
   void Fill(HoursEdit& e, const THoursCounter& pair);
   void ResetSpindle(int n);
+  // Spindle n's total edit := the sum of its three band edits, when each
+  // holds a time.
+  void ShowSpindleTotal(int n);
+  // The pair an edit stands for now: the pair filled when the text is as
+  // filled, else the typed time (nothing when it is none).
+  static std::optional<THoursCounter> PairOf(const HoursEdit& e);
   // In storing order: converter total, bands; then per spindle total, bands.
   std::vector<HoursEdit> edits_;
+  bool filling_ = false;
 };
 
 extern Tstatistikb* statistikb;

@@ -17,6 +17,7 @@
 
 #include "chart_support.h"
 #include "common/configkeys.h"
+#include "common/eventpump.h"
 #include "common/paramimage.h"
 #include "curves/howto.h"
 #include "curves/spindleautomatic.h"
@@ -344,6 +345,10 @@ TEST_F(AutomaticWindowTest, UnfinishedRunRestoresTheBackup) {
   ExpectSlotInConverter();
   EXPECT_EQ(FormSpindleAutomatic->QuitDone, 1);
   EXPECT_FALSE(FormSpindleAutomatic->isVisible());
+  // The restore's result and the measurement's write errors waited for the
+  // user with the link given back.
+  EXPECT_EQ(messages.back().text, Formstart->MsgWriteOk);
+  EXPECT_EQ(kavex::BoxesHoldingTheLink(), 0);
 }
 
 TEST_F(AutomaticWindowTest, BadSampleClosesWithoutTouchingSlotOrConverter) {

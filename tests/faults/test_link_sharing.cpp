@@ -77,6 +77,10 @@ enum class Action {
   Measurement,
   PowerStageTest,
   LogicBoardTest,
+  // Beside the recording: F5 with its question and its result box left open
+  // a while, and the terminal's trace while the recording's answers come late.
+  F5,
+  TerminalTrace,
 };
 
 const char* Name(Poller p) {
@@ -102,11 +106,13 @@ const char* Name(Action a) {
     case Action::Measurement: return "Measurement";
     case Action::PowerStageTest: return "PowerStageTest";
     case Action::LogicBoardTest: return "LogicBoardTest";
+    case Action::F5: return "F5";
+    case Action::TerminalTrace: return "TerminalTrace";
   }
   return "?";
 }
 // The cells where the recording's gaps are measured.
-bool SequenceAction(Action a) { return a >= Action::Terminal; }
+bool SequenceAction(Action a) { return a >= Action::Terminal && a <= Action::LogicBoardTest; }
 
 struct SharingCell {
   Poller poller;
@@ -209,6 +215,12 @@ class LinkSharingTest : public SimulatedConverterTest<curvetest::EditorTest>,
     // the measurement's box after its stop stays open a while.
     onMessage = [this] {
       requestsBeforeBox.push_back(int(sim.requestLogHex().size()));
+      if (holdEveryBoxMs > 0) {
+        // The user leaves the box open a while.
+        const int before = Count(LoggerRead(kLoggerRow1));
+        kavex::RunMessagesFor(holdEveryBoxMs);
+        samplesWhileBoxOpen.push_back(Count(LoggerRead(kLoggerRow1)) - before);
+      }
       if (holdStopBoxMs > 0 && messages.back().text.startsWith(QStringLiteral("Abbruch durch Benutzer"))) {
         const int hold = std::exchange(holdStopBoxMs, 0);
         boxHeldFrom = int(sim.requestLogHex().size());
@@ -439,6 +451,8 @@ class LinkSharingTest : public SimulatedConverterTest<curvetest::EditorTest>,
       case Action::OpenConsole: user::ChooseQueued(Formstart->DebugTool); break;
       case Action::SetPassword: user::ClickQueued(Formstart->Panel12); break;
       case Action::F9: user::KeyQueued(Formstart, Qt::Key_F9); break;
+      case Action::F5: user::KeyQueued(Formstart, Qt::Key_F5); break;
+      case Action::TerminalTrace: user::ChooseQueued(Formstart->Test); break;
       case Action::OpenSettings: user::ClickQueued(Formstart->Passoverbtn1); break;
       default: break;  // the windows with sequences of their own open above
     }
@@ -453,6 +467,7 @@ class LinkSharingTest : public SimulatedConverterTest<curvetest::EditorTest>,
       EXPECT_EQ(CountStarting("08 "), 0) << "a password went out from a blocked main window";
       return;
     }
+    if (cell.action == Action::F5) return RunF5();
     if (cell.action == Action::F9) {
       // The read holds the link: the logger waits for it and then goes on.
       ASSERT_TRUE(PumpUntil([&] { return CountStarting("23 ") >= 307 && !kavex::Link().TurnHeld(); }, 30000))
@@ -512,6 +527,7 @@ class LinkSharingTest : public SimulatedConverterTest<curvetest::EditorTest>,
         ExpectPollerGoesOn("while a settings dialog is open");
         break;
       }
+      case Action::TerminalTrace: TerminalTraceScene(form); break;
       case Action::F9: break;
       default: break;  // the windows with sequences of their own: SequenceScene
     }
@@ -521,6 +537,62 @@ class LinkSharingTest : public SimulatedConverterTest<curvetest::EditorTest>,
     }
     if (form->isVisible()) form->Close();
     actionDone = true;
+  }
+
+  // F5 beside the recording: the question and the result box wait for the
+  // user with the link given back, and the recording samples meanwhile.
+  void RunF5() {
+    holdEveryBoxMs = 1500;
+    const int writesBefore = CountStarting("22 ");
+    ASSERT_TRUE(PumpUntil([&] { return samplesWhileBoxOpen.size() >= 2 && !kavex::Link().TurnHeld(); }, 60000))
+        << "F5 did not ask and tell: " << MessageTexts().join(QLatin1Char('|')).toStdString();
+    holdEveryBoxMs = 0;
+    ASSERT_EQ(messages.size(), 2u) << MessageTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(messages[0].text, QStringLiteral("Sollen die Daten wirklich in den Umformer geschrieben werden ?"));
+    EXPECT_EQ(messages[1].text, QStringLiteral("Daten korrekt in den Umformer geschrieben !"));
+    for (std::size_t m = 0; m < 2; ++m)
+      EXPECT_GE(samplesWhileBoxOpen[m], 3) << "the recording stood still while \"" << messages[m].text.toStdString()
+                                           << "\" was open";
+    // The write went out between the two boxes.
+    EXPECT_GT(CountStarting("22 "), writesBefore);
+    EXPECT_EQ(kavex::BoxesHoldingTheLink(), 0);
+    ExpectPollerGoesOn("after the write");
+    actionDone = true;
+  }
+
+  // The terminal beside a recording whose answers come late for a while:
+  // its receive view shows the answers to its own sends and nothing of the
+  // recording's exchanges.
+  void TerminalTraceScene(kavex::KavexForm* form) {
+    ASSERT_EQ(form, Formcontrol);
+    TFormcontrol& t = *Formcontrol;
+    user::Click(t.ButtonReset);
+    t.EditTransmit->setFocus();
+    t.EditTransmit->selectAll();
+    // A speed set-point: its answer (01 2A 00) is nothing a recording reads.
+    QTest::keyClicks(t.EditTransmit, QStringLiteral("012a00"));
+    constexpr int kSends = 4;
+    for (int i = 1; i <= kSends; ++i) {
+      if (i == 2) {
+        // The recording's reads are answered after their wait has ended:
+        // the answers come while the terminal sends and traces.
+        sim.addFault({.when = kavex::sim::Fault::When::Command,
+                      .match = 0x0C,
+                      .what = kavex::sim::Fault::What::Delay,
+                      .value = 1300,
+                      .times = 3});
+      }
+      user::Click(t.ButtonTransmit);
+      EXPECT_TRUE(PumpUntil([&] { return Count("01 2A 00") >= i; }, 5000)) << "Transmit sent nothing";
+      // Each late answer holds the recording for more than a second.
+      const int samples = Count(LoggerRead(kLoggerRow1));
+      EXPECT_TRUE(PumpUntil([&] { return Count(LoggerRead(kLoggerRow1)) >= samples + 2; }, 20000))
+          << "the recording stopped beside the terminal";
+    }
+    // The late answers have all come once the recording has read on a while.
+    EXPECT_TRUE(LoggerSamples(4));
+    const std::string trace = t.Memo2->toPlainText().remove(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(trace, QStringLiteral("012A00").repeated(kSends).toStdString()) << "the receive view";
   }
 
   // The recording has taken at least `n` more samples.
@@ -686,6 +758,8 @@ class LinkSharingTest : public SimulatedConverterTest<curvetest::EditorTest>,
   QString loggerSet;
   int actionFrom = 0, actionTo = 0;
   int holdStopBoxMs = 0, boxHeldFrom = 0, boxHeldTo = 0;
+  int holdEveryBoxMs = 0;
+  std::vector<int> samplesWhileBoxOpen;
   bool expectPauseMark = false;
   bool sceneDone = false;
   bool actionStarted = false;
@@ -715,6 +789,8 @@ TEST_P(LinkSharingTest, BackgroundPollAndUserActionShareTheLink) {
                   static_cast<QWidget*>(FormSpindleAutomatic), static_cast<QWidget*>(Passwordform)})
     EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString() << " is still open";
   EXPECT_EQ(kavex::ModalsOpenedWhileHeld(), 0);
+  // No message box waited for the user while the link was held.
+  EXPECT_EQ(kavex::BoxesHoldingTheLink(), 0);
 }
 
 std::vector<SharingCell> AllCells() {
@@ -723,8 +799,8 @@ std::vector<SharingCell> AllCells() {
     for (Action a : {Action::OpenPanel, Action::OpenConsole, Action::PanelStartStop, Action::SetPassword, Action::F9,
                      Action::OpenSettings})
       cells.push_back({p, a});
-  for (Action a :
-       {Action::Terminal, Action::TestRun, Action::Measurement, Action::PowerStageTest, Action::LogicBoardTest})
+  for (Action a : {Action::Terminal, Action::TestRun, Action::Measurement, Action::PowerStageTest,
+                   Action::LogicBoardTest, Action::F5, Action::TerminalTrace})
     cells.push_back({Poller::Logger, a});
   return cells;
 }

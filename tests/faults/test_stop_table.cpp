@@ -7,17 +7,20 @@
 //     writes, the automatic window's own test run;
 //   moments: a set speed whose answer is late, a read that a converter no
 //     longer answering leaves waiting, a pause between requests, a message
-//     box of the sequence open;
+//     box of the sequence open (a set speed that went unanswered, or a start
+//     the converter carries out but answers only after its wait, so that the
+//     spindle runs up behind the box);
 //   means: the window's stop button, Esc, the close box.
-// In every cell the stop cuts the wait it came in (or goes out as the box
-// closes, where the box held it back), four stops, no start
+// In every cell the stop cuts the wait it came in (or, in a box, acts at the
+// click while the box stays open), four stops, no start
 // and no set speed after them, the sequence ends, and the window is either
 // closed and idle or open: never hidden with its sequence running. The click
 // must reach the button (its handler runs), Esc and the close box close the
 // window.
 //
 // Cells left out, because they cannot happen:
-//   - a row write and a set speed: an automatic-mode row write sends none;
+//   - a row write and a set speed or a start: an automatic-mode row write
+//     sends neither;
 //   - a row write and a pause: its requests follow each other without one;
 //   - Esc while a message box is open: the key goes to the box (it answers
 //     it), not to the window behind it.
@@ -57,7 +60,7 @@ using stopmoment::Log;
 using stopmoment::Means;
 
 enum class Sequence { TestRun, WalkStart, LoadPhase, RowWrite, AutomaticTestRun };
-enum class Moment { SetSpeedPending, SilentRead, Pause, BoxOpen };
+enum class Moment { SetSpeedPending, SilentRead, Pause, BoxOpen, LateStartBox };
 
 const char* NameOf(Sequence s) {
   switch (s) {
@@ -76,9 +79,12 @@ const char* NameOf(Moment m) {
     case Moment::SilentRead: return "SilentRead";
     case Moment::Pause: return "Pause";
     case Moment::BoxOpen: return "BoxOpen";
+    case Moment::LateStartBox: return "LateStartBox";
   }
   return "?";
 }
+
+bool IsBox(Moment m) { return m == Moment::BoxOpen || m == Moment::LateStartBox; }
 
 struct StopCell {
   Sequence sequence;
@@ -90,10 +96,12 @@ std::vector<StopCell> Cells() {
   std::vector<StopCell> cells;
   for (Sequence s :
        {Sequence::TestRun, Sequence::WalkStart, Sequence::LoadPhase, Sequence::RowWrite, Sequence::AutomaticTestRun})
-    for (Moment m : {Moment::SetSpeedPending, Moment::SilentRead, Moment::Pause, Moment::BoxOpen})
+    for (Moment m : {Moment::SetSpeedPending, Moment::SilentRead, Moment::Pause, Moment::BoxOpen, Moment::LateStartBox})
       for (Means by : {Means::StopButton, Means::Esc, Means::CloseBox}) {
-        if (s == Sequence::RowWrite && (m == Moment::SetSpeedPending || m == Moment::Pause)) continue;
-        if (m == Moment::BoxOpen && by == Means::Esc) continue;
+        if (s == Sequence::RowWrite &&
+            (m == Moment::SetSpeedPending || m == Moment::Pause || m == Moment::LateStartBox))
+          continue;
+        if (IsBox(m) && by == Means::Esc) continue;
         cells.push_back({s, m, by});
       }
   return cells;
@@ -110,6 +118,10 @@ std::string CellName(const testing::TestParamInfo<StopCell>& info) {
 
 // A set speed answered this late, within its time-out.
 constexpr int kLateAnswerMs = 80;
+// A start answered this late, after its wait (at least a second in these
+// windows, see SpindleWindows): the converter runs the spindle up while the
+// program says it got no answer.
+constexpr int kLateStartMs = 1500;
 // A stop that did not come within this waited for more than the request or
 // pause it came in: it waited for its sequence. How soon it comes on an idle
 // machine is the benchmark's stop_latency lines; what this test judges is
@@ -302,6 +314,21 @@ class StopTable : public SpindleWindows, public testing::WithParamInterface<Stop
               std::make_unique<stopmoment::AtMoment>(sim, begun, [this, lostSetSpeed] { sim.addFault(lostSetSpeed); });
           boxText = Formstart->MsgNoResponse;
           break;
+        case Moment::LateStartBox: {
+          // Its start of the spindle is answered late: the sequence says
+          // there was no answer while the spindle runs up.
+          const Fault lateStart{.when = Fault::When::Command,
+                                .match = 0x24,
+                                .what = Fault::What::Delay,
+                                .value = kLateStartMs,
+                                .times = 1};
+          if (spindleStart == 1) sim.addFault(lateStart);
+          else
+            watch = std::make_unique<stopmoment::AtMoment>(sim, starts(spindleStart - 1),
+                                                           [this, lateStart] { sim.addFault(lateStart); });
+          boxText = Formstart->MsgNoResponse;
+          break;
+        }
       }
     }
     if (when)
@@ -317,15 +344,20 @@ class StopTable : public SpindleWindows, public testing::WithParamInterface<Stop
     if (!boxText || boxDone || messages.back().text != *boxText) return;
     boxDone = true;
     // The box is on screen, blocking the window; the user stops in the
-    // window, and the box is answered.
+    // window, and answers the box only once the stop has reached the
+    // converter (or after far longer than a request takes).
     QDialog box;
     box.setObjectName(QStringLiteral("OpenBox"));
     box.setWindowModality(Qt::ApplicationModal);
     box.show();
-    gesture->Queue();
-    ASSERT_TRUE(stopmoment::TakeQueuedInput());
     boxLogSize = sim.requestCount();
-    boxClosedMs = sim.clockMs();
+    boxMomentMs = sim.clockMs();
+    messagesAtBox = messages.size();
+    gesture->Queue();
+    stopInBox =
+        QTest::qWaitFor([this] { return stopmoment::FirstStopFrom(sim, boxLogSize).has_value(); }, int(kStopBoundMs));
+    boxOpenAtStop = box.isVisible();
+    messagesInBox = messages.size() - messagesAtBox;
     box.hide();
   }
 
@@ -333,11 +365,18 @@ class StopTable : public SpindleWindows, public testing::WithParamInterface<Stop
   QWidget* start = nullptr;
   QWidget* stopButton = nullptr;
   std::optional<stopmoment::Gesture> gesture;
-  // The message box that the stop comes in (BoxOpen), and when it closed.
+  // The message box that the stop comes in, and the moment the stop came:
+  // the converter's clock and log then, the messages shown before it; then
+  // whether the stop reached the converter while the box was open and the
+  // box was still open, and the messages shown meanwhile.
   std::optional<QString> boxText;
   bool boxDone = false;
   std::size_t boxLogSize = 0;
-  double boxClosedMs = 0;
+  double boxMomentMs = 0;
+  std::size_t messagesAtBox = 0;
+  bool stopInBox = false;
+  bool boxOpenAtStop = false;
+  std::size_t messagesInBox = 0;
 };
 
 TEST_P(StopTable, TheStopGoesOutAtOnceAndNothingStartsAfterIt) {
@@ -354,19 +393,27 @@ TEST_P(StopTable, TheStopGoesOutAtOnceAndNothingStartsAfterIt) {
   // The sequence runs until it has ended.
   user::Click(start);
 
-  const bool inBox = c.moment == Moment::BoxOpen;
+  const bool inBox = IsBox(c.moment);
   if (inBox) {
-    ASSERT_TRUE(boxDone) << "the sequence showed no box to stop in";
+    ASSERT_TRUE(boxDone) << "the sequence showed no box to stop in" << WireTail();
+    // The stop acted at the click, beside the box, which stayed open; its
+    // handler opened no box over it, and no error box came after it.
+    EXPECT_TRUE(stopInBox) << "no stop went out while the box was open" << WireTail();
+    EXPECT_TRUE(boxOpenAtStop) << "the stop closed the box";
+    EXPECT_EQ(messagesInBox, 0u) << "a box opened over the open box: "
+                                 << MessageTexts().join(QStringLiteral(" | ")).toStdString();
+    for (std::size_t i = messagesAtBox; i < messages.size(); ++i)
+      EXPECT_NE(messages[i].text, Formstart->MsgNoResponse) << "an error box after the stop";
   } else {
     ASSERT_TRUE(watch->Came()) << "the moment never came; the messages: "
                                << MessageTexts().join(QStringLiteral(" | ")).toStdString() << WireTail();
   }
-  stopmoment::ExpectStoppedWithin(sim, inBox ? boxLogSize : watch->LogSize(), inBox ? boxClosedMs : watch->MomentMs(),
+  stopmoment::ExpectStoppedWithin(sim, inBox ? boxLogSize : watch->LogSize(), inBox ? boxMomentMs : watch->MomentMs(),
                                   kStopBoundMs);
-  // The stop cut the wait short, or came as the box closed.
+  // The stop cut the wait short, or came beside the box.
   const kavex::StopDeliveries after = kavex::StopsDelivered();
   if (inBox) {
-    EXPECT_GT(after.afterBox, before.afterBox);
+    EXPECT_GT(after.besideBox, before.besideBox);
   } else if (c.moment != Moment::Pause) {
     EXPECT_GT(after.cutWaits, before.cutWaits) << "the stop waited for the request's answer or time-out";
   }

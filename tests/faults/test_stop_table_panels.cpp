@@ -4,11 +4,14 @@
 // its own cycle, and the repeated board tests of both families with a
 // board that has gone silent; crossed with the moment of the stop (a set
 // value's reply pending, a read pending on a converter that does not answer,
-// the pause between two ticks, a message box open) and the means (the stop
-// button, Esc, the close box). The stop goes in through the window system's
-// queue, as a user's does. In every cell the click reaches its control, the
-// stop goes out without waiting for the rest of the sequence (a board test
-// ends without its further rounds), no start follows it, the sequence ends,
+// the pause between two ticks, a message box open: of a start that went
+// unanswered, or of a start the converter carries out but answers late, so
+// that the spindle runs up behind the box) and the means (the stop button,
+// Esc, the close box). The stop goes in through the window system's queue,
+// as a user's does. In every cell the click reaches its control, the stop
+// goes out without waiting for the rest of the sequence (a board test ends
+// without its further rounds; in a box, at the click, while the box stays
+// open until the user answers it), no start follows it, the sequence ends,
 // and nothing runs on behind a closed window. How soon the stop comes on an
 // idle machine is the benchmark's stop_latency lines.
 #include <QApplication>
@@ -62,7 +65,7 @@ enum class Sequence {
   Chopper0918,      // second family: the brake chopper's "circle Test"
   FieldPlate0918,   // second family: the field plate's "circle Test"
 };
-enum class Moment { SetValuePending, SilentRead, Pause, BoxOpen };
+enum class Moment { SetValuePending, SilentRead, Pause, BoxOpen, LateStartBox };
 enum class Means { StopButton, CycleStop, Esc, CloseBox };
 
 struct Cell {
@@ -90,6 +93,7 @@ const char* Name(Moment m) {
     case Moment::SilentRead: return "SilentRead";
     case Moment::Pause: return "Pause";
     case Moment::BoxOpen: return "BoxOpen";
+    case Moment::LateStartBox: return "LateStartBox";
   }
   return "?";
 }
@@ -104,21 +108,24 @@ const char* Name(Means m) {
 }
 
 bool IsBoard(Sequence s) { return s >= Sequence::FieldPlate0873; }
+bool IsBox(Moment m) { return m == Moment::BoxOpen || m == Moment::LateStartBox; }
 
 std::vector<Cell> AllCells() {
   std::vector<Cell> cells;
   for (Sequence s : {Sequence::PanelCycle, Sequence::Console, Sequence::PowerStagePanel, Sequence::PowerStageCycle,
                      Sequence::FieldPlate0873, Sequence::PdpInt0873, Sequence::Chopper0918, Sequence::FieldPlate0918})
-    for (Moment m : {Moment::SetValuePending, Moment::SilentRead, Moment::Pause, Moment::BoxOpen})
+    for (Moment m : {Moment::SetValuePending, Moment::SilentRead, Moment::Pause, Moment::BoxOpen, Moment::LateStartBox})
       for (Means means : {Means::StopButton, Means::CycleStop, Means::Esc, Means::CloseBox}) {
         // "Stop Zyklus" belongs to the start/stop panel's cycle alone.
         if (means == Means::CycleStop && s != Sequence::PanelCycle) continue;
         // Esc while a message box is open answers the box; it never reaches
         // the window beneath.
-        if (m == Moment::BoxOpen && means == Means::Esc) continue;
+        if (IsBox(m) && means == Means::Esc) continue;
         // The power-stage test's cycle opens no message box: a request
         // without answer turns its indicator red.
-        if (s == Sequence::PowerStageCycle && m == Moment::BoxOpen) continue;
+        if (s == Sequence::PowerStageCycle && IsBox(m)) continue;
+        // Only the spindle panels start the spindle.
+        if (m == Moment::LateStartBox && (s == Sequence::PowerStageCycle || IsBoard(s))) continue;
         // The board tests send no set value, and their loops have no pause:
         // between two steps they pass through the window messages once, so
         // a click lands in a wait or in a box.
@@ -140,6 +147,8 @@ constexpr qint64 kSlackMs = 2500;
 constexpr qint64 kBoardRequestMs = 1000;
 // How long the tests look for anything that still goes out.
 constexpr int kQuietMs = 400;
+// A start the converter carries out but answers this late, after its wait.
+constexpr int kLateStartMs = 300;
 
 struct Write {
   qint64 at = 0;
@@ -285,29 +294,38 @@ class StopTablePanelsTest : public SimulatedConverterTest<road::RoadTest>, publi
     poll->start(1);
   }
   // The next message box is a real one: while it is open the stop goes in
-  // (on the window it blocks), then the user presses its OK. clickAt_ is the
-  // time the box closed: the stop comes from there.
-  void StopInTheNextBox(QWidget* window, QWidget* button) {
+  // (on the window it blocks); clickAt_ is then its time. The user presses
+  // the box's OK once `taken` holds (the stop has acted), or after far
+  // longer than a request takes.
+  void StopInTheNextBox(QWidget* window, QWidget* button, std::function<bool()> taken) {
     boxArmed_ = true;
     boxWindow_ = window;
     boxButton_ = button;
+    boxStopTaken_ = std::move(taken);
   }
   void RealBox(const QString& text) {
     QMessageBox box(QApplication::activeWindow());
     box.setText(text);
     box.setStandardButtons(QMessageBox::Ok);
+    boxMessages_ = messages.size();
     auto* poll = new QTimer(&box);
     QObject::connect(poll, &QTimer::timeout, &box, [this, poll, &box] {
       if (!box.isVisible()) return;
+      if (!boxStopQueued_) {
+        boxStopQueued_ = true;
+        clickAt_ = clock_.elapsed();
+        logAtClick_ = sim.requestLog().size();
+        Stop(boxWindow_, boxButton_);
+        return;
+      }
+      if (!boxStopTaken_() && clock_.elapsed() - clickAt_ < kRequestMs + kSlackMs) return;
       poll->stop();
-      boxStopQueued_ = true;
-      Stop(boxWindow_, boxButton_);
+      boxOpenAtStop_ = boxStopTaken_();
+      boxMessagesInBox_ = messages.size() - boxMessages_;
       user::ClickQueued(box.button(QMessageBox::Ok));
     });
     poll->start(5);
     box.exec();
-    clickAt_ = clock_.elapsed();
-    logAtClick_ = sim.requestLog().size();
   }
 
   // ---- what the cells check ---------------------------------------------------------------
@@ -315,8 +333,12 @@ class StopTablePanelsTest : public SimulatedConverterTest<road::RoadTest>, publi
   // The click reached its control and its handler ran: a stop button's
   // window stays open, Esc and the close box have closed theirs.
   void ExpectTheStopWasTaken(QWidget* window, const QSignalSpy& clicked) {
-    if (GetParam().moment == Moment::BoxOpen) {
+    if (IsBox(GetParam().moment)) {
       EXPECT_TRUE(boxStopQueued_) << "the box never opened";
+      // The stop acted at the click, while the box stayed open; nothing
+      // opened another box over it.
+      EXPECT_TRUE(boxOpenAtStop_) << "the stop waited for the box to be answered";
+      EXPECT_EQ(boxMessagesInBox_, 0u) << "a box opened over the open box";
     }
     switch (GetParam().means) {
       case Means::StopButton:
@@ -406,9 +428,18 @@ class StopTablePanelsTest : public SimulatedConverterTest<road::RoadTest>, publi
             window, button);
         break;
       case Moment::BoxOpen:
-        // START goes unanswered: the no-answer box opens.
-        AddFault({.when = Fault::When::Command, .match = 0x24, .what = Fault::What::NoReply, .times = 1});
-        StopInTheNextBox(window, button);
+      case Moment::LateStartBox:
+        // START goes unanswered, or is answered after its wait while the
+        // spindle runs up: the no-answer box opens.
+        if (moment == Moment::BoxOpen)
+          AddFault({.when = Fault::When::Command, .match = 0x24, .what = Fault::What::NoReply, .times = 1});
+        else
+          AddFault({.when = Fault::When::Command,
+                    .match = 0x24,
+                    .what = Fault::What::Delay,
+                    .value = kLateStartMs,
+                    .times = 1});
+        StopInTheNextBox(window, button, [this] { return SentSince(logAtClick_, 0x25); });
         start();
         break;
     }
@@ -419,6 +450,11 @@ class StopTablePanelsTest : public SimulatedConverterTest<road::RoadTest>, publi
     Pump(kQuietMs);
     ExpectTheStopWasTaken(window, clicked);
     ExpectStopFirst(0x25, {0x24}, kRequestMs + kSlackMs);
+    // A converter that answers (late) gets no error box after the stop.
+    for (std::size_t i = 0; i < messages.size() && IsBox(moment); ++i)
+      if (messageTimes_[i] >= clickAt_) {
+        EXPECT_NE(messages[i].text, Formstart->MsgNoResponse) << "an error box after the stop";
+      }
     EXPECT_TRUE(kavex::Link().StopLatched());
     EXPECT_FALSE(SpindleRunning());
     ExpectNothingRunsHidden(timer);
@@ -492,7 +528,8 @@ class StopTablePanelsTest : public SimulatedConverterTest<road::RoadTest>, publi
     messages.clear();
     messageTimes_.clear();
     const std::size_t mark = sim.requestLog().size();
-    if (GetParam().moment == Moment::BoxOpen) StopInTheNextBox(&f, stopPanel);
+    if (GetParam().moment == Moment::BoxOpen)
+      StopInTheNextBox(&f, stopPanel, [&f, &stop] { return stop == 1 || !f.isVisible(); });
     else StopWhen([this, mark] { return sim.requestLog().size() > mark; }, &f, stopPanel);
     // The test runs in the click's handler until it ends.
     QTest::mouseClick(circle, Qt::LeftButton);
@@ -531,6 +568,10 @@ class StopTablePanelsTest : public SimulatedConverterTest<road::RoadTest>, publi
   std::size_t logAtClick_ = 0;
   bool boxArmed_ = false;
   bool boxStopQueued_ = false;
+  bool boxOpenAtStop_ = false;
+  std::size_t boxMessages_ = 0;
+  std::size_t boxMessagesInBox_ = 0;
+  std::function<bool()> boxStopTaken_;
   QWidget* boxWindow_ = nullptr;
   QWidget* boxButton_ = nullptr;
 };

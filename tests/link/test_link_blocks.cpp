@@ -5,6 +5,8 @@
 
 #include <array>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "link/converterlink.h"
 #include "simulated_converter.h"
@@ -18,6 +20,7 @@ namespace link_blocks_test {
 namespace {
 
 using kavex::CurveHeaderMode;
+using kavex::sim::Bytes;
 using kavex::sim::Fault;
 using kavex::sim::SimOptions;
 
@@ -102,6 +105,79 @@ TEST_F(LinkBlockTest, CurveHeadersOfASilentConverterAreLearnedOnce) {
   sim.addFault(Fault{.when = Fault::When::Block, .match = 21, .onData = true, .what = Fault::What::Refuse});
   EXPECT_FALSE(link->WriteBlock(21, block.data(), nullptr, headers));
 }
+
+// What the converter answers to a block write is one "J" after the header
+// and one after the data. Whatever else comes (noise before or behind an
+// answer, a burst long enough to fill a block reply, an answer after its
+// time) is not its answer: the write is not reported done, and the next
+// request still gets its own reply.
+Bytes Noise(int count) { return Bytes(std::size_t(count), 0x13); }
+
+struct ShapeCase {
+  const char* name;
+  std::vector<Fault> faults;  // aimed at block 299 or 300, the two blocks written
+  bool written;
+};
+
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
+
+class BlockAnswerShapeTest : public LinkBlockTest, public ::testing::WithParamInterface<ShapeCase> {};
+
+TEST_P(BlockAnswerShapeTest, OnlyTheConvertersOwnAnswersWriteTheBlocks) {
+  const ShapeCase& c = GetParam();
+  SimOptions options;
+  options.demoMemory = false;
+  StartAndOpen(options);
+  sim.withModel([](kavex::sim::ConverterModel& m) { m.setRegister(0x208, 0x5A5A); });
+  ASSERT_TRUE(link->EnterConfigMode());
+  for (const Fault& f : c.faults) sim.addFault(f);
+  std::array<std::uint8_t, 32> block{};
+  block.fill(0x6B);
+  CurveHeaderMode headers = CurveHeaderMode::Unknown;
+  const bool written = link->WriteBlock(299, block.data(), nullptr, headers) &&
+                       link->WriteBlock(300, block.data(), nullptr, headers) && link->EndBlockWrite();
+  EXPECT_EQ(written, c.written);
+  // The next request gets its own reply, whatever came late.
+  sim.clearFaults();
+  std::uint16_t status = 0;
+  EXPECT_TRUE(link->ReadWord(0x208, status));
+  EXPECT_EQ(status, 0x5A5A);
+}
+
+Fault OnData(int block, Fault::What what, Bytes bytes = {}, int value = 0, int pauseMs = 0) {
+  return Fault{.when = Fault::When::Block,
+               .match = block,
+               .onData = true,
+               .what = what,
+               .value = value,
+               .pauseMs = pauseMs,
+               .bytes = std::move(bytes)};
+}
+
+Fault OnHeader(int block, Fault::What what, Bytes bytes = {}) {
+  return Fault{.when = Fault::When::Block, .match = block, .what = what, .bytes = std::move(bytes)};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, BlockAnswerShapeTest,
+    ::testing::Values(
+        ShapeCase{"ExactAnswers", {}, true},
+        ShapeCase{"NoiseBeforeTheHeadersJ", {OnHeader(299, Fault::What::Prepend, Noise(1))}, false},
+        ShapeCase{"NoiseBehindTheHeadersJ", {OnHeader(300, Fault::What::Append, Noise(1))}, false},
+        ShapeCase{"NoiseBeforeTheDatasJ", {OnData(299, Fault::What::Prepend, Noise(2))}, false},
+        ShapeCase{"NoiseBehindTheDatasJ", {OnData(299, Fault::What::Append, Noise(1))}, false},
+        ShapeCase{"NoiseBehindTheLastDatasJ",
+                  {OnData(300, Fault::What::Append, Noise(1)), OnData(300, Fault::What::Split, {}, 1, 15)},
+                  false},
+        ShapeCase{"ABlockReplysWorthOfNoiseThenJ", {OnData(299, Fault::What::Prepend, Noise(32))}, false},
+        ShapeCase{"MoreThanABlockReplyThenJ", {OnData(300, Fault::What::Prepend, Noise(40))}, false},
+        // 32 bytes of noise, and 30 ms later 00 4A.
+        ShapeCase{"NoiseThenALateZeroAndJ",
+                  {OnData(299, Fault::What::Prepend, Noise(32)), OnData(299, Fault::What::WrongFirstByte, {}, 0x00),
+                   OnData(299, Fault::What::Append, Bytes{0x4A}), OnData(299, Fault::What::Split, {}, 32, 30)},
+                  false},
+        ShapeCase{"TheDatasJAfterItsTime", {OnData(300, Fault::What::Delay, {}, 600)}, false}),
+    [](const ::testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LinkBlockTest, OperationsTakeTurns) {
   // A periodic tick gets the link when it is free, not while a command holds it.

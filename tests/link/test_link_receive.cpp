@@ -260,6 +260,32 @@ TEST_F(FakeLineTest, SendWaitFrame3CountsOnlyBytesAfterItsRequest) {
   EXPECT_EQ(kavex::Link().ReplyMin3(), 0);
 }
 
+// A reply is taken for its own request only: one that is in the port when
+// the wait's time is up (no receive event has brought it yet, the program
+// was busy) is its request's; one that comes after its request was given up
+// is not the next request's, however late it comes.
+TEST_F(FakeLineTest, AReplyCountsForItsOwnRequestOnly) {
+  auto word = [] {
+    return kavex::TestSeam(kavex::Link()).ReplyFrame[1] | kavex::TestSeam(kavex::Link()).ReplyFrame[2] << 8;
+  };
+  converter = [this](const QByteArray&) { port->InjectInput(QByteArray("\x0C\x11\x11", 3)); };
+  SetTx(0x0C, 0x08, 0x04);
+  ASSERT_TRUE(kavex::TestSeam(kavex::Link()).SendWait3());
+  EXPECT_EQ(word(), 0x1111);
+
+  // Answered 400 ms late, four times its time.
+  converter = [this](const QByteArray&) { AnswerLater(QByteArray("\x0C\x22\x22", 3), 400); };
+  SetTx(0x0C, 0x06, 0x04);
+  EXPECT_FALSE(kavex::TestSeam(kavex::Link()).SendWait3());
+  // The next request is given a second and answered 300 ms after it went
+  // out.
+  converter = [this](const QByteArray&) { AnswerLater(QByteArray("\x0C\x33\x33", 3), 300); };
+  SetTx(0x0C, 0x70, 0x04);
+  ASSERT_TRUE(kavex::TestSeam(kavex::Link()).SendWait3Timeout(1000));
+  EXPECT_EQ(word(), 0x3333);
+  EXPECT_EQ(kavex::Link().LateBytesDropped(), 3);
+}
+
 TEST_F(FakeLineTest, ARequestDuringAWaitIsRefusedAndDisturbsNothing) {
   // The converter answers the first request late; a timer meanwhile tries
   // another request and a wait of its own, as a live window's tick would.

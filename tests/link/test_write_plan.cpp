@@ -65,6 +65,14 @@ struct AnswerCase {
   bool headerSilent = false;
 };
 
+// `first`, `noise` bytes of noise, then `last`.
+std::vector<std::uint8_t> Burst(std::uint8_t first, int noise, std::uint8_t last) {
+  std::vector<std::uint8_t> out(std::size_t(noise) + 2, 0x13);
+  out.front() = first;
+  out.back() = last;
+  return out;
+}
+
 TEST(WritePlan, OnlyTheAnswerToTheDataDecides) {
   const std::uint8_t J = 'J', N = 'N';
   const AnswerCase cases[] = {
@@ -81,6 +89,14 @@ TEST(WritePlan, OnlyTheAnswerToTheDataDecides) {
       {"silent header, data acknowledged", {J}, 0, true, true, true},
       {"silent header, data refused", {N}, 0, true, false, true},
       {"silent header, nothing", {}, 0, false, false, true},
+      // Only the converter's own answers: one byte each, nothing more.
+      {"data acknowledged, noise behind", {J, J, 0x13}, 1, true, false},
+      {"noise, then the data acknowledged", {J, 0x13, J}, 1, true, false},
+      {"header answered with noise behind, data acknowledged", {J, 0x13, J}, 2, true, false},
+      {"a block reply of noise after the data, then J", Burst(J, 32, J), 1, true, false},
+      {"header late, both acknowledged, noise behind", {J, J, 0x13}, 0, true, false},
+      {"header never answered, noise", {0x13}, 0, false, false},
+      {"silent header, data acknowledged, noise behind", {J, 0x13}, 0, true, false, true},
   };
   for (const AnswerCase& c : cases) {
     std::array<std::uint8_t, 65> frame{};

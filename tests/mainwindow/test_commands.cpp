@@ -417,7 +417,6 @@ TEST_F(MainCommandsTest, ButtonsAndMenuItemsOpenTheirWindowModally) {
       {"Panel5", [f] { user::Click(f->Panel5); }, Editbox},
       {"PassOverBtn05", [f] { user::Click(f->PassOverBtn05); }, Editbox},
       {"Panel12", [f] { user::Click(f->Panel12); }, Passwordform},
-      {"Language1", [f] { user::Choose(f->Language1); }, Language},
       {"Test", [f] { user::Choose(f->Test); }, Formcontrol},
       // The loader's sequence starts at once; No to its first question ends it.
       {"Bootloader1",

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMap>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -22,7 +23,9 @@
 
 #include "common/fixedtext.h"
 
+#include "common/curverecord.h"
 #include "common/paramimage.h"
+#include "curves/spindelform1.h"
 #include "demo_memory.h"
 #include "mainwindow/comselect1.h"
 #include "mainwindow/editboxcom.h"
@@ -154,7 +157,10 @@ class LanguageTest : public road::RoadTest {
     onModal = nullptr;
   }
   void ChooseOnStartScreen(int language) { Choose(Form1->Datei, language); }
-  void ChooseInMainWindow(int language) { Choose(Formstart->Language1, language); }
+  // File > Language > English or Deutsch.
+  void ChooseInMainWindow(int language) {
+    (language == 1 ? Formstart->LanguageEnglish1 : Formstart->LanguageDeutsch1)->trigger();
+  }
 
   static QString Text(QWidget* form, const char* name) {
     QObject* o = form->findChild<QObject*>(QString::fromLatin1(name));
@@ -512,6 +518,140 @@ class EscOnEveryBox {
  private:
   QTimer poll_;
 };
+
+// The language box takes the keys every box takes: the flag of the language
+// in use has the focus when it opens, Tab moves it to the other one, Return
+// and Space press the flag that has it, and Esc closes the box without a
+// choice.
+TEST_F(LanguageTest, TheLanguageBoxTakesReturnSpaceAndEsc) {
+  struct Case {
+    int before;
+    bool tab;
+    Qt::Key key;
+    int after;
+    const char* said;  // the note of the choice, none for Esc
+  };
+  const Case cases[] = {
+      {0, false, Qt::Key_Return, 0, "Deutsche Sprache "},
+      {0, true, Qt::Key_Return, 1, "Set English language "},
+      {1, false, Qt::Key_Escape, 1, nullptr},
+      {1, false, Qt::Key_Space, 1, "Set English language "},
+      {1, true, Qt::Key_Space, 0, "Deutsche Sprache "},
+      {0, true, Qt::Key_Escape, 0, nullptr},
+      {1, true, Qt::Key_Return, 0, "Deutsche Sprache "},
+      {0, true, Qt::Key_Space, 1, "Set English language "},
+  };
+  for (const Case& c : cases) {
+    const char* key = c.key == Qt::Key_Return ? "Return" : c.key == Qt::Key_Space ? "Space" : "Esc";
+    SCOPED_TRACE(::testing::Message() << c.before << (c.tab ? " Tab " : " ") << key);
+    ChooseOnStartScreen(c.before);
+    ASSERT_EQ(Form1->Language, c.before);
+    messages.clear();
+    modals.clear();
+    QWidget* opensOn = nullptr;
+    QWidget* pressed = nullptr;
+    bool closedByTheKey = false;
+    onModal = [&](kavex::KavexForm* form) {
+      if (form != ::Language) return;
+      opensOn = ::Language->focusWidget();
+      if (c.tab && opensOn) QTest::keyClick(opensOn, Qt::Key_Tab);
+      pressed = ::Language->focusWidget();
+      if (pressed) QTest::keyClick(pressed, c.key);
+      closedByTheKey = !::Language->isVisible();
+    };
+    Form1->Datei->trigger();
+    onModal = nullptr;
+    ASSERT_EQ(modals.size(), 1u);
+    EXPECT_EQ(modals[0].form, QStringLiteral("Language"));
+    modals.clear();
+    EXPECT_EQ(opensOn, c.before == 1 ? static_cast<QWidget*>(::Language->Image2) : ::Language->Image3);
+    const int flag = c.tab ? 1 - c.before : c.before;
+    EXPECT_EQ(pressed, flag == 1 ? static_cast<QWidget*>(::Language->Image2) : ::Language->Image3);
+    EXPECT_TRUE(closedByTheKey);
+    EXPECT_EQ(Form1->Language, c.after);
+    EXPECT_EQ(Formstart->MsgCaptionError, c.after == 1 ? QStringLiteral("Error !") : QStringLiteral("Fehler !"));
+    EXPECT_EQ(MessageTexts(), c.said ? QStringList{QString::fromLatin1(c.said)} : QStringList());
+  }
+}
+
+// File > Language opens its languages as a submenu beside its item, the one
+// in use ticked; choosing one switches as the language box does.
+TEST_F(LanguageTest, TheLanguageSubmenuOpensBesideItsItemAndSwitches) {
+  ShowMainWindow();
+  QMenuBar* bar = Formstart->MainMenu1;
+  QMenu* file = Formstart->Datei;
+  QMenu* languages = Formstart->LanguageMenu1;
+  ASSERT_EQ(Formstart->Language1->menu(), languages);
+  EXPECT_EQ(languages->actions(), (QList<QAction*>{Formstart->LanguageEnglish1, Formstart->LanguageDeutsch1}));
+  for (int language : {1, 0}) {
+    SCOPED_TRACE(language);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file->menuAction()).center());
+    ASSERT_TRUE(QTest::qWaitFor([file] { return file->isVisible(); }, 5000));
+    const QRect item = file->actionGeometry(Formstart->Language1);
+    QTest::mouseClick(file, Qt::LeftButton, {}, item.center());
+    ASSERT_TRUE(QTest::qWaitFor([languages] { return languages->isVisible(); }, 5000));
+    // Beside the item: right of the File menu's entries, at the item's height.
+    const QRect fileOnScreen(file->mapToGlobal(QPoint(0, 0)), file->size());
+    const QRect itemOnScreen(file->mapToGlobal(item.topLeft()), item.size());
+    const QRect sub(languages->mapToGlobal(QPoint(0, 0)), languages->size());
+    EXPECT_GE(sub.left(), fileOnScreen.right() - 8) << sub.left() << " " << fileOnScreen.right();
+    EXPECT_LE(std::abs(sub.top() - itemOnScreen.top()), 8) << sub.top() << " " << itemOnScreen.top();
+    EXPECT_TRUE(Formstart->LanguageDeutsch1->isChecked() == (Form1->Language == 0));
+    messages.clear();
+    QAction* choice = language == 1 ? Formstart->LanguageEnglish1 : Formstart->LanguageDeutsch1;
+    QTest::mouseClick(languages, Qt::LeftButton, {}, languages->actionGeometry(choice).center());
+    ASSERT_TRUE(QTest::qWaitFor([file, languages] { return !file->isVisible() && !languages->isVisible(); }, 5000));
+    EXPECT_EQ(Form1->Language, language);
+    EXPECT_EQ(MessageTexts(), QStringList{language == 1 ? QStringLiteral("Set English language ")
+                                                        : QStringLiteral("Deutsche Sprache ")});
+    EXPECT_EQ(Text(Formstart, "Panel1"),
+              language == 1 ? QStringLiteral("Read data(F9)") : QStringLiteral("Lese Daten(F9)"));
+    EXPECT_TRUE(choice->isChecked());
+    // No window opened for the choice.
+    EXPECT_TRUE(modals.empty());
+  }
+}
+
+// An empty slot's name reads in the language switched to at once, in the
+// main window and in the slot chooser; the name of a used slot stays.
+TEST_F(LanguageTest, AnEmptySlotReadsNotUsedInTheNewLanguageAtOnce) {
+  ParamImage = TParameterImage{};
+  kavex::SetFixedText(ParamImage.Curve(1).SpindleName, QStringLiteral("Nicht belegt !"));
+  ParamImage.Curve(1).MaxSpeed = 60000;
+  ASSERT_TRUE(kavex::CurveSlotUsed(1));
+  ASSERT_FALSE(kavex::CurveSlotUsed(3));
+  ChooseOnStartScreen(0);
+  ShowMainWindow();
+  Formstart->SpinEdit1->setValue(3);
+  ASSERT_EQ(Formstart->Panel7->text(), QStringLiteral("Nicht belegt !"));
+  const auto slotName = [](int slot) {
+    return Spindelform->findChild<QLabel*>(QStringLiteral("Label%1").arg(slot))->text();
+  };
+  struct Case {
+    bool mainWindow;  // File > Language, else the start screen's language box
+    int language;
+    const char* notUsed;
+  };
+  const Case cases[] = {
+      {true, 1, "Not used !"},
+      {true, 0, "Nicht belegt !"},
+      {false, 1, "Not used !"},
+      {false, 0, "Nicht belegt !"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.mainWindow << " " << c.language);
+    if (c.mainWindow) ChooseInMainWindow(c.language);
+    else ChooseOnStartScreen(c.language);
+    EXPECT_EQ(Formstart->Panel7->text(), QString::fromUtf8(c.notUsed));
+    for (int slot = 2; slot <= 16; ++slot) EXPECT_EQ(slotName(slot), QString::fromUtf8(c.notUsed)) << slot;
+    EXPECT_EQ(slotName(1).trimmed(), QStringLiteral("Nicht belegt !"));
+  }
+  // The used slot shown keeps its name over a switch.
+  Formstart->SpinEdit1->setValue(1);
+  ChooseInMainWindow(1);
+  EXPECT_EQ(Formstart->Panel7->text().trimmed(), QStringLiteral("Nicht belegt !"));
+  ParamImage = TParameterImage{};
+}
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 // keys.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "common/configkeys.h"
@@ -102,6 +103,72 @@ TEST_F(UnreadableSettingsTest, TheStartNamesTheFileAndWhy) {
                                            "Die eingebauten Schlüssel und Ordner werden verwendet.")
                                 .arg(QDir::toNativeSeparators(path))))
       << said.join('|').toStdString();
+  EXPECT_EQ(kavex::ActiveConfigKey(), kavex::kConfigKeyDefault);
+}
+
+// A settings file that KAVEX_SETTINGS names and that is not there: the start
+// says so, naming the file, and makes it there (empty, so the built-in keys
+// hold); a start with the file there says nothing of it. Where it cannot be
+// made, the start says why.
+class NamedSettingsFileTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    savedEnvironment_ = qgetenv("KAVEX_SETTINGS");
+    kavex::SetSettingsFile(QString());
+  }
+  void TearDown() override {
+    if (started_) ProgramTest::TearDown();
+    qputenv("KAVEX_SETTINGS", savedEnvironment_);
+  }
+  // The program started with KAVEX_SETTINGS naming `path`; what it said of
+  // the settings file.
+  QStringList StartWith(const QString& path) {
+    qputenv("KAVEX_SETTINGS", path.toLocal8Bit());
+    ProgramTest::SetUp();
+    started_ = true;
+    QStringList said;
+    for (const kavex::MessageBoxCall& m : startupMessages)
+      if (m.text.contains(QStringLiteral("Einstellungsdatei"))) said << m.text;
+    return said;
+  }
+  QTemporaryDir dir;
+
+ private:
+  QByteArray savedEnvironment_;
+  bool started_ = false;
+};
+
+TEST_F(NamedSettingsFileTest, AMissingFileIsMadeThereAndTheStartSaysSo) {
+  const QString path = dir.filePath(QStringLiteral("new/folder/kavex.ini"));
+  const QStringList said = StartWith(path);
+  ASSERT_EQ(said.size(), 1) << said.join('|').toStdString();
+  EXPECT_EQ(said[0], QStringLiteral("Die Einstellungsdatei %1 gab es nicht; eine neue, leere Einstellungsdatei wurde "
+                                    "dort angelegt.\nBis sie Schlüssel enthält, werden die eingebauten Schlüssel und "
+                                    "Ordner verwendet.")
+                         .arg(QDir::toNativeSeparators(path)));
+  EXPECT_TRUE(QFileInfo(path).isFile());
+  EXPECT_EQ(QFileInfo(path).size(), 0);
+  EXPECT_EQ(kavex::ActiveConfigKey(), kavex::kConfigKeyDefault);
+  // The next start finds it and says nothing of it.
+  EXPECT_EQ(kavex::SettingsFileReport(), QString());
+}
+
+TEST_F(NamedSettingsFileTest, AFileThatCannotBeMadeIsNamedWithTheReason) {
+  QFile blocker(dir.filePath(QStringLiteral("plain")));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  const QString path = dir.filePath(QStringLiteral("plain/kavex.ini"));
+  const QStringList said = StartWith(path);
+  ASSERT_EQ(said.size(), 1) << said.join('|').toStdString();
+  EXPECT_TRUE(said[0].startsWith(
+      QStringLiteral("Die Einstellungsdatei %1 gibt es nicht, und sie kann dort nicht angelegt werden: ")
+          .arg(QDir::toNativeSeparators(path))))
+      << said[0].toStdString();
+  EXPECT_TRUE(said[0].contains(QDir::toNativeSeparators(dir.filePath(QStringLiteral("plain")))))
+      << said[0].toStdString();
+  EXPECT_TRUE(said[0].endsWith(QStringLiteral("Die eingebauten Schlüssel und Ordner werden verwendet.")));
+  EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("plain"))).isFile());
   EXPECT_EQ(kavex::ActiveConfigKey(), kavex::kConfigKeyDefault);
 }
 

@@ -4,18 +4,20 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <cstring>
 
 #include "common/paramimage.h"
+#include "demo_memory.h"
 #include "link/converterlink.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
 #include "monitor/consoleviews.h"
 #include "monitor/debug_0875.h"
 #include "monitor/debugtool.h"
-#include "demo_memory.h"
 #include "monitor_sim_fixture.h"
+#include "support/user_input.h"
 
 namespace {
 namespace console_views_test {
@@ -219,6 +221,68 @@ TEST_F(ConsoleViewTest, RelayRowsHiddenButSetAndTypesWithoutGroup) {
   for (std::size_t r = 0; r < 8; ++r) {
     EXPECT_TRUE(c->Labeldo[r]->isVisibleTo(c)) << r;
     EXPECT_EQ(c->Labeldo[r]->text(), QStringLiteral("Relais %1:").arg(r + 1));
+  }
+}
+
+// Counts the wheel events Qt delivers while it lives.
+class WheelWatch : public QObject {
+ public:
+  WheelWatch() { QCoreApplication::instance()->installEventFilter(this); }
+  int seen = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Wheel) ++seen;
+    return false;
+  }
+};
+
+// The wheel turned over a list or a number field of the console changes it
+// only when it has the focus: a pointer that merely passes over a relay's
+// row leaves the function shown as read, and the wheel gives no focus.
+TEST_F(ConsoleViewTest, TheWheelChangesOnlyAControlThatHasTheFocus) {
+  ParamImage.RelayFunction()[0] = 2;
+  for (int slot = 1; slot <= 16; ++slot) {
+    ParamImage.Curve(slot).MinSpeed = 300;  // 3,000 .. 60,000 rpm
+    ParamImage.Curve(slot).MaxSpeed = 6000;
+  }
+  ServiceConsole* c = Open("0873");
+  QApplication::setActiveWindow(c);
+  struct Case {
+    const char* what;
+    QWidget* control;
+    int notches;  // a turn that changes the control when it has the focus
+    std::function<int()> value;
+  };
+  const Case cases[] = {
+      {"relay 1 function", c->ComboBoxdo[0], -1, [c] { return c->ComboBoxdo[0]->currentIndex(); }},
+      {"relay 1 state", c->ComboBoxdo1x[0], -1, [c] { return c->ComboBoxdo1x[0]->currentIndex(); }},
+      {"set speed", c->SpinEdit2, 1, [c] { return c->SpinEdit2->value(); }},
+      {"set speed slider", c->TrackBar1, 1, [c] { return c->TrackBar1->value(); }},
+  };
+  QWidget* elsewhere = c->Rows[0].name;
+  auto turnWheel = [c](QWidget* control, int notches) {
+    // The pointer over the control where the window shows it (an unfocused
+    // control passes the wheel on, and the window's contents scroll).
+    if (auto* area = c->findChild<QScrollArea*>()) area->ensureWidgetVisible(control);
+    WheelWatch watch;
+    user::WheelQueued(control, notches);
+    return QTest::qWaitFor([&] { return watch.seen > 0; }, 5000);
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    // Leaving the set speed's field takes its value over into the slider.
+    elsewhere->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return elsewhere->hasFocus(); }, 5000));
+    const int shown = k.value();
+    ASSERT_TRUE(turnWheel(k.control, k.notches));
+    EXPECT_EQ(k.value(), shown);
+    EXPECT_TRUE(elsewhere->hasFocus());
+    // Given the focus (Tab, a click), the wheel steps it.
+    k.control->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return k.control->hasFocus(); }, 5000));
+    ASSERT_TRUE(turnWheel(k.control, k.notches));
+    EXPECT_NE(k.value(), shown);
   }
 }
 

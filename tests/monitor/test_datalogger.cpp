@@ -376,46 +376,61 @@ TEST_F(LoggerTest, ARecordingOpensInTheViewerWithTheSameValues) {
   EXPECT_EQ(Form9->LMDSpeedButton3->text(), QStringLiteral("0873 V4.3 KX-12"));
 }
 
-// The status row's answer comes after its time-out, while the next row is
-// due: the next row records its own value, the late one is dropped, and
-// the sample with the unanswered row is not valid. (On a busy machine the
-// program can look at the line only once the answer is there: it then takes
-// the status row's own answer, and that sample is valid with its own value.)
-TEST_F(LoggerTest, ALateReplyIsNeverTakenForTheNextRowAndItsSampleIsNotValid) {
-  Open();
-  SetRegister(kStatus, 0x1111);
-  SetRegister(kError, 0x2222);
-  SetRegister(kSpeed, 0x3333);
+// A stretch of late replies: the converter answers word requests after
+// 60 to 300 ms, some within the read's time, some just at its end, most
+// after it, while the next row is due. Every row records and shows only its
+// own register's value (the late reply is dropped, never taken for the next
+// row's), a sample with a row that got no reply of its own is not valid,
+// and the recording goes on valid once the replies are prompt again.
+TEST_F(LoggerTest, ALateReplyIsNeverTakenForAnotherRowAndADoubtfulSampleIsNotValid) {
+  SetTexts rows = ThreeRows();
+  rows[3] = {QStringLiteral("RegA"), QStringLiteral("4"), QStringLiteral("72"), QStringLiteral("1"), QString()};
+  rows[4] = {QStringLiteral("RegB"), QStringLiteral("4"), QStringLiteral("74"), QStringLiteral("1"), QString()};
+  Open(rows);
+  const std::uint16_t own[5] = {0x1111, 0x2222, 0x3333, 0x4444, 0x5555};
+  const std::uint16_t addresses[5] = {kStatus, kError, kSpeed, 0x272, 0x274};
+  for (int r = 0; r < 5; ++r) SetRegister(addresses[r], own[r]);
   Start(base);
   Tick();
   const int dropped = kavex::Link().LateBytesDropped();
-  kavex::sim::Fault late;
-  late.when = kavex::sim::Fault::When::NthRequest;
-  late.match = 1;
-  late.what = kavex::sim::Fault::What::Delay;
-  late.value = 190;  // the time-out is 100 ms, the line settles for 100 ms more
-  late.times = 1;
-  sim.addFault(late);
-  for (int i = 0; i < 9; ++i) Tick();
-  const QByteArray file = ReadAll(Form8->DataFileName);
-  ASSERT_EQ(file.size(), 4 * 240);
-  const TDataLogSample lateOne = SampleAt(file, 1);
-  if (lateOne.Valid == 1) {
-    EXPECT_EQ(lateOne.Values[0], 0x1111);  // taken as the status row's own, when the program looked late
-  } else {
-    EXPECT_EQ(lateOne.Valid, 0);
-    EXPECT_EQ(lateOne.Values[0], 0);  // what the block held there: not the late reply
-    EXPECT_GE(kavex::Link().LateBytesDropped(), dropped + 3);
+  const int delays[] = {150, 60, 250, 95, 100, 105, 300, 200, 120, 80, 280, 110, 170, 90, 220};
+  int n = 0;
+  for (int delay : delays) {
+    kavex::sim::Fault late;
+    late.when = kavex::sim::Fault::When::NthRequest;
+    late.match = ++n;
+    late.what = kavex::sim::Fault::What::Delay;
+    late.value = delay;
+    late.times = 1;
+    sim.addFault(late);
   }
-  EXPECT_EQ(lateOne.Values[1], 0x2222);
-  EXPECT_EQ(lateOne.Values[2], 0x3333);
-  EXPECT_EQ(lateOne.ErrorWord, 0x2222);
-  for (int n : {0, 2, 3, 9}) {
-    const TDataLogSample s = SampleAt(file, n);
-    EXPECT_EQ(s.Valid, 1) << n;
-    EXPECT_EQ(s.Values[0], 0x1111) << n;
-    EXPECT_EQ(s.Values[1], 0x2222) << n;
-    EXPECT_EQ(s.Values[2], 0x3333) << n;
+  int invalid = 0;
+  for (int tick = 0; tick < 14; ++tick) {
+    Tick();
+    const TDataLogSample s = Form8->SampleBlock.Samples[std::size_t((Form8->SampleIndex + 9) % 10)];
+    for (int r = 0; r < 5; ++r) {
+      // Its own value, or what the block held there before (its own value
+      // of ten samples earlier, or nothing yet).
+      EXPECT_TRUE(s.Values[r] == own[r] || s.Values[r] == 0) << "tick " << tick << " row " << r << ": " << s.Values[r];
+      if (s.Valid == 1) {
+        EXPECT_EQ(s.Values[r], own[r]) << "tick " << tick << " row " << r;
+      }
+      const QString shown = Form8->Rows[std::size_t(r)].hex->text();
+      EXPECT_TRUE(shown.isEmpty() || shown == QStringLiteral("%1").arg(own[r], 4, 16, QLatin1Char('0')).toUpper())
+          << "tick " << tick << " row " << r << ": " << shown.toStdString();
+    }
+    EXPECT_TRUE(s.StatusWord == own[0] || s.StatusWord == 0) << "tick " << tick;
+    EXPECT_TRUE(s.ErrorWord == own[1] || s.ErrorWord == 0) << "tick " << tick;
+    if (s.Valid == 0) ++invalid;
+  }
+  EXPECT_GT(invalid, 0) << "no reply came late";
+  EXPECT_GE(kavex::Link().LateBytesDropped(), dropped + 3);
+  // Prompt again: every sample valid with every row's own value.
+  for (int tick = 0; tick < 3; ++tick) {
+    Tick();
+    const TDataLogSample s = Form8->SampleBlock.Samples[std::size_t((Form8->SampleIndex + 9) % 10)];
+    EXPECT_EQ(s.Valid, 1);
+    for (int r = 0; r < 5; ++r) EXPECT_EQ(s.Values[r], own[r]) << r;
   }
 }
 

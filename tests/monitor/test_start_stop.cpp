@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "common/eventpump.h"
 #include "common/paramimage.h"
 #include "mainwindow/main.h"
 #include "monitor/start_stop.h"
@@ -178,6 +179,8 @@ TEST_F(StartStopTest, StartWithoutAnswerShowsTheBox) {
   EXPECT_EQ(messages[0].caption, services::Msg().MsgCaptionError);
   EXPECT_EQ(messages[0].flags, 0x30);
   EXPECT_FALSE(StartStop->StartPending);
+  // The box came once the tick had given the link back.
+  EXPECT_EQ(kavex::BoxesHoldingTheLink(), 0);
 }
 
 TEST_F(StartStopTest, ClosingSendsStopAtOnceAndForgetsWhatWasPending) {
@@ -398,15 +401,18 @@ TEST_F(StartStopTest, CycleTimesAndCountAreTypedWithinTheirRange) {
   QTest::keyClicks(Focused(), QStringLiteral("1000"));
   QTest::keyClick(Focused(), Qt::Key_Return);
   EXPECT_EQ(count->value(), 1000);
-  // Beyond 32,000 the last digit is not taken; 0 is not taken at all.
+  // Beyond the range the nearest bound: 40,000 becomes 32,000, 0 becomes 1.
   QTest::keyClick(Focused(), Qt::Key_A, Qt::ControlModifier);
   QTest::keyClicks(Focused(), QStringLiteral("40000"));
   QTest::keyClick(Focused(), Qt::Key_Return);
-  EXPECT_EQ(count->value(), 4000);
+  EXPECT_EQ(count->value(), 32000);
   QTest::keyClick(Focused(), Qt::Key_A, Qt::ControlModifier);
   QTest::keyClicks(Focused(), QStringLiteral("0"));
   QTest::keyClick(Focused(), Qt::Key_Return);
-  EXPECT_EQ(count->value(), 4000);
+  EXPECT_EQ(count->value(), 1);
+  QTest::keyClick(Focused(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(Focused(), QStringLiteral("4000"));
+  QTest::keyClick(Focused(), Qt::Key_Return);
   // In the edit the arrows step the edit, not the set speed.
   QTest::keyClick(Focused(), Qt::Key_Up);
   EXPECT_EQ(count->value(), 4001);

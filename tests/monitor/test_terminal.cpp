@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "common/eventpump.h"
 #include "monitor/comm_control.h"
 #include "monitor/terminaltext.h"
 #include "monitor_sim_fixture.h"
@@ -269,6 +270,8 @@ TEST_F(TerminalTest, BootLoaderFoundAtTheHighSpeed) {
   // The converter understood only the requests sent at its own speed.
   ASSERT_FALSE(Log().empty());
   EXPECT_EQ(Log().back(), "11 " + kavex::sim::toHex(key));
+  // The box came once the search had given the link back.
+  EXPECT_EQ(kavex::BoxesHoldingTheLink(), 0);
 }
 
 TEST_F(TerminalTest, BootLoaderNotFoundAgainstSilence) {
@@ -280,6 +283,7 @@ TEST_F(TerminalTest, BootLoaderNotFoundAgainstSilence) {
   EXPECT_EQ(messages[0].text, QStringLiteral("Error-Bootloader not found!! "));
   EXPECT_EQ(messages[0].caption, QStringLiteral("Error !"));
   EXPECT_GE(Log().size(), 1u);
+  EXPECT_EQ(kavex::BoxesHoldingTheLink(), 0);
 }
 
 }  // namespace

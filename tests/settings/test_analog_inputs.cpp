@@ -88,15 +88,15 @@ TEST_F(AnalogInputsTest, SmallTypesChooseInputOrPotentiometer) {
   }));
   EXPECT_EQ(Word(14), 260);
 
-  // Typed: 85 %; a third digit beyond 100 % does not get in.
-  for (const char* text : {"85", "850"}) {
+  // Typed: 85 %; 850 % becomes the greatest, 100 %.
+  for (const auto& [text, word] : {std::pair{"85", 850}, std::pair{"850", 1000}}) {
     ASSERT_TRUE(Open<TAn_eing_0743>(An_eing_0743, [text](TAn_eing_0743* d) {
       Click(d->SpinEdit1);
       QTest::keyClick(d->SpinEdit1, Qt::Key_A, Qt::ControlModifier);
       QTest::keyClicks(d->SpinEdit1, QLatin1String(text));
       Click(d->Button1);
     }));
-    EXPECT_EQ(Word(14), 850) << text;
+    EXPECT_EQ(Word(14), word) << text;
   }
 }
 

@@ -52,8 +52,8 @@ TEST_F(VerzoegTest, ShowsWholeSecondsAndKeepsTheWordsNotChanged) {
   EXPECT_TRUE(OnlyBlocksChanged(before, {264}));
 }
 
-// The delays are typed as well as stepped; what the field cannot take (above
-// 20 s, below 1 s) does not get in.
+// The delays are typed as well as stepped; OK takes a text still being
+// typed, a number above 20 s as 20 s and one below 1 s as 1 s.
 TEST_F(VerzoegTest, TypedDelaysAreTakenWithinTheirRange) {
   ASSERT_TRUE(Open([](TVerzoeg* d) {
     const std::pair<kavex::TSpinEdit*, const char*> typed[] = {
@@ -67,7 +67,7 @@ TEST_F(VerzoegTest, TypedDelaysAreTakenWithinTheirRange) {
   }));
   const auto& b = ParamImage.General.Delays;
   EXPECT_EQ(b.DelayOverload, 15 * 256);
-  EXPECT_EQ(b.DelayOvertempConv, 2 * 256);  // the 5 of 25 was refused
+  EXPECT_EQ(b.DelayOvertempConv, 20 * 256);  // 25 became the greatest, 20
   EXPECT_EQ(b.DelayOvertempSpindle, 7 * 256);
   EXPECT_EQ(b.DelayRs232, 1 * 256);  // 0 became the least, 1
 }

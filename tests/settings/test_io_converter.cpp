@@ -7,6 +7,7 @@
 #include "settings/an_eing_0918.h"
 #include "settings/dig_ausg.h"
 #include "settings/dig_ein.h"
+#include "settings/hourstext.h"
 #include "settings/ident1.h"
 #include "settings/statistik1b.h"
 #include "settings/verzoeg1.h"
@@ -160,7 +161,8 @@ TEST_F(IoConverterTest, UnchangedDigitalInputsSurviveOkAndF6OnTheWire) {
 
 // Every settings dialog left with OK and nothing changed, on a converter
 // whose memory holds codes the dialog has no item for: what the write sends
-// back is what was read, block for block.
+// back is what was read, block for block, but for words the dialog shows
+// otherwise than they are stored (it stores what it shows).
 struct UnchangedCase {
   const char* name;
   const char* type;
@@ -171,6 +173,7 @@ struct UnchangedCase {
   kavex::KavexForm* (*dialog)();
   QAbstractButton* (*ok)();
   bool everything;  // F7; else F6 (the I/O blocks)
+  void (*asShown)(Bytes& m) = nullptr;  // the words as the dialog shows them
 };
 
 void Put(Bytes& m, int block, int word, std::uint16_t v) {
@@ -251,15 +254,25 @@ const UnchangedCase kUnchangedCases[] = {
      [](Bytes& m) {
        PutWords(m, 302, {3, 75, 10, 0, 65535, 65535, 1, 1, 0x1111, 0x2222, 0x3333, 0x4444, 0x5555, 0x6666, 0x7777});
        // Slot 2's total is not the sum of its bands.
-       const std::size_t hours = 512 * 1 + 480;
-       const std::uint16_t pairs[8] = {1, 50, 2, 30, 0, 47, 99, 1};
-       for (int i = 0; i < 8; ++i) {
-         m[hours + 2 * std::size_t(i)] = std::uint8_t(pairs[i] & 0xFF);
-         m[hours + 2 * std::size_t(i) + 1] = std::uint8_t(pairs[i] >> 8);
-       }
+       PutWords(m, kavex::CurveBlockNumber(2, 15), {1, 50, 2, 30, 0, 47, 99, 1});
      },
      []() -> QAbstractButton* { return Formstart->Passoverbtn6; }, nullptr,
-     []() -> kavex::KavexForm* { return statistikb; }, []() -> QAbstractButton* { return statistikb->Button1; }, true},
+     []() -> kavex::KavexForm* { return statistikb; }, []() -> QAbstractButton* { return statistikb->Button1; }, true,
+     [](Bytes& m) {
+       // Each spindle's total shows as the sum of its bands (slot 2's as 5:07).
+       for (int slot = 1; slot <= 16; ++slot) {
+         const int block = kavex::CurveBlockNumber(slot, 15);
+         const auto word = [&](int w) {
+           return std::uint16_t(m[std::size_t(block) * 32 + 2 * std::size_t(w)] |
+                                m[std::size_t(block) * 32 + 2 * std::size_t(w) + 1] << 8);
+         };
+         TOperatingHours hours{};
+         for (int band = 0; band < 3; ++band) hours.Counter[band] = {word(2 * band), word(2 * band + 1)};
+         const THoursCounter total = kavex::BandTotal(hours);
+         Put(m, block, 6, total.Hours);
+         Put(m, block, 7, total.Minutes);
+       }
+     }},
 };
 
 void PrintTo(const UnchangedCase& c, std::ostream* os) { *os << c.name; }
@@ -312,9 +325,11 @@ TEST_P(UnchangedOk, WritesBackTheBlocksRead) {
   const auto writes =
       std::count_if(requests.begin(), requests.end(), [](const std::string& r) { return r.rfind("22 ", 0) == 0; });
   EXPECT_GE(writes, c.everything ? 307 : 6);
+  Bytes expected = read;
+  if (c.asShown) c.asShown(expected);
   const Bytes after = sim.memory();
   for (int b = 0; b < 307; ++b)
-    EXPECT_TRUE(std::equal(after.begin() + b * 32, after.begin() + b * 32 + 32, read.begin() + b * 32))
+    EXPECT_TRUE(std::equal(after.begin() + b * 32, after.begin() + b * 32 + 32, expected.begin() + b * 32))
         << "block " << b;
 }
 

@@ -317,6 +317,38 @@ TEST_F(ReportTest, PagesPaintTheErrorCellsRedOrLight) {
   }
 }
 
+// The device text prints on one line in both languages: a long one (32
+// letters and digits, no blank to break at) uses the row up to the band's
+// edge where no option rows stand beside it.
+TEST_F(ReportTest, TheDeviceTextPrintsOnOneLine) {
+  const QString device = QStringLiteral("KAVEX-HOCHFREQUENZUMFORMER-0875B");
+  kavex::SetFixedText(ParamImage.General.DeviceText, device);
+  for (const char* type : {"0875", "0918"}) {
+    for (int language : {0, 1}) {
+      SCOPED_TRACE(::testing::Message() << type << " " << language);
+      Show(type, language);
+      kavex::TQuickRep& rep = GenerateFromMenu();
+      ASSERT_EQ(Field(rep, "QRLabel9"), device);
+      // The lines of ink in the device row, up to the serial number's row.
+      const QImage page = report_test::RenderPage(rep, 0);
+      const QRect cell = rep["QRLabel9"].Rect;
+      int lines = 0;
+      bool inkAbove = false;
+      for (int y = cell.top(); y < cell.top() + 24; ++y) {
+        bool ink = false;
+        for (int x = cell.left(); x < page.width() && !ink; ++x) ink = qGray(page.pixel(x, y)) < 160;
+        if (ink && !inkAbove) ++lines;
+        inkAbove = ink;
+      }
+      EXPECT_EQ(lines, 1);
+      if (report_test::HavePoppler()) {
+        const QString text = report_test::PdfPageText(WritePdf(language), 1);
+        EXPECT_TRUE(text.contains(device)) << text.toStdString();
+      }
+    }
+  }
+}
+
 // Long values never run into the next column: hours of eight and more
 // characters, the longest relay functions, a name of 32 wide letters. The
 // blank before each next column stays blank on the printed page, and the

@@ -92,9 +92,19 @@ TEST_F(SettingsRoadTest, EditedHoursIdentificationAndNotesReachTheConverterWithF
   EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(&after[266 * 32]), 1024),
             QByteArray("Serviced\r\nbearings new") + QByteArray(1024 - 22, ' '));
 
-  // Everything else as before, the stale spindle totals of the
-  // demonstration slots included (their edits were left as shown).
+  // Everything else as before, but the spindle totals: each is what its
+  // edit showed, the sum of its bands (the demonstration slots' stored
+  // totals are a minute-carry short of it).
   Bytes expected = before;
+  for (int slot = 1; slot <= 16; ++slot) {
+    const int block = kavex::CurveBlockNumber(slot, 15);
+    TOperatingHours hours{};
+    for (int band = 0; band < 3; ++band)
+      hours.Counter[band] = {Word(before, block, 2 * band), Word(before, block, 2 * band + 1)};
+    const THoursCounter total = kavex::BandTotal(hours);
+    PutWord(expected, block, 6, total.Hours);
+    PutWord(expected, block, 7, total.Minutes);
+  }
   PutWord(expected, 302, 0, 5);
   PutWord(expected, 302, 1, 7);
   std::fill_n(expected.begin() + 63 * 32, 16, 0);
@@ -105,6 +115,55 @@ TEST_F(SettingsRoadTest, EditedHoursIdentificationAndNotesReachTheConverterWithF
   for (int b = 0; b < kavex::kBlockCount; ++b)
     EXPECT_TRUE(std::equal(after.begin() + b * 32, after.begin() + b * 32 + 32, expected.begin() + b * 32))
         << "block " << b << ": " << sim.blockHex(b);
+}
+
+// A spindle's total reaches the converter as the dialog shows it: the sum of
+// its bands, whatever total the converter held, and after a band is edited
+// the new sum.
+TEST_F(SettingsRoadTest, ASpindleTotalReachesTheConverterAsShown) {
+  const QString port = StartSim(sim);
+  Bytes memory = sim.memory();
+  const int block = kavex::CurveBlockNumber(2, 15);
+  const std::uint16_t stored[8] = {1, 50, 2, 30, 0, 47, 99, 99};
+  for (int w = 0; w < 8; ++w) PutWord(memory, block, w, stored[w]);
+  sim.setMemory(memory);
+  UsePorts({port});
+  PressStart();
+  ASSERT_TRUE(messages.empty()) << MessageTexts().join('|').toStdString();
+  ASSERT_EQ(DataPresent, 1);
+
+  struct Step {
+    const char* band;  // the band of slot 2 typed into and left with Tab (none: OK at once)
+    const char* typed;
+    const char* shown;      // the total the dialog shows at OK
+    const char* onTheWire;  // slot 2's hours after F7
+  };
+  const Step steps[] = {
+      {nullptr, nullptr, "5:07", "01 00 32 00 02 00 1E 00 00 00 2F 00 05 00 07 00"},
+      {"Spin30_2", "2:50", "6:07", "02 00 32 00 02 00 1E 00 00 00 2F 00 06 00 07 00"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.shown);
+    QString shown;
+    ASSERT_TRUE(InWindow(
+        statistikb, [] { ui::Click(Formstart->Passoverbtn6); },
+        [&] {
+          if (s.band) {
+            QLineEdit* band = statistikb->findChild<QLineEdit*>(QLatin1String(s.band));
+            ui::Type(band, QLatin1String(s.typed));
+            QTest::keyClick(band, Qt::Key_Tab);
+          }
+          shown = statistikb->Spinges[1]->text();
+          ui::Click(statistikb->Button1);
+        }));
+    EXPECT_EQ(shown, QLatin1String(s.shown));
+    messages.clear();
+    QWidget* focus = Formstart->focusWidget() ? Formstart->focusWidget() : static_cast<QWidget*>(Formstart);
+    QTest::keyClick(focus, Qt::Key_F7);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back().text, Formstart->MsgWriteOk) << MessageTexts().join('|').toStdString();
+    EXPECT_EQ(sim.blockHex(block).substr(0, 47), s.onTheWire);
+  }
 }
 
 }  // namespace

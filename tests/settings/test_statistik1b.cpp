@@ -72,23 +72,61 @@ TEST_F(HoursDialogTest, OkStoresTheEditsAndLeavesUnchangedTextsAsTheyWere) {
   EXPECT_TRUE(messages.empty()) << MessageTexts().join('|').toStdString();
 
   TParameterImage expected = Sample();
-  // Totals left as shown stay as stored; a spindle whose band changed gets
-  // the new sum as its total.
+  // Band and converter texts left as shown stay as stored; every spindle's
+  // total is what its edit showed: the sum of its bands (also after a band
+  // changed), or the time typed into it.
   expected.ConverterHours().Counter[0] = {5, 7};
   expected.Curve(2).SpindleHours.Counter[1] = {0, 0};
-  expected.Curve(2).SpindleHours.Counter[3] = kavex::BandTotal(expected.Curve(2).SpindleHours);
   expected.Curve(5).SpindleHours.Counter[2] = {65535, 3};
-  expected.Curve(5).SpindleHours.Counter[3] = kavex::BandTotal(expected.Curve(5).SpindleHours);
-  expected.Curve(6).SpindleHours.Counter[3] = {3, 59};
   expected.Curve(4).SpindleHours = {};
+  for (int slot = 1; slot <= 16; ++slot)
+    expected.Curve(slot).SpindleHours.Counter[3] = kavex::BandTotal(expected.Curve(slot).SpindleHours);
+  expected.Curve(6).SpindleHours.Counter[3] = {3, 59};
   EXPECT_EQ(FirstDifference(expected), -1);
-  EXPECT_EQ(ParamImage.Curve(3).SpindleHours.Counter[3].Hours, 99);  // shown as 5:07, left so
-  EXPECT_EQ(ParamImage.Curve(3).SpindleHours.Counter[3].Minutes, 1);
+  EXPECT_EQ(ParamImage.Curve(3).SpindleHours.Counter[3].Hours, 5);  // shown as 5:07, stored so
+  EXPECT_EQ(ParamImage.Curve(3).SpindleHours.Counter[3].Minutes, 7);
   EXPECT_EQ(ParamImage.Curve(7).SpindleHours.Counter[0].Minutes, 75);  // shown unchanged, stored unchanged
   EXPECT_EQ(ParamImage.ConverterHours().Counter[3].Hours, 12);
 
   EXPECT_FALSE(Formstart->Panel8->isHidden());
   EXPECT_EQ(Formstart->Modified, 1);
+}
+
+// A spindle's total follows its bands while they are edited, and OK stores
+// the total as it shows then.
+TEST_F(HoursDialogTest, ASpindleTotalFollowsItsBandsAndStoresWhatItShows) {
+  struct Case {
+    const char* band;  // edit of spindle 3 typed into, then left with Tab
+    const char* typed;
+    const char* total;  // what spindle 3's total shows then
+    THoursCounter stored;
+  };
+  const Case cases[] = {
+      {"Spin30_3", "2:50", "6:07", {6, 7}},
+      {"Spin60_3", "", "2:37", {2, 37}},      // emptied: 00:00
+      {"Spin100_3", "0:40", "5:00", {5, 0}},  // minutes carried into the hours
+      {"Spin30_3", "12", "5:07", {5, 7}},     // no time yet: the total stays (OK refuses it)
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.band);
+    ParamImage = Sample();
+    messages.clear();
+    QString shown;
+    const bool open = Open([&] {
+      EXPECT_EQ(Text(QStringLiteral("Spinges_3")), "5:07");
+      Type(Edit(QLatin1String(c.band)), QLatin1String(c.typed));
+      QTest::keyClick(Edit(QLatin1String(c.band)), Qt::Key_Tab);
+      shown = Text(QStringLiteral("Spinges_3"));
+      Click(statistikb->Button1);
+      if (statistikb->isVisible()) Type(Edit(QLatin1String(c.band)), QStringLiteral("1:50"));
+      Click(statistikb->Button1);
+    });
+    EXPECT_FALSE(open);
+    EXPECT_EQ(shown, QLatin1String(c.total));
+    const THoursCounter total = ParamImage.Curve(3).SpindleHours.Counter[3];
+    EXPECT_EQ(total.Hours, c.stored.Hours);
+    EXPECT_EQ(total.Minutes, c.stored.Minutes);
+  }
 }
 
 TEST_F(HoursDialogTest, ATextThatIsNoTimeStopsTheStoreBeforeAnythingChanges) {

@@ -18,6 +18,7 @@
 void ProgramTest::SetUp() {
   ResetProgramState();
   kavex::ResetModalsOpenedWhileHeld();
+  kavex::ResetBoxesHoldingTheLink();
   // Tests never search the machine's own serial ports; a test that wants a
   // simulated converter names its port after this.
   qputenv("KAVEX_PORTS", "/nonexistent/kavex-port");

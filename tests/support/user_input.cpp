@@ -90,6 +90,25 @@ void KeyQueued(QWidget* window, int key, Qt::KeyboardModifiers mods, std::source
   Queue::handleKeyEvent<Queue::AsynchronousDelivery>(handle, QEvent::KeyRelease, key, mods);
 }
 
+void WheelQueued(QWidget* control, int notches, std::source_location where) {
+  if (!Clickable(control, where)) return;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  QWindow* window = control->window()->windowHandle();
+  if (!window) return;
+  const QPoint pos = control->rect().center();
+  // A control scrolled out of its window's view cannot be under the pointer.
+  QWidget* top = control->window();
+  QWidget* under = top->childAt(top->mapFromGlobal(control->mapToGlobal(pos)));
+  if (under != control && !control->isAncestorOf(under)) {
+    ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+        << NameOf(control).toStdString() << " is not in view, the pointer cannot be over it";
+    return;
+  }
+  const QPointF local = window->mapFromGlobal(control->mapToGlobal(pos));
+  const QPointF global = control->mapToGlobal(QPointF(pos));
+  Queue::handleWheelEvent(window, local, global, QPoint(), QPoint(0, 120 * notches));
+}
+
 void CloseQueued(QWidget* window, std::source_location where) {
   QWidget* top = window ? window->window() : nullptr;
   if (!top || !top->isVisible() || !top->windowHandle()) {

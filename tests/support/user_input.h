@@ -29,6 +29,9 @@ void ClickQueued(QWidget* control, std::source_location where = std::source_loca
 // A key pressed and released on the window's focused control.
 void KeyQueued(QWidget* window, int key, Qt::KeyboardModifiers mods = Qt::NoModifier,
                std::source_location where = std::source_location::current());
+// The mouse wheel turned by `notches` (positive: away from the user) with
+// the pointer at the middle of the control, which need not have the focus.
+void WheelQueued(QWidget* control, int notches, std::source_location where = std::source_location::current());
 // The window's close box.
 void CloseQueued(QWidget* window, std::source_location where = std::source_location::current());
 // The menu entry chosen with the mouse: its menu's title in the window's
