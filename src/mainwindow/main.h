@@ -325,7 +325,14 @@ class TFormstart : public kavex::KavexForm, public TMessageCatalogue {
  private:
   // Blocks first..end-1 of the image are known to be in the converter.
   bool BlocksMatchConverter(int first, int end) const;
+  // The controls, in groups (main.cpp): the menu, then the rows top to bottom.
   void BuildControls();
+  void BuildMenu(kavex::FormLayout& f);
+  void BuildIdentityRows(kavex::FormLayout& f);
+  void BuildOptionRows(kavex::FormLayout& f);
+  void BuildDialogButtons(kavex::FormLayout& f);
+  void BuildReadWriteButtons(kavex::FormLayout& f);
+  void BuildProgress(kavex::FormLayout& f);
   void ConnectHandlers();
   // The body of the single-curve write, run in the link's turn.
   bool WriteCurve(int slot);
