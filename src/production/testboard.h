@@ -85,7 +85,11 @@ class TestBoardForm : public KavexForm {
   // relays (ledauto1..ledauto8, ledauto7/8 only on the second family)
   TPanel* Button2 = nullptr;
   TPanel* Panel3 = nullptr;
-  TLMDLight* ledauto[24] = {};  // ledauto[n] is ledautoN
+  // ledauto[n] is the lamp ledautoN: 1..8 the relays, 9 "Alle
+  // Setzen/Rücksetzen", 10..13 the spindle I/O D0..D3, 14 the field plate,
+  // 15 the PTC, 16..21 the digital inputs D0..D5, 22 PDP Int, 23 the brake
+  // chopper.
+  TLMDLight* ledauto[24] = {};
   QLabel* Label16 = nullptr;
   // spindle I/O
   TPanel* Button3 = nullptr;
