@@ -608,16 +608,16 @@ void TFormSpindleAutomatic::FormClose() {
 bool TFormSpindleAutomatic::CmdAutomaticMode() { return spindle::EnterAutomaticMode(); }
 
 void TFormSpindleAutomatic::writebuffer(std::uint16_t address) {
-  spindle::AutomaticTransaction(spindle::CmdOpenRowWrite, address, spindle::kRowBlockSize, Spindle.ReplyOk);
+  spindle::AutomaticTransaction(kavex::kCmdOpenRowWrite, address, spindle::kRowBlockSize, Spindle.ReplyOk);
 }
 
 void TFormSpindleAutomatic::writebuffer_Optionen() {
-  spindle::AutomaticTransaction(spindle::CmdOpenOptionsWrite, spindle::kOptionsAddress, spindle::kRowBlockSize,
+  spindle::AutomaticTransaction(kavex::kCmdOpenOptionsWrite, spindle::kOptionsAddress, spindle::kRowBlockSize,
                                 Spindle.ReplyOk);
 }
 
 void TFormSpindleAutomatic::writebuffer_V_L(int point) {
-  spindle::AutomaticTransaction(spindle::CmdOpenPointWrite, spindle::AutomaticPointAddress(point),
+  spindle::AutomaticTransaction(kavex::kCmdOpenPointWrite, spindle::AutomaticPointAddress(point),
                                 spindle::kPointBlockSize, Spindle.ReplyOk);
 }
 
@@ -627,11 +627,6 @@ void TFormSpindleAutomatic::WriteRow(int row) {
 }
 
 void TFormSpindleAutomatic::writeDrehzahlpunkt() { WriteRow(kAutoRowSpeed); }
-void TFormSpindleAutomatic::writeRampeaufpunkt() { WriteRow(kAutoRowRampUp); }
-void TFormSpindleAutomatic::writeRampeabpunkt() { WriteRow(kAutoRowRampDown); }
-void TFormSpindleAutomatic::writeleerspannung() { WriteRow(kAutoRowVoltageNoLoad); }
-void TFormSpindleAutomatic::writevollspannung() { WriteRow(kAutoRowVoltageFullLoad); }
-void TFormSpindleAutomatic::writeVektorvoll() { WriteRow(kAutoRowVectorFull); }
 void TFormSpindleAutomatic::writeVektorleer() { WriteRow(kAutoRowVectorNoLoad); }
 
 void TFormSpindleAutomatic::writeOptions() {

@@ -60,7 +60,17 @@ TUmformertest74::TUmformertest74()
   setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
   KeyPreview = true;
   FormLayout f(this, 8);
+  BuildDcLink(f);
+  BuildPairs(f);
+  BuildSelfTest(f);
+  BuildCurveAndProgress(f);
+  BuildCommands(f);
+  resize(809, 576);
+  CreateTimers();
+  ConnectHandlers();
+}
 
+void TUmformertest74::BuildDcLink(FormLayout& f) {
   // DC link: each read-out and switch under its own label ("Schalte Zk"
   // over both switches).
   f.Add<QLabel>("LabelUZkSoll", QStringLiteral("U Zk soll"));
@@ -84,7 +94,9 @@ TUmformertest74::TUmformertest74()
   Panel2->SetFontColor(Qt::yellow);
   Panel11 = f.Add<TPanel>("Panel11");
   f.NewRow();
+}
 
+void TUmformertest74::BuildPairs(FormLayout& f) {
   // The pairs.
   f.Add<QLabel>("LabelAnsteuerung", QStringLiteral("Ansteuerung Sektor 1-6"), 8);
   f.NewRow();
@@ -139,7 +151,9 @@ TUmformertest74::TUmformertest74()
   checked_ = RadioButton3;
   f.Place(Panel7, 8);
   f.NewRow();
+}
 
+void TUmformertest74::BuildSelfTest(FormLayout& f) {
   // Link indicator, the self-test's six lamps (each right beside its own
   // transistor's name), the self-test.
   panel6 = f.Add<TPanel>("panel6", QStringLiteral("Start/Stop "));
@@ -174,7 +188,9 @@ TUmformertest74::TUmformertest74()
   Panel14 = ResultPanels[5];
   Button11 = f.Add<TPanel>("Button11", QStringLiteral("Start Test"), 2);
   f.NewRow();
+}
 
+void TUmformertest74::BuildCurveAndProgress(FormLayout& f) {
   // The current curve; "Edit" fills its panel.
   Label26 = f.Add<QLabel>("Label26", QStringLiteral("Aktuelle Kennlinie"), 2);
   Panel1 = f.Add<TPanel>("Panel1", QString(), 3);
@@ -198,7 +214,9 @@ TUmformertest74::TUmformertest74()
     w->hide();
   mainWindowView_ = std::make_unique<MainWindowView>(*this);
   f.NewRow();
+}
 
+void TUmformertest74::BuildCommands(FormLayout& f) {
   // Port entry, commands.
   Label37 = f.Add<QLabel>("Label37", QStringLiteral("Edit COM xx and "), 2);
   Label38 = f.Add<QLabel>("Label38", QStringLiteral("press \"Enter\""), 2);
@@ -215,15 +233,18 @@ TUmformertest74::TUmformertest74()
   TestFileNotice->setWordWrap(true);
   TestFileNotice->setStyleSheet(QStringLiteral("QLabel { color: red; font-weight: bold; }"));
   TestFileNotice->hide();
-  resize(809, 576);
+}
 
+void TUmformertest74::CreateTimers() {
   Timer1 = poll_.Timer();
   Timer11 = new QTimer(this);
   Timer11->setObjectName(QStringLiteral("Timer11"));
   Timer11->setTimerType(Qt::PreciseTimer);
   Timer11->setInterval(200);
   connect(Timer11, &QTimer::timeout, this, &TUmformertest74::Timer11Timer);
+}
 
+void TUmformertest74::ConnectHandlers() {
   connect(Button6, &QPushButton::clicked, this, &TUmformertest74::Button1Click);
   connect(Button1, &QPushButton::clicked, this, &TUmformertest74::Button1Click);
   connect(SpinEdit1, &QSpinBox::valueChanged, this, &TUmformertest74::SpinEdit1Change);
@@ -507,7 +528,7 @@ void TUmformertest74::SwitchOffNow() {
   Link().LatchStop();
   State.SwitchOff();
   const auto now = [this] {
-    if (ps::SendCommand({ps::CmdPairsOff, false, 0})) State.AllZeroPending = false;
+    if (ps::SendCommand({kavex::kCmdPairsOff, false, 0})) State.AllZeroPending = false;
     else Fail();  // the next cycle tries again
   };
   // Inside the wait of another operation: "all off" (when still pending)
