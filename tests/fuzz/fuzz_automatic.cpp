@@ -98,11 +98,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                              spindle::CmdOpenPointWrite};
         const std::uint8_t open = kOpen[(op >> 3) % 3];
         const int blockSize = open == spindle::CmdOpenPointWrite ? spindle::kPointBlockSize : spindle::kRowBlockSize;
-        for (int i = 0; i < blockSize; ++i) kavex::Link().BlockBuffer()[i] = std::uint8_t(lo * 3 + hi + i);
-        const QByteArray block(reinterpret_cast<const char*>(kavex::Link().BlockBuffer()), blockSize);
+        spindle::AutomaticBlock data{};
+        for (int i = 0; i < blockSize; ++i) data[std::size_t(i)] = std::uint8_t(lo * 3 + hi + i);
+        const QByteArray block(reinterpret_cast<const char*>(data.data()), blockSize);
         const std::uint16_t address = std::uint16_t(lo | hi << 8);
         std::uint8_t replyOk = 7;
-        spindle::AutomaticTransaction(open, address, blockSize, replyOk);
+        spindle::AutomaticTransaction(open, address, std::span<const std::uint8_t>(data).first(std::size_t(blockSize)),
+                                      replyOk);
         const int end = int(c.kept.size());
         const auto& w = c.writes;
         const QByteArray close = Request(spindle::CmdCloseWrite, key[0], key[1]);

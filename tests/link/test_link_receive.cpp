@@ -1,5 +1,5 @@
 // The receive handler and the request waits, on a fake line: bytes are
-// injected into the port's input and fed through Comm1RxChar, requests go to
+// injected into the port's input and fed through ReceiveFromPort, requests go to
 // a callback that plays the converter.
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -51,7 +51,7 @@ class FakeLineTest : public LinkTest {
   // One receive event with these bytes waiting.
   void Feed(const QByteArray& bytes) {
     port->InjectInput(bytes);
-    kavex::Link().Comm1RxChar(port->InputCount());
+    kavex::TestSeam(kavex::Link()).ReceiveFromPort(port->InputCount());
   }
   // The converter answers after `delayMs` (0: from the event loop at once).
   void AnswerLater(const QByteArray& reply, int delayMs) {
@@ -189,7 +189,7 @@ class BulkModeTest : public FakeLineTest, public ::testing::WithParamInterface<B
 
 TEST_P(BulkModeTest, AppendsToTheBlockBufferWithinItsEnd) {
   const BulkCase& c = GetParam();
-  std::memset(kavex::Link().BlockBuffer(), 0, std::size_t(kavex::kBlockBufferSize));
+  std::memset(kavex::TestSeam(kavex::Link()).BlockBuffer(), 0, std::size_t(kavex::kBlockBufferSize));
   kavex::TestSeam(kavex::Link()).SetBulkReceiveMode(true);
   kavex::TestSeam(kavex::Link()).SetRxCount(c.rxCountBefore);
   const QByteArray bytes = Pattern(c.bytes);
@@ -200,7 +200,8 @@ TEST_P(BulkModeTest, AppendsToTheBlockBufferWithinItsEnd) {
   }
   EXPECT_EQ(kavex::Link().RxCount(), c.rxCountAfter);
   EXPECT_EQ(kavex::Link().RxDropped(), c.bytes - c.stored);
-  EXPECT_EQ(0, std::memcmp(kavex::Link().BlockBuffer() + c.rxCountBefore, bytes.constData(), std::size_t(c.stored)));
+  EXPECT_EQ(0,
+            std::memcmp(kavex::Link().BulkDump().data() + c.rxCountBefore, bytes.constData(), std::size_t(c.stored)));
   // No flags, no trace in bulk mode.
   EXPECT_EQ(kavex::Link().ByteReceived(), 0);
   EXPECT_EQ(kavex::Link().ReplyComplete(), 0);
@@ -354,7 +355,7 @@ class PortErrorTest : public FakeLineTest, public ::testing::WithParamInterface<
 
 TEST_P(PortErrorTest, APortErrorDuringAWaitEndsTheRequest) {
   const PortErrorCase& c = GetParam();
-  kavex::Link().SetDataReadOnce(c.dataReadOnce);
+  kavex::Link().SetSearch(kavex::Link().Search().WithDataReadOnce(c.dataReadOnce));
   // Told once the wait has returned: a message box opened from here would
   // run with the user's input free again.
   std::vector<bool> heldWhenTold;
@@ -386,7 +387,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FakeLineTest, AMissingPortFailsSilently) {
   bool handled = false;
-  kavex::Link().Comm1Error(kavex::TComPort::kErrorNotFound, QStringLiteral("No such file"), &handled);
+  kavex::TestSeam(kavex::Link())
+      .HandlePortError(kavex::TComPort::kErrorNotFound, QStringLiteral("No such file"), &handled);
   EXPECT_FALSE(handled);
   EXPECT_TRUE(portErrors.empty());
 }
@@ -464,14 +466,14 @@ TEST_F(FakeLineTest, ExchangeBytesCountsWhatCameSinceTheRequest) {
 
 TEST_F(FakeLineTest, SendBlockBufferSendsTheStartOfTheBufferOnly) {
   const QByteArray data = Pattern(40);
-  std::memcpy(kavex::Link().BlockBuffer(), data.constData(), std::size_t(data.size()));
-  EXPECT_TRUE(kavex::Link().SendBlockBuffer(32));
-  EXPECT_FALSE(kavex::Link().SendBlockBuffer(0));
-  EXPECT_FALSE(kavex::Link().SendBlockBuffer(kavex::kBlockBufferSize + 1));
+  std::memcpy(kavex::TestSeam(kavex::Link()).BlockBuffer(), data.constData(), std::size_t(data.size()));
+  EXPECT_TRUE(kavex::TestSeam(kavex::Link()).SendBlockBuffer(32));
+  EXPECT_FALSE(kavex::TestSeam(kavex::Link()).SendBlockBuffer(0));
+  EXPECT_FALSE(kavex::TestSeam(kavex::Link()).SendBlockBuffer(kavex::kBlockBufferSize + 1));
   ASSERT_EQ(written.size(), 1u);
   EXPECT_EQ(written[0], data.left(32));
   port->Close();
-  EXPECT_FALSE(kavex::Link().SendBlockBuffer(32));
+  EXPECT_FALSE(kavex::TestSeam(kavex::Link()).SendBlockBuffer(32));
 }
 
 TEST_F(FakeLineTest, StartBulkReceiveSendsTheRequestAndFillsTheBlockBufferFromItsStart) {
@@ -484,7 +486,7 @@ TEST_F(FakeLineTest, StartBulkReceiveSendsTheRequestAndFillsTheBlockBufferFromIt
   EXPECT_FALSE(kavex::Link().BulkBlockComplete());
   Feed(Pattern(5));
   EXPECT_EQ(kavex::Link().RxCount(), 5);
-  EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(kavex::Link().BlockBuffer()), 5), Pattern(5));
+  EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(kavex::Link().BulkDump().data()), 5), Pattern(5));
 }
 
 // ---- whole exchanges and scopes ------------------------------------------------------
@@ -495,7 +497,7 @@ TEST_F(FakeLineTest, BulkReceiveScopeTakesEveryByteUntilItEnds) {
     EXPECT_TRUE(kavex::Link().BulkReceiveMode());
     Feed(Pattern(140));
     EXPECT_EQ(kavex::Link().RxCount(), 140);
-    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(kavex::Link().BlockBuffer()), 140), Pattern(140));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(kavex::Link().BulkDump().data()), 140), Pattern(140));
   }
   EXPECT_FALSE(kavex::Link().BulkReceiveMode());
   // A flash dump started inside a scope ends with it too.

@@ -237,7 +237,7 @@ TEST_F(TerminalTest, BulkModeFollowsTheBoxAndEndsWithTheWindow) {
   for (int i = 0; i < 200 && kavex::Link().RxCount() < 3; ++i) Pump(5);
   // The reply went into the block buffer, not into the trace.
   EXPECT_EQ(kavex::Link().RxCount(), 3);
-  EXPECT_EQ(kavex::Link().BlockBuffer()[0], 0x0C);
+  EXPECT_EQ(kavex::Link().BulkDump()[0], 0x0C);
   EXPECT_TRUE(Formcontrol->Memo2->toPlainText().isEmpty());
   Formcontrol->Close();
   EXPECT_FALSE(kavex::Link().BulkReceiveMode());
