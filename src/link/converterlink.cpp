@@ -55,6 +55,8 @@ struct LinkPrivate {
   static void SetRxCount(ConverterLink& f, int count) { f.SetRxCount(count); }
   static void ClearByteReceived(ConverterLink& f) { f.byteReceived_ = 0; }
   static void TakeWaitingInput(ConverterLink& f) { f.TakeWaitingInput(); }
+  static void ShowPendingReports(ConverterLink& f) { f.ShowPendingReports(); }
+  static bool ByteReceived(const ConverterLink& f) { return f.byteReceived_ == 1; }
   // The test mode's frame requests clear the reply frame but keep the trace;
   // the others the reverse.
   static void ClearFrame(ConverterLink& f, bool clearFrame) {
@@ -147,13 +149,13 @@ void RunWait(ConverterLink& f, const std::function<bool()>& done, int timeoutMs,
     // The time was up before the wait began (the machine was busy since the
     // request went out): what has arrived meanwhile still counts.
     if (!TheWaitDriver()) LinkPrivate::TakeWaitingInput(f);
-    f.ShowPendingReports();
+    LinkPrivate::ShowPendingReports(f);
     return;
   }
   left = std::max<qint64>(left, 0);
   if (TheWaitDriver()) {
     TheWaitDriver()(done, int(left));
-    f.ShowPendingReports();
+    LinkPrivate::ShowPendingReports(f);
     return;
   }
   QEventLoop loop;
@@ -188,7 +190,7 @@ void RunWait(ConverterLink& f, const std::function<bool()>& done, int timeoutMs,
     LinkPrivate::Port(f)->PollInput();
   }
   // A port error during the wait is told now, outside it.
-  f.ShowPendingReports();
+  LinkPrivate::ShowPendingReports(f);
   if (!f.PortFailed() && !done()) {
     // The time is up. Bytes that arrived before the deadline but whose
     // receive event has not run yet (a busy machine) still count: take them
@@ -272,8 +274,8 @@ bool ExchangeCount(ConverterLink& f, const std::uint8_t* data, int count, int mi
 // Clear, send, wait for the first reply byte. The caller holds the claim.
 bool ExchangeFirstByte(ConverterLink& f, const std::uint8_t* data, int count, int timeoutMs, int* elapsedMs = nullptr) {
   if (!BeginRequest(f, data, count, false)) return false;
-  const auto received = [&f] { return f.ByteReceived() == 1; };
-  const bool ok = SendAndWait(f, data, count, received, timeoutMs, 1, elapsedMs) && f.ByteReceived() == 1;
+  const auto received = [&f] { return LinkPrivate::ByteReceived(f); };
+  const bool ok = SendAndWait(f, data, count, received, timeoutMs, 1, elapsedMs) && LinkPrivate::ByteReceived(f);
   NoteOutcome(f, ok, timeoutMs);
   if (!ok) return false;
   LinkPrivate::ClearByteReceived(f);

@@ -140,41 +140,27 @@ class ConverterLink : public QObject {
   ~ConverterLink() override;
 
   // ---- the receive state ---------------------------------------------------------
-  // 1 once a byte came in answer to the request that is out.
-  std::uint8_t ByteReceived() const { return byteReceived_; }
+  // (The rest of it, and the link's diagnostics, tests read through
+  // tests/support/core/linkseam.h.)
   // 1 once three bytes of a reply have come.
   std::uint8_t ReplyMin3() const { return replyMin3_; }
-  // 1 while the serial terminal is open: the receive handler traces.
-  std::uint8_t TraceMode() const { return traceMode_; }
   // The serial terminal opens (true) or closes (false): while it is open the
   // receive handler traces every byte that is not a poller's answer.
   void SetTerminalTrace(bool on) { traceMode_ = on ? 1 : 0; }
-  // Milliseconds the last measured one-byte request waited for its answer.
-  int ResponseTime() const { return responseTime_; }
   // Set while a primitive waits; another request during the wait is refused.
   bool LinkBusy() const { return linkBusy_; }
   // Requests refused because the link was busy (diagnostics).
   int BusyRefusals() const { return busyRefusals_; }
-  // Requests sent while no operation held a turn (a fault of the caller;
-  // tests read it).
-  int SendsOutsideTurn() const { return sendsOutsideTurn_; }
   // Set by the port error handler when a port operation failed (the user has
   // been told); cleared by every primitive and WaitFor at its start. A caller
   // whose request failed with this set ends without a message of its own.
   bool PortFailed() const { return portFailed_; }
-  // Received bytes the receive handler dropped: those beyond 127 in one
-  // normal-mode receive event and those beyond the end of the bulk buffer in
-  // bulk mode.
-  int RxDropped() const { return rxDropped_; }
   // Every byte the receive handler was given since the program started: a
   // caller that notes it before a request sees whether the converter said
   // anything at all.
   std::uint64_t BytesReceived() const { return bytesReceived_; }
 
   // ---- the request, the block buffer and the receive state --------------------
-  // The three request bytes the last request sent. They stay as they are
-  // from one request to the next.
-  const std::uint8_t* TxBuffer() const { return txBuffer_; }
   // What bulk mode has received (a flash dump, the terminal's flash read),
   // read-only: kBlockBufferSize bytes from the start of the bulk buffer.
   std::span<const std::uint8_t> BulkDump() const {
@@ -189,10 +175,6 @@ class ConverterLink : public QObject {
   // The reply so far is forgotten: the next byte that comes is again byte 0
   // of a reply.
   void DropReply() { rxCount_ = 0; }
-  // 1 when a block reply ("J" and 32 bytes) is complete.
-  std::uint8_t ReplyComplete() const { return replyComplete_; }
-  // The received bytes in hexadecimal since the receive state was cleared.
-  const QString& HexTrace() const { return hexTrace_; }
   // Bulk mode: the receive handler stores every byte in BulkDump until
   // kBulkBlockSize bytes are there (BulkBlockComplete, BulkCount). It is on
   // while a BulkReceiveScope lives, and from StartBulkReceive to the end of
@@ -283,9 +265,6 @@ class ConverterLink : public QObject {
   int ComPortCount() const { return int(comPorts_.size()); }
   QString ComPortName(int i) const { return i >= 0 && i < ComPortCount() ? comPorts_[i] : QString(); }
   const QStringList& ComPorts() const { return comPorts_; }
-  // The list as given, at most kMaxComPorts names (for tests, and the list
-  // of the search).
-  void SetComPorts(const QStringList& names);
 
   // ---- the connection -------------------------------------------------------------
   // What steers the next search (see SearchOptions). The line lost clears
@@ -336,8 +315,6 @@ class ConverterLink : public QObject {
   bool TurnHeld() const { return holder_ != Holder::None; }
   // True while a command waits for its turn.
   bool CommandQueued() const { return static_cast<bool>(queued_); }
-  // True while a poller uses the turn that a sequence lent it.
-  bool TurnLent() const { return borrowed_; }
 
   // ---- the user's stop ----------------------------------------------------------------
   // A user's stop latches: from the moment a stop control is pressed until
@@ -348,19 +325,9 @@ class ConverterLink : public QObject {
   // The user starts again (a start button, a new run or measurement).
   void ClearStopLatch() { stopLatched_ = false; }
   bool StopLatched() const { return stopLatched_; }
-  int StartsRefused() const { return startsRefused_; }
   // True when a user's stop cut the last request's wait short: the request
   // counts as not answered, and its caller tells the user nothing about it.
   bool WaitCutByStop() const { return waitCut_; }
-  // Bytes that came after their exchange had ended (a late reply), dropped
-  // before the next request went out.
-  int LateBytesDropped() const { return lateBytesDropped_; }
-  // Bytes went out without a wait for their answer (the serial terminal
-  // writes the port itself): what the converter answers may still come, so
-  // the next request first waits until the line has been quiet for
-  // kLongestReplyDelayMs, whatever it asks. `answerMs`: the time the
-  // converter is given to answer them.
-  void NoteWrittenWithoutWait(int answerMs);
 
   // ---- waits and block data ---------------------------------------------------------
   // The wait that every primitive uses, for callers that wait on their own
@@ -417,9 +384,6 @@ class ConverterLink : public QObject {
   // The device is gone after a good read: the line is lost (below) and the
   // user told that the adapter was removed (kUsbRemovedReport).
   void LostConnection();
-  // Port errors that came during a wait, told once the wait has returned
-  // (no message box opens inside a wait).
-  void ShowPendingReports();
   // The line to the converter is lost (the device went away, or the
   // converter stopped answering a read or write): the port is closed, the
   // port is no longer fixed, nothing counts as read, and connectionLost
@@ -474,6 +438,17 @@ class ConverterLink : public QObject {
 
   // ---- the port and the receive state ---------------------------------------
   TComPort* ComPort = nullptr;
+  // Port errors that came during a wait, told once the wait has returned
+  // (no message box opens inside a wait).
+  void ShowPendingReports();
+  // Bytes went out without a wait for their answer (the serial terminal
+  // writes the port itself): what the converter answers may still come, so
+  // the next request first waits until the line has been quiet for
+  // kLongestReplyDelayMs, whatever it asks. `answerMs`: the time the
+  // converter is given to answer them.
+  void NoteWrittenWithoutWait(int answerMs);
+  // The list as given, at most kMaxComPorts names.
+  void SetComPorts(const QStringList& names);
   // The port's receive event: reads what the port holds and hands it to
   // ReceiveBytes.
   void ReceiveFromPort(int count);

@@ -68,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const bool start = op & 1, single = op & 2;
       const std::uint8_t command = start ? kavex::kCmdStartSpindle : kavex::kCmdStopSpindle;
       const QByteArray request = single ? QByteArray(1, char(command))
-                                        : Request(command, kavex::Link().TxBuffer()[1], kavex::Link().TxBuffer()[2]);
+                                        : Request(command, kavex::TestSeam(kavex::Link()).TxBuffer()[1],
+                                                  kavex::TestSeam(kavex::Link()).TxBuffer()[2]);
       using Form = kavex::ConverterLink::CommandForm;
       const bool ok = kavex::Link().SpindleCommand(command, single ? Form::OneByte : Form::ThreeBytes);
       const int end = int(c.kept.size());

@@ -173,7 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int before = traceEvents;
     lastCountLine.clear();
     lastHexLine.clear();
-    const int droppedBefore = link->RxDropped();
+    const int droppedBefore = kavex::TestSeam(*link).RxDropped;
     const int bulkBefore = m.count;
     const int taken = kavex::TestSeam(*link).ReceiveBytes(event, n);
     // Dropped bytes are counted (normal mode beyond 127 an event, bulk mode
@@ -181,7 +181,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const long long dropped = mode == 0   ? n - std::min(n, 127)
                               : mode == 2 ? n - std::min(n, kavex::kBlockBufferSize - bulkBefore)
                                           : 0;
-    FUZZ_CHECK(link->RxDropped() == std::min<long long>(std::numeric_limits<int>::max(), droppedBefore + dropped));
+    FUZZ_CHECK(kavex::TestSeam(*link).RxDropped ==
+               std::min<long long>(std::numeric_limits<int>::max(), droppedBefore + dropped));
 
     if (mode == 2) {
       FUZZ_CHECK(taken == n);
@@ -239,10 +240,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // The whole receive state, in every mode.
     FUZZ_CHECK(link->RxCount() == m.count);
-    FUZZ_CHECK(link->ByteReceived() == (m.byteReceived ? 1 : 0));
+    FUZZ_CHECK(kavex::TestSeam(*link).ByteReceived == (m.byteReceived ? 1 : 0));
     FUZZ_CHECK(link->ReplyMin3() == (m.min3 ? 1 : 0));
-    FUZZ_CHECK(link->ReplyComplete() == (m.complete ? 1 : 0));
-    FUZZ_CHECK(ShowsHex(link->HexTrace(), traced.data(), traced.size()));
+    FUZZ_CHECK(kavex::TestSeam(*link).ReplyComplete() == (m.complete ? 1 : 0));
+    FUZZ_CHECK(ShowsHex(kavex::TestSeam(*link).HexTrace(), traced.data(), traced.size()));
     FUZZ_CHECK(std::memcmp(kavex::TestSeam(*link).ReplyFrame, m.frame, sizeof m.frame) == 0);
   }
   return 0;

@@ -199,7 +199,7 @@ class SilentPty {
 
 class PortDialogTest : public DialogTest {
  protected:
-  void ListPorts(const QStringList& names) { kavex::Link().SetComPorts(names); }
+  void ListPorts(const QStringList& names) { kavex::TestSeam(kavex::Link()).SetComPorts(names); }
   SilentPty pty;
   const QString missing = QStringLiteral("/dev/kavex-no-such-port");
 };

@@ -29,7 +29,7 @@ class EditboxTest : public ProgramTest {
     ProgramTest::TearDown();
     qunsetenv("KAVEX_PORTS");
   }
-  void SetPorts(const QStringList& names) { kavex::Link().SetComPorts(names); }
+  void SetPorts(const QStringList& names) { kavex::TestSeam(kavex::Link()).SetComPorts(names); }
   QStringList ListedPorts() const {
     QStringList out;
     for (int i = 0; i < Editboxcomm->ComboBox11->count(); ++i) out << Editboxcomm->ComboBox11->itemText(i);

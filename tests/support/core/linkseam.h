@@ -64,6 +64,18 @@ struct LinkSeam {
   bool SendByteMeasureFast() { return link.SendByteMeasureFast(); }
   bool SendWaitFrame24(int timeoutMs) { return link.SendWaitFrame24(timeoutMs); }
   bool SendWaitFrame3(int timeoutMs) { return link.SendWaitFrame3(timeoutMs); }
+  // The link's diagnostics: the request bytes the last request sent, the
+  // received bytes in hexadecimal since the receive state was cleared, a
+  // complete block reply, bytes of a late reply dropped before the next
+  // request, sends while no operation held a turn, starts refused while a
+  // stop was latched.
+  const std::uint8_t* TxBuffer() const { return link.txBuffer_; }
+  const QString& HexTrace() const { return link.hexTrace_; }
+  std::uint8_t ReplyComplete() const { return link.replyComplete_; }
+  int LateBytesDropped() const { return link.lateBytesDropped_; }
+  int SendsOutsideTurn() const { return link.sendsOutsideTurn_; }
+  int StartsRefused() const { return link.startsRefused_; }
+  void SetComPorts(const QStringList& names) { link.SetComPorts(names); }
   // The bulk buffer, writable (the link's block buffer).
   std::uint8_t* BlockBuffer() { return link.blockBuffer_.get(); }
   bool SendBlockBuffer(int size) { return link.SendBlockBuffer(size); }
