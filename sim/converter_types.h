@@ -25,13 +25,13 @@ inline constexpr const char* kDefaultTypeCode = "0875";
 struct LiveRegisters {
   std::uint16_t status = 0x208;
   std::uint16_t error = 0x206;
-  std::optional<std::uint16_t> setSpeed;  // none: the older map reads the actual speed
+  std::optional<std::uint16_t> setSpeed = std::nullopt;  // none: the older map reads the actual speed
   std::uint16_t actualSpeed = 0x270;
   std::uint16_t motorCurrent = 0x290;
   std::uint16_t voltage = 0x2A8;
   std::uint16_t referenceCurrent = 0x228;
   std::uint16_t slip = 0x2B0;
-  std::optional<std::uint16_t> deltaPhi;
+  std::optional<std::uint16_t> deltaPhi = std::nullopt;
 };
 
 struct TypeRow {

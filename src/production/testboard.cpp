@@ -82,6 +82,13 @@ TestBoardForm::Reply TestBoardForm::SendFrame(const testmode::Frame& frame, int 
   }
   RequestScope scope(inRequest_, [this] { deferred_.WaitEnded(); });
   Link().InTurn([&] { r = testlink::Frame3(frame, timeoutMs); });
+  return Ended(r);
+}
+
+TestBoardForm::Reply TestBoardForm::Ended(Reply r) {
+  // The user stopped the running test while this request waited: whatever
+  // ended its wait, it went unanswered because of the stop.
+  if (!r.answered && stopTaken_) r.cut = true;
   TestReplyOk = r.answered ? 1 : 0;
   lastCut_ = r.cut;
   return r;
@@ -104,13 +111,12 @@ TestBoardForm::Reply TestBoardForm::SendBlock(const testmode::Frame& frame, int 
   }
   RequestScope scope(inRequest_, [this] { deferred_.WaitEnded(); });
   Link().InTurn([&] { r = testlink::Frame24(frame, timeoutMs); });
-  TestReplyOk = r.answered ? 1 : 0;
-  lastCut_ = r.cut;
-  return r;
+  return Ended(r);
 }
 
 void TestBoardForm::Complain(const Reply& r) {
-  if (!r.cut) rs232error();
+  // No box follows the user's stop of the running test.
+  if (!r.cut && !stopTaken_) rs232error();
 }
 
 // ---- the user's stop ------------------------------------------------------------

@@ -213,6 +213,8 @@ class TestBoardForm : public KavexForm {
   Reply SendValue(std::uint8_t opcode, std::uint16_t value, int timeoutMs);
   // The first family's block ADC read.
   Reply SendBlock(const testmode::Frame& frame, int timeoutMs);
+  // A request has ended with `r`: sets TestReplyOk and the cut mark.
+  Reply Ended(Reply r);
   // The echo rule against the opcode that was sent.
   static bool Good(const Reply& r, std::uint8_t opcode) { return testmode::EchoOk(r.answered, r.bytes, opcode); }
   // Sends [op, OutputByte, 0D] and shows the RS232 message when it fails.

@@ -377,39 +377,46 @@ void TUmformertest74::Fail() { SetPanel6(false); }
 void TUmformertest74::RunCycle() {
   cycleRunning_ = true;
   cycleCut_ = false;
+  CycleSteps();
+  // The window closed during this cycle: its final cycles follow in this turn.
+  FinalCyclesInTurn();
+  cycleRunning_ = false;
+  deferred_.WaitEnded();
+}
+
+void TUmformertest74::CycleSteps() {
   SetPanel6(true);
   const ps::LiveAddresses a = ps::AddressesFor(Link().TypeCode());
   // A request the user's stop cut short is no failure of the line; a close
-  // ends the cycle after the request it is at.
+  // ends the cycle at the request it is at, and nothing of it goes out after.
   const auto failed = [this] {
     if (!Link().WaitCutByStop()) Fail();
     return cycleCut_;
   };
-  const auto end = [this] {
-    cycleRunning_ = false;
-    deferred_.WaitEnded();
-  };
   std::uint16_t v = 0;
+  if (cycleCut_) return;
   if (ps::ReadLiveWord(a.dcLink, v)) {
     startstop::FeedFilter(State.DcLinkSum, State.DcLinkAvg, v);
     Button6->setText(ps::DcLinkText(State.DcLinkAvg));
   } else if (failed()) {
-    return end();
+    return;
   }
+  if (cycleCut_) return;
   if (ps::ReadLiveWord(a.totalCurrent, v)) {
     startstop::FeedFilter(State.TotalCurrentSum, State.TotalCurrentAvg, v);
     Panel2->setText(ps::TotalCurrentText(State.TotalCurrentAvg));
   } else if (failed()) {
-    return end();
+    return;
   }
+  if (cycleCut_) return;
   if (ps::ReadLiveWord(a.slip, v))
     Panel11->setText(ps::SlipText(v));
-  else if (failed()) return end();
-  if (cycleCut_) return end();
+  else if (failed()) return;
+  if (cycleCut_) return;
   // Commands clicked while this cycle waits go out with the next one; one
   // that a stop cut short is not repeated ("Aus" has cleared the others).
   for (const ps::Command& c : ps::TakePending(State))
-    if (!ps::SendCommand(c) && failed()) return end();
+    if ((cycleCut_ || !ps::SendCommand(c)) && failed()) return;
   if (State.TestPending && !cycleCut_) {
     State.TestPending = false;
     for (TPanel* p : ResultPanels) p->SetColor(ps::kLampGrey);
@@ -421,7 +428,31 @@ void TUmformertest74::RunCycle() {
       failed();
     }
   }
-  end();
+}
+
+void TUmformertest74::FinalCyclesInTurn() {
+  // Each a whole cycle with everything off: the read-outs show the final
+  // states, then "all off" goes out once more. Nothing else is pending:
+  // the switch-off at the close has dropped it.
+  while (finalCycles_ > 0) {
+    --finalCycles_;
+    cycleCut_ = false;
+    State.AllZeroPending = true;
+    State.DcLinkOn = false;
+    CycleSteps();
+  }
+}
+
+void TUmformertest74::RunFinalCycles() {
+  // A running cycle runs them as it ends; a switch-off that waits for
+  // another operation runs them after it.
+  if (cycleRunning_ || switchOffWaiting_ || finalCycles_ == 0) return;
+  Link().InTurn([this] {
+    cycleRunning_ = true;
+    FinalCyclesInTurn();
+    cycleRunning_ = false;
+  });
+  deferred_.WaitEnded();
 }
 
 // ---- deferred clicks ---------------------------------------------------------------------------
@@ -471,7 +502,8 @@ void TUmformertest74::WriteTestData() {
 }
 
 void TUmformertest74::Passoverbtn2Click() {
-  // The close switches everything off.
+  // "ESC" runs a final cycle of its own before the one of the close.
+  if (isVisible()) ++finalCycles_;
   Close();
   services::TestBusy() = 0;
 }
@@ -484,10 +516,13 @@ void TUmformertest74::FormKeyDown(int& key, Qt::KeyboardModifiers) {
 void TUmformertest74::FormClose() {
   SetTimer1(false);
   Timer11->stop();
-  // A cycle that waited for the converter when the window closed ends after
+  // A cycle that waited for the converter when the window closed ends at
   // that request.
   if (cycleRunning_) cycleCut_ = true;
+  // "All off" at once, then the final cycle of the close.
+  ++finalCycles_;
   SwitchOffNow();
+  RunFinalCycles();
 }
 
 void TUmformertest74::SwitchOffNow() {
@@ -507,9 +542,16 @@ void TUmformertest74::SwitchOffAfterOperation() {
   WatchLink();
   switchOffWaiting_ = false;
   const ConverterLink::Start started = Link().StartCommand([this] {
-    if (!State.AllZeroPending) return;
-    if (ps::SendCommand({ps::CmdPairsOff, false, 0})) State.AllZeroPending = false;
-    else Fail();
+    if (State.AllZeroPending) {
+      if (ps::SendCommand({ps::CmdPairsOff, false, 0})) State.AllZeroPending = false;
+      else Fail();
+    }
+    // The final cycles of a close follow the switch-off (a running cycle
+    // runs them as it ends).
+    if (cycleRunning_) return;
+    cycleRunning_ = true;
+    FinalCyclesInTurn();
+    cycleRunning_ = false;
   });
   // Another command holds the link: "all off" goes out when it has ended.
   if (started == ConverterLink::Start::Refused) switchOffWaiting_ = true;

@@ -114,6 +114,13 @@ class TUmformertest74 : public kavex::KavexForm {
   // The main window's reads and writes of everything, and its current curve.
   std::unique_ptr<services::ProgressListener> mainWindowView_;
   void RunCycle();
+  // The steps of one cycle; they end at the request a close has cut.
+  void CycleSteps();
+  // Closing (ESC, Esc, the close box) ends with final cycles: "all off" at
+  // once, then each a whole cycle with everything off, so the read-outs show
+  // the final states ("ESC" runs one of its own before the close's one).
+  void FinalCyclesInTurn();
+  void RunFinalCycles();
   // "Aus", "ESC", Esc and the close box: a user's stop. Everything pending is
   // dropped and "all off" goes out now, in the turn that runs (a cycle that
   // waited for the converter goes on after it, or ends when the window
@@ -135,6 +142,8 @@ class TUmformertest74 : public kavex::KavexForm {
   bool switchOffWaiting_ = false;
   // The window closed during a cycle: the cycle ends after its request.
   bool cycleCut_ = false;
+  // Final cycles still to run after a close.
+  int finalCycles_ = 0;
   QRadioButton* checked_ = nullptr;
   kavex::DeferredWork deferred_;
 };

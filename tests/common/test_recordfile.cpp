@@ -53,7 +53,9 @@ TEST(RecordFile, ARecordWrittenAsTheHeadOfALongerFileKeepsItsTail) {
     const QString path = dir.filePath(QStringLiteral("set.van"));
     QFile::remove(path);
     const QByteArray old = Pattern(c.oldSize < 0 ? 0 : c.oldSize, 5);
-    if (c.oldSize >= 0) ASSERT_TRUE(WriteFile(path, old));
+    if (c.oldSize >= 0) {
+      ASSERT_TRUE(WriteFile(path, old));
+    }
     QString error;
     ASSERT_EQ(kavex::WriteRecord(path, recordBytes, &error, c.tail), kavex::RecordWriteStatus::Ok)
         << error.toStdString();

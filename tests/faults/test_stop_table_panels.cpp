@@ -6,13 +6,16 @@
 // value's reply pending, a read pending on a converter that does not answer,
 // the pause between two ticks, a message box open: of a start that went
 // unanswered, or of a start the converter carries out but answers late, so
-// that the spindle runs up behind the box) and the means (the stop button,
-// Esc, the close box). The stop goes in through the window system's queue,
-// as a user's does. In every cell the click reaches its control, the stop
-// goes out without waiting for the rest of the sequence (a board test ends
-// without its further rounds; in a box, at the click, while the box stays
-// open until the user answers it), no start follows it, the sequence ends,
-// and nothing runs on behind a closed window. How soon the stop comes on an
+// that the spindle runs up behind the box; a board test's request pending
+// after the user has closed its RS232 box) and the means (the stop button,
+// the production test windows' "ESC", Esc, the close box). The stop goes in
+// through the window system's queue, as a user's does. In every cell the
+// click reaches its control, the stop goes out without waiting for the rest
+// of the sequence (a board test ends without its further rounds; in a box,
+// at the click, while the box stays open until the user answers it), no
+// start follows it, the sequence ends, and nothing runs on behind a closed
+// window (the power-stage test's close ends with its final cycles, exactly).
+// How soon the stop comes on an
 // idle machine is the benchmark's stop_latency lines.
 #include <QApplication>
 #include <QDir>
@@ -65,8 +68,8 @@ enum class Sequence {
   Chopper0918,      // second family: the brake chopper's "circle Test"
   FieldPlate0918,   // second family: the field plate's "circle Test"
 };
-enum class Moment { SetValuePending, SilentRead, Pause, BoxOpen, LateStartBox };
-enum class Means { StopButton, CycleStop, Esc, CloseBox };
+enum class Moment { SetValuePending, SilentRead, Pause, BoxOpen, LateStartBox, BetweenBoxes };
+enum class Means { StopButton, CycleStop, EscButton, Esc, CloseBox };
 
 struct Cell {
   Sequence sequence;
@@ -94,6 +97,7 @@ const char* Name(Moment m) {
     case Moment::Pause: return "Pause";
     case Moment::BoxOpen: return "BoxOpen";
     case Moment::LateStartBox: return "LateStartBox";
+    case Moment::BetweenBoxes: return "BetweenBoxes";
   }
   return "?";
 }
@@ -101,6 +105,7 @@ const char* Name(Means m) {
   switch (m) {
     case Means::StopButton: return "StopButton";
     case Means::CycleStop: return "CycleStop";
+    case Means::EscButton: return "EscButton";
     case Means::Esc: return "Esc";
     case Means::CloseBox: return "CloseBox";
   }
@@ -109,13 +114,16 @@ const char* Name(Means m) {
 
 bool IsBoard(Sequence s) { return s >= Sequence::FieldPlate0873; }
 bool IsBox(Moment m) { return m == Moment::BoxOpen || m == Moment::LateStartBox; }
+// The means that close the window.
+bool Closes(Means m) { return m == Means::EscButton || m == Means::Esc || m == Means::CloseBox; }
 
 std::vector<Cell> AllCells() {
   std::vector<Cell> cells;
   for (Sequence s : {Sequence::PanelCycle, Sequence::Console, Sequence::PowerStagePanel, Sequence::PowerStageCycle,
                      Sequence::FieldPlate0873, Sequence::PdpInt0873, Sequence::Chopper0918, Sequence::FieldPlate0918})
-    for (Moment m : {Moment::SetValuePending, Moment::SilentRead, Moment::Pause, Moment::BoxOpen, Moment::LateStartBox})
-      for (Means means : {Means::StopButton, Means::CycleStop, Means::Esc, Means::CloseBox}) {
+    for (Moment m : {Moment::SetValuePending, Moment::SilentRead, Moment::Pause, Moment::BoxOpen, Moment::LateStartBox,
+                     Moment::BetweenBoxes})
+      for (Means means : {Means::StopButton, Means::CycleStop, Means::EscButton, Means::Esc, Means::CloseBox}) {
         // "Stop Zyklus" belongs to the start/stop panel's cycle alone.
         if (means == Means::CycleStop && s != Sequence::PanelCycle) continue;
         // Esc while a message box is open answers the box; it never reaches
@@ -130,6 +138,10 @@ std::vector<Cell> AllCells() {
         // between two steps they pass through the window messages once, so
         // a click lands in a wait or in a box.
         if (IsBoard(s) && (m == Moment::SetValuePending || m == Moment::Pause)) continue;
+        // Between two of its RS232 boxes: a board test on a silent board.
+        if (m == Moment::BetweenBoxes && !IsBoard(s)) continue;
+        // The "ESC" control of the production test windows.
+        if (means == Means::EscButton && s != Sequence::PowerStageCycle && !IsBoard(s)) continue;
         cells.push_back({s, m, means});
       }
   return cells;
@@ -274,6 +286,7 @@ class StopTablePanelsTest : public SimulatedConverterTest<road::RoadTest>, publi
     switch (GetParam().means) {
       case Means::StopButton:
       case Means::CycleStop: user::ClickQueued(button); break;
+      case Means::EscButton: user::ClickQueued(escButton_); break;
       case Means::Esc: user::KeyQueued(window, Qt::Key_Escape); break;
       case Means::CloseBox: user::CloseQueued(window); break;
     }
@@ -304,28 +317,37 @@ class StopTablePanelsTest : public SimulatedConverterTest<road::RoadTest>, publi
     boxStopTaken_ = std::move(taken);
   }
   void RealBox(const QString& text) {
+    // Between two boxes the user answers this one at once, and the stop
+    // comes while the next request waits.
+    const bool stopInBox = IsBox(GetParam().moment);
     QMessageBox box(QApplication::activeWindow());
     box.setText(text);
     box.setStandardButtons(QMessageBox::Ok);
     boxMessages_ = messages.size();
     auto* poll = new QTimer(&box);
-    QObject::connect(poll, &QTimer::timeout, &box, [this, poll, &box] {
+    QObject::connect(poll, &QTimer::timeout, &box, [this, poll, &box, stopInBox] {
       if (!box.isVisible()) return;
-      if (!boxStopQueued_) {
+      if (stopInBox && !boxStopQueued_) {
         boxStopQueued_ = true;
         clickAt_ = clock_.elapsed();
         logAtClick_ = sim.requestLog().size();
         Stop(boxWindow_, boxButton_);
         return;
       }
-      if (!boxStopTaken_() && clock_.elapsed() - clickAt_ < kRequestMs + kSlackMs) return;
+      if (stopInBox && !boxStopTaken_() && clock_.elapsed() - clickAt_ < kRequestMs + kSlackMs) return;
       poll->stop();
-      boxOpenAtStop_ = boxStopTaken_();
-      boxMessagesInBox_ = messages.size() - boxMessages_;
+      if (stopInBox) {
+        boxOpenAtStop_ = boxStopTaken_();
+        boxMessagesInBox_ = messages.size() - boxMessages_;
+      }
       user::ClickQueued(box.button(QMessageBox::Ok));
     });
     poll->start(5);
     box.exec();
+    if (stopInBox) return;
+    // The user has closed the box; the stop comes while the next request waits.
+    const std::size_t mark = sim.requestLog().size();
+    StopWhen([this, mark] { return sim.requestLog().size() > mark; }, boxWindow_, boxButton_);
   }
 
   // ---- what the cells check ---------------------------------------------------------------
@@ -346,8 +368,11 @@ class StopTablePanelsTest : public SimulatedConverterTest<road::RoadTest>, publi
         EXPECT_GE(clicked.count(), 1) << "the click never reached the stop button";
         EXPECT_TRUE(window->isVisible());
         break;
+      case Means::EscButton:
       case Means::Esc:
-      case Means::CloseBox: EXPECT_FALSE(window->isVisible()) << "Esc or the close box did not close the window"; break;
+      case Means::CloseBox:
+        EXPECT_FALSE(window->isVisible()) << "ESC, Esc or the close box did not close the window";
+        break;
     }
   }
   // The first write of `stop` after the click, within `bound`, and none of
@@ -371,7 +396,7 @@ class StopTablePanelsTest : public SimulatedConverterTest<road::RoadTest>, publi
   }
   // A closed window sends nothing more.
   void ExpectNothingRunsHidden(const QTimer* timer) {
-    if (GetParam().means != Means::Esc && GetParam().means != Means::CloseBox) return;
+    if (!Closes(GetParam().means)) return;
     if (timer) {
       EXPECT_FALSE(timer->isActive());
     }
@@ -442,6 +467,7 @@ class StopTablePanelsTest : public SimulatedConverterTest<road::RoadTest>, publi
         StopInTheNextBox(window, button, [this] { return SentSince(logAtClick_, 0x25); });
         start();
         break;
+      case Moment::BetweenBoxes: FAIL() << "no such cell";
     }
     EXPECT_TRUE(WaitUntil([&] {
       return clickAt_ >= 0 && SentSince(0, 0x25) && (clicked.count() > 0 || !window->isVisible());
@@ -466,6 +492,7 @@ class StopTablePanelsTest : public SimulatedConverterTest<road::RoadTest>, publi
 
   void PowerStageCell(TUmformertest74& f) {
     QWidget* button = f.Button12;  // "Aus"
+    escButton_ = f.Passoverbtn2;
     QSignalSpy clicked(static_cast<QAbstractButton*>(button), &QAbstractButton::clicked);
     // The first cycle after the activation has switched everything off.
     ASSERT_TRUE(WaitUntil([this] { return SentSince(0, 0x2C) && !kavex::Link().TurnHeld(); }));
@@ -498,7 +525,9 @@ class StopTablePanelsTest : public SimulatedConverterTest<road::RoadTest>, publi
             },
             &f, button);
         break;
-      case Moment::BoxOpen: FAIL() << "no such cell";
+      case Moment::BoxOpen:
+      case Moment::LateStartBox:
+      case Moment::BetweenBoxes: FAIL() << "no such cell";
     }
     EXPECT_TRUE(WaitUntil([&] {
       return clickAt_ >= 0 && SentSince(mark, 0x2C) && (clicked.count() > 0 || !f.isVisible());
@@ -513,9 +542,36 @@ class StopTablePanelsTest : public SimulatedConverterTest<road::RoadTest>, publi
     const qint64 settle = GetParam().moment == Moment::SilentRead ? kRequestMs : 0;
     ExpectStopFirst(0x2C, {0x05, 0x26, 0x27, 0x28, 0x29, 0x2A, 0x2B, 0x2D}, kRequestMs + settle + kSlackMs);
     EXPECT_FALSE(f.State.DcLinkOn);
+    if (Closes(GetParam().means)) ExpectFinalCycles(GetParam().means == Means::EscButton ? 2 : 1);
     ExpectNothingRunsHidden(f.Timer1);
     sim.clearFaults();
     if (f.isVisible()) f.Close();
+  }
+
+  // A close of the power-stage test: after the switch-off at the click,
+  // `cycles` whole cycles with everything off (the three read-outs, then
+  // "all off" with the bytes the last read left behind), then nothing. Before
+  // the switch-off only the read that the stop cut short.
+  void ExpectFinalCycles(int cycles) {
+    const std::vector<std::string> finalCycle = {"0C 9B 02", "0C 29 02", "0C 85 02", "2C 85 02"};
+    const auto switchedOff = [this] {
+      const auto log = Log();
+      for (std::size_t i = logAtClick_; i < log.size(); ++i)
+        if (log[i].rfind("2C", 0) == 0) return i;
+      return log.size();
+    };
+    EXPECT_TRUE(WaitUntil([&] { return Log().size() >= switchedOff() + 1 + finalCycle.size() * std::size_t(cycles); }))
+        << "requests: " << Joined(Log());
+    Pump(kQuietMs);
+    const auto log = Log();
+    const std::size_t at = switchedOff();
+    ASSERT_LT(at, log.size()) << "no switch-off after the click; requests: " << Joined(log);
+    for (std::size_t i = logAtClick_; i < at; ++i)
+      EXPECT_EQ(log[i].rfind("0C", 0), 0u) << "before the switch-off: " << log[i];
+    std::vector<std::string> expected;
+    for (int n = 0; n < cycles; ++n) expected.insert(expected.end(), finalCycle.begin(), finalCycle.end());
+    EXPECT_EQ(std::vector<std::string>(log.begin() + std::ptrdiff_t(at) + 1, log.end()), expected)
+        << "requests: " << Joined(log);
   }
 
   // ---- the repeated board tests -------------------------------------------------------------------
@@ -528,7 +584,8 @@ class StopTablePanelsTest : public SimulatedConverterTest<road::RoadTest>, publi
     messages.clear();
     messageTimes_.clear();
     const std::size_t mark = sim.requestLog().size();
-    if (GetParam().moment == Moment::BoxOpen)
+    escButton_ = f.Passoverbtn2;
+    if (GetParam().moment == Moment::BoxOpen || GetParam().moment == Moment::BetweenBoxes)
       StopInTheNextBox(&f, stopPanel, [&f, &stop] { return stop == 1 || !f.isVisible(); });
     else StopWhen([this, mark] { return sim.requestLog().size() > mark; }, &f, stopPanel);
     // The test runs in the click's handler until it ends.
@@ -574,6 +631,7 @@ class StopTablePanelsTest : public SimulatedConverterTest<road::RoadTest>, publi
   std::function<bool()> boxStopTaken_;
   QWidget* boxWindow_ = nullptr;
   QWidget* boxButton_ = nullptr;
+  QWidget* escButton_ = nullptr;  // the window's "ESC"
 };
 
 TEST_P(StopTablePanelsTest, TheStopWins) {

@@ -392,7 +392,9 @@ TEST_F(MainCommandsTest, ClosingWithUnwrittenChangesAsksToWriteThenToSaveAndCanc
     EXPECT_EQ(QFileInfo::exists(saved), c.fileChosen);
     EXPECT_EQ(Formstart->isVisible(), !c.closes);
     EXPECT_EQ(Form1->isVisible(), c.closes);
-    if (!c.closes) EXPECT_TRUE(NoticeShown());
+    if (!c.closes) {
+      EXPECT_TRUE(NoticeShown());
+    }
   }
 }
 

@@ -651,7 +651,9 @@ TEST_F(WriteTest, CancelInTheQuestionsBeforeF9AndProjectOpenReadsAndOpensNothing
       Pump(300);
       EXPECT_EQ(MessageTexts(), a.asked);
       ASSERT_EQ(fileDialogs.size(), std::size_t(a.saveDialogs));
-      if (a.saveDialogs) EXPECT_TRUE(fileDialogs[0].save);
+      if (a.saveDialogs) {
+        EXPECT_TRUE(fileDialogs[0].save);
+      }
       EXPECT_TRUE(sim.requestLog().empty());
       EXPECT_EQ(std::memcmp(&ParamImage, &edited, sizeof edited), 0);
       EXPECT_EQ(Formstart->Modified, 1);

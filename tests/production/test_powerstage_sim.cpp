@@ -262,13 +262,15 @@ TEST_F(PowerStageTest, ActivationCycleAndCommandsOnTheWire) {
     EXPECT_EQ(f.panel6->text(), QStringLiteral("Fehler !"));
     Knob("powerstage-clear");
 
-    // ESC: "all off" at once, and the window closes.
+    // ESC: "all off" at once, then a final cycle of its own and one of the
+    // close, each with everything off; the window closes.
     f.SetTimer1(true);
     const std::size_t start = Log().size();
     Click(f.Passoverbtn2);
     EXPECT_FALSE(f.isVisible());
     EXPECT_FALSE(f.Timer1On());
-    EXPECT_EQ(LogFrom(start), (std::vector<std::string>{"2C 85 02"}));
+    EXPECT_EQ(LogFrom(start), (std::vector<std::string>{"2C 85 02", "0C 9B 02", "0C 29 02", "0C 85 02", "2C 85 02",
+                                                        "0C 9B 02", "0C 29 02", "0C 85 02", "2C 85 02"}));
     EXPECT_FALSE(f.State.DcLinkOn);
   });
   EXPECT_EQ(Formstart->TestMenuFlag, 0);
@@ -459,7 +461,7 @@ TEST_F(PowerStageTest, Type0767LoadsNoFileAndIsPolledAlike) {
     ASSERT_EQ(cycles.size(), 1u);
     EXPECT_EQ(cycles[0], (std::vector<std::string>{"0C 9B 02", "0C 29 02", "0C 85 02", "2C 85 02"}));
     // Escape closes with "all off" at once (a set value still pending stays
-    // home); any key ends the busy flag.
+    // home), then the final cycle of the close; any key ends the busy flag.
     Click(Umformertest74->Button1);
     Formstart->TestBusy = 1;
     const std::size_t start = Log().size();
@@ -467,7 +469,7 @@ TEST_F(PowerStageTest, Type0767LoadsNoFileAndIsPolledAlike) {
     QTest::keyClick(Umformertest74->Button11, Qt::Key_Escape);
     EXPECT_FALSE(Umformertest74->isVisible());
     EXPECT_EQ(Formstart->TestBusy, 0);
-    EXPECT_EQ(LogFrom(start), (std::vector<std::string>{"2C 85 02"}));
+    EXPECT_EQ(LogFrom(start), (std::vector<std::string>{"2C 85 02", "0C 9B 02", "0C 29 02", "0C 85 02", "2C 85 02"}));
   });
   EXPECT_EQ(std::memcmp(&ParamImage, &before, sizeof before), 0);
   EXPECT_EQ(messages.size(), 1u);  // only the found box
