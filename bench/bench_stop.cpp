@@ -71,7 +71,7 @@ std::optional<double> FirstStopAt(const kavex::sim::SimulatedConverter& sim, std
   const auto log = sim.requestLog();
   const auto times = sim.requestTimes();
   for (std::size_t i = from; i < log.size() && i < times.size(); ++i)
-    if (!log[i].empty() && log[i][0] == spindle::CmdStopSpindle) return times[i];
+    if (!log[i].empty() && log[i][0] == kavex::kCmdStopSpindle) return times[i];
   return std::nullopt;
 }
 
@@ -165,7 +165,7 @@ KAVEX_BENCH(stop_latency_beside_box) {
     return;
   }
   sim.addFault({.when = kavex::sim::Fault::When::Command,
-                .match = spindle::CmdStartSpindle,
+                .match = kavex::kCmdStartSpindle,
                 .what = kavex::sim::Fault::What::Delay,
                 .value = 300,
                 .times = 1});

@@ -112,7 +112,6 @@ class BootLoaderModel {
   std::vector<std::uint8_t> dump() const;
   // Word indexes of rows whose writing was refused.
   const std::vector<int>& refusedRows() const { return refusedRows_; }
-  bool programMode() const { return programMode_; }
 
   // The echo loader's memory: target word address -> word; and the
   // algorithms it was given (load address, words), in order.
@@ -122,7 +121,6 @@ class BootLoaderModel {
     std::vector<std::uint16_t> words;
   };
   const std::vector<Algorithm>& algorithms() const { return algorithms_; }
-  bool loggedIn() const { return echoState_ != EchoState::Login; }
   bool echoFinished() const { return echoFinished_; }
 
   BootFaults& faults() { return faults_; }

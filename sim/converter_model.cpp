@@ -49,11 +49,6 @@ void ConverterModel::setTypeCode(const std::string& code) {
   configKey_ = defaultConfigKey(typeCode_, generation_);
 }
 
-void ConverterModel::setGeneration(Generation generation) {
-  generation_ = generation;
-  configKey_ = defaultConfigKey(typeCode_, generation_);
-}
-
 void ConverterModel::setIdentText(const std::string& text) { identText_ = fit16(text); }
 
 ConfigKey ConverterModel::defaultConfigKey(const std::string& typeCode, Generation generation) {

@@ -196,11 +196,10 @@ class ConverterModel {
   ConverterModel();
   explicit ConverterModel(const std::string& typeCode, Generation generation = Generation::Newer);
 
-  // Identity. Setting the type code or the generation also sets the key that
-  // type and generation accept; call setConfigKey afterwards to override it.
+  // Identity. Setting the type code also sets the key that type and the
+  // generation accept; call setConfigKey afterwards to override it.
   void setTypeCode(const std::string& code);  // exactly 4 characters
   const std::string& typeCode() const { return typeCode_; }
-  void setGeneration(Generation generation);
   Generation generation() const { return generation_; }
   // The 16 characters the converter reports; the type code it reports is the
   // first four of them. setTypeCode puts the code into the first four.
@@ -257,8 +256,6 @@ class ConverterModel {
   // Modes.
   bool configMode() const { return configMode_; }
   void setConfigMode(bool on) { configMode_ = on; }
-  bool automaticMode() const { return automaticMode_; }
-  void setAutomaticMode(bool on) { automaticMode_ = on; }
   const std::vector<AutomaticWrite>& automaticWrites() const { return automaticWrites_; }
   // What automatic-mode writes left in the converter: each curve row k
   // (0..12) as its own 32 bytes (written to byte address 2336 + 30k), the

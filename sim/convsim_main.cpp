@@ -26,6 +26,7 @@
 #include <exception>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,110 @@ bool isBaudRate(long n) {
   return false;
 }
 
+// What the command line asks for.
+struct Arguments {
+  SimOptions options;
+  std::string dumpFile;
+  std::string logFile;
+  std::string flashDumpFile;
+  std::vector<std::string> bootFaults;
+};
+
+// One option of the command line. An option with a `missing` text takes the
+// next argument as its value and says that text when there is none; `apply`
+// takes the value (empty for a flag) and returns what is wrong with it, or
+// nothing.
+struct Option {
+  const char* name;
+  const char* missing;
+  std::string (*apply)(Arguments& a, const std::string& value);
+};
+
+// What most options do: switch a flag on, or keep the value.
+template <bool SimOptions::*flag>
+std::string switchOn(Arguments& a, const std::string&) {
+  a.options.*flag = true;
+  return {};
+}
+template <std::string SimOptions::*field>
+std::string keepOption(Arguments& a, const std::string& v) {
+  a.options.*field = v;
+  return {};
+}
+template <std::string Arguments::*field>
+std::string keepFile(Arguments& a, const std::string& v) {
+  a.*field = v;
+  return {};
+}
+
+const Option kOptions[] = {
+    {"--type", "--type needs a code of four characters",
+     [](Arguments& a, const std::string& v) -> std::string {
+       if (v.size() != 4) return "--type needs a code of four characters";
+       a.options.typeCode = v;
+       return {};
+     }},
+    {"--old-generation", nullptr,
+     [](Arguments& a, const std::string&) -> std::string {
+       a.options.generation = kavex::sim::Generation::Older;
+       return {};
+     }},
+    {"--baud", "--baud needs a number",
+     [](Arguments& a, const std::string& v) -> std::string {
+       char* end = nullptr;
+       const long n = std::strtol(v.c_str(), &end, 10);
+       if (v.empty() || *end != '\0' || !isBaudRate(n)) return "unsupported baud rate: " + v;
+       a.options.baud = static_cast<int>(n);
+       return {};
+     }},
+    {"--test-board", nullptr, switchOn<&SimOptions::testBoard>},
+    {"--pace", nullptr, switchOn<&SimOptions::pace>},
+    {"--silent-curve-headers", nullptr, switchOn<&SimOptions::silentCurveHeaders>},
+    {"--time-scale", "--time-scale needs a number",
+     [](Arguments& a, const std::string& v) -> std::string {
+       char* end = nullptr;
+       const double n = std::strtod(v.c_str(), &end);
+       if (v.empty() || *end != '\0' || !(n > 0 && n <= 1000)) return "unsupported time scale: " + v;
+       a.options.timeScale = n;
+       return {};
+     }},
+    {"--memory", "--memory needs a file", keepOption<&SimOptions::memoryFile>},
+    {"--dump", "--dump needs a file", keepFile<&Arguments::dumpFile>},
+    {"--log", "--log needs a file", keepFile<&Arguments::logFile>},
+    {"--boot-loader", nullptr, switchOn<&SimOptions::bootLoader>},
+    {"--flash", "--flash needs a file", keepOption<&SimOptions::flashFile>},
+    {"--flash-dump", "--flash-dump needs a file", keepFile<&Arguments::flashDumpFile>},
+    {"--boot-fault", "--boot-fault needs NAME=VALUE",
+     [](Arguments& a, const std::string& v) -> std::string {
+       if (!kavex::sim::BootLoaderModel().setFault(v)) return "unknown boot-loader fault: " + v;
+       a.bootFaults.push_back(v);
+       return {};
+     }},
+};
+
+// Reads the command line into `a`. Returns the exit code when the program
+// is to end here (help, or an argument it cannot use), else -1.
+int parseArguments(int argc, char** argv, Arguments& a) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::cout << kUsage;
+      return 0;
+    }
+    const auto option =
+        std::find_if(std::begin(kOptions), std::end(kOptions), [&](const Option& o) { return arg == o.name; });
+    if (option == std::end(kOptions)) return usage("unknown argument: " + arg);
+    std::string value;
+    if (option->missing) {
+      if (i + 1 >= argc) return usage(option->missing);
+      value = argv[++i];
+    }
+    const std::string problem = option->apply(a, value);
+    if (!problem.empty()) return usage(problem);
+  }
+  return -1;
+}
+
 // Writes the log entries that will not grow any more, from `written` on.
 void writeLog(SimulatedConverter& sim, std::ofstream& log, std::size_t& written, bool all) {
   std::vector<std::string> lines = sim.withModel([&](ConverterModel& m) {
@@ -94,106 +199,26 @@ void writeLog(SimulatedConverter& sim, std::ofstream& log, std::size_t& written,
   log.flush();
 }
 
-}  // namespace
+// One line of the standard input: the converter's registers and error word,
+// the power stage's or the test firmware's knobs, or a boot-loader fault.
+void applyInputLine(SimulatedConverter& sim, const std::string& line) {
+  std::string error;
+  const bool ok = sim.withModel([&](ConverterModel& m) {
+    if (kavex::sim::isConverterCommand(line)) return kavex::sim::applyCommandLine(m, line, &error);
+    if (m.powerStage() && kavex::sim::isPowerStageLine(line)) return kavex::sim::applyPowerStageLine(m, line, &error);
+    if (m.testBoard()) return m.testBoard()->command(line, &error);
+    if (m.bootLoader().setFault(line)) return true;
+    error = "unknown line: " + line;
+    return false;
+  });
+  if (!ok) std::cerr << "convsim: " << error << "\n";
+}
 
-int main(int argc, char** argv) {
-  SimOptions options;
-  std::string dumpFile;
-  std::string logFile;
-  std::string flashDumpFile;
-  std::vector<std::string> bootFaults;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    auto value = [&](std::string& into) {
-      if (i + 1 >= argc) return false;
-      into = argv[++i];
-      return true;
-    };
-    if (arg == "--type") {
-      if (!value(options.typeCode) || options.typeCode.size() != 4)
-        return usage("--type needs a code of four characters");
-    } else if (arg == "--old-generation") {
-      options.generation = kavex::sim::Generation::Older;
-    } else if (arg == "--baud") {
-      std::string text;
-      if (!value(text)) return usage("--baud needs a number");
-      char* end = nullptr;
-      const long n = std::strtol(text.c_str(), &end, 10);
-      if (text.empty() || *end != '\0' || !isBaudRate(n)) return usage("unsupported baud rate: " + text);
-      options.baud = static_cast<int>(n);
-    } else if (arg == "--test-board") {
-      options.testBoard = true;
-    } else if (arg == "--pace") {
-      options.pace = true;
-    } else if (arg == "--silent-curve-headers") {
-      options.silentCurveHeaders = true;
-    } else if (arg == "--time-scale") {
-      std::string text;
-      if (!value(text)) return usage("--time-scale needs a number");
-      char* end = nullptr;
-      const double n = std::strtod(text.c_str(), &end);
-      if (text.empty() || *end != '\0' || !(n > 0 && n <= 1000)) return usage("unsupported time scale: " + text);
-      options.timeScale = n;
-    } else if (arg == "--memory") {
-      if (!value(options.memoryFile)) return usage("--memory needs a file");
-    } else if (arg == "--dump") {
-      if (!value(dumpFile)) return usage("--dump needs a file");
-    } else if (arg == "--log") {
-      if (!value(logFile)) return usage("--log needs a file");
-    } else if (arg == "--boot-loader") {
-      options.bootLoader = true;
-    } else if (arg == "--flash") {
-      if (!value(options.flashFile)) return usage("--flash needs a file");
-    } else if (arg == "--flash-dump") {
-      if (!value(flashDumpFile)) return usage("--flash-dump needs a file");
-    } else if (arg == "--boot-fault") {
-      std::string fault;
-      if (!value(fault)) return usage("--boot-fault needs NAME=VALUE");
-      if (!kavex::sim::BootLoaderModel().setFault(fault)) return usage("unknown boot-loader fault: " + fault);
-      bootFaults.push_back(fault);
-    } else if (arg == "--help" || arg == "-h") {
-      std::cout << kUsage;
-      return 0;
-    } else {
-      return usage("unknown argument: " + arg);
-    }
-  }
-
-  // The signals are taken synchronously below; every thread inherits the mask.
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-  signal(SIGPIPE, SIG_IGN);
-
-  std::ofstream log;
-  if (!logFile.empty()) {
-    log.open(logFile, std::ios::out | std::ios::trunc);
-    if (!log) {
-      std::cerr << "convsim: cannot write " << logFile << "\n";
-      return 1;
-    }
-  }
-
-  // The pseudo-terminal's own name: scripts and users open it by that.
-  options.portLink = false;
-  SimulatedConverter sim;
-  try {
-    std::cout << sim.start(options) << std::endl;  // endl flushes: scripts wait for this line
-  } catch (const std::exception& e) {
-    std::cerr << "convsim: " << e.what() << "\n";
-    return 1;
-  }
-
-  for (const std::string& f : bootFaults)
-    sim.withModel([&](ConverterModel& m) { return m.bootLoader().setFault(f); });
-
-  // Lines on the standard input change the converter while it runs: the
-  // converter's registers and error word, the test firmware's knobs, or a
-  // boot-loader fault.
+// Serves until SIGINT or SIGTERM (blocked in every thread, taken here):
+// takes the lines of the standard input while it is open and writes the
+// settled log entries as they come (`written` counts them).
+void serveUntilStopped(SimulatedConverter& sim, const sigset_t& stopSignals, std::ofstream& log, std::size_t& written) {
   std::string pending;
-  std::size_t written = 0;
   bool stdinOpen = true;
   for (;;) {
     if (stdinOpen) {
@@ -207,18 +232,7 @@ int main(int argc, char** argv) {
           std::string line = pending.substr(0, eol);
           pending.erase(0, eol + 1);
           while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-          if (line.empty()) continue;
-          std::string error;
-          const bool ok = sim.withModel([&](ConverterModel& m) {
-            if (kavex::sim::isConverterCommand(line)) return kavex::sim::applyCommandLine(m, line, &error);
-            if (m.powerStage() && kavex::sim::isPowerStageLine(line))
-              return kavex::sim::applyPowerStageLine(m, line, &error);
-            if (m.testBoard()) return m.testBoard()->command(line, &error);
-            if (m.bootLoader().setFault(line)) return true;
-            error = "unknown line: " + line;
-            return false;
-          });
-          if (!ok) std::cerr << "convsim: " << error << "\n";
+          if (!line.empty()) applyInputLine(sim, line);
         }
       }
     }
@@ -227,26 +241,72 @@ int main(int argc, char** argv) {
     if (sig == SIGINT || sig == SIGTERM) break;
     if (log.is_open()) writeLog(sim, log, written, false);
   }
+}
 
-  sim.stop();
-  if (log.is_open()) writeLog(sim, log, written, true);
+// Writes the flash and the memory where the command line asked; returns the
+// exit code (1 when a file could not be written).
+int writeDumps(SimulatedConverter& sim, const Arguments& a) {
   int rc = 0;
-  if (!flashDumpFile.empty()) {
+  if (!a.flashDumpFile.empty()) {
     const std::vector<std::uint8_t> flash = sim.withModel([](ConverterModel& m) { return m.bootLoader().flashBytes(); });
-    std::ofstream out(flashDumpFile, std::ios::binary | std::ios::trunc);
+    std::ofstream out(a.flashDumpFile, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(flash.data()), static_cast<std::streamsize>(flash.size()));
     if (!out) {
-      std::cerr << "convsim: cannot write " << flashDumpFile << "\n";
+      std::cerr << "convsim: cannot write " << a.flashDumpFile << "\n";
       rc = 1;
     }
   }
-  if (!dumpFile.empty()) {
+  if (!a.dumpFile.empty()) {
     std::string error;
-    const bool ok = sim.withModel([&](ConverterModel& m) { return m.dumpMemoryFile(dumpFile, &error); });
+    const bool ok = sim.withModel([&](ConverterModel& m) { return m.dumpMemoryFile(a.dumpFile, &error); });
     if (!ok) {
       std::cerr << "convsim: " << error << "\n";
       rc = 1;
     }
   }
   return rc;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Arguments a;
+  if (const int rc = parseArguments(argc, argv, a); rc >= 0) return rc;
+
+  // The signals are taken synchronously (serveUntilStopped); every thread
+  // inherits the mask.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  std::ofstream log;
+  if (!a.logFile.empty()) {
+    log.open(a.logFile, std::ios::out | std::ios::trunc);
+    if (!log) {
+      std::cerr << "convsim: cannot write " << a.logFile << "\n";
+      return 1;
+    }
+  }
+
+  // The pseudo-terminal's own name: scripts and users open it by that.
+  a.options.portLink = false;
+  SimulatedConverter sim;
+  try {
+    std::cout << sim.start(a.options) << std::endl;  // endl flushes: scripts wait for this line
+  } catch (const std::exception& e) {
+    std::cerr << "convsim: " << e.what() << "\n";
+    return 1;
+  }
+
+  for (const std::string& f : a.bootFaults)
+    sim.withModel([&](ConverterModel& m) { return m.bootLoader().setFault(f); });
+
+  std::size_t written = 0;
+  serveUntilStopped(sim, stopSignals, log, written);
+  sim.stop();
+  if (log.is_open()) writeLog(sim, log, written, true);
+  return writeDumps(sim, a);
 }

@@ -42,13 +42,11 @@ std::optional<PowerStageModel::Answer> PowerStageModel::answer(const std::vector
   if (request.size() != 3) return std::nullopt;
   if (command == kCmdSetDcLink) {
     dcSet_ = static_cast<std::uint16_t>(request[1] | (request[2] << 8));
-    dcOn_ = true;
     setTarget(dcSet_);
     return Answer{request, 0};
   }
   if (command == kCmdPairsOff) {
     pair_ = 0;
-    dcOn_ = false;
     setTarget(0);
     return Answer{request, 0};
   }

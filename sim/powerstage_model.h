@@ -69,9 +69,7 @@ class PowerStageModel {
   // current of the spindle (0.01 A). Scripts advance on each read.
   std::optional<std::uint16_t> readRegister(std::uint16_t address, std::uint16_t spindleCurrent);
 
-  double dcLinkActual() const { return dcActual_; }
   std::uint16_t dcLinkSet() const { return dcSet_; }
-  bool dcLinkOn() const { return dcOn_; }
   // The pair driven now (0x26..0x2B), 0 for none.
   std::uint8_t pairDriven() const { return pair_; }
 
@@ -83,7 +81,6 @@ class PowerStageModel {
  private:
   void setTarget(double target);
   std::uint16_t dcSet_ = 0;
-  bool dcOn_ = false;
   std::uint8_t pair_ = 0;
   double dcActual_ = 0;
   double dcFrom_ = 0;

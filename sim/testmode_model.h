@@ -50,7 +50,6 @@ class TestBoardModel {
 
   // Knobs.
   OpcodeKnob& knob(std::uint8_t op) { return knobs_[op]; }
-  void clearKnobs() { knobs_.clear(); }
   // Words answered one after the other for this opcode; afterwards the
   // knob's word (or 0).
   void script(std::uint8_t op, std::vector<std::uint16_t> words);

@@ -78,7 +78,7 @@ void BuildPointBlock(const TCurveRecord& curve, int point, std::uint8_t* out) {
 }
 
 bool EnterAutomaticMode() {
-  const kavex::LinkReply f = kavex::Link().Exchange(KeyedRequest(CmdAutomaticMode));
+  const kavex::LinkReply f = kavex::Link().Exchange(KeyedRequest(kavex::kCmdAutomaticMode));
   kavex::Link().DropReply();
   return f && f[1] == kavex::ActiveConfigKey()[0] && f[2] == kavex::ActiveConfigKey()[1];
 }
@@ -131,8 +131,8 @@ void AutomaticTransaction(std::uint8_t openCommand, std::uint16_t address, std::
   // Close; its echo must be exact.
   kavex::LetUserAct();
   kavex::Link().DropReply();
-  const kavex::LinkReply closing = link.Exchange(KeyedRequest(CmdCloseWrite));
-  const bool closed = closing && closing[0] == CmdCloseWrite && closing[1] == kavex::ActiveConfigKey()[0] &&
+  const kavex::LinkReply closing = link.Exchange(KeyedRequest(kavex::kCmdCloseWrite));
+  const bool closed = closing && closing[0] == kavex::kCmdCloseWrite && closing[1] == kavex::ActiveConfigKey()[0] &&
                       closing[2] == kavex::ActiveConfigKey()[1];
   kavex::Link().DropReply();
   if (!closed) {

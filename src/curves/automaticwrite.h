@@ -12,12 +12,6 @@
 
 namespace spindle {
 
-inline constexpr std::uint8_t CmdAutomaticMode = kavex::kCmdAutomaticMode;
-inline constexpr std::uint8_t CmdOpenRowWrite = kavex::kCmdOpenRowWrite;
-inline constexpr std::uint8_t CmdOpenOptionsWrite = kavex::kCmdOpenOptionsWrite;
-inline constexpr std::uint8_t CmdOpenPointWrite = kavex::kCmdOpenPointWrite;
-inline constexpr std::uint8_t CmdWriteBlock = kavex::kCmdWriteBlock;
-inline constexpr std::uint8_t CmdCloseWrite = kavex::kCmdCloseWrite;
 inline constexpr std::uint16_t kOptionsAddress = 0xFFFF;
 inline constexpr int kRowBlockSize = 32;
 inline constexpr int kPointBlockSize = 6;

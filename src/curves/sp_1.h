@@ -28,14 +28,14 @@ class TFormkennlinien : public kavex::KavexForm {
 
   // ---- controls -------------------------------------------------------
   QMenuBar* MainMenu1 = nullptr;
-  QMenu* Datei1 = nullptr;
+  QMenu* Datei1 = nullptr;        // "&Datei" / "&File"
   QAction* ffnen1 = nullptr;      // "&Öffnen"
   QAction* Speichern1 = nullptr;  // "&Speichern"
   QAction* Lschen1 = nullptr;     // "&Löschen"
   QAction* Beenden1 = nullptr;    // "&Beenden"
   QAction* Neu1 = nullptr;        // "&Neu"
-  QAction* StartStopPlatform1 = nullptr;
-  QAction* Debugtool1 = nullptr;
+  QAction* StartStopPlatform1 = nullptr;   // "&Start Stop Platform": the start/stop panel
+  QAction* Debugtool1 = nullptr;           // "&Debugtool": the service console
   QAction* SchreibeinUmformer1 = nullptr;  // "Schreibe in Umformer (F5)"
 
   // Curve rows: column 0 title, 1 unit, 2..16 the 15 points of rows 0..12.
@@ -46,8 +46,8 @@ class TFormkennlinien : public kavex::KavexForm {
   QChartView* Chart1 = nullptr;
   QLineSeries* Series3 = nullptr;  // "Leerlauf", row 5
   QLineSeries* Series1 = nullptr;  // "Vollast", row 6
-  QValueAxis* AxisX = nullptr;
-  QValueAxis* AxisY = nullptr;
+  QValueAxis* AxisX = nullptr;     // "Drehzahl Upm"
+  QValueAxis* AxisY = nullptr;     // "Spannung [V]"
 
   QCheckBox* CheckBox1 = nullptr;  // "Temp sensor"
   QCheckBox* CheckBox2 = nullptr;  // "Feldplatte"
@@ -56,13 +56,13 @@ class TFormkennlinien : public kavex::KavexForm {
   QCheckBox* CheckBox5 = nullptr;  // "Blockmode"
   QLineEdit* Edit1 = nullptr;      // spindle name
   QLineEdit* lk1 = nullptr;        // power class
-  QRadioButton* Pol_2 = nullptr;
-  QRadioButton* Pol_4 = nullptr;
+  QRadioButton* Pol_2 = nullptr;   // "2" poles
+  QRadioButton* Pol_4 = nullptr;   // "4"
   QRadioButton* Pol_6 = nullptr;   // "8" poles
   QRadioButton* RadioButton1 = nullptr;  // 6 field-plate pulses
   QRadioButton* RadioButton2 = nullptr;  // 12
-  QButtonGroup* PolesGroup = nullptr;
-  QButtonGroup* PulsesGroup = nullptr;
+  QButtonGroup* PolesGroup = nullptr;    // Pol_2, Pol_4, Pol_6
+  QButtonGroup* PulsesGroup = nullptr;   // RadioButton1, RadioButton2
   QLineEdit* Edit2 = nullptr;      // current ceiling of row 10, A
 
   // Basic parameters shown on 0884, 0875 and 0736; Edit26 on 0875 only.
@@ -73,47 +73,47 @@ class TFormkennlinien : public kavex::KavexForm {
   QLineEdit* Edit24 = nullptr;  // run-up (29)
   QLineEdit* Edit25 = nullptr;  // speed window, rpm (28)
   QLineEdit* Edit26 = nullptr;  // PWM period, µs (word 223)
-  QLabel* Label20 = nullptr;
-  QLabel* Label21 = nullptr;
-  QLabel* Label22 = nullptr;
-  QLabel* Label23 = nullptr;
-  QLabel* Label24 = nullptr;
-  QLabel* Label25 = nullptr;
-  QLabel* Label26 = nullptr;
+  QLabel* Label20 = nullptr;    // "SlpKonstante" over Edit20
+  QLabel* Label21 = nullptr;    // "Regelfaktorpos" over Edit21
+  QLabel* Label22 = nullptr;    // "Überlastverhalten" over Edit22
+  QLabel* Label23 = nullptr;    // "Regelfaktorneg" over Edit23
+  QLabel* Label24 = nullptr;    // "Hochlauf" over Edit24
+  QLabel* Label25 = nullptr;    // "Drehzahlfenster" over Edit25
+  QLabel* Label26 = nullptr;    // "PWMPer µs" over Edit26
 
   // Row fills: edit(s) and "OK" button beside each row, on a panel beside
-  // the row grid.
+  // the row grid; row r of StringGrid1 takes what its fill holds.
   QWidget* FillPanel = nullptr;
-  QLineEdit* Edit3 = nullptr;
-  QLineEdit* Edit4 = nullptr;  // fixed "0"
-  QLineEdit* Edit5 = nullptr;
-  QLineEdit* Edit6 = nullptr;
-  QLineEdit* Edit7 = nullptr;
-  QLineEdit* Edit8 = nullptr;
-  QLineEdit* Edit9 = nullptr;
-  QLineEdit* Edit10 = nullptr;
-  QLineEdit* Edit11 = nullptr;
-  QLineEdit* Edit12 = nullptr;
-  QLineEdit* Edit13 = nullptr;
-  QLineEdit* Edit14 = nullptr;
-  QLineEdit* Edit15 = nullptr;
-  QLineEdit* Edit16 = nullptr;
-  QLineEdit* Edit17 = nullptr;
-  QLineEdit* Edit18 = nullptr;
-  QPushButton* Button4 = nullptr;
-  QPushButton* Button5 = nullptr;
-  QPushButton* Button6 = nullptr;
-  QPushButton* Button7 = nullptr;
-  QPushButton* Button8 = nullptr;
-  QPushButton* Button9 = nullptr;
-  QPushButton* Button10 = nullptr;
-  QPushButton* Button11 = nullptr;
-  QPushButton* Button12 = nullptr;
-  QPushButton* Button13 = nullptr;
-  QPushButton* Button14 = nullptr;
-  QPushButton* Button15 = nullptr;
+  QLineEdit* Edit3 = nullptr;       // row 1, first
+  QLineEdit* Edit4 = nullptr;       // row 0, first; fixed "0"
+  QLineEdit* Edit5 = nullptr;       // row 2, first
+  QLineEdit* Edit6 = nullptr;       // row 3, first
+  QLineEdit* Edit7 = nullptr;       // row 4, first
+  QLineEdit* Edit8 = nullptr;       // row 7, first
+  QLineEdit* Edit9 = nullptr;       // row 6, first
+  QLineEdit* Edit10 = nullptr;      // row 5, first
+  QLineEdit* Edit11 = nullptr;      // row 6, second
+  QLineEdit* Edit12 = nullptr;      // row 5, second
+  QLineEdit* Edit13 = nullptr;      // row 0, second
+  QLineEdit* Edit14 = nullptr;      // row 8, first
+  QLineEdit* Edit15 = nullptr;      // row 9, first
+  QLineEdit* Edit16 = nullptr;      // row 10, first
+  QLineEdit* Edit17 = nullptr;      // row 11, first
+  QLineEdit* Edit18 = nullptr;      // row 12, first
+  QPushButton* Button4 = nullptr;   // row 1, "OK"
+  QPushButton* Button5 = nullptr;   // row 2, "OK"
+  QPushButton* Button6 = nullptr;   // row 3, "OK"
+  QPushButton* Button7 = nullptr;   // row 4, "OK"
+  QPushButton* Button8 = nullptr;   // row 7, "OK"
+  QPushButton* Button9 = nullptr;   // row 6, "OK"
+  QPushButton* Button10 = nullptr;  // row 5, "OK"
+  QPushButton* Button11 = nullptr;  // row 8, "OK"
+  QPushButton* Button12 = nullptr;  // row 9, "OK"
+  QPushButton* Button13 = nullptr;  // row 10, "OK"
+  QPushButton* Button14 = nullptr;  // row 11, "OK"
+  QPushButton* Button15 = nullptr;  // row 12, "OK"
   QPushButton* Button16 = nullptr;  // "Min/Max" (row 1), no function
-  QPushButton* Button17 = nullptr;
+  QPushButton* Button17 = nullptr;  // row 0, "OK"
   QPushButton* Button18 = nullptr;  // "Min/Max" (row 4), no function
 
   // Rated current presets.

@@ -608,17 +608,17 @@ void TFormSpindleAutomatic::FormClose() {
 bool TFormSpindleAutomatic::CmdAutomaticMode() { return spindle::EnterAutomaticMode(); }
 
 void TFormSpindleAutomatic::writebuffer(std::uint16_t address, std::span<const std::uint8_t> block) {
-  spindle::AutomaticTransaction(spindle::CmdOpenRowWrite, address, block.first(spindle::kRowBlockSize),
+  spindle::AutomaticTransaction(kavex::kCmdOpenRowWrite, address, block.first(spindle::kRowBlockSize),
                                 Spindle.ReplyOk);
 }
 
 void TFormSpindleAutomatic::writebuffer_Optionen(std::span<const std::uint8_t> block) {
-  spindle::AutomaticTransaction(spindle::CmdOpenOptionsWrite, spindle::kOptionsAddress,
+  spindle::AutomaticTransaction(kavex::kCmdOpenOptionsWrite, spindle::kOptionsAddress,
                                 block.first(spindle::kRowBlockSize), Spindle.ReplyOk);
 }
 
 void TFormSpindleAutomatic::writebuffer_V_L(int point, std::span<const std::uint8_t> block) {
-  spindle::AutomaticTransaction(spindle::CmdOpenPointWrite, spindle::AutomaticPointAddress(point),
+  spindle::AutomaticTransaction(kavex::kCmdOpenPointWrite, spindle::AutomaticPointAddress(point),
                                 block.first(spindle::kPointBlockSize), Spindle.ReplyOk);
 }
 
@@ -629,11 +629,6 @@ void TFormSpindleAutomatic::WriteRow(int row) {
 }
 
 void TFormSpindleAutomatic::writeDrehzahlpunkt() { WriteRow(kAutoRowSpeed); }
-void TFormSpindleAutomatic::writeRampeaufpunkt() { WriteRow(kAutoRowRampUp); }
-void TFormSpindleAutomatic::writeRampeabpunkt() { WriteRow(kAutoRowRampDown); }
-void TFormSpindleAutomatic::writeleerspannung() { WriteRow(kAutoRowVoltageNoLoad); }
-void TFormSpindleAutomatic::writevollspannung() { WriteRow(kAutoRowVoltageFullLoad); }
-void TFormSpindleAutomatic::writeVektorvoll() { WriteRow(kAutoRowVectorFull); }
 void TFormSpindleAutomatic::writeVektorleer() { WriteRow(kAutoRowVectorNoLoad); }
 
 void TFormSpindleAutomatic::writeOptions() {

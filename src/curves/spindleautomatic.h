@@ -94,7 +94,6 @@ class TFormSpindleAutomatic : public kavex::KavexForm {
   QString PathBuffer;
   spindle::TestRunPlot& Plot() { return *plot_; }
   // True while a measurement runs (or waits for the link to start).
-  bool Measuring() const { return measuring_; }
   // True while the window's test run runs (or waits for the link to start).
   bool TestRunning() const { return testRunning_; }
   bool Running() const { return measuring_ || testRunning_; }
@@ -113,11 +112,6 @@ class TFormSpindleAutomatic : public kavex::KavexForm {
   void writebuffer_V_L(int point, std::span<const std::uint8_t> block);
   // The row writers: the row of WorkCurve to its address.
   void writeDrehzahlpunkt();
-  void writeRampeaufpunkt();
-  void writeRampeabpunkt();
-  void writeleerspannung();
-  void writevollspannung();
-  void writeVektorvoll();
   void writeVektorleer();
   void writeOptions();
   void write_V_L_Zero_spannung(int point);

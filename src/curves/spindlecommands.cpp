@@ -107,7 +107,7 @@ std::uint16_t RegMotorCurrent(const QString& t) {
 
 void SetSpeedRequest(int rpm, std::uint8_t out[3]) {
   const int v = rpm / 10;
-  out[0] = CmdSetSpeed;
+  out[0] = kavex::kCmdSetSpeed;
   out[1] = static_cast<std::uint8_t>(v & 0xFF);
   out[2] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
 }
@@ -126,7 +126,7 @@ bool SpindleCommands::Exchange3(std::uint8_t command, const std::function<bool()
   kavex::LetUserAct();
   // A set speed after the user's stop could start what the stop ended:
   // the window's sequence sends none once its stop button was pressed.
-  skipped_ = command == CmdSetSpeed && AbortFlag != 0;
+  skipped_ = command == kavex::kCmdSetSpeed && AbortFlag != 0;
   if (skipped_) return false;
   const bool ok = send();
   SendQueuedStops();
@@ -136,7 +136,7 @@ bool SpindleCommands::Exchange3(std::uint8_t command, const std::function<bool()
 bool SpindleCommands::SendOneByte(std::uint8_t command) {
   kavex::LetUserAct();
   // Nor a start; the link refuses any start while the stop is latched.
-  skipped_ = command == CmdStartSpindle && AbortFlag != 0;
+  skipped_ = command == kavex::kCmdStartSpindle && AbortFlag != 0;
   if (skipped_) return false;
   const bool ok = kavex::Link().SpindleCommand(command, kavex::ConverterLink::CommandForm::OneByte);
   kavex::Link().DropReply();
@@ -146,7 +146,7 @@ bool SpindleCommands::SendOneByte(std::uint8_t command) {
 void SpindleCommands::SendQueuedStops() {
   while (queuedStops_ > 0 && !kavex::Link().LinkBusy()) {
     --queuedStops_;
-    if (!SendOneByte(CmdStopSpindle)) NoResponse();
+    if (!SendOneByte(kavex::kCmdStopSpindle)) NoResponse();
     if (queuedStops_ > 0) StopSpacing();
   }
 }
@@ -161,7 +161,7 @@ void SpindleCommands::RetryQueuedStops() {
 }
 
 void SpindleCommands::startspindel() {
-  const bool ok = SendOneByte(CmdStartSpindle);
+  const bool ok = SendOneByte(kavex::kCmdStartSpindle);
   SendQueuedStops();
   // A start the link refused because the user has stopped is no fault of
   // the line.
@@ -180,7 +180,7 @@ void SpindleCommands::stopspindel() {
     }
     return;
   }
-  if (!SendOneByte(CmdStopSpindle)) NoResponse();
+  if (!SendOneByte(kavex::kCmdStopSpindle)) NoResponse();
 }
 
 void SpindleCommands::StopButton() {
@@ -203,12 +203,12 @@ void SpindleCommands::StopButton() {
 
 void SpindleCommands::setdrehzahl(int rpm) {
   const auto value = static_cast<std::uint16_t>(rpm / 10);
-  if (!Exchange3(CmdSetSpeed, [value] { return kavex::Link().SetSpeed(value); })) NoResponse();
+  if (!Exchange3(kavex::kCmdSetSpeed, [value] { return kavex::Link().SetSpeed(value); })) NoResponse();
 }
 
 bool SpindleCommands::ReadWord(std::uint16_t address, std::uint16_t& value) {
   kavex::Link().DropReply();
-  const bool ok = Exchange3(CmdReadWord, [address, &value] { return kavex::Link().ReadWord(address, value); });
+  const bool ok = Exchange3(kavex::kCmdReadWord, [address, &value] { return kavex::Link().ReadWord(address, value); });
   kavex::Link().DropReply();
   return ok;
 }

@@ -50,11 +50,7 @@ inline constexpr std::uint16_t RegDeltaPhi = 0xC90;
 // The motor-current register the automatic window always reads.
 inline constexpr std::uint16_t RegMotorCurrent0875 = 0xBB6;
 
-// ---- requests ----------------------------------------------------------------------
-inline constexpr std::uint8_t CmdReadWord = kavex::kCmdReadWord;
-inline constexpr std::uint8_t CmdSetSpeed = kavex::kCmdSetSpeed;
-inline constexpr std::uint8_t CmdStartSpindle = kavex::kCmdStartSpindle;
-inline constexpr std::uint8_t CmdStopSpindle = kavex::kCmdStopSpindle;
+// ---- requests (the command bytes are the link's, link/requests.h) -------------------
 
 // Status word bits the windows act on.
 inline constexpr std::uint16_t kBitSpeedReached = 1u << 5;

@@ -21,8 +21,6 @@ ConfigKey KeyOfRole(KeyRole role) {
 
 void SetActiveConfigKey(KeyRole role) { SetActiveConfigKey(KeyOfRole(role)); }
 
-bool ActiveConfigKeyIs(KeyRole role) { return ActiveConfigKey() == KeyOfRole(role); }
-
 bool UsesAltKey(const QString& typeCode) { return types::TypeOf(typeCode).altKey; }
 
 }  // namespace kavex

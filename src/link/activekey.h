@@ -20,8 +20,6 @@ enum class KeyRole {
 ConfigKey KeyOfRole(KeyRole role);
 // ActiveConfigKey := the key of the role.
 void SetActiveConfigKey(KeyRole role);
-// True when ActiveConfigKey is the key of the role.
-bool ActiveConfigKeyIs(KeyRole role);
 
 // Types that always use the Alt key.
 bool UsesAltKey(const QString& typeCode);

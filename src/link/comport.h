@@ -135,7 +135,6 @@ class TComPort : public QObject {
   // the open state, Write hands the bytes to `written` and succeeds.
   void AttachFakeLine(std::function<void(const QByteArray&)> written);
   void DetachFakeLine();
-  bool HasFakeLine() const { return fake_; }
   // Puts bytes into the input queue without a receive event.
   void InjectInput(const QByteArray& bytes);
   // Puts bytes into the input queue and raises the receive event from the
@@ -150,7 +149,6 @@ class TComPort : public QObject {
   void RxChar(int count);
   // handled: the receiver sets it when it has dealt with the failure.
   void Error(int code, const QString& text, bool* handled);
-  void Break();
 
  private:
   void OnError(int qtError);

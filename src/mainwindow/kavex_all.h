@@ -24,18 +24,19 @@ class TForm1 : public kavex::KavexForm {
   // Projectfiles and Bootloaderfiles (see common/programfolders.h).
   QString ProgramDir;
 
-  QLabel* Label1 = nullptr;
+  QLabel* Label1 = nullptr;  // "Kavex Terminal", the title
+  // Lines for the supplier's contact data; empty in this edition.
   QLabel* Label2 = nullptr;
   QLabel* Label3 = nullptr;
   QLabel* Label4 = nullptr;
   QLabel* Label5 = nullptr;
   QLabel* Label6 = nullptr;
-  kavex::TPanel* Panel1 = nullptr;
+  kavex::TPanel* Panel1 = nullptr;  // "Start": opens the main window
   QMenuBar* MainMenu1 = nullptr;
-  QAction* Datei = nullptr;
-  QAction* SetComport1 = nullptr;
-  QAction* Version1 = nullptr;
-  QAction* Help1 = nullptr;
+  QAction* Datei = nullptr;        // "&Language": the language dialog
+  QAction* SetComport1 = nullptr;  // "Set &Comport": the port fixed by hand
+  QAction* Version1 = nullptr;     // "&Version": the firmware-generation dialog
+  QAction* Help1 = nullptr;        // "&Help" (also F1)
 
   // The help file of the program (in the shipped Help folder).
   QString HelpFile;

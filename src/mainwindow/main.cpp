@@ -19,6 +19,34 @@ TFormstart* Formstart = nullptr;
 
 using kavex::FormLayout;
 
+namespace {
+
+// A panel that carries others: they cover it, so the user sees them and
+// no empty box beside them.
+void Carry(TPanel* holder, std::initializer_list<std::pair<QWidget*, int>> children) {
+  auto* layout = new QHBoxLayout(holder);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(2);
+  for (const auto& [child, stretch] : children) {
+    child->setParent(holder);
+    layout->addWidget(child, stretch);
+  }
+}
+
+// Each read and write panel carries a speed button that covers it: the user
+// sees one button, whichever of the two takes the click.
+TPanel* Inner(TPanel* panel, const char* name, const QString& text) {
+  auto* button = new TPanel(panel);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setText(text);
+  auto* layout = new QHBoxLayout(panel);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(button);
+  return button;
+}
+
+}  // namespace
+
 TFormstart::TFormstart() : KavexForm(QStringLiteral("Formstart")) {
   KeyPreview = true;
   BuildControls();
@@ -34,7 +62,19 @@ TFormstart::~TFormstart() {
 }
 
 void TFormstart::BuildControls() {
+  // The menu, then the rows top to bottom: what the image says of the
+  // converter, its options, the settings dialogs, the read and write
+  // buttons, the progress.
   FormLayout f(this, 6);
+  BuildMenu(f);
+  BuildIdentityRows(f);
+  BuildOptionRows(f);
+  BuildDialogButtons(f);
+  BuildReadWriteButtons(f);
+  BuildProgress(f);
+}
+
+void TFormstart::BuildMenu(FormLayout& f) {
   MainMenu1 = f.MenuBar();
   MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
   // Every menu of the window has an Alt key of its own, and so has every
@@ -79,18 +119,9 @@ void TFormstart::BuildControls() {
   CollectData1 = kavex::AddAction(Datalogger1, "CollectData1", QStringLiteral("&Collect Data "));
   ReplayData1 = kavex::AddAction(Datalogger1, "ReplayData1", QStringLiteral("&Replay Data"));
   for (QAction* a : {Umformertest_0743, Test08731, Test07411, Test09181}) a->setVisible(false);
+}
 
-  // A panel that carries others: they cover it, so the user sees them and
-  // no empty box beside them.
-  const auto carry = [](TPanel* holder, std::initializer_list<std::pair<QWidget*, int>> children) {
-    auto* layout = new QHBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    for (const auto& [child, stretch] : children) {
-      child->setParent(holder);
-      layout->addWidget(child, stretch);
-    }
-  };
+void TFormstart::BuildIdentityRows(FormLayout& f) {
   // Each label stands on its field's row, left of it.
   Label4 = f.Add<QLabel>("Label4");
   Panel511 = f.Add<TPanel>("Panel511", QString(), 5);
@@ -99,7 +130,7 @@ void TFormstart::BuildControls() {
   PassOverBtn05 = new TPanel(Panel511);
   PassOverBtn05->setObjectName(QStringLiteral("PassOverBtn05"));
   PassOverBtn05->setText(QStringLiteral("Edit"));
-  carry(Panel511, {{Panel5, 3}, {PassOverBtn05, 1}});
+  Carry(Panel511, {{Panel5, 3}, {PassOverBtn05, 1}});
   Label2 = f.Add<QLabel>("Label2");
   Panel3 = f.Add<TPanel>("Panel3", QString(), 5);
   Label3 = f.Add<QLabel>("Label3");
@@ -115,12 +146,15 @@ void TFormstart::BuildControls() {
   Panel71 = f.Add<TPanel>("Panel71", QString(), 3);
   Panel7 = new TPanel(Panel71);
   Panel7->setObjectName(QStringLiteral("Panel7"));
-  carry(Panel71, {{Panel7, 1}});
+  Carry(Panel71, {{Panel7, 1}});
   LMDSpeedButton1 = f.Add<TPanel>("LMDSpeedButton1", QStringLiteral("Kennlniennr. nicht aktuell, schreibe I/O!!"), 3);
   LMDSpeedButton1->hide();
   Label9 = f.Add<QLabel>("Label9");
   Panel12 = f.Add<TPanel>("Panel12", QStringLiteral("0"), 2);
   f.NewRow();
+}
+
+void TFormstart::BuildOptionRows(FormLayout& f) {
   Label10 = f.Add<QLabel>("Label10");
   SpinEdit2 = f.Add<TSpinEdit>("SpinEdit2");
   SpinEdit2->setRange(1, 125);
@@ -158,6 +192,9 @@ void TFormstart::BuildControls() {
                      static_cast<QWidget*>(Edit22), static_cast<QWidget*>(Edit23)})
     w->hide();
   f.NewRow();
+}
+
+void TFormstart::BuildDialogButtons(FormLayout& f) {
   Passoverbtn1 = f.Add<TPanel>("Passoverbtn1", QString(), 2);
   Passoverbtn2 = f.Add<TPanel>("Passoverbtn2", QString(), 2);
   Passoverbtn3 = f.Add<TPanel>("Passoverbtn3", QString(), 2);
@@ -168,32 +205,27 @@ void TFormstart::BuildControls() {
   PassoverBtn8 = f.Add<TPanel>("PassoverBtn8", QString(), 2);
   PassOverBtn9 = f.Add<TPanel>("PassOverBtn9", QString(), 2);
   f.NewRow();
-  // Each read and write panel carries a speed button that covers it: the user
-  // sees one button, whichever of the two takes the click.
-  const auto inner = [](TPanel* panel, const char* name, const QString& text) {
-    auto* button = new TPanel(panel);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setText(text);
-    auto* layout = new QHBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(button);
-    return button;
-  };
+}
+
+void TFormstart::BuildReadWriteButtons(FormLayout& f) {
   Panel1 = f.Add<TPanel>("Panel1", QString(), 3);
-  PassOverBtn001 = inner(Panel1, "PassOverBtn001", QString());
+  PassOverBtn001 = Inner(Panel1, "PassOverBtn001", QString());
   Panel2 = f.Add<TPanel>("Panel2", QString(), 3);
-  PassOverBtn002 = inner(Panel2, "PassOverBtn002", QString());
+  PassOverBtn002 = Inner(Panel2, "PassOverBtn002", QString());
   f.NewRow();
   Panel9 = f.Add<TPanel>("Panel9", QString(), 3);
-  PassOverBtn09 = inner(Panel9, "PassOverBtn09", QString());
+  PassOverBtn09 = Inner(Panel9, "PassOverBtn09", QString());
   Panel10 = f.Add<TPanel>("Panel10", QString(), 3);
-  PassoverBtn010 = inner(Panel10, "PassoverBtn010", QString());
+  PassoverBtn010 = Inner(Panel10, "PassoverBtn010", QString());
   f.NewRow();
   Panel8 = f.Add<TPanel>("Panel8", QString(), 6);
   Panel8->SetColor(Qt::blue);
   Panel8->SetFontColor(Qt::yellow);
   Panel8->hide();
   f.NewRow();
+}
+
+void TFormstart::BuildProgress(FormLayout& f) {
   // The activity text has a row of its own: a long one ("Schreiben
   // unterbrochen bei Block ...") moves no column of the window.
   Label7 = f.Add<QLabel>("Label7", QString(), 6);

@@ -43,37 +43,38 @@ class TFormstart : public kavex::KavexForm, public TMessageCatalogue {
   ~TFormstart() override;
 
   // ---- controls -------------------------------------------------------
+  // The menu. The four test items show only for a type that has the test.
   QMenuBar* MainMenu1 = nullptr;
-  QMenu* Datei = nullptr;
-  QAction* Projektffnen1 = nullptr;
-  QAction* Projektspeichern1 = nullptr;
+  QMenu* Datei = nullptr;                // "&Datei" / "&File"
+  QAction* Projektffnen1 = nullptr;      // open a project file
+  QAction* Projektspeichern1 = nullptr;  // save the image as a project file
   // "&Language": a submenu with the two languages, the one in use ticked.
   QAction* Language1 = nullptr;
   QMenu* LanguageMenu1 = nullptr;
   QAction* LanguageEnglish1 = nullptr;
   QAction* LanguageDeutsch1 = nullptr;
-  QAction* Beenden1 = nullptr;
-  QMenu* Tools = nullptr;
-  QAction* DebugTool = nullptr;
-  QAction* Test = nullptr;
-  QAction* StartStopPlatform1 = nullptr;
-  QAction* Bootloader1 = nullptr;
-  QAction* SetPasswort1 = nullptr;
-  QAction* SetComnrxx1 = nullptr;
-  QAction* PrintSettings1 = nullptr;
-  QAction* Versionsetting = nullptr;
-  QAction* Device1 = nullptr;
-  QAction* Automaticdiagram1 = nullptr;
-  QAction* estandRun1 = nullptr;
-  QAction* Ident1 = nullptr;
-  QAction* Help1 = nullptr;
-  QAction* Umformertest_0743 = nullptr;
-  QAction* Test08731 = nullptr;
-  QAction* Test07411 = nullptr;
-  QAction* Test09181 = nullptr;
-  QMenu* Datalogger1 = nullptr;
-  QAction* CollectData1 = nullptr;
-  QAction* ReplayData1 = nullptr;
+  QAction* Beenden1 = nullptr;            // quit
+  QMenu* Tools = nullptr;                 // "&Tools"
+  QAction* DebugTool = nullptr;           // the service console of the type's address map
+  QAction* Test = nullptr;                // "&RS232 Test": the RS232 terminal
+  QAction* StartStopPlatform1 = nullptr;  // the start/stop panel
+  QAction* Bootloader1 = nullptr;         // the firmware loader
+  QAction* SetPasswort1 = nullptr;        // the password dialog
+  QAction* SetComnrxx1 = nullptr;         // "Set &Com nr xx": the port fixed by hand
+  QAction* PrintSettings1 = nullptr;      // the settings report
+  QAction* Versionsetting = nullptr;      // "&Version 2000-2006": the firmware-generation dialog
+  QAction* Device1 = nullptr;             // "D&evice": the model dialog (converter type)
+  QAction* Automaticdiagram1 = nullptr;   // the automatic curve measurement
+  QAction* estandRun1 = nullptr;          // "&Test and Run ": the spindle test run
+  QAction* Ident1 = nullptr;              // "&Ident": the identification dialog
+  QAction* Help1 = nullptr;               // "&Help (F1)"
+  QAction* Umformertest_0743 = nullptr;   // the power-stage test of the type found
+  QAction* Test08731 = nullptr;           // the logic-board test 0873
+  QAction* Test07411 = nullptr;           // "T&est_0741" (0741, 0745, 0871); opens no window
+  QAction* Test09181 = nullptr;           // the logic-board test 0918
+  QMenu* Datalogger1 = nullptr;           // "Data&logger"
+  QAction* CollectData1 = nullptr;        // the data logger
+  QAction* ReplayData1 = nullptr;         // the log viewer
 
   // Read and write buttons (panels and their inner speed buttons).
   TPanel* Panel1 = nullptr;           // read (F9)
@@ -97,11 +98,11 @@ class TFormstart : public kavex::KavexForm, public TMessageCatalogue {
   QLabel* Label10 = nullptr; // "Profibus Adresse"
   TPanel* Panel3 = nullptr;  // device text
   TPanel* Panel4 = nullptr;  // production date
-  TPanel* Panel511 = nullptr;
+  TPanel* Panel511 = nullptr;  // holds the project name and its "Edit"
   TPanel* Panel5 = nullptr;  // project name
-  TPanel* PassOverBtn05 = nullptr;
+  TPanel* PassOverBtn05 = nullptr;  // "Edit": a click names the project
   TPanel* Panel6 = nullptr;  // serial number
-  TPanel* Panel71 = nullptr;
+  TPanel* Panel71 = nullptr;  // holds the spindle name
   TPanel* Panel7 = nullptr;  // current spindle name
   TPanel* Panel8 = nullptr;  // notice: data not yet written to the converter
   TPanel* Panel12 = nullptr; // password state
@@ -109,20 +110,20 @@ class TFormstart : public kavex::KavexForm, public TMessageCatalogue {
   TSpinEdit* SpinEdit2 = nullptr;  // Profibus address 1..125
 
   // Option controls.
-  TCheckBox* CheckBox1 = nullptr;
-  TCheckBox* CheckBox2 = nullptr;
-  TCheckBox* CheckBox3 = nullptr;
-  TCheckBox* CheckBox4 = nullptr;
-  TCheckBox* CheckBox5 = nullptr;
-  TCheckBox* CheckBox6 = nullptr;
+  TCheckBox* CheckBox1 = nullptr;  // "Sperre Start Taste": the start key locked
+  TCheckBox* CheckBox2 = nullptr;  // "Spindeltest" (ticked: the spindle test runs)
+  TCheckBox* CheckBox3 = nullptr;  // "Selbsttest" (ticked: the self-test runs)
+  TCheckBox* CheckBox4 = nullptr;  // "Pin11-12 Start"
+  TCheckBox* CheckBox5 = nullptr;  // "Spindeltest" of the types with a second spindle-test option
+  TCheckBox* CheckBox6 = nullptr;  // "Panel/RS232 speed control"
   QLabel* Label13 = nullptr;  // "On"
   QLabel* Label14 = nullptr;  // "Off"
   QLabel* Label15 = nullptr;  // "Kennlinienwahl durch dig. Inputs"
-  QRadioButton* RadioButton11 = nullptr;
-  QRadioButton* RadioButton12 = nullptr;
+  QRadioButton* RadioButton11 = nullptr;  // curve chosen by the digital inputs: on
+  QRadioButton* RadioButton12 = nullptr;  // off
 
   // Speed presets.
-  QLabel* Label11 = nullptr;
+  QLabel* Label11 = nullptr;  // "Drz 1" .. "Drz 4" over the four speed presets
   QLabel* Label12 = nullptr;
   QLabel* Label17 = nullptr;
   QLabel* Label18 = nullptr;
@@ -240,7 +241,6 @@ class TFormstart : public kavex::KavexForm, public TMessageCatalogue {
 
   // ---- image (main_image.cpp) ---------------------------------------------
   void MakeChecksums();
-  bool checkprfsum_allg();
   // Shows the message of a general block (259..265) whose block sum is wrong.
   void ShowGeneralSumError(int block);
 
@@ -326,7 +326,14 @@ class TFormstart : public kavex::KavexForm, public TMessageCatalogue {
  private:
   // Blocks first..end-1 of the image are known to be in the converter.
   bool BlocksMatchConverter(int first, int end) const;
+  // The controls, in groups (main.cpp): the menu, then the rows top to bottom.
   void BuildControls();
+  void BuildMenu(kavex::FormLayout& f);
+  void BuildIdentityRows(kavex::FormLayout& f);
+  void BuildOptionRows(kavex::FormLayout& f);
+  void BuildDialogButtons(kavex::FormLayout& f);
+  void BuildReadWriteButtons(kavex::FormLayout& f);
+  void BuildProgress(kavex::FormLayout& f);
   void ConnectHandlers();
   // The body of the single-curve write, run in the link's turn.
   bool WriteCurve(int slot);

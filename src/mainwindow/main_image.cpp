@@ -5,13 +5,6 @@
 
 void TFormstart::MakeChecksums() { kavex::MakeGeneralBlockSums(ParamImage); }
 
-bool TFormstart::checkprfsum_allg() {
-  const int bad = kavex::FirstBadGeneralBlock(ParamImage);
-  if (bad == 0) return false;
-  ShowGeneralSumError(bad);
-  return true;
-}
-
 void TFormstart::ShowGeneralSumError(int block) {
   const QString* text = nullptr;
   switch (block) {

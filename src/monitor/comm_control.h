@@ -24,27 +24,28 @@ class TFormcontrol : public kavex::KavexForm {
   static int BootPhase1Ms;
   static int BootPhase2Ms;
 
-  QPlainTextEdit* Memo1 = nullptr;
-  QPlainTextEdit* Memo2 = nullptr;
-  QLineEdit* EditTransmit = nullptr;
-  QCheckBox* CheckBox1 = nullptr;
-  QCheckBox* CheckBoxAddLinefeed = nullptr;
-  QPushButton* ButtonTransmit = nullptr;
-  QPushButton* Button1 = nullptr;
-  QLineEdit* Edit1 = nullptr;
-  QPushButton* Button2 = nullptr;
+  QPlainTextEdit* Memo1 = nullptr;           // "Status": what the terminal did, and the count of each reception
+  QPlainTextEdit* Memo2 = nullptr;           // "receive": the bytes received, in hex
+  QLineEdit* EditTransmit = nullptr;         // the text to send
+  QCheckBox* CheckBox1 = nullptr;            // "HEX/ASCII": ticked, EditTransmit is hex
+  QCheckBox* CheckBoxAddLinefeed = nullptr;  // "Add linefeed" after ASCII text
+  QPushButton* ButtonTransmit = nullptr;     // "Transmit" once
+  QPushButton* Button1 = nullptr;            // "1000 X": sends the text Edit1 times, after a question
+  QLineEdit* Edit1 = nullptr;                // "Anzahl Wiederholungen": how often Button1 sends
+  QPushButton* Button2 = nullptr;            // "Stop" the repeated sending
+  // The line settings that "Open" uses.
   QComboBox* ComboBaudrate = nullptr;
   QComboBox* ComboDatabits = nullptr;
   QComboBox* ComboStopbits = nullptr;
   QComboBox* ComboParity = nullptr;
-  QLineEdit* EditDevName = nullptr;
-  QPushButton* ButtonOpen = nullptr;
-  QPushButton* ButtonClose = nullptr;
-  QPushButton* ButtonReset = nullptr;
-  QCheckBox* CheckBox2 = nullptr;
-  QCheckBox* CheckBox3 = nullptr;
-  QPushButton* Button3 = nullptr;
-  QCheckBox* CheckBoxRTS = nullptr;
+  QLineEdit* EditDevName = nullptr;    // "DeviceName:" the port
+  QPushButton* ButtonOpen = nullptr;   // "Open" the port with the chosen settings
+  QPushButton* ButtonClose = nullptr;  // "Close"
+  QPushButton* ButtonReset = nullptr;  // "Clear Memos"
+  QCheckBox* CheckBox2 = nullptr;      // "Receive in HEX/ASCII"; the bytes show in hex either way
+  QCheckBox* CheckBox3 = nullptr;      // "FlashReadMode": the receive handler's bulk mode
+  QPushButton* Button3 = nullptr;      // "Enter Boot Mode": asks the converter for its boot loader
+  QCheckBox* CheckBoxRTS = nullptr;    // RTS, DTR, BREAK, XON: hidden
   QCheckBox* CheckBoxDTR = nullptr;
   QCheckBox* CheckBoxBREAK = nullptr;
   QCheckBox* CheckBoxXON = nullptr;

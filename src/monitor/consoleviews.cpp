@@ -102,8 +102,6 @@ QStringList InputNames(int language) {
 
 // ---- analog inputs and outputs --------------------------------------------------
 
-bool SmallAnalogType(const QString& t) { return kavex::types::TypeOf(t).console.smallIo; }
-
 bool ThreeInputType(const QString& t) {
   return kavex::types::TypeOf(t).family == kavex::types::Family::SecondLogicBoard;
 }

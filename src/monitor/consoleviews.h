@@ -61,8 +61,6 @@ QStringList InputNames(int language);
 
 // ---- analog inputs and outputs --------------------------------------------------
 
-// The small types, whose input 1 is the external input and 2 the potentiometer.
-bool SmallAnalogType(const QString& typeCode);
 // The types with a third analog input.
 bool ThreeInputType(const QString& typeCode);
 // The set-speed caption of a small type's input 1: empty when the source or

@@ -45,18 +45,18 @@ class ServiceConsole : public KavexForm, public services::Poller {
   TPanel* Panel4 = nullptr;  // STOP
   TPanel* Panel6 = nullptr;  // ready
   TPanel* Panel2 = nullptr;  // error
-  TTypedSpinEdit* SpinEdit2 = nullptr;
-  QSlider* TrackBar1 = nullptr;
+  TTypedSpinEdit* SpinEdit2 = nullptr;  // the set speed
+  QSlider* TrackBar1 = nullptr;         // the set speed as a slider
   QLabel* Label16 = nullptr;   // "<Enter>"
   QLabel* Label17 = nullptr;   // slider maximum
   QLabel* LabelMin = nullptr;  // slider minimum: Label1 (TForm7) or Label41
-  QLabel* Label14 = nullptr;
-  QLabel* Label15 = nullptr;
-  QLabel* Label11 = nullptr;
-  QLabel* Label4 = nullptr;
-  QLabel* Label7 = nullptr;
-  QLabel* Label8 = nullptr;
-  QLineEdit* Edit1 = nullptr;
+  QLabel* Label14 = nullptr;   // "Drehzahlvorgabe" beside SpinEdit2
+  QLabel* Label15 = nullptr;   // "Istdrehzahl" beside Edit1
+  QLabel* Label11 = nullptr;   // "(in HEX eingeben)" over the rows' addresses
+  QLabel* Label4 = nullptr;    // "Faktor", heading of the rows
+  QLabel* Label7 = nullptr;    // "Wert"
+  QLabel* Label8 = nullptr;    // "Einh."
+  QLineEdit* Edit1 = nullptr;  // the actual speed, read only
   using Row = varset::RowControls<QLineEdit>;
   std::array<Row, varset::kRows> Rows{};
   std::array<QCheckBox*, 16> StatusBoxes{};  // CheckBox1..16
@@ -84,35 +84,35 @@ class ServiceConsole : public KavexForm, public services::Poller {
   QLabel* LabelAddressLegend = nullptr;  // "on=Adr. Bit set"
   QLabel* LabelDE11 = nullptr;           // "Nr:" + the curve the address inputs choose
   QLabel* LabelCurveSelect = nullptr;    // "Kennlinienwahl durch dig. Inputs:"
-  QLabel* LabelOn = nullptr;
+  QLabel* LabelOn = nullptr;             // "On" and "Off": whether the inputs choose the curve
   QLabel* LabelOff = nullptr;
   QLabel* LabelCurvePreset = nullptr;  // "Spindelkennlinien - Vorwahl: Nr."
-  QLabel* LabelCurveNumber = nullptr;
+  QLabel* LabelCurveNumber = nullptr;  // the preset curve number
   // Analog views.
   std::array<TPanel*, 3> AnalogIn{};   // LMDSpeedButton1..3
   std::array<TPanel*, 3> AnalogOut{};  // LMDSpeedButtonA1..3
   QLabel* Label18 = nullptr;  // "Analog Outp.:"
   QLabel* Label19 = nullptr;  // Variolast
-  QLabel* Label21 = nullptr;  // input numbers "1", "2", "3"
+  QLabel* Label21 = nullptr;  // input numbers "1", "2", "3" (Label21, Label28, Label29)
   QLabel* Label28 = nullptr;
   QLabel* Label29 = nullptr;
-  QLabel* Label22 = nullptr;  // output numbers "1", "2", "3"
+  QLabel* Label22 = nullptr;  // output numbers "1", "2", "3" (Label22, Label26, Label27)
   QLabel* Label26 = nullptr;
   QLabel* Label27 = nullptr;
   QLabel* Label23 = nullptr;  // "Analog Inp.:"
   QLabel* Label24 = nullptr;  // "Poti:"
   QLabel* Label25 = nullptr;  // "ext."
-  std::array<QLabel*, 3> SkalI{};
-  std::array<QLabel*, 3> Skal{};
+  std::array<QLabel*, 3> SkalI{};  // what each analog input stands for
+  std::array<QLabel*, 3> Skal{};   // the scale of each analog output
   // Signal captions of outputs 1..3 (LabelO, LabelP, LabelQ), index = signal code 0..8.
   std::array<std::array<QLabel*, 9>, 3> SignalLabels{};
   // The controls of the analog view that the close hides.
   std::vector<QWidget*> AnalogView;
   QMenuBar* MainMenu1 = nullptr;
-  QMenu* Datei1 = nullptr;
-  QAction* KonfigLaden1 = nullptr;
-  QAction* KonfigSpeichern1 = nullptr;
-  QAction* Beenden1 = nullptr;
+  QMenu* Datei1 = nullptr;              // "Datei" / "&File"
+  QAction* KonfigLaden1 = nullptr;      // "Konfig &Laden": load a variable set
+  QAction* KonfigSpeichern1 = nullptr;  // "Konfig &Speichern": save the variable set
+  QAction* Beenden1 = nullptr;          // "&Beenden": close the console
 
   // The variable set and its parsed addresses.
   varset::TVariableSetRecord VariableSet{};
@@ -163,7 +163,6 @@ class ServiceConsole : public KavexForm, public services::Poller {
   void SendSpindleCommand(std::uint8_t command, bool report);
   void showstatus(bool answered, std::uint16_t word);
   void ShowRow(int i, std::uint16_t w);
-  void ShowAnalog();
   // Empties what the poll shows (values, lamps, bits), so a field the
   // converter of this showing does not answer stays empty.
   void ClearReadouts();

@@ -333,11 +333,6 @@ void KavexForm::closeEvent(QCloseEvent* event) {
   Close();
 }
 
-void KavexForm::PressKey(int key, Qt::KeyboardModifiers mods) {
-  int k = key;
-  FormKeyDown(k, mods);
-}
-
 namespace {
 
 // A press of a function key or Esc that repeats one held down. The window

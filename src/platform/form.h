@@ -73,9 +73,6 @@ class KavexForm : public QWidget {
   // Marks one form as the program's main form: closing it quits the event loop.
   static void SetMainForm(KavexForm* form);
 
-  // Simulates a key press through the key preview (tests and menus).
-  void PressKey(int key, Qt::KeyboardModifiers mods = Qt::NoModifier);
-
   // The preview of one key press that Qt is about to deliver to `receiver`
   // (this window or one of its controls), called by the program's key filter:
   // runs FormKeyDown, then delivers the key unless FormKeyDown consumed it.

@@ -21,10 +21,6 @@ void TGauge::SetForeColor(const QColor& c) {
   fore_ = c;
   update();
 }
-void TGauge::SetBackColor(const QColor& c) {
-  back_ = c;
-  update();
-}
 
 void TGauge::paintEvent(QPaintEvent*) {
   QPainter p(this);

@@ -14,10 +14,7 @@ class TGauge : public QWidget {
   void SetMaxValue(int max);
   int Progress() const { return progress_; }
   void SetProgress(int value);
-  QColor ForeColor() const { return fore_; }
   void SetForeColor(const QColor& c);
-  QColor BackColor() const { return back_; }
-  void SetBackColor(const QColor& c);
   QSize sizeHint() const override { return {30, 160}; }
 
  protected:

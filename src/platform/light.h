@@ -19,7 +19,6 @@ class TLight : public QWidget {
   void SetActive(bool on);
   bool Active() const { return active_; }
   void SetShape(Shape s);
-  Shape LampShape() const { return shape_; }
   // True when the lamp shows a colour (active with a valid light colour).
   bool Lit() const { return active_ && lightColor_.isValid(); }
 

@@ -17,11 +17,6 @@ void TLMDLight::SetActive(bool on) {
   update();
 }
 
-void TLMDLight::SetLitColor(const QColor& c) {
-  lit_ = c;
-  update();
-}
-
 void TLMDLight::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);

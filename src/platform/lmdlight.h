@@ -15,7 +15,6 @@ class TLMDLight : public QWidget {
   bool Active() const { return active_; }
   void SetActive(bool on);
   // The colour of the lit lamp (green by default).
-  void SetLitColor(const QColor& c);
   // Called from a click handler: the lamp stays as it was before the click.
   void KeepState() { keep_ = true; }
   QSize sizeHint() const override { return {18, 18}; }

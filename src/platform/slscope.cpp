@@ -225,8 +225,6 @@ QPointF TSLScope::Point(int channel, int index) const {
   return QPointF(X(c, index), c.ys[std::size_t(index)]);
 }
 
-QColor TSLScope::ChannelColor(int channel) const { return channels_[std::size_t(channel)].color; }
-
 std::size_t TSLScope::PointBytes() const {
   std::size_t bytes = times_.bytes();
   for (const Channel& c : channels_) bytes += c.ys.bytes() + c.runs.capacity() * sizeof(Run);

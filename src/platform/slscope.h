@@ -48,7 +48,6 @@ class TSLScope : public QWidget {
   void ClearAll();
   int PointCount(int channel) const;
   QPointF Point(int channel, int index) const;
-  QColor ChannelColor(int channel) const;
 
   // ---- spans -------------------------------------------------------------------------
   // A stretch of the time axis drawn shaded behind the traces (a gap in a

@@ -35,13 +35,13 @@ void TestState::SwitchOff() {
 
 std::vector<Command> TakePending(TestState& state) {
   std::vector<Command> out;
-  if (state.DcLinkPending) out.push_back({CmdSetDcLinkVoltage, true, state.DcLinkSetValue});
+  if (state.DcLinkPending) out.push_back({kCmdSetDcLinkVoltage, true, state.DcLinkSetValue});
   state.DcLinkPending = false;
   for (std::size_t i = 0; i < kPairCommands.size(); ++i) {
     if (state.PairPending[i]) out.push_back({kPairCommands[i], false, 0});
     state.PairPending[i] = false;
   }
-  if (state.AllZeroPending) out.push_back({CmdPairsOff, false, 0});
+  if (state.AllZeroPending) out.push_back({kCmdPairsOff, false, 0});
   state.AllZeroPending = false;
   return out;
 }

@@ -13,19 +13,9 @@
 
 namespace kavex::powerstage {
 
-// Requests. The pair requests, "all off" and the self-test carry two more
-// bytes that the test does not set (what the request buffer still holds).
-inline constexpr std::uint8_t CmdReadWord = kCmdReadWord;
-inline constexpr std::uint8_t CmdSetDcLinkVoltage = kCmdSetDcLinkVoltage;
-inline constexpr std::uint8_t CmdPairT2T4 = kCmdPairT2T4;
-inline constexpr std::uint8_t CmdPairT3T4 = kCmdPairT3T4;
-inline constexpr std::uint8_t CmdPairT3T5 = kCmdPairT3T5;
-inline constexpr std::uint8_t CmdPairT1T5 = kCmdPairT1T5;
-inline constexpr std::uint8_t CmdPairT1T6 = kCmdPairT1T6;
-inline constexpr std::uint8_t CmdPairT2T6 = kCmdPairT2T6;
-inline constexpr std::uint8_t CmdPairsOff = kCmdPairsOff;
-inline constexpr std::uint8_t CmdPowerStageTest = kCmdPowerStageTest;
-inline constexpr std::uint8_t CmdQueryCurveValidity = kCmdQueryCurveValidity;
+// The pair requests (kCmdPair*), "all off" and the self-test of link/requests.h
+// carry two more bytes that the test does not set (what the request buffer
+// still holds).
 
 // The self-test may take this long.
 inline constexpr int kSelfTestTimeoutMs = 10000;
@@ -41,8 +31,8 @@ struct LiveAddresses {
 LiveAddresses AddressesFor(const QString& typeCode);
 
 // The six pairs in the order a cycle sends them.
-inline constexpr std::array<std::uint8_t, 6> kPairCommands = {CmdPairT2T4, CmdPairT3T4, CmdPairT3T5,
-                                                              CmdPairT1T5, CmdPairT1T6, CmdPairT2T6};
+inline constexpr std::array<std::uint8_t, 6> kPairCommands = {kCmdPairT2T4, kCmdPairT3T4, kCmdPairT3T5,
+                                                              kCmdPairT1T5, kCmdPairT1T6, kCmdPairT2T6};
 
 // The test state: zero at program start, kept for the whole run.
 struct TestState {

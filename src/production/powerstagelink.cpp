@@ -19,7 +19,7 @@ bool RunSelfTest(std::uint16_t& word) {
   ConverterLink& link = Link();
   QElapsedTimer clock;
   clock.start();
-  if (!link.CommandSlow(CmdPowerStageTest)) return false;
+  if (!link.CommandSlow(kCmdPowerStageTest)) return false;
   // The word counts only when the whole answer came: a lone byte is no
   // result, whatever the reply frame still holds from before.
   const int rest = int(std::min<qint64>(kSelfTestRestMs, std::max<qint64>(0, kSelfTestTimeoutMs - clock.elapsed())));
@@ -31,7 +31,7 @@ bool RunSelfTest(std::uint16_t& word) {
 }
 
 bool QueryCurveValidity(std::uint16_t& word) {
-  const LinkReply reply = Link().Command(CmdQueryCurveValidity, ConverterLink::CommandForm::OneByte);
+  const LinkReply reply = Link().Command(kCmdQueryCurveValidity, ConverterLink::CommandForm::OneByte);
   if (!reply) return false;
   word = reply.Word();
   return true;

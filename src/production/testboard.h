@@ -85,7 +85,11 @@ class TestBoardForm : public KavexForm {
   // relays (ledauto1..ledauto8, ledauto7/8 only on the second family)
   TPanel* Button2 = nullptr;
   TPanel* Panel3 = nullptr;
-  TLMDLight* ledauto[24] = {};  // ledauto[n] is ledautoN
+  // ledauto[n] is the lamp ledautoN: 1..8 the relays, 9 "Alle
+  // Setzen/Rücksetzen", 10..13 the spindle I/O D0..D3, 14 the field plate,
+  // 15 the PTC, 16..21 the digital inputs D0..D5, 22 PDP Int, 23 the brake
+  // chopper.
+  TLMDLight* ledauto[24] = {};
   QLabel* Label16 = nullptr;
   // spindle I/O
   TPanel* Button3 = nullptr;
@@ -174,34 +178,8 @@ class TestBoardForm : public KavexForm {
   void Timer12Timer();
   void SpeedButton1Click();
   void Passoverbtn2Click();
-  void ledauto1Click();
-  void ledauto2Click();
-  void ledauto3Click();
-  void ledauto4Click();
-  void ledauto5Click();
-  void ledauto6Click();
-  void ledauto7Click();
-  void ledauto8Click();
-  void ledauto9Click();
-  void ledauto10Click();
-  void ledauto11Click();
-  void ledauto12Click();
-  void ledauto13Click();
-  void ledauto14Click();
-  void ledauto15Click();
-  void ledauto16Click();
-  void ledauto17Click();
-  void ledauto18Click();
-  void ledauto19Click();
-  void ledauto20Click();
-  void ledauto21Click();
-  void ledauto22Click();
-  void ledauto23Click();
   virtual void Timer7Timer();
   void PDPinttest();
-  void SetChopper();
-  void ResetChopper();
-  void relaiscommand(std::uint8_t pattern);
 
  protected:
   using Reply = testlink::Reply;
@@ -245,8 +223,6 @@ class TestBoardForm : public KavexForm {
   // A stop panel's handler: sets `stop`, and when it is the running test's
   // flag the user's stop is taken.
   void TakeStop(std::uint8_t& stop);
-  // The running test has been stopped by the user.
-  bool StopTaken() const { return stopTaken_; }
   // A stop panel: a user's stop control, whose click runs at once, also
   // while a request of the window waits (it sends nothing, or only the
   // request that stops its test).

@@ -318,40 +318,7 @@ void TestBoardForm::Panel3Click() {
   TakeStop(RelayTestStop);
 }
 
-void TestBoardForm::relaiscommand(std::uint8_t pattern) {
-  OutputByte = pattern;
-  const Reply r = Send(TestCmdSetOutputs, OutputByte, kTimeoutShort);
-  if (!Good(r, TestCmdSetOutputs)) Complain(r);
-}
-
 // ---- lamps ---------------------------------------------------------------------------
-
-#define KAVEX_LAMP_SLOT(n) \
-  void TestBoardForm::ledauto##n##Click() { LampClick(n); }
-KAVEX_LAMP_SLOT(1)
-KAVEX_LAMP_SLOT(2)
-KAVEX_LAMP_SLOT(3)
-KAVEX_LAMP_SLOT(4)
-KAVEX_LAMP_SLOT(5)
-KAVEX_LAMP_SLOT(6)
-KAVEX_LAMP_SLOT(7)
-KAVEX_LAMP_SLOT(8)
-KAVEX_LAMP_SLOT(9)
-KAVEX_LAMP_SLOT(10)
-KAVEX_LAMP_SLOT(11)
-KAVEX_LAMP_SLOT(12)
-KAVEX_LAMP_SLOT(13)
-KAVEX_LAMP_SLOT(14)
-KAVEX_LAMP_SLOT(15)
-KAVEX_LAMP_SLOT(16)
-KAVEX_LAMP_SLOT(17)
-KAVEX_LAMP_SLOT(18)
-KAVEX_LAMP_SLOT(19)
-KAVEX_LAMP_SLOT(20)
-KAVEX_LAMP_SLOT(21)
-KAVEX_LAMP_SLOT(22)
-KAVEX_LAMP_SLOT(23)
-#undef KAVEX_LAMP_SLOT
 
 bool TestBoardForm::LampAction(int n, bool litBefore) {
   if (n == 9) {
@@ -388,9 +355,6 @@ bool TestBoardForm::LampAction(int n, bool litBefore) {
   }
   return true;
 }
-
-void TestBoardForm::SetChopper() { SendChecked(TestCmdChopperOn, kTimeoutChopper); }
-void TestBoardForm::ResetChopper() { SendChecked(TestCmdChopperOff, kTimeoutChopper); }
 
 // ---- spindle I/O -------------------------------------------------------------------------
 

@@ -47,7 +47,7 @@ Frame TestValueFrame(std::uint8_t opcode, std::uint16_t value) {
   return {opcode, static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value & 0xFF)};
 }
 
-Frame PresenceFrame() { return {kCmdPresence, 0, 0}; }
+Frame PresenceFrame() { return {kCmdSetSpeed, 0, 0}; }
 
 bool AdcBlockOk(bool answered, const std::uint8_t* reply) {
   if (!answered) return false;

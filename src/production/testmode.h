@@ -11,12 +11,14 @@
 #include <array>
 #include <cstdint>
 
+#include "link/requests.h"
+
 namespace kavex::testmode {
 
 using Frame = std::array<std::uint8_t, 3>;
 
-// Opcodes of the test firmware.
-inline constexpr std::uint8_t kCmdPresence = 0x01;  // the general protocol's set-speed request
+// Opcodes of the test firmware. Its presence check is the general protocol's
+// set-speed request (kCmdSetSpeed).
 inline constexpr std::uint8_t TestCmdKeyTestStop = 0xF1;
 inline constexpr std::uint8_t TestCmdKeyTestStart = 0xF0;
 inline constexpr std::uint8_t TestCmdSetOutputs = 0xEF;

@@ -54,7 +54,17 @@ TUmformertest74::TUmformertest74()
   setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
   KeyPreview = true;
   FormLayout f(this, 8);
+  BuildDcLink(f);
+  BuildPairs(f);
+  BuildSelfTest(f);
+  BuildCurveAndProgress(f);
+  BuildCommands(f);
+  resize(809, 576);
+  CreateTimers();
+  ConnectHandlers();
+}
 
+void TUmformertest74::BuildDcLink(FormLayout& f) {
   // DC link: each read-out and switch under its own label ("Schalte Zk"
   // over both switches).
   f.Add<QLabel>("LabelUZkSoll", QStringLiteral("U Zk soll"));
@@ -78,7 +88,9 @@ TUmformertest74::TUmformertest74()
   Panel2->SetFontColor(Qt::yellow);
   Panel11 = f.Add<TPanel>("Panel11");
   f.NewRow();
+}
 
+void TUmformertest74::BuildPairs(FormLayout& f) {
   // The pairs.
   f.Add<QLabel>("LabelAnsteuerung", QStringLiteral("Ansteuerung Sektor 1-6"), 8);
   f.NewRow();
@@ -133,7 +145,9 @@ TUmformertest74::TUmformertest74()
   checked_ = RadioButton3;
   f.Place(Panel7, 8);
   f.NewRow();
+}
 
+void TUmformertest74::BuildSelfTest(FormLayout& f) {
   // Link indicator, the self-test's six lamps (each right beside its own
   // transistor's name), the self-test.
   panel6 = f.Add<TPanel>("panel6", QStringLiteral("Start/Stop "));
@@ -168,7 +182,9 @@ TUmformertest74::TUmformertest74()
   Panel14 = ResultPanels[5];
   Button11 = f.Add<TPanel>("Button11", QStringLiteral("Start Test"), 2);
   f.NewRow();
+}
 
+void TUmformertest74::BuildCurveAndProgress(FormLayout& f) {
   // The current curve; "Edit" fills its panel.
   Label26 = f.Add<QLabel>("Label26", QStringLiteral("Aktuelle Kennlinie"), 2);
   Panel1 = f.Add<TPanel>("Panel1", QString(), 3);
@@ -192,7 +208,9 @@ TUmformertest74::TUmformertest74()
     w->hide();
   mainWindowView_ = std::make_unique<MainWindowView>(*this);
   f.NewRow();
+}
 
+void TUmformertest74::BuildCommands(FormLayout& f) {
   // Port entry, commands.
   Label37 = f.Add<QLabel>("Label37", QStringLiteral("Edit COM xx and "), 2);
   Label38 = f.Add<QLabel>("Label38", QStringLiteral("press \"Enter\""), 2);
@@ -209,8 +227,9 @@ TUmformertest74::TUmformertest74()
   TestFileNotice->setWordWrap(true);
   TestFileNotice->setStyleSheet(QStringLiteral("QLabel { color: red; font-weight: bold; }"));
   TestFileNotice->hide();
-  resize(809, 576);
+}
 
+void TUmformertest74::CreateTimers() {
   Timer1 = new QTimer(this);
   Timer1->setObjectName(QStringLiteral("Timer1"));
   Timer1->setTimerType(Qt::PreciseTimer);
@@ -221,7 +240,9 @@ TUmformertest74::TUmformertest74()
   Timer11->setTimerType(Qt::PreciseTimer);
   Timer11->setInterval(200);
   connect(Timer11, &QTimer::timeout, this, &TUmformertest74::Timer11Timer);
+}
 
+void TUmformertest74::ConnectHandlers() {
   connect(Button6, &QPushButton::clicked, this, &TUmformertest74::Button1Click);
   connect(Button1, &QPushButton::clicked, this, &TUmformertest74::Button1Click);
   connect(SpinEdit1, &QSpinBox::valueChanged, this, &TUmformertest74::SpinEdit1Change);
@@ -533,7 +554,7 @@ void TUmformertest74::SwitchOffNow() {
     return;
   }
   Link().InTurn([this] {
-    if (ps::SendCommand({ps::CmdPairsOff, false, 0})) State.AllZeroPending = false;
+    if (ps::SendCommand({kavex::kCmdPairsOff, false, 0})) State.AllZeroPending = false;
     else Fail();  // the next cycle tries again
   });
 }
@@ -543,7 +564,7 @@ void TUmformertest74::SwitchOffAfterOperation() {
   switchOffWaiting_ = false;
   const ConverterLink::Start started = Link().StartCommand([this] {
     if (State.AllZeroPending) {
-      if (ps::SendCommand({ps::CmdPairsOff, false, 0})) State.AllZeroPending = false;
+      if (ps::SendCommand({kavex::kCmdPairsOff, false, 0})) State.AllZeroPending = false;
       else Fail();
     }
     // The final cycles of a close follow the switch-off (a running cycle

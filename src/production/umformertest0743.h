@@ -109,6 +109,14 @@ class TUmformertest74 : public kavex::KavexForm {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The controls in groups, top to bottom, then the timers and the handlers.
+  void BuildDcLink(kavex::FormLayout& f);
+  void BuildPairs(kavex::FormLayout& f);
+  void BuildSelfTest(kavex::FormLayout& f);
+  void BuildCurveAndProgress(kavex::FormLayout& f);
+  void BuildCommands(kavex::FormLayout& f);
+  void CreateTimers();
+  void ConnectHandlers();
   // The caption that says the window is connected (a lost line replaces it).
   QString connectedCaption_;
   // The main window's reads and writes of everything, and its current curve.

@@ -16,7 +16,6 @@ class TReportForm : public KavexForm {
   TReportForm(const QString& name, int language);
 
   TQuickRep* QuickRep1 = nullptr;
-  int ReportLanguage() const { return language_; }
 
   // The "h:mm" text of an hours and minutes pair.
   static QString fetchwords(std::uint16_t hours, std::uint16_t minutes);

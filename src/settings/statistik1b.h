@@ -64,22 +64,6 @@ class Tstatistikb : public kavex::SettingsForm {
   void Button1Click();
   void Panel3Click();
   void ResetUmfClick();
-  void ResetS1Click() { ResetSpindle(1); }
-  void ResetS2Click() { ResetSpindle(2); }
-  void ResetS3Click() { ResetSpindle(3); }
-  void ResetS4Click() { ResetSpindle(4); }
-  void ResetS5Click() { ResetSpindle(5); }
-  void ResetS6Click() { ResetSpindle(6); }
-  void ResetS7Click() { ResetSpindle(7); }
-  void ResetS8Click() { ResetSpindle(8); }
-  void ResetS9Click() { ResetSpindle(9); }
-  void ResetS10Click() { ResetSpindle(10); }
-  void ResetS11Click() { ResetSpindle(11); }
-  void ResetS12Click() { ResetSpindle(12); }
-  void ResetS13Click() { ResetSpindle(13); }
-  void ResetS14Click() { ResetSpindle(14); }
-  void ResetS15Click() { ResetSpindle(15); }
-  void ResetS16Click() { ResetSpindle(16); }
 
  private:
   // One edit and the pair it stands for: where it is stored, and what the

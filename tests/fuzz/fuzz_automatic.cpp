@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 0: {
         const bool ok = spindle::EnterAutomaticMode();
         const int end = int(c.kept.size());
-        FUZZ_CHECK(c.writes.size() == 1 && c.writes[0] == Request(spindle::CmdAutomaticMode, key[0], key[1]));
+        FUZZ_CHECK(c.writes.size() == 1 && c.writes[0] == Request(kavex::kCmdAutomaticMode, key[0], key[1]));
         if (end - first < 33) {
           const QByteArray answer = Segment(c, 0, end);
           FUZZ_CHECK(ok ==
@@ -95,10 +95,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       }
       case 1: {
-        static const std::uint8_t kOpen[] = {spindle::CmdOpenRowWrite, spindle::CmdOpenOptionsWrite,
-                                             spindle::CmdOpenPointWrite};
+        static const std::uint8_t kOpen[] = {kavex::kCmdOpenRowWrite, kavex::kCmdOpenOptionsWrite,
+                                             kavex::kCmdOpenPointWrite};
         const std::uint8_t open = kOpen[(op >> 3) % 3];
-        const int blockSize = open == spindle::CmdOpenPointWrite ? spindle::kPointBlockSize : spindle::kRowBlockSize;
+        const int blockSize = open == kavex::kCmdOpenPointWrite ? spindle::kPointBlockSize : spindle::kRowBlockSize;
         spindle::AutomaticBlock data{};
         for (int i = 0; i < blockSize; ++i) data[std::size_t(i)] = std::uint8_t(lo * 3 + hi + i);
         const QByteArray block(reinterpret_cast<const char*>(data.data()), blockSize);
@@ -108,13 +108,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                       replyOk);
         const int end = int(c.kept.size());
         const auto& w = c.writes;
-        const QByteArray close = Request(spindle::CmdCloseWrite, key[0], key[1]);
+        const QByteArray close = Request(kavex::kCmdCloseWrite, key[0], key[1]);
         FUZZ_CHECK(replyOk == 0 || replyOk == 1);
         FUZZ_CHECK(!w.empty() && w[0] == Request(open, key[0], key[1]));
         FUZZ_CHECK(w.size() <= 4);
-        if (w.size() >= 3 && w[1] == Request(spindle::CmdWriteBlock, lo, hi)) FUZZ_CHECK(w[2] == block);
+        if (w.size() >= 3 && w[1] == Request(kavex::kCmdWriteBlock, lo, hi)) FUZZ_CHECK(w[2] == block);
         if (replyOk == 1) {
-          FUZZ_CHECK(w.size() == 4 && w[1] == Request(spindle::CmdWriteBlock, lo, hi) && w[3] == close);
+          FUZZ_CHECK(w.size() == 4 && w[1] == Request(kavex::kCmdWriteBlock, lo, hi) && w[3] == close);
           FUZZ_CHECK(c.boxes == boxesBefore);
         } else {
           FUZZ_CHECK(c.boxes > boxesBefore && c.boxes <= boxesBefore + 2);
@@ -126,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           FUZZ_CHECK(w.size() == 2 && w[1] == close && replyOk == 0);
           break;
         }
-        FUZZ_CHECK(w.size() >= 2 && w[1] == Request(spindle::CmdWriteBlock, lo, hi));
+        FUZZ_CHECK(w.size() >= 2 && w[1] == Request(kavex::kCmdWriteBlock, lo, hi));
         if (!StartsWith(Segment(c, 1, end), kavex::kReplyAck)) {
           FUZZ_CHECK(w.size() == 2 && replyOk == 0 && c.boxes == boxesBefore + 1);
           break;
@@ -175,7 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           FUZZ_CHECK(c.writes.empty() && c.boxes == boxesBefore);
           break;
         }
-        const QByteArray expected = kind == 0   ? Request(spindle::CmdSetSpeed, lo, hi)
+        const QByteArray expected = kind == 0   ? Request(kavex::kCmdSetSpeed, lo, hi)
                                     : kind == 1 ? QByteArray(1, char(kavex::kCmdStartSpindle))
                                                 : QByteArray(1, char(kavex::kCmdStopSpindle));
         FUZZ_CHECK(c.writes.size() == 1 && c.writes[0] == expected);

@@ -42,12 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       }
       case 1: {
-        static const std::uint8_t commands[] = {ps::CmdSetDcLinkVoltage, ps::CmdPairT2T4, ps::CmdPairT3T4,
-                                                ps::CmdPairT3T5,        ps::CmdPairT1T5, ps::CmdPairT1T6,
-                                                ps::CmdPairT2T6,        ps::CmdPairsOff};
+        static const std::uint8_t commands[] = {kavex::kCmdSetDcLinkVoltage, kavex::kCmdPairT2T4, kavex::kCmdPairT3T4,
+                                                kavex::kCmdPairT3T5,         kavex::kCmdPairT1T5, kavex::kCmdPairT1T6,
+                                                kavex::kCmdPairT2T6,         kavex::kCmdPairsOff};
         ps::Command command;
         command.command = commands[(op >> 2) % 8];
-        command.full = command.command == ps::CmdSetDcLinkVoltage;
+        command.full = command.command == kavex::kCmdSetDcLinkVoltage;
         command.value = std::uint16_t(op * 37);
         ok = ps::SendCommand(command);
         expected = QByteArray(1, char(command.command));
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       case 2: {
         ok = ps::RunSelfTest(word);
-        expected = QByteArray(1, char(ps::CmdPowerStageTest)) + char(before[1]) + char(before[2]);
+        expected = QByteArray(1, char(kavex::kCmdPowerStageTest)) + char(before[1]) + char(before[2]);
         c.Finish();
         FUZZ_CHECK(c.writes.size() == 1 && c.writes[0] == expected);
         const fuzz::PartReceiver& end = c.ends[0];
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       default:
         ok = ps::QueryCurveValidity(word);
-        expected = QByteArray(1, char(ps::CmdQueryCurveValidity));
+        expected = QByteArray(1, char(kavex::kCmdQueryCurveValidity));
         break;
     }
     c.Finish();

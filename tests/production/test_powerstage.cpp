@@ -30,7 +30,7 @@ TEST(PowerStageState, DcLinkValueGoesOutOnlyWhileSwitchedOn) {
   s.SwitchOn(5);
   auto sent = ps::TakePending(s);
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0].command, ps::CmdSetDcLinkVoltage);
+  EXPECT_EQ(sent[0].command, kavex::kCmdSetDcLinkVoltage);
   EXPECT_TRUE(sent[0].full);
   EXPECT_EQ(sent[0].value, 50);
   s.SetVolts(7);
@@ -39,19 +39,19 @@ TEST(PowerStageState, DcLinkValueGoesOutOnlyWhileSwitchedOn) {
   EXPECT_EQ(sent[0].value, 70);
   // "Aus": all off, no set value; a later change sends nothing.
   s.SwitchOff();
-  EXPECT_EQ(Commands(ps::TakePending(s)), std::vector<std::uint8_t>{ps::CmdPairsOff});
+  EXPECT_EQ(Commands(ps::TakePending(s)), std::vector<std::uint8_t>{kavex::kCmdPairsOff});
   s.SetVolts(3);
   EXPECT_TRUE(ps::TakePending(s).empty());
   EXPECT_EQ(s.DcLinkSetValue, 30);
   // "EIN" and "Aus" before the next cycle: the DC link is not switched on first.
   s.SwitchOn(5);
   s.SwitchOff();
-  EXPECT_EQ(Commands(ps::TakePending(s)), std::vector<std::uint8_t>{ps::CmdPairsOff});
+  EXPECT_EQ(Commands(ps::TakePending(s)), std::vector<std::uint8_t>{kavex::kCmdPairsOff});
   // Nor is a pair driven, nor the self-test run, that was chosen before "Aus".
   s.ChoosePair(3);
   s.TestPending = true;
   s.SwitchOff();
-  EXPECT_EQ(Commands(ps::TakePending(s)), std::vector<std::uint8_t>{ps::CmdPairsOff});
+  EXPECT_EQ(Commands(ps::TakePending(s)), std::vector<std::uint8_t>{kavex::kCmdPairsOff});
   EXPECT_FALSE(s.TestPending);
 }
 
