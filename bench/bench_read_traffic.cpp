@@ -24,8 +24,8 @@ KAVEX_BENCH(read_traffic) {
       kavex::TestSeam(kavex::Link())
           .SetRequest(0x23, static_cast<std::uint8_t>(b & 0xFF), static_cast<std::uint8_t>(b >> 8));
       kavex::TestSeam(kavex::Link()).SendWaitAck();
-      const bool complete =
-          kavex::Link().WaitFor([] { return kavex::Link().ReplyComplete() == 1; }, 1000, 33 - kavex::Link().RxCount());
+      const bool complete = kavex::Link().WaitFor([] { return kavex::TestSeam(kavex::Link()).ReplyComplete() == 1; },
+                                                  1000, 33 - kavex::Link().RxCount());
       if (!complete || kavex::TestSeam(kavex::Link()).ReplyFrame[0] != 'J') ++failedBlocks;
     }
   });

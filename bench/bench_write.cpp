@@ -23,7 +23,7 @@ void FullWrite(kavex::bench::Bench& bench, const std::string& suffix, const kave
   int slot = 1;
   while (slot < kavex::kSlotCount && !kavex::CurveSlotUsed(slot)) ++slot;
   Form1->Offline = 0;
-  kavex::Link().SetDataReadOnce(1);
+  kavex::Link().SetSearch(kavex::Link().Search().WithDataReadOnce(1));
   Formstart->SpinEdit1->setValue(slot);
   sim.clearRequestLog();
   bench.messages.clear();

@@ -83,7 +83,8 @@ bool EnterAutomaticMode() {
   return f && f[1] == kavex::ActiveConfigKey()[0] && f[2] == kavex::ActiveConfigKey()[1];
 }
 
-void AutomaticTransaction(std::uint8_t openCommand, std::uint16_t address, int size, std::uint8_t& replyOk) {
+void AutomaticTransaction(std::uint8_t openCommand, std::uint16_t address, std::span<const std::uint8_t> data,
+                          std::uint8_t& replyOk) {
   // Between two writes of a measurement a poller may take its turn; from
   // the opening to the close nothing may come between.
   kavex::LetUserAct();
@@ -118,7 +119,7 @@ void AutomaticTransaction(std::uint8_t openCommand, std::uint16_t address, int s
       const bool headerOk = header && header[0] == kReplyAck;
       // The data, then the acknowledgement: one "J" after the header's
       // one "J", nothing more.
-      if (headerOk && !link.PortFailed()) dataOk = link.SendBlockData(size, kAckWaitMs);
+      if (headerOk && !link.PortFailed()) dataOk = link.SendBlockData(data, kAckWaitMs);
     }
     if (!dataOk) {
       failed();

@@ -3,7 +3,9 @@
 // curve, the options block or the voltage pair of one speed point, each as
 // one transaction (open with the key, header with a memory byte address,
 // the raw data, the acknowledgement, close with the key echoed).
+#include <array>
 #include <cstdint>
+#include <span>
 
 #include "common/curverecord.h"
 #include "link/requests.h"
@@ -13,6 +15,8 @@ namespace spindle {
 inline constexpr std::uint16_t kOptionsAddress = 0xFFFF;
 inline constexpr int kRowBlockSize = 32;
 inline constexpr int kPointBlockSize = 6;
+// What the block builders fill: the caller's own, 32 bytes.
+using AutomaticBlock = std::array<std::uint8_t, kRowBlockSize>;
 
 // Byte address of curve row `row` (0 Speed .. 12 VectorNoLoad).
 std::uint16_t AutomaticRowAddress(int row);
@@ -30,10 +34,11 @@ void BuildPointBlock(const TCurveRecord& curve, int point, std::uint8_t* out);
 // Asks the converter for automatic mode; true when it echoed the key.
 bool EnterAutomaticMode();
 
-// One transaction sending the first `size` bytes of BlockBuffer to
-// `address` after the open request `openCommand`. Sets replyOk to 1 at the
+// One transaction sending `data` (a row or the options: 32 bytes, a point:
+// 6) to `address` after the open request `openCommand`. Sets replyOk to 1 at the
 // start and to 0 on any failure (each failure shown with the write-error
 // message). Call it holding the link.
-void AutomaticTransaction(std::uint8_t openCommand, std::uint16_t address, int size, std::uint8_t& replyOk);
+void AutomaticTransaction(std::uint8_t openCommand, std::uint16_t address, std::span<const std::uint8_t> data,
+                          std::uint8_t& replyOk);
 
 }  // namespace spindle

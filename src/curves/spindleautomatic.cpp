@@ -607,34 +607,38 @@ void TFormSpindleAutomatic::FormClose() {
 
 bool TFormSpindleAutomatic::CmdAutomaticMode() { return spindle::EnterAutomaticMode(); }
 
-void TFormSpindleAutomatic::writebuffer(std::uint16_t address) {
-  spindle::AutomaticTransaction(kavex::kCmdOpenRowWrite, address, spindle::kRowBlockSize, Spindle.ReplyOk);
-}
-
-void TFormSpindleAutomatic::writebuffer_Optionen() {
-  spindle::AutomaticTransaction(kavex::kCmdOpenOptionsWrite, spindle::kOptionsAddress, spindle::kRowBlockSize,
+void TFormSpindleAutomatic::writebuffer(std::uint16_t address, std::span<const std::uint8_t> block) {
+  spindle::AutomaticTransaction(kavex::kCmdOpenRowWrite, address, block.first(spindle::kRowBlockSize),
                                 Spindle.ReplyOk);
 }
 
-void TFormSpindleAutomatic::writebuffer_V_L(int point) {
+void TFormSpindleAutomatic::writebuffer_Optionen(std::span<const std::uint8_t> block) {
+  spindle::AutomaticTransaction(kavex::kCmdOpenOptionsWrite, spindle::kOptionsAddress,
+                                block.first(spindle::kRowBlockSize), Spindle.ReplyOk);
+}
+
+void TFormSpindleAutomatic::writebuffer_V_L(int point, std::span<const std::uint8_t> block) {
   spindle::AutomaticTransaction(kavex::kCmdOpenPointWrite, spindle::AutomaticPointAddress(point),
-                                spindle::kPointBlockSize, Spindle.ReplyOk);
+                                block.first(spindle::kPointBlockSize), Spindle.ReplyOk);
 }
 
 void TFormSpindleAutomatic::WriteRow(int row) {
-  spindle::BuildRowBlock(WorkCurve, row, kavex::Link().BlockBuffer());
-  writebuffer(spindle::AutomaticRowAddress(row));
+  spindle::AutomaticBlock block{};
+  spindle::BuildRowBlock(WorkCurve, row, block.data());
+  writebuffer(spindle::AutomaticRowAddress(row), block);
 }
 
 void TFormSpindleAutomatic::writeDrehzahlpunkt() { WriteRow(kAutoRowSpeed); }
 void TFormSpindleAutomatic::writeVektorleer() { WriteRow(kAutoRowVectorNoLoad); }
 
 void TFormSpindleAutomatic::writeOptions() {
-  spindle::BuildOptionsBlock(WorkCurve, kavex::Link().BlockBuffer());
-  writebuffer_Optionen();
+  spindle::AutomaticBlock block{};
+  spindle::BuildOptionsBlock(WorkCurve, block.data());
+  writebuffer_Optionen(block);
 }
 
 void TFormSpindleAutomatic::write_V_L_Zero_spannung(int point) {
-  spindle::BuildPointBlock(WorkCurve, point, kavex::Link().BlockBuffer());
-  writebuffer_V_L(point);
+  spindle::AutomaticBlock block{};
+  spindle::BuildPointBlock(WorkCurve, point, block.data());
+  writebuffer_V_L(point, block);
 }

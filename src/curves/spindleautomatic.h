@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 
 #include "curves/automaticmeasure.h"
 #include "curves/spindlecommands.h"
@@ -106,9 +107,9 @@ class TFormSpindleAutomatic : public kavex::KavexForm {
   // Automatic mode: true when the converter echoed the key.
   bool CmdAutomaticMode();
   // The three transactions (outcome in Spindle.ReplyOk).
-  void writebuffer(std::uint16_t address);
-  void writebuffer_Optionen();
-  void writebuffer_V_L(int point);
+  void writebuffer(std::uint16_t address, std::span<const std::uint8_t> block);
+  void writebuffer_Optionen(std::span<const std::uint8_t> block);
+  void writebuffer_V_L(int point, std::span<const std::uint8_t> block);
   // The row writers: the row of WorkCurve to its address.
   void writeDrehzahlpunkt();
   void writeVektorleer();

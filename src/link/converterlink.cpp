@@ -55,6 +55,8 @@ struct LinkPrivate {
   static void SetRxCount(ConverterLink& f, int count) { f.SetRxCount(count); }
   static void ClearByteReceived(ConverterLink& f) { f.byteReceived_ = 0; }
   static void TakeWaitingInput(ConverterLink& f) { f.TakeWaitingInput(); }
+  static void ShowPendingReports(ConverterLink& f) { f.ShowPendingReports(); }
+  static bool ByteReceived(const ConverterLink& f) { return f.byteReceived_ == 1; }
   // The test mode's frame requests clear the reply frame but keep the trace;
   // the others the reverse.
   static void ClearFrame(ConverterLink& f, bool clearFrame) {
@@ -147,13 +149,13 @@ void RunWait(ConverterLink& f, const std::function<bool()>& done, int timeoutMs,
     // The time was up before the wait began (the machine was busy since the
     // request went out): what has arrived meanwhile still counts.
     if (!TheWaitDriver()) LinkPrivate::TakeWaitingInput(f);
-    f.ShowPendingReports();
+    LinkPrivate::ShowPendingReports(f);
     return;
   }
   left = std::max<qint64>(left, 0);
   if (TheWaitDriver()) {
     TheWaitDriver()(done, int(left));
-    f.ShowPendingReports();
+    LinkPrivate::ShowPendingReports(f);
     return;
   }
   QEventLoop loop;
@@ -188,7 +190,7 @@ void RunWait(ConverterLink& f, const std::function<bool()>& done, int timeoutMs,
     LinkPrivate::Port(f)->PollInput();
   }
   // A port error during the wait is told now, outside it.
-  f.ShowPendingReports();
+  LinkPrivate::ShowPendingReports(f);
   if (!f.PortFailed() && !done()) {
     // The time is up. Bytes that arrived before the deadline but whose
     // receive event has not run yet (a busy machine) still count: take them
@@ -272,8 +274,8 @@ bool ExchangeCount(ConverterLink& f, const std::uint8_t* data, int count, int mi
 // Clear, send, wait for the first reply byte. The caller holds the claim.
 bool ExchangeFirstByte(ConverterLink& f, const std::uint8_t* data, int count, int timeoutMs, int* elapsedMs = nullptr) {
   if (!BeginRequest(f, data, count, false)) return false;
-  const auto received = [&f] { return f.ByteReceived() == 1; };
-  const bool ok = SendAndWait(f, data, count, received, timeoutMs, 1, elapsedMs) && f.ByteReceived() == 1;
+  const auto received = [&f] { return LinkPrivate::ByteReceived(f); };
+  const bool ok = SendAndWait(f, data, count, received, timeoutMs, 1, elapsedMs) && LinkPrivate::ByteReceived(f);
   NoteOutcome(f, ok, timeoutMs);
   if (!ok) return false;
   LinkPrivate::ClearByteReceived(f);
@@ -353,7 +355,7 @@ void ConverterLink::SetRequest(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2
 //   ReplyFrame (no reply the program evaluates is longer than 33 bytes);
 // - trace mode counts and traces every byte of the event and stores the
 //   first 65 of them in ReplyFrame;
-// - bulk mode stores bytes in BlockBuffer up to its end and counts them in
+// - bulk mode stores bytes in the bulk buffer up to its end and counts them in
 //   RxCount; bytes that would lie beyond the end are dropped (RxDropped), so
 //   RxCount, and BulkCount after it, never exceed the buffer.
 //
@@ -361,7 +363,7 @@ void ConverterLink::SetRequest(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2
 // loop (of a waiting primitive, or the idle loop) after at most one port
 // read, which keeps the windows responsive, and a request started by a
 // message can then never change the receive state half-way through an event.
-void ConverterLink::Comm1RxChar(int count) {
+void ConverterLink::ReceiveFromPort(int count) {
   Q_UNUSED(count);  // the count is read again from the port, as it may have grown
   if (!ComPort) return;
   const int waiting = std::min(ComPort->InputCount(), kMaxReadPerEvent);
@@ -429,7 +431,7 @@ void ConverterLink::NoteExchangeBytes(const std::uint8_t* bytes, int n) {
 
 // ---- port errors -------------------------------------------------------------
 
-void ConverterLink::Comm1Error(int code, const QString& text, bool* handled) {
+void ConverterLink::HandlePortError(int code, const QString& text, bool* handled) {
   if (code == TComPort::kErrorNotFound) {
     // The port does not exist: the operation fails towards its caller, which
     // treats the port as unusable; nothing to show.
@@ -440,7 +442,7 @@ void ConverterLink::Comm1Error(int code, const QString& text, bool* handled) {
   portFailed_ = true;
   WakeWait(true);
   if (handled) *handled = true;
-  if (code == TComPort::kErrorAccessDenied && dataReadOnce_ == 1) {
+  if (code == TComPort::kErrorAccessDenied && search_.dataReadOnce == 1) {
     LostConnection();
     return;
   }
@@ -451,8 +453,8 @@ void ConverterLink::Comm1Error(int code, const QString& text, bool* handled) {
 }
 
 void ConverterLink::LineLost() {
-  dataReadOnce_ = 0;
-  fixedComPort_ = 0;
+  search_.dataReadOnce = 0;
+  search_.fixedComPort = 0;
   connected_ = 0;
   // The next read or write searches again and opens the port afresh; what
   // the old line still has to say is not listened to.
@@ -606,7 +608,7 @@ void ConverterLink::TakeWaitingInput() {
   if (!ComPort) return;
   ComPort->PollInput();
   // Bytes the port has read but raised no receive event for yet.
-  if (ComPort->InputCount() > 0) Comm1RxChar(ComPort->InputCount());
+  if (ComPort->InputCount() > 0) ReceiveFromPort(ComPort->InputCount());
 }
 
 namespace {
@@ -648,6 +650,9 @@ bool ConverterLink::SettleLine(bool urgent) {
       clock.start();
       RunWait(
           *this, [] { return false; }, int(kLongestReplyDelayMs - quietMs), clock, 1, kLongestReplyDelayMs);
+      // A wait driver (the fuzz targets) runs the wait's whole time at once:
+      // the line has been quiet that long.
+      if (TheWaitDriver()) break;
     }
     if (settled) {
       unsettled_ = false;
@@ -679,8 +684,8 @@ ConverterLink::ConverterLink(QObject* parent)
   setObjectName(QStringLiteral("ConverterLink"));
   ComPort = new TComPort(this);
   ComPort->setObjectName(QStringLiteral("ComPort"));
-  connect(ComPort, &TComPort::RxChar, this, &ConverterLink::Comm1RxChar);
-  connect(ComPort, &TComPort::Error, this, &ConverterLink::Comm1Error);
+  connect(ComPort, &TComPort::RxChar, this, &ConverterLink::ReceiveFromPort);
+  connect(ComPort, &TComPort::Error, this, &ConverterLink::HandlePortError);
   ComPort->BeforeWrite = [this](const std::uint8_t*, int) {
     if (!TurnHeld()) ++sendsOutsideTurn_;
     lastSendMs_ = lineClock_.elapsed();
@@ -845,7 +850,7 @@ void ConverterLink::Probe(const QString& device, int baud, TParity parity, bool 
     PortOk = portOk;
     Found = false;
     connected_ = 0;
-    if (fixedComPort_ != 1) port.Close();
+    if (search_.fixedComPort != 1) port.Close();
   };
 
   port.Close();
@@ -892,36 +897,36 @@ void ConverterLink::Probe(const QString& device, int baud, TParity parity, bool 
   connected_ = 1;
 }
 
-void ConverterLink::initcoma(const QString& device, bool& Found, bool& PortOk) {
+void ConverterLink::ProbeNewerAt9600(const QString& device, bool& Found, bool& PortOk) {
   Probe(device, 9600, TParity::None, true, Found, PortOk);
 }
 
-void ConverterLink::initcoma1(const QString& device, bool& Found, bool& PortOk) {
+void ConverterLink::ProbeOlderAt9600(const QString& device, bool& Found, bool& PortOk) {
   Probe(device, 9600, TParity::None, false, Found, PortOk);
 }
 
-void ConverterLink::initcoma2(const QString& device, bool& Found, bool& PortOk) {
+void ConverterLink::ProbeNewerAt115200(const QString& device, bool& Found, bool& PortOk) {
   Probe(device, 115200, TParity::None, true, Found, PortOk);
 }
 
-void ConverterLink::initcoma3(const QString& device, bool& Found, bool& PortOk) {
+void ConverterLink::ProbeNewerAt115200Even(const QString& device, bool& Found, bool& PortOk) {
   Probe(device, 115200, TParity::Even, true, Found, PortOk);
 }
 
-ProbeOutcome ConverterLink::ProbePorts(bool connectOrder) {
+ProbeOutcome ConverterLink::ProbePorts(ProbeOrder probeOrder) {
   using ProbeFn = void (ConverterLink::*)(const QString&, bool&, bool&);
-  const ProbeFn activationOrder[] = {&ConverterLink::initcoma, &ConverterLink::initcoma2, &ConverterLink::initcoma1,
-                                     &ConverterLink::initcoma3};
-  const ProbeFn connectOrderFns[] = {&ConverterLink::initcoma2, &ConverterLink::initcoma, &ConverterLink::initcoma1,
-                                     &ConverterLink::initcoma3};
-  const ProbeFn* order = connectOrder ? connectOrderFns : activationOrder;
+  const ProbeFn slowFirst[] = {&ConverterLink::ProbeNewerAt9600, &ConverterLink::ProbeNewerAt115200,
+                               &ConverterLink::ProbeOlderAt9600, &ConverterLink::ProbeNewerAt115200Even};
+  const ProbeFn fastFirst[] = {&ConverterLink::ProbeNewerAt115200, &ConverterLink::ProbeNewerAt9600,
+                               &ConverterLink::ProbeOlderAt9600, &ConverterLink::ProbeNewerAt115200Even};
+  const ProbeFn* order = probeOrder == ProbeOrder::FastLineFirst ? fastFirst : slowFirst;
   const QStringList ports = comPorts_;
   for (const QString& device : ports) {
     for (int p = 0; p < 4; ++p) {
       bool found = false;
       bool portOk = false;
       (this->*order[p])(device, found, portOk);
-      if (found) return order[p] == &ConverterLink::initcoma1 ? ProbeOutcome::Older : ProbeOutcome::Newer;
+      if (found) return order[p] == &ConverterLink::ProbeOlderAt9600 ? ProbeOutcome::Older : ProbeOutcome::Newer;
       // A port that cannot be opened is not tried at the other settings.
       if (!portOk) break;
     }
@@ -929,15 +934,28 @@ ProbeOutcome ConverterLink::ProbePorts(bool connectOrder) {
   return ProbeOutcome::NotFound;
 }
 
+bool ConverterLink::OlderGenerationAnswersOn(const QString& device) {
+  bool found = false;
+  bool portOk = false;
+  ProbeOlderAt9600(device, found, portOk);
+  return found;
+}
+
+ProbeOutcome ConverterLink::FindConverter(ProbeOrder order, bool keepKey) {
+  const ProbeOutcome outcome = ProbePorts(order);
+  ChooseConfigKey(outcome, keepKey);
+  return outcome;
+}
+
 void ConverterLink::ChooseConfigKey(ProbeOutcome outcome, bool keepKey) {
   switch (outcome) {
     case ProbeOutcome::Newer:
-      olderGeneration_ = 0;
+      search_.olderGeneration = 0;
       if (!keepKey) SetActiveConfigKey(KeyRole::Default);
       if (UsesAltKey(typeCode_)) SetActiveConfigKey(KeyRole::Alt);
       break;
     case ProbeOutcome::Older:
-      olderGeneration_ = 1;
+      search_.olderGeneration = 1;
       if (!keepKey) SetActiveConfigKey(KeyRole::Gen2004);
       break;
     case ProbeOutcome::NotFound:
@@ -1057,12 +1075,14 @@ bool ConverterLink::WriteBlock(int block, const std::uint8_t* data, const std::f
   return true;
 }
 
-bool ConverterLink::SendBlockData(int size, int timeoutMs) {
+bool ConverterLink::SendBlockData(std::span<const std::uint8_t> data, int timeoutMs) {
   if (exchangeBytes_ != 1 || exchangeHead_[0] != kReplyAck) {
     if (!portFailed_) MarkUnsettled(true);
     return false;
   }
-  if (!SendBlockBuffer(size)) return false;
+  if (data.size() > std::size_t(kBlockBufferSize)) return false;
+  std::copy(data.begin(), data.end(), blockBuffer_.get());
+  if (!SendBlockBuffer(int(data.size()))) return false;
   WaitFor([this] { return exchangeBytes_ >= 2; }, timeoutMs);
   if (portFailed_) return false;
   if (exchangeBytes_ != 2 || exchangeHead_[1] != kReplyAck) {

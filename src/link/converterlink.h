@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "common/typecodes.h"
@@ -79,6 +80,34 @@ class LinkTurn {
 // The outcome of searching the listed ports.
 enum class ProbeOutcome { NotFound, Newer, Older };
 
+// The order in which a search tries the line settings on each port: 9,600
+// baud first (the main window's activation), or 115,200 baud first (the
+// read's and the writes' connection).
+enum class ProbeOrder { SlowLineFirst, FastLineFirst };
+
+// What steers the next search for the converter, and what it found of the
+// generation. One value: a window changes it as a whole (SetSearch).
+struct SearchOptions {
+  // 1 when the port is fixed (chosen by the user or kept after a search):
+  // the next read or write does not search again.
+  std::uint8_t fixedComPort = 0;
+  // 1 for a converter of the older generation.
+  int olderGeneration = 0;
+  // 1 once the converter memory has been read on this line.
+  std::uint8_t dataReadOnce = 0;
+  SearchOptions WithFixedComPort(std::uint8_t v) const { return With(&SearchOptions::fixedComPort, v); }
+  SearchOptions WithOlderGeneration(int v) const { return With(&SearchOptions::olderGeneration, v); }
+  SearchOptions WithDataReadOnce(std::uint8_t v) const { return With(&SearchOptions::dataReadOnce, v); }
+
+ private:
+  template <typename T>
+  SearchOptions With(T SearchOptions::*field, T v) const {
+    SearchOptions o = *this;
+    o.*field = v;
+    return o;
+  }
+};
+
 // How the converter answers the headers of curve blocks during one write:
 // not yet known, at once with "J" (as the general blocks), or only after the
 // data.
@@ -111,45 +140,32 @@ class ConverterLink : public QObject {
   ~ConverterLink() override;
 
   // ---- the receive state ---------------------------------------------------------
-  // 1 once a byte came in answer to the request that is out.
-  std::uint8_t ByteReceived() const { return byteReceived_; }
+  // (The rest of it, and the link's diagnostics, tests read through
+  // tests/support/core/linkseam.h.)
   // 1 once three bytes of a reply have come.
   std::uint8_t ReplyMin3() const { return replyMin3_; }
-  // 1 while the serial terminal is open: the receive handler traces.
-  std::uint8_t TraceMode() const { return traceMode_; }
   // The serial terminal opens (true) or closes (false): while it is open the
   // receive handler traces every byte that is not a poller's answer.
   void SetTerminalTrace(bool on) { traceMode_ = on ? 1 : 0; }
-  // Milliseconds the last measured one-byte request waited for its answer.
-  int ResponseTime() const { return responseTime_; }
   // Set while a primitive waits; another request during the wait is refused.
   bool LinkBusy() const { return linkBusy_; }
   // Requests refused because the link was busy (diagnostics).
   int BusyRefusals() const { return busyRefusals_; }
-  // Requests sent while no operation held a turn (a fault of the caller;
-  // tests read it).
-  int SendsOutsideTurn() const { return sendsOutsideTurn_; }
   // Set by the port error handler when a port operation failed (the user has
   // been told); cleared by every primitive and WaitFor at its start. A caller
   // whose request failed with this set ends without a message of its own.
   bool PortFailed() const { return portFailed_; }
-  // Received bytes the receive handler dropped: those beyond 127 in one
-  // normal-mode receive event and those beyond the end of BlockBuffer in
-  // bulk mode.
-  int RxDropped() const { return rxDropped_; }
   // Every byte the receive handler was given since the program started: a
   // caller that notes it before a request sees whether the converter said
   // anything at all.
   std::uint64_t BytesReceived() const { return bytesReceived_; }
 
   // ---- the request, the block buffer and the receive state --------------------
-  // The three request bytes the last request sent. They stay as they are
-  // from one request to the next.
-  const std::uint8_t* TxBuffer() const { return txBuffer_; }
-  // The bulk receive buffer, also the buffer of block exchanges
-  // (kBlockBufferSize bytes).
-  const std::uint8_t* BlockBuffer() const { return blockBuffer_.get(); }
-  std::uint8_t* BlockBuffer() { return blockBuffer_.get(); }
+  // What bulk mode has received (a flash dump, the terminal's flash read),
+  // read-only: kBlockBufferSize bytes from the start of the bulk buffer.
+  std::span<const std::uint8_t> BulkDump() const {
+    return std::span<const std::uint8_t>(blockBuffer_.get(), std::size_t(kBlockBufferSize));
+  }
   // Reply bytes counted since the receive state was last cleared.
   int RxCount() const { return rxCount_; }
   // Bytes the receive handler took in since the last request went out
@@ -159,11 +175,7 @@ class ConverterLink : public QObject {
   // The reply so far is forgotten: the next byte that comes is again byte 0
   // of a reply.
   void DropReply() { rxCount_ = 0; }
-  // 1 when a block reply ("J" and 32 bytes) is complete.
-  std::uint8_t ReplyComplete() const { return replyComplete_; }
-  // The received bytes in hexadecimal since the receive state was cleared.
-  const QString& HexTrace() const { return hexTrace_; }
-  // Bulk mode: the receive handler stores every byte in BlockBuffer until
+  // Bulk mode: the receive handler stores every byte in BulkDump until
   // kBulkBlockSize bytes are there (BulkBlockComplete, BulkCount). It is on
   // while a BulkReceiveScope lives, and from StartBulkReceive to the end of
   // the scope around it.
@@ -253,21 +265,12 @@ class ConverterLink : public QObject {
   int ComPortCount() const { return int(comPorts_.size()); }
   QString ComPortName(int i) const { return i >= 0 && i < ComPortCount() ? comPorts_[i] : QString(); }
   const QStringList& ComPorts() const { return comPorts_; }
-  // The list as given, at most kMaxComPorts names (for tests, and the list
-  // of the search).
-  void SetComPorts(const QStringList& names);
 
   // ---- the connection -------------------------------------------------------------
-  // 1 when the port is fixed (chosen by the user or kept after a search): the
-  // next read or write does not search again.
-  std::uint8_t FixedComPort() const { return fixedComPort_; }
-  void SetFixedComPort(std::uint8_t v) { fixedComPort_ = v; }
-  // 1 for a converter of the older generation.
-  int OlderGeneration() const { return olderGeneration_; }
-  void SetOlderGeneration(int v) { olderGeneration_ = v; }
-  // 1 once the converter memory has been read on this line.
-  std::uint8_t DataReadOnce() const { return dataReadOnce_; }
-  void SetDataReadOnce(std::uint8_t v) { dataReadOnce_ = v; }
+  // What steers the next search (see SearchOptions). The line lost clears
+  // the fixed port and the memory read.
+  const SearchOptions& Search() const { return search_; }
+  void SetSearch(const SearchOptions& options) { search_ = options; }
 
   // ---- the converter, as the search found it ----------------------------------
   // The type code (the first four characters of the identification).
@@ -312,8 +315,6 @@ class ConverterLink : public QObject {
   bool TurnHeld() const { return holder_ != Holder::None; }
   // True while a command waits for its turn.
   bool CommandQueued() const { return static_cast<bool>(queued_); }
-  // True while a poller uses the turn that a sequence lent it.
-  bool TurnLent() const { return borrowed_; }
 
   // ---- the user's stop ----------------------------------------------------------------
   // A user's stop latches: from the moment a stop control is pressed until
@@ -324,19 +325,9 @@ class ConverterLink : public QObject {
   // The user starts again (a start button, a new run or measurement).
   void ClearStopLatch() { stopLatched_ = false; }
   bool StopLatched() const { return stopLatched_; }
-  int StartsRefused() const { return startsRefused_; }
   // True when a user's stop cut the last request's wait short: the request
   // counts as not answered, and its caller tells the user nothing about it.
   bool WaitCutByStop() const { return waitCut_; }
-  // Bytes that came after their exchange had ended (a late reply), dropped
-  // before the next request went out.
-  int LateBytesDropped() const { return lateBytesDropped_; }
-  // Bytes went out without a wait for their answer (the serial terminal
-  // writes the port itself): what the converter answers may still come, so
-  // the next request first waits until the line has been quiet for
-  // kLongestReplyDelayMs, whatever it asks. `answerMs`: the time the
-  // converter is given to answer them.
-  void NoteWrittenWithoutWait(int answerMs);
 
   // ---- waits and block data ---------------------------------------------------------
   // The wait that every primitive uses, for callers that wait on their own
@@ -349,36 +340,28 @@ class ConverterLink : public QObject {
   // done() can hold; the port then wakes the program once for them. 1 when
   // unknown.
   bool WaitFor(const std::function<bool()>& done, int timeoutMs, int expectBytes = 1);
-  // Sends the first `size` bytes of BlockBuffer and returns without a wait
-  // (the data of a block whose header was answered); ByteReceived() is
-  // cleared first. False when they could not be sent or the port failed.
-  bool SendBlockBuffer(int size);
   // The data of a block whose header the converter has just answered
-  // (ExchangeFirst): sends the first `size` bytes of BlockBuffer and waits
-  // up to `timeoutMs` for the converter's answer. True only when the header
+  // (ExchangeFirst): sends `data` (the caller's) and waits up to
+  // `timeoutMs` for the converter's answer. True only when the header
   // was answered with one "J" and the data is answered with one "J", nothing
   // more; otherwise nothing is sent after a header answered otherwise, and
   // the next request waits for the line to fall quiet.
-  bool SendBlockData(int size, int timeoutMs);
-  // Bulk receive: BlockBuffer fills from its start (BulkReceiveMode on,
+  bool SendBlockData(std::span<const std::uint8_t> data, int timeoutMs);
+  // Bulk receive: BulkDump fills from its start (BulkReceiveMode on,
   // BulkBlockComplete cleared) and `r` goes out without a wait; the caller
   // waits for BulkBlockComplete. False when the request could not be sent.
   bool StartBulkReceive(const Request& r);
 
-  // ---- ports and probes ---------------------------------------------------------------
+  // ---- the search -------------------------------------------------------------------
   // Lists the candidate ports that open (ComPorts).
   void EnumerateComPorts();
-  // The four probes: 9600 8N1, older generation at 9600, 115200 8N1,
-  // 115200 8E1. Found: a converter answered; PortOk: the port could be opened.
-  void initcoma(const QString& device, bool& Found, bool& PortOk);
-  void initcoma1(const QString& device, bool& Found, bool& PortOk);
-  void initcoma2(const QString& device, bool& Found, bool& PortOk);
-  void initcoma3(const QString& device, bool& Found, bool& PortOk);
-  // Tries the listed ports with the four probes in the order of the main
-  // window's activation (connectOrder false) or of ConnectConverter (true).
-  ProbeOutcome ProbePorts(bool connectOrder);
-  // Chooses the configuration key for what the search found.
-  void ChooseConfigKey(ProbeOutcome outcome, bool keepKey);
+  // Searches the listed ports for a converter, trying the line settings in
+  // `order` on each, and chooses the configuration key for what it found
+  // (the one in use stays when `keepKey`, unless the type needs its own).
+  ProbeOutcome FindConverter(ProbeOrder order, bool keepKey);
+  // The older generation's probe alone, on `device` (a test board's search):
+  // true when a board answered; the port then stays open at 9,600 8N1.
+  bool OlderGenerationAnswersOn(const QString& device);
 
   // ---- the converter memory ---------------------------------------------------------------
   // Configuration mode [10 key1 key2], answered by D0.
@@ -397,19 +380,10 @@ class ConverterLink : public QObject {
   // answer. False when any came (the write is not known to be done).
   bool EndBlockWrite();
 
-  // ---- port events -----------------------------------------------------------------------
-  void Comm1RxChar(int count);
-  // The receive handler's work on `n` bytes just read from the port, in the
-  // current mode (bulk, trace or normal). Returns how many of them count for
-  // a waiting request.
-  int ReceiveBytes(const std::uint8_t* bytes, int n);
-  void Comm1Error(int code, const QString& text, bool* handled);
+  // ---- the line ----------------------------------------------------------------------
   // The device is gone after a good read: the line is lost (below) and the
   // user told that the adapter was removed (kUsbRemovedReport).
   void LostConnection();
-  // Port errors that came during a wait, told once the wait has returned
-  // (no message box opens inside a wait).
-  void ShowPendingReports();
   // The line to the converter is lost (the device went away, or the
   // converter stopped answering a read or write): the port is closed, the
   // port is no longer fixed, nothing counts as read, and connectionLost
@@ -464,6 +438,43 @@ class ConverterLink : public QObject {
 
   // ---- the port and the receive state ---------------------------------------
   TComPort* ComPort = nullptr;
+  // Port errors that came during a wait, told once the wait has returned
+  // (no message box opens inside a wait).
+  void ShowPendingReports();
+  // Bytes went out without a wait for their answer (the serial terminal
+  // writes the port itself): what the converter answers may still come, so
+  // the next request first waits until the line has been quiet for
+  // kLongestReplyDelayMs, whatever it asks. `answerMs`: the time the
+  // converter is given to answer them.
+  void NoteWrittenWithoutWait(int answerMs);
+  // The list as given, at most kMaxComPorts names.
+  void SetComPorts(const QStringList& names);
+  // The port's receive event: reads what the port holds and hands it to
+  // ReceiveBytes.
+  void ReceiveFromPort(int count);
+  // The receive handler's work on `n` bytes just read from the port, in the
+  // current mode (bulk, trace or normal). Returns how many of them count for
+  // a waiting request.
+  int ReceiveBytes(const std::uint8_t* bytes, int n);
+  // The port's error event.
+  void HandlePortError(int code, const QString& text, bool* handled);
+  // Sends the first `size` bytes of the block buffer and returns without a
+  // wait; ByteReceived() is cleared first. False when they could not be sent
+  // or the port failed.
+  bool SendBlockBuffer(int size);
+  // The four probes, each on `device` at one line setting: the newer
+  // generation's identification at 9,600 8N1, the older generation's
+  // set-speed request at 9,600 8N1, the identification at 115,200 8N1 and
+  // at 115,200 8E1. Found: a converter answered; PortOk: the port could be
+  // opened.
+  void ProbeNewerAt9600(const QString& device, bool& Found, bool& PortOk);
+  void ProbeOlderAt9600(const QString& device, bool& Found, bool& PortOk);
+  void ProbeNewerAt115200(const QString& device, bool& Found, bool& PortOk);
+  void ProbeNewerAt115200Even(const QString& device, bool& Found, bool& PortOk);
+  // Tries the listed ports with the four probes in `order`.
+  ProbeOutcome ProbePorts(ProbeOrder order);
+  // Chooses the configuration key for what the search found.
+  void ChooseConfigKey(ProbeOutcome outcome, bool keepKey);
   std::uint8_t ReplyFrame[kReplyFrameSize] = {};
   // The request the next primitive sends. Byte 0 only (SetRequestCommand):
   // bytes 1 and 2 stay as the previous request left them.
@@ -595,9 +606,7 @@ class ConverterLink : public QObject {
   bool bulkBlockComplete_ = false;
   int bulkCount_ = 0;
   QStringList comPorts_;
-  std::uint8_t fixedComPort_ = 0;
-  int olderGeneration_ = 0;
-  std::uint8_t dataReadOnce_ = 0;
+  SearchOptions search_;
 };
 
 // The program's link (the one the main window owns, or a test's).
@@ -606,7 +615,7 @@ bool HasLink();
 void SetLink(ConverterLink* link);
 
 // While it lives, the link's receive handler takes every byte that comes
-// into BlockBuffer (the serial terminal's flash-read mode, a flash dump);
+// into the bulk buffer (BulkDump: the serial terminal's flash-read mode, a flash dump);
 // normal reception again when it ends.
 class BulkReceiveScope {
  public:

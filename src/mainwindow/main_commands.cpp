@@ -390,7 +390,7 @@ void TFormstart::FixPortByHand() {
   if (Editboxcomm->ShowModal() != kavex::mrOk) return;
   kavex::MessageBox(QStringLiteral("COM Port Nr. has been changed- automatic comport detection disabled !"),
                     QStringLiteral("Attention !"), kavex::MB_ICONEXCLAMATION);
-  kavex::Link().SetFixedComPort(1);
+  kavex::Link().SetSearch(kavex::Link().Search().WithFixedComPort(1));
 }
 
 void TFormstart::VersionsettingClick() { Versionselect->ShowModal(); }

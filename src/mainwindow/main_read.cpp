@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <span>
+#include <vector>
 
 #include "common/fixedtext.h"
 #include "common/paramimage.h"
@@ -63,13 +64,13 @@ int CurrentSlotOfImage() {
   return index >= 0 && index < kavex::kSlotCount ? index + 1 : 1;
 }
 
-// Slot n's curve from the transfer buffer (converter blocks 16(n-1) ..
+// Slot n's curve from the blocks read (converter blocks 16(n-1) ..
 // 16(n-1)+15 are record bytes 4..515) with its "SKP5" head.
-void TakeCurve(int slot) {
+void TakeCurve(int slot, std::span<const std::uint8_t> blocks) {
   std::memcpy(ScratchCurve.Magic, kavex::kCurveMagic, sizeof ScratchCurve.Magic);
   auto bytes = kavex::CurveBytes(ScratchCurve);
   const std::size_t from = static_cast<std::size_t>(slot - 1) * kavex::kBlocksPerSlot * kavex::kBlockSize;
-  std::memcpy(bytes.data() + 4, kavex::Link().BlockBuffer() + from, bytes.size() - 4);
+  std::memcpy(bytes.data() + 4, blocks.data() + from, bytes.size() - 4);
   ParamImage.Curve(slot) = ScratchCurve;
 }
 
@@ -93,7 +94,7 @@ void TFormstart::ReadMemory() {
     link.WhenTurnEnds([this, text, caption] { ShowMsg(text, caption, kavex::MB_ICONEXCLAMATION); });
   };
   // Offline: find the converter first.
-  if (kavex::Link().DataReadOnce() == 0 && kavex::Link().FixedComPort() == 0 &&
+  if (link.Search().dataReadOnce == 0 && link.Search().fixedComPort == 0 &&
       (Form1->Offline == 1 || ModelChanged == 1)) {
     link.EnumerateComPorts();
     if (kavex::Link().ComPortCount() == 0) {
@@ -109,7 +110,7 @@ void TFormstart::ReadMemory() {
   Form1->Offline = 0;
   ModelChanged = 0;
   // A port fixed by hand is used as it is; make sure it is open.
-  if (kavex::Link().FixedComPort() == 1 && !link.PortOpen()) link.OpenPort();
+  if (link.Search().fixedComPort == 1 && !link.PortOpen()) link.OpenPort();
 
   SetReadWriteButtonsEnabled(false);
   DataInvalid = 0;
@@ -131,17 +132,18 @@ void TFormstart::ReadMemory() {
     return;
   }
 
+  // The converter memory as read, block after block.
+  std::vector<std::uint8_t> blocks(kavex::kTransferBytes);
   for (int b = 0; b < kavex::kBlockCount; ++b) {
     bytesBefore = link.BytesReceived();
-    if (!link.ReadBlock(b, kavex::Link().BlockBuffer() + static_cast<std::size_t>(b) * kavex::kBlockSize)) {
+    if (!link.ReadBlock(b, blocks.data() + static_cast<std::size_t>(b) * kavex::kBlockSize)) {
       failed(MsgReadBlockError);
       return;
     }
     ShowBlockProgress(*this, b);
   }
 
-  const int badBlock = kavex::FirstBadGeneralBlockInBuffer(
-      std::span<const std::uint8_t>(kavex::Link().BlockBuffer(), kavex::kTransferBytes));
+  const int badBlock = kavex::FirstBadGeneralBlockInBuffer(blocks);
   if (badBlock != 0) {
     link.WhenTurnEnds([this, badBlock] { ShowGeneralSumError(badBlock); });
     DataInvalid = 1;
@@ -150,19 +152,18 @@ void TFormstart::ReadMemory() {
   for (int slot = 1; slot <= kavex::kSlotCount; ++slot) {
     char* fileName = ParamImage.CurveFileName(slot);
     kavex::WriteFixedText(fileName, 32, QStringLiteral("Spindel_%1.SPK").arg(slot));
-    TakeCurve(slot);
+    TakeCurve(slot, blocks);
     WorkCurve = ParamImage.Curve(slot);
     if (Formkennlinien->CheckPrfSum()) {
       tell(MsgCurveSumErrPrefix + QString::number(slot) + MsgCurveSumErrSuffix, QStringLiteral("OK"));
       DataInvalid = 1;
     }
   }
-  kavex::CopyBlocksToImage(std::span<const std::uint8_t>(kavex::Link().BlockBuffer(), kavex::kTransferBytes),
-                           kavex::kFirstGeneralBlock, kavex::kLastGeneralBlock, ParamImage);
+  kavex::CopyBlocksToImage(blocks, kavex::kFirstGeneralBlock, kavex::kLastGeneralBlock, ParamImage);
 
   if (DataInvalid == 0) {
     NoteImageMatchesConverter();
-    kavex::Link().SetDataReadOnce(1);
+    link.SetSearch(link.Search().WithDataReadOnce(1));
     ShowPasswordState();
     DataPresent = 1;
     if (ShowDataActive == 0) ShowData();

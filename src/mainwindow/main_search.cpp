@@ -67,10 +67,11 @@ void Search(TFormstart& f, SearchMode mode) {
   ShowCommandControls(f);
 
   kavex::ConverterLink& link = f.Link();
-  const ProbeOutcome outcome = kavex::Link().FixedComPort() == 1 || kavex::Link().ComPortCount() <= 0
+  const ProbeOutcome outcome = link.Search().fixedComPort == 1 || link.ComPortCount() <= 0
                                    ? ProbeOutcome::NotFound
-                                   : link.ProbePorts(mode == SearchMode::Connect);
-  link.ChooseConfigKey(outcome, f.KeepConfigKey != 0);
+                                   : link.FindConverter(mode == SearchMode::Connect ? kavex::ProbeOrder::FastLineFirst
+                                                                                    : kavex::ProbeOrder::SlowLineFirst,
+                                                        f.KeepConfigKey != 0);
 
   switch (outcome) {
     case ProbeOutcome::Newer:
@@ -108,7 +109,7 @@ void Search(TFormstart& f, SearchMode mode) {
     case ProbeOutcome::NotFound:
       // A port fixed by hand is not searched, but it is opened, so that the
       // read and the writes reach the converter on it.
-      if (kavex::Link().FixedComPort() == 1 && !link.PortOpen()) link.OpenPort();
+      if (link.Search().fixedComPort == 1 && !link.PortOpen()) link.OpenPort();
       f.SetCaption(ProgramTitle + (Form1->Language == 1 ? QStringLiteral("     not connected !")
                                                         : QStringLiteral("    nicht verbunden !")));
       f.CaptionCopy = f.Caption();
@@ -134,7 +135,7 @@ void Search(TFormstart& f, SearchMode mode) {
 }  // namespace
 
 QString TFormstart::ConnectedCaption() const {
-  const QString& converter = kavex::Link().OlderGeneration() == 1 ? link_->TypeCode() : link_->IdentText();
+  const QString& converter = link_->Search().olderGeneration == 1 ? link_->TypeCode() : link_->IdentText();
   const QString device = link_->PortName();
   return kavex::lang::ConnectedCaption(ProgramTitle, device, converter, Form1->Language);
 }

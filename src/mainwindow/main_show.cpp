@@ -85,7 +85,8 @@ void TFormstart::ShowData() {
 
   // Profibus address: only for a converter that answered (found by the
   // search or read), at 115,200 baud, and only on the types that have it.
-  const bool converterThere = Form1->Offline == 0 && (link_->Connected() == 1 || kavex::Link().DataReadOnce() == 1);
+  const bool converterThere =
+      Form1->Offline == 0 && (link_->Connected() == 1 || kavex::Link().Search().dataReadOnce == 1);
   if (!converterThere || link_->Line().baud != 115200) {
     SetVisible({SpinEdit2, Label10}, false);
   } else {

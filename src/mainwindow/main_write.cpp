@@ -113,8 +113,8 @@ void WriteInTurn(TFormstart& f, WriteKind kind, int slot);
 // and the write takes the link again only for its blocks.
 void RunMainWrite(TFormstart& f, WriteKind kind) {
   services::StartUserCommand([&f, kind] {
-    const bool search =
-        kavex::Link().DataReadOnce() == 0 && kavex::Link().FixedComPort() == 0 && (Form1->Offline || f.ModelChanged);
+    const bool search = kavex::Link().Search().dataReadOnce == 0 && kavex::Link().Search().fixedComPort == 0 &&
+                        (Form1->Offline || f.ModelChanged);
     if (search) f.ConnectConverterInTurn();
     kavex::Link().WhenTurnEnds([&f, kind, search] {
       if (search && Form1->Offline) f.ShowMsg(f.MsgSystemOffline, f.MsgWriteNotPossible, kavex::MB_ICONEXCLAMATION);

@@ -25,7 +25,7 @@ TVersionselect::TVersionselect() : KavexForm(QStringLiteral("Versionselect")) {
 
 void TVersionselect::Button1Click() {
   auto choose = [](int older, kavex::KeyRole key) {
-    kavex::Link().SetOlderGeneration(older);
+    kavex::Link().SetSearch(kavex::Link().Search().WithOlderGeneration(older));
     kavex::SetActiveConfigKey(key);
     Formstart->KeepConfigKey = 1;
   };

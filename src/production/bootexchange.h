@@ -40,10 +40,10 @@ bool EraseFlash();
 // The loaders' line: `baud`, 8 data bits, no parity, one stop bit.
 void SetLine(int baud);
 // Starts reading the flash back: [10 k1 k2], its answer received in bulk
-// into the link's BlockBuffer. False when the request could not be sent.
+// into the link's bulk buffer (BulkDump). False when the request could not be sent.
 // The caller waits for FlashDumpComplete and ends bulk reception.
 bool StartFlashDump();
-// True when the whole dump (kDumpSize bytes) is in BlockBuffer.
+// True when the whole dump (kDumpSize bytes) is in the link's BulkDump.
 bool FlashDumpComplete();
 // Bytes of the dump received so far.
 int FlashDumpReceived();

@@ -404,7 +404,7 @@ void Tbootloader::RunSequence() {
   if (row) SetLine(kRowBaud);
   // The live windows stop polling while the loader owns the line.
   services::StopPollers(services::PollerKind::ServiceConsole);
-  if (services::Offline() && kavex::Link().FixedComPort() == 0) services::ChoosePort();
+  if (services::Offline() && kavex::Link().Search().fixedComPort == 0) services::ChoosePort();
   if (LoaderFilesReadOnce == 0) {
     QDir::setCurrent(LoaderFolder());  // a missing folder is no reason to stop
   }
@@ -432,7 +432,7 @@ void Tbootloader::RunSequence() {
     if (!read_headers(*chosen)) return;
   }
   if (!Ask(msg.MsgBootReady)) return;
-  kavex::Link().SetFixedComPort(1);
+  kavex::Link().SetSearch(kavex::Link().Search().WithFixedComPort(1));
 
   if (row) {
     const bool ok = writeBoot0875();
@@ -686,12 +686,12 @@ void Tbootloader::ReadFlash() {
         QString());
     return;
   }
-  if (!DumpChecksumOk(kavex::Link().BlockBuffer())) {
+  if (!DumpChecksumOk(kavex::Link().BulkDump().data())) {
     file.cancelWriting();
     Box(QStringLiteral("  Checksum Error try again!!"), QString());
     return;
   }
-  const QByteArray text = ReadBackHexText(kavex::Link().BlockBuffer());
+  const QByteArray text = ReadBackHexText(kavex::Link().BulkDump().data());
   if (!kavex::WriteAll(file, text) || !file.commit()) {
     const QString why = file.errorString();
     file.cancelWriting();
@@ -759,13 +759,13 @@ void Tbootloader::RunVerify() {
     return fail(QString::number(kavex::Link().RxCount()) + QStringLiteral("read, Flash read/verify not finished!"),
                 QString());
   }
-  if (!DumpChecksumOk(kavex::Link().BlockBuffer())) {
+  if (!DumpChecksumOk(kavex::Link().BulkDump().data())) {
     // The box is the whole report: the flash was not compared.
     file.cancelWriting();
     SetLogColor(kLogRed);
     return fail(QStringLiteral("  Checksum Error try again!!"), QString());
   }
-  const QByteArray text = ReadBackHexText(kavex::Link().BlockBuffer());
+  const QByteArray text = ReadBackHexText(kavex::Link().BulkDump().data());
   if (!kavex::WriteAll(file, text) || !file.commit()) {
     const QString why = file.errorString();
     file.cancelWriting();

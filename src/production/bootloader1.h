@@ -166,7 +166,7 @@ class Tbootloader : public kavex::KavexForm {
   void RunSequence();
   // Verify's body; every end returns here.
   void RunVerify();
-  // Receives the flash dump into BlockBuffer. Returns true when complete.
+  // Receives the flash dump into the link's bulk buffer (BulkDump). True when complete.
   bool ReceiveDump();
   // Echo download helpers.
   kavex::loader::Echo SendEchoByte(std::uint8_t b);

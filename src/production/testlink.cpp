@@ -49,8 +49,7 @@ bool OpenPort9600(const QString& device) {
 
 bool ProbeOlderGeneration(const QString& device) {
   bool found = false;
-  bool portOk = false;
-  Link().InTurn([&] { Link().initcoma1(device, found, portOk); });
+  Link().InTurn([&] { found = Link().OlderGenerationAnswersOn(device); });
   return found;
 }
 

@@ -302,7 +302,7 @@ void TUmformertest74::FormActivate() {
   if (loaded == testfile::Loaded::Damaged) return;
 
   TMessageCatalogue& msg = services::Msg();
-  if (!kavex::Link().DataReadOnce() && !kavex::Link().FixedComPort() &&
+  if (!kavex::Link().Search().dataReadOnce && !kavex::Link().Search().fixedComPort &&
       (services::Offline() || services::ModelChanged())) {
     services::SearchConverter();
     if (services::Offline()) {

@@ -538,7 +538,7 @@ TEST_F(SpindleSimTest, AutomaticWriteFailures) {
   // A write to an address the converter does not hold is refused at its header.
   messages.clear();
   const auto writes = sim.withModel([](auto& m) { return m.automaticWrites().size(); });
-  kavex::Link().StartCommand([&] { f->writebuffer(2337); });
+  kavex::Link().StartCommand([&] { f->writebuffer(2337, spindle::AutomaticBlock{}); });
   EXPECT_EQ(f->Spindle.ReplyOk, 0);
   EXPECT_EQ(messages.size(), 1u);
   EXPECT_EQ(sim.withModel([](auto& m) { return m.automaticWrites().size(); }), writes);

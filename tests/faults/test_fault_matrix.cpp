@@ -165,7 +165,7 @@ class FaultMatrix : public SimulatedConverterTest<ProgramTest>,
     kavex::TestSeam(kavex::Link()).Connected = 1;
     kavex::SetActiveConfigKey({kavex::kConfigKeyDefault[0], kavex::kConfigKeyDefault[1]});
     Form1->Offline = 0;
-    kavex::Link().SetDataReadOnce(1);
+    kavex::Link().SetSearch(kavex::Link().Search().WithDataReadOnce(1));
   }
   void TearDown() override {
     for (kavex::ServiceConsole* c : {static_cast<kavex::ServiceConsole*>(Form7)})
@@ -181,7 +181,7 @@ class FaultMatrix : public SimulatedConverterTest<ProgramTest>,
     services::AutomaticActive() = 0;
     CloseAndStop();
     ParamImage = TParameterImage{};
-    if (kavex::HasLink()) kavex::Link().SetDataReadOnce(0);
+    if (kavex::HasLink()) kavex::Link().SetSearch(kavex::Link().Search().WithDataReadOnce(0));
     kavex::ConverterLink::SetLeastWaitMs(0);
     SimulatedConverterTest::TearDown();
   }
@@ -247,7 +247,7 @@ class FaultMatrix : public SimulatedConverterTest<ProgramTest>,
     Form1->ProgramDir = dir.path();
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Bootloaderfiles")));
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("firmware")));
-    kavex::Link().SetFixedComPort(1);
+    kavex::Link().SetSearch(kavex::Link().Search().WithFixedComPort(1));
     // An acknowledgement comes 20 ms after its block; the ten polls for it
     // are as generous as in the loader's own tests, for a busy machine (a
     // missing one costs them all, 4 s).

@@ -199,7 +199,7 @@ class LinkSharingTest : public SimulatedConverterTest<curvetest::EditorTest>,
     }
     spindle::SetTimeScale(kScale);
     Form1->Offline = 0;
-    kavex::Link().SetDataReadOnce(1);
+    kavex::Link().SetSearch(kavex::Link().Search().WithDataReadOnce(1));
     DataPresent = 1;
     TCurveRecord curve = curvetest::SampleCurve();
     curve.Speed[14] = 300;  // a short test run

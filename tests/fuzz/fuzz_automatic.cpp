@@ -68,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const bool start = op & 1, single = op & 2;
       const std::uint8_t command = start ? kavex::kCmdStartSpindle : kavex::kCmdStopSpindle;
       const QByteArray request = single ? QByteArray(1, char(command))
-                                        : Request(command, kavex::Link().TxBuffer()[1], kavex::Link().TxBuffer()[2]);
+                                        : Request(command, kavex::TestSeam(kavex::Link()).TxBuffer()[1],
+                                                  kavex::TestSeam(kavex::Link()).TxBuffer()[2]);
       using Form = kavex::ConverterLink::CommandForm;
       const bool ok = kavex::Link().SpindleCommand(command, single ? Form::OneByte : Form::ThreeBytes);
       const int end = int(c.kept.size());
@@ -98,11 +99,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                              kavex::kCmdOpenPointWrite};
         const std::uint8_t open = kOpen[(op >> 3) % 3];
         const int blockSize = open == kavex::kCmdOpenPointWrite ? spindle::kPointBlockSize : spindle::kRowBlockSize;
-        for (int i = 0; i < blockSize; ++i) kavex::Link().BlockBuffer()[i] = std::uint8_t(lo * 3 + hi + i);
-        const QByteArray block(reinterpret_cast<const char*>(kavex::Link().BlockBuffer()), blockSize);
+        spindle::AutomaticBlock data{};
+        for (int i = 0; i < blockSize; ++i) data[std::size_t(i)] = std::uint8_t(lo * 3 + hi + i);
+        const QByteArray block(reinterpret_cast<const char*>(data.data()), blockSize);
         const std::uint16_t address = std::uint16_t(lo | hi << 8);
         std::uint8_t replyOk = 7;
-        spindle::AutomaticTransaction(open, address, blockSize, replyOk);
+        spindle::AutomaticTransaction(open, address, std::span<const std::uint8_t>(data).first(std::size_t(blockSize)),
+                                      replyOk);
         const int end = int(c.kept.size());
         const auto& w = c.writes;
         const QByteArray close = Request(kavex::kCmdCloseWrite, key[0], key[1]);

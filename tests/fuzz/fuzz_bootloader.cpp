@@ -51,8 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   c.Begin(data, size);
   kavex::SetActiveConfigKey({0x4B, 0x58});
   for (int op; (op = c.Next()) >= 0;) {
-    const std::array<std::uint8_t, 3> before = {kavex::Link().TxBuffer()[0], kavex::Link().TxBuffer()[1],
-                                                kavex::Link().TxBuffer()[2]};
+    const std::array<std::uint8_t, 3> before = {kavex::TestSeam(kavex::Link()).TxBuffer()[0],
+                                                kavex::TestSeam(kavex::Link()).TxBuffer()[1],
+                                                kavex::TestSeam(kavex::Link()).TxBuffer()[2]};
     c.writes.clear();
     c.ends.clear();
     const std::uint8_t* r = nullptr;  // the end state's frame
@@ -93,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const ld::RowResult result = ld::WriteRow(row, block);
         c.Finish();
         const QByteArray request = Bytes({0x33, row.Address >> 8, row.Address & 0xFF});
-        FUZZ_CHECK(QByteArray(reinterpret_cast<const char*>(kavex::Link().TxBuffer()), 3) == request);
+        FUZZ_CHECK(QByteArray(reinterpret_cast<const char*>(kavex::TestSeam(kavex::Link()).TxBuffer()), 3) == request);
         if (row.Address >= 128 && row.Address < 896) {
           FUZZ_CHECK(result == ld::RowResult::Protected && c.writes.empty());
           break;

@@ -104,13 +104,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   FUZZ_CHECK(kavex::Link().BulkCount() == sent && kavex::Link().RxCount() == 0);
-  FUZZ_CHECK(std::equal(dump.begin(), dump.begin() + ld::kDumpSize, kavex::Link().BlockBuffer()));
+  FUZZ_CHECK(std::equal(dump.begin(), dump.begin() + ld::kDumpSize, kavex::Link().BulkDump().data()));
 
   const bool sumOk = DumpSum(dump) == (dump[std::size_t(ld::kDumpSize - 2)] | dump[std::size_t(ld::kDumpSize - 1)] << 8);
-  FUZZ_CHECK(ld::DumpChecksumOk(kavex::Link().BlockBuffer()) == sumOk);
+  FUZZ_CHECK(ld::DumpChecksumOk(kavex::Link().BulkDump().data()) == sumOk);
   if (!sumOk) return 0;
 
-  FUZZ_CHECK(ImageIsDump(ld::ImageFromDump(kavex::Link().BlockBuffer()), dump));
+  FUZZ_CHECK(ImageIsDump(ld::ImageFromDump(kavex::Link().BulkDump().data()), dump));
 
   // The read-back file's text, and that file read back. Writing and reading
   // the 12,292 lines takes the most of an input's time, and the HEX reader
@@ -118,13 +118,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // alone is read back) and every eighth after it go this way.
   static int rightDumps = 0;
   if (rightDumps++ % 8 != 0) return 0;
-  const QByteArray text = ld::ReadBackHexText(kavex::Link().BlockBuffer());
+  const QByteArray text = ld::ReadBackHexText(kavex::Link().BulkDump().data());
   FUZZ_CHECK(text.count('\n') == 12292 && text.count("\r\n") == 12292);
   FUZZ_CHECK(text.startsWith(":020000040000fa\r\n") && text.endsWith("\r\n:00000001FF\r\n"));
   const ld::HexReadResult back = ld::ReadIntelHex(text);
   FUZZ_CHECK(back.accepted && back.checksumOk && !back.endMissing && back.problems.empty());
   FUZZ_CHECK(ImageIsDump(back.image, dump));
-  FUZZ_CHECK(ld::ImageFromDump(kavex::Link().BlockBuffer()) == back.image);
+  FUZZ_CHECK(ld::ImageFromDump(kavex::Link().BulkDump().data()) == back.image);
   FUZZ_CHECK(int(back.rows.size()) == ld::kFlashRows);
 
   // Firmware rows compared with the read-back: one changed data word each

@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int choice = c.Next();
   if (choice < 0) return 0;
   const int probe = choice & 3;
-  kavex::Link().SetFixedComPort((choice & 4) ? 1 : 0);
+  kavex::Link().SetSearch(kavex::Link().Search().WithFixedComPort((choice & 4) ? 1 : 0));
   const bool identify = probe != 1;
 
   const QString typeBefore = QStringLiteral("none");
@@ -56,13 +56,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool found = false, portOk = false;
   const QString device = QStringLiteral("fuzz");
   switch (probe) {
-    case 0: link.initcoma(device, found, portOk); break;
-    case 1: link.initcoma1(device, found, portOk); break;
-    case 2: link.initcoma2(device, found, portOk); break;
-    default: link.initcoma3(device, found, portOk); break;
+    case 0: kavex::TestSeam(link).ProbeNewerAt9600(device, found, portOk); break;
+    case 1: kavex::TestSeam(link).ProbeOlderAt9600(device, found, portOk); break;
+    case 2: kavex::TestSeam(link).ProbeNewerAt115200(device, found, portOk); break;
+    default: kavex::TestSeam(link).ProbeNewerAt115200Even(device, found, portOk); break;
   }
   c.Finish();
-  kavex::Link().SetFixedComPort(0);
+  kavex::Link().SetSearch(kavex::Link().Search().WithFixedComPort(0));
 
   // The tries the description makes, and what the last of them got.
   const QByteArray request = Request(identify ? 0x06 : 0x01);

@@ -25,8 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::ScriptedConverter& c = fuzz::ScriptedConverter::Get();
   c.Begin(data, size);
   for (int op; (op = c.Next()) >= 0;) {
-    const std::array<std::uint8_t, 3> before = {kavex::Link().TxBuffer()[0], kavex::Link().TxBuffer()[1],
-                                                kavex::Link().TxBuffer()[2]};
+    const std::array<std::uint8_t, 3> before = {kavex::TestSeam(kavex::Link()).TxBuffer()[0],
+                                                kavex::TestSeam(kavex::Link()).TxBuffer()[1],
+                                                kavex::TestSeam(kavex::Link()).TxBuffer()[2]};
     c.writes.clear();
     c.ends.clear();
     std::uint16_t word = 0x5AA5;

@@ -173,15 +173,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int before = traceEvents;
     lastCountLine.clear();
     lastHexLine.clear();
-    const int droppedBefore = link->RxDropped();
+    const int droppedBefore = kavex::TestSeam(*link).RxDropped;
     const int bulkBefore = m.count;
-    const int taken = link->ReceiveBytes(event, n);
+    const int taken = kavex::TestSeam(*link).ReceiveBytes(event, n);
     // Dropped bytes are counted (normal mode beyond 127 an event, bulk mode
     // beyond the buffer's end); the count never overflows.
     const long long dropped = mode == 0   ? n - std::min(n, 127)
                               : mode == 2 ? n - std::min(n, kavex::kBlockBufferSize - bulkBefore)
                                           : 0;
-    FUZZ_CHECK(link->RxDropped() == std::min<long long>(std::numeric_limits<int>::max(), droppedBefore + dropped));
+    FUZZ_CHECK(kavex::TestSeam(*link).RxDropped ==
+               std::min<long long>(std::numeric_limits<int>::max(), droppedBefore + dropped));
 
     if (mode == 2) {
       FUZZ_CHECK(taken == n);
@@ -189,7 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (stored > 0) {
         std::memcpy(bulk + m.bulkSize, event, std::size_t(stored));
         // The bytes of this event are where the count said.
-        FUZZ_CHECK(std::memcmp(link->BlockBuffer() + m.count, event, std::size_t(stored)) == 0);
+        FUZZ_CHECK(std::memcmp(link->BulkDump().data() + m.count, event, std::size_t(stored)) == 0);
       }
       m.bulkSize += std::max(0, stored);
       m.count += std::max(0, stored);
@@ -200,7 +201,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(link->BulkCount() == m.bulkCount);
         // The block was complete: the buffer holds its bytes in order.
         FUZZ_CHECK(m.bulkSize >= kavex::kBulkBlockSize);
-        FUZZ_CHECK(std::memcmp(link->BlockBuffer(), bulk, std::size_t(kavex::kBulkBlockSize)) == 0);
+        FUZZ_CHECK(std::memcmp(link->BulkDump().data(), bulk, std::size_t(kavex::kBulkBlockSize)) == 0);
         m.bulkSize = 0;
       }
       FUZZ_CHECK(link->RxCount() >= 0 && link->RxCount() <= kavex::kBlockBufferSize);
@@ -239,10 +240,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // The whole receive state, in every mode.
     FUZZ_CHECK(link->RxCount() == m.count);
-    FUZZ_CHECK(link->ByteReceived() == (m.byteReceived ? 1 : 0));
+    FUZZ_CHECK(kavex::TestSeam(*link).ByteReceived == (m.byteReceived ? 1 : 0));
     FUZZ_CHECK(link->ReplyMin3() == (m.min3 ? 1 : 0));
-    FUZZ_CHECK(link->ReplyComplete() == (m.complete ? 1 : 0));
-    FUZZ_CHECK(ShowsHex(link->HexTrace(), traced.data(), traced.size()));
+    FUZZ_CHECK(kavex::TestSeam(*link).ReplyComplete() == (m.complete ? 1 : 0));
+    FUZZ_CHECK(ShowsHex(kavex::TestSeam(*link).HexTrace(), traced.data(), traced.size()));
     FUZZ_CHECK(std::memcmp(kavex::TestSeam(*link).ReplyFrame, m.frame, sizeof m.frame) == 0);
   }
   return 0;

@@ -115,7 +115,7 @@ class ScriptedConverter {
     kavex::TestSeam(*link_).ComPort->InjectInput(QByteArray(reinterpret_cast<const char*>(bytes), n));
     part.Event(bytes, n);
     kept.append(reinterpret_cast<const char*>(bytes), std::min(n, 127));
-    link_->Comm1RxChar(n);
+    kavex::TestSeam(*link_).ReceiveFromPort(n);
   }
 
   // The operation under test has ended: `part` is the end state of the last

@@ -33,7 +33,7 @@ TEST_F(LinkBlockTest, ProbesFindTheConverterAndLearnItsType) {
   sim.setPortsEnvironment();
   link->EnumerateComPorts();
   ASSERT_EQ(kavex::Link().ComPortCount(), 1);
-  EXPECT_EQ(link->ProbePorts(true), kavex::ProbeOutcome::Newer);
+  EXPECT_EQ(kavex::TestSeam(*link).ProbePorts(kavex::ProbeOrder::FastLineFirst), kavex::ProbeOutcome::Newer);
   EXPECT_EQ(link->TypeCode(), QStringLiteral("0918"));
   EXPECT_EQ(link->Connected(), 1);
   EXPECT_EQ(kavex::TestSeam(*link).ComPort->BaudRate, 115200);
@@ -46,7 +46,7 @@ TEST_F(LinkBlockTest, ProbesFindTheConverterAndLearnItsType) {
   sim.start(older);
   sim.setPortsEnvironment();
   link->EnumerateComPorts();
-  EXPECT_EQ(link->ProbePorts(false), kavex::ProbeOutcome::Older);
+  EXPECT_EQ(kavex::TestSeam(*link).ProbePorts(kavex::ProbeOrder::SlowLineFirst), kavex::ProbeOutcome::Older);
   EXPECT_EQ(kavex::TestSeam(*link).ComPort->BaudRate, 9600);
 }
 

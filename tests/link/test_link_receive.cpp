@@ -1,5 +1,5 @@
 // The receive handler and the request waits, on a fake line: bytes are
-// injected into the port's input and fed through Comm1RxChar, requests go to
+// injected into the port's input and fed through ReceiveFromPort, requests go to
 // a callback that plays the converter.
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -51,7 +51,7 @@ class FakeLineTest : public LinkTest {
   // One receive event with these bytes waiting.
   void Feed(const QByteArray& bytes) {
     port->InjectInput(bytes);
-    kavex::Link().Comm1RxChar(port->InputCount());
+    kavex::TestSeam(kavex::Link()).ReceiveFromPort(port->InputCount());
   }
   // The converter answers after `delayMs` (0: from the event loop at once).
   void AnswerLater(const QByteArray& reply, int delayMs) {
@@ -94,17 +94,17 @@ TEST_P(NormalModeTest, StoresCountsAndFlagsWithinTheFrame) {
     Feed(chunk);
   }
   EXPECT_EQ(kavex::Link().RxCount(), c.rxCount);
-  EXPECT_EQ(kavex::Link().ReplyComplete(), c.replyComplete);
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).ReplyComplete(), c.replyComplete);
   EXPECT_EQ(kavex::Link().ReplyMin3(), c.replyMin3);
-  EXPECT_EQ(kavex::Link().ByteReceived(), 1);
-  EXPECT_EQ(kavex::Link().RxDropped(), c.dropped);
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).ByteReceived, 1);
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).RxDropped, c.dropped);
   for (int i = c.storedFrom; i < c.storedTo; ++i)
     ASSERT_EQ(kavex::TestSeam(kavex::Link()).ReplyFrame[i], std::uint8_t(all[i])) << "frame index " << i;
   if (c.hexTrace) {
-    EXPECT_EQ(kavex::Link().HexTrace(), QString::fromLatin1(c.hexTrace));
+    EXPECT_EQ(kavex::TestSeam(kavex::Link()).HexTrace(), QString::fromLatin1(c.hexTrace));
   }
   // Nothing beyond the frame was touched and nothing is left waiting.
-  EXPECT_EQ(kavex::Link().TraceMode(), 0);
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).TraceMode, 0);
   EXPECT_FALSE(kavex::Link().LinkBusy());
   EXPECT_EQ(port->InputCount(), 0);
 }
@@ -132,8 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FakeLineTest, TheDroppedCountStopsAtItsLargestValue) {
   kavex::TestSeam(kavex::Link()).RxDropped = std::numeric_limits<int>::max() - 10;
   Feed(Pattern(200));
-  EXPECT_EQ(kavex::Link().RxDropped(), std::numeric_limits<int>::max());
-  EXPECT_EQ(kavex::Link().ReplyComplete(), 1);  // the 127 kept bytes are taken as always
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).RxDropped, std::numeric_limits<int>::max());
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).ReplyComplete(), 1);  // the 127 kept bytes are taken as always
 }
 
 TEST_F(FakeLineTest, ReceiveEventsComeFromTheEventLoop) {
@@ -159,15 +159,15 @@ TEST_F(FakeLineTest, TraceModeStartsAFreshTraceAndFrameForEveryEvent) {
   const QByteArray first = Pattern(5, 1);
   const QByteArray second = Pattern(100, 50);
   Feed(first);
-  EXPECT_EQ(kavex::Link().HexTrace(), Hex(first));
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).HexTrace(), Hex(first));
   Feed(second);
-  EXPECT_EQ(kavex::Link().HexTrace(), Hex(second));
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).HexTrace(), Hex(second));
   EXPECT_EQ(kavex::Link().RxCount(), 100);
-  EXPECT_EQ(kavex::Link().ReplyComplete(), 0);
-  EXPECT_EQ(kavex::Link().ByteReceived(), 1);
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).ReplyComplete(), 0);
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).ByteReceived, 1);
   // The frame restarts at 0 and holds its 65 bytes only.
   EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(kavex::TestSeam(kavex::Link()).ReplyFrame), 65), second.left(65));
-  EXPECT_EQ(kavex::Link().TraceMode(), 1);
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).TraceMode, 1);
   EXPECT_EQ(events, (QStringList{"RxChar signal detected...", "RxChar signal detected..."}));
   EXPECT_EQ(counts, (QStringList{"5 characters read", "100 characters read"}));
   EXPECT_EQ(hexLines, (QStringList{Hex(first), Hex(second)}));
@@ -189,7 +189,7 @@ class BulkModeTest : public FakeLineTest, public ::testing::WithParamInterface<B
 
 TEST_P(BulkModeTest, AppendsToTheBlockBufferWithinItsEnd) {
   const BulkCase& c = GetParam();
-  std::memset(kavex::Link().BlockBuffer(), 0, std::size_t(kavex::kBlockBufferSize));
+  std::memset(kavex::TestSeam(kavex::Link()).BlockBuffer(), 0, std::size_t(kavex::kBlockBufferSize));
   kavex::TestSeam(kavex::Link()).SetBulkReceiveMode(true);
   kavex::TestSeam(kavex::Link()).SetRxCount(c.rxCountBefore);
   const QByteArray bytes = Pattern(c.bytes);
@@ -199,12 +199,13 @@ TEST_P(BulkModeTest, AppendsToTheBlockBufferWithinItsEnd) {
     EXPECT_EQ(kavex::Link().BulkCount(), c.bulkCount);
   }
   EXPECT_EQ(kavex::Link().RxCount(), c.rxCountAfter);
-  EXPECT_EQ(kavex::Link().RxDropped(), c.bytes - c.stored);
-  EXPECT_EQ(0, std::memcmp(kavex::Link().BlockBuffer() + c.rxCountBefore, bytes.constData(), std::size_t(c.stored)));
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).RxDropped, c.bytes - c.stored);
+  EXPECT_EQ(0,
+            std::memcmp(kavex::Link().BulkDump().data() + c.rxCountBefore, bytes.constData(), std::size_t(c.stored)));
   // No flags, no trace in bulk mode.
-  EXPECT_EQ(kavex::Link().ByteReceived(), 0);
-  EXPECT_EQ(kavex::Link().ReplyComplete(), 0);
-  EXPECT_TRUE(kavex::Link().HexTrace().isEmpty());
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).ByteReceived, 0);
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).ReplyComplete(), 0);
+  EXPECT_TRUE(kavex::TestSeam(kavex::Link()).HexTrace().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -229,7 +230,7 @@ TEST_F(FakeLineTest, SendWait3AssemblesAReplyArrivingInPieces) {
   EXPECT_EQ(written[0], QByteArray("\x0C\x08\x04", 3));
   EXPECT_EQ(kavex::TestSeam(kavex::Link()).ReplyFrame[1] + 256 * kavex::TestSeam(kavex::Link()).ReplyFrame[2], 0x1234);
   EXPECT_EQ(kavex::Link().RxCount(), 0);
-  EXPECT_EQ(kavex::Link().ByteReceived(), 0);
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).ByteReceived, 0);
   EXPECT_FALSE(kavex::Link().LinkBusy());
 }
 
@@ -241,8 +242,8 @@ TEST_F(FakeLineTest, SendWaitAckLeavesTheRestOfTheReplyArriving) {
   kavex::TestSeam(kavex::Link()).SetRequest(0x23, 5, 0);
   kavex::TestSeam(kavex::Link()).SetReplyComplete(0);
   ASSERT_TRUE(kavex::TestSeam(kavex::Link()).SendWaitAck());
-  EXPECT_EQ(kavex::Link().ByteReceived(), 0);
-  EXPECT_TRUE(kavex::Link().WaitFor([] { return kavex::Link().ReplyComplete() == 1; }, 1000));
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).ByteReceived, 0);
+  EXPECT_TRUE(kavex::Link().WaitFor([] { return kavex::TestSeam(kavex::Link()).ReplyComplete() == 1; }, 1000));
   EXPECT_EQ(kavex::TestSeam(kavex::Link()).ReplyFrame[0], 'J');
   EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(kavex::TestSeam(kavex::Link()).ReplyFrame + 1), 32), Pattern(32));
 }
@@ -283,7 +284,7 @@ TEST_F(FakeLineTest, AReplyCountsForItsOwnRequestOnly) {
   SetTx(0x0C, 0x70, 0x04);
   ASSERT_TRUE(kavex::TestSeam(kavex::Link()).SendWait3Timeout(1000));
   EXPECT_EQ(word(), 0x3333);
-  EXPECT_EQ(kavex::Link().LateBytesDropped(), 3);
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).LateBytesDropped(), 3);
 }
 
 TEST_F(FakeLineTest, ARequestDuringAWaitIsRefusedAndDisturbsNothing) {
@@ -296,8 +297,9 @@ TEST_F(FakeLineTest, ARequestDuringAWaitIsRefusedAndDisturbsNothing) {
   QTimer::singleShot(10, link, [&] {
     timerRan = true;
     EXPECT_TRUE(kavex::Link().LinkBusy());
-    const std::uint8_t saved[3] = {kavex::Link().TxBuffer()[0], kavex::Link().TxBuffer()[1],
-                                   kavex::Link().TxBuffer()[2]};
+    const std::uint8_t saved[3] = {kavex::TestSeam(kavex::Link()).TxBuffer()[0],
+                                   kavex::TestSeam(kavex::Link()).TxBuffer()[1],
+                                   kavex::TestSeam(kavex::Link()).TxBuffer()[2]};
     kavex::TestSeam(kavex::Link()).SetRequestCommand(0x24);
     inner = kavex::TestSeam(kavex::Link()).SendByteWait3();
     innerWait = kavex::Link().WaitFor([] { return true; }, 100);
@@ -331,8 +333,8 @@ TEST_F(FakeLineTest, SendByteMeasureFastTimesTheFirstByte) {
   ASSERT_TRUE(kavex::TestSeam(kavex::Link()).SendByteMeasureFast());
   // The time itself depends on the machine's load; that it was measured is
   // what the primitive promises.
-  EXPECT_GE(kavex::Link().ResponseTime(), 0);
-  EXPECT_EQ(kavex::Link().ByteReceived(), 0);
+  EXPECT_GE(kavex::TestSeam(kavex::Link()).ResponseTime, 0);
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).ByteReceived, 0);
   EXPECT_EQ(kavex::Link().RxCount(), 3);  // not cleared by this one
   ASSERT_EQ(written.size(), 1u);
   EXPECT_EQ(written[0], QByteArray("%"));
@@ -340,7 +342,7 @@ TEST_F(FakeLineTest, SendByteMeasureFastTimesTheFirstByte) {
   converter = nullptr;
   kavex::TestSeam(kavex::Link()).ResponseTime = -1;
   EXPECT_FALSE(kavex::TestSeam(kavex::Link()).SendByteMeasureFast());
-  EXPECT_EQ(kavex::Link().ResponseTime(), -1);  // only a success sets it
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).ResponseTime, -1);  // only a success sets it
 }
 
 struct PortErrorCase {
@@ -354,7 +356,7 @@ class PortErrorTest : public FakeLineTest, public ::testing::WithParamInterface<
 
 TEST_P(PortErrorTest, APortErrorDuringAWaitEndsTheRequest) {
   const PortErrorCase& c = GetParam();
-  kavex::Link().SetDataReadOnce(c.dataReadOnce);
+  kavex::Link().SetSearch(kavex::Link().Search().WithDataReadOnce(c.dataReadOnce));
   // Told once the wait has returned: a message box opened from here would
   // run with the user's input free again.
   std::vector<bool> heldWhenTold;
@@ -386,7 +388,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FakeLineTest, AMissingPortFailsSilently) {
   bool handled = false;
-  kavex::Link().Comm1Error(kavex::TComPort::kErrorNotFound, QStringLiteral("No such file"), &handled);
+  kavex::TestSeam(kavex::Link())
+      .HandlePortError(kavex::TComPort::kErrorNotFound, QStringLiteral("No such file"), &handled);
   EXPECT_FALSE(handled);
   EXPECT_TRUE(portErrors.empty());
 }
@@ -464,14 +467,14 @@ TEST_F(FakeLineTest, ExchangeBytesCountsWhatCameSinceTheRequest) {
 
 TEST_F(FakeLineTest, SendBlockBufferSendsTheStartOfTheBufferOnly) {
   const QByteArray data = Pattern(40);
-  std::memcpy(kavex::Link().BlockBuffer(), data.constData(), std::size_t(data.size()));
-  EXPECT_TRUE(kavex::Link().SendBlockBuffer(32));
-  EXPECT_FALSE(kavex::Link().SendBlockBuffer(0));
-  EXPECT_FALSE(kavex::Link().SendBlockBuffer(kavex::kBlockBufferSize + 1));
+  std::memcpy(kavex::TestSeam(kavex::Link()).BlockBuffer(), data.constData(), std::size_t(data.size()));
+  EXPECT_TRUE(kavex::TestSeam(kavex::Link()).SendBlockBuffer(32));
+  EXPECT_FALSE(kavex::TestSeam(kavex::Link()).SendBlockBuffer(0));
+  EXPECT_FALSE(kavex::TestSeam(kavex::Link()).SendBlockBuffer(kavex::kBlockBufferSize + 1));
   ASSERT_EQ(written.size(), 1u);
   EXPECT_EQ(written[0], data.left(32));
   port->Close();
-  EXPECT_FALSE(kavex::Link().SendBlockBuffer(32));
+  EXPECT_FALSE(kavex::TestSeam(kavex::Link()).SendBlockBuffer(32));
 }
 
 TEST_F(FakeLineTest, StartBulkReceiveSendsTheRequestAndFillsTheBlockBufferFromItsStart) {
@@ -484,7 +487,7 @@ TEST_F(FakeLineTest, StartBulkReceiveSendsTheRequestAndFillsTheBlockBufferFromIt
   EXPECT_FALSE(kavex::Link().BulkBlockComplete());
   Feed(Pattern(5));
   EXPECT_EQ(kavex::Link().RxCount(), 5);
-  EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(kavex::Link().BlockBuffer()), 5), Pattern(5));
+  EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(kavex::Link().BulkDump().data()), 5), Pattern(5));
 }
 
 // ---- whole exchanges and scopes ------------------------------------------------------
@@ -495,7 +498,7 @@ TEST_F(FakeLineTest, BulkReceiveScopeTakesEveryByteUntilItEnds) {
     EXPECT_TRUE(kavex::Link().BulkReceiveMode());
     Feed(Pattern(140));
     EXPECT_EQ(kavex::Link().RxCount(), 140);
-    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(kavex::Link().BlockBuffer()), 140), Pattern(140));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(kavex::Link().BulkDump().data()), 140), Pattern(140));
   }
   EXPECT_FALSE(kavex::Link().BulkReceiveMode());
   // A flash dump started inside a scope ends with it too.
@@ -558,8 +561,10 @@ TEST_F(FakeLineTest, SetPasswordLeavesNothingOfThePasswordInTheLink) {
   EXPECT_TRUE(kavex::Link().SetPassword(0x1234));
   ASSERT_EQ(written.size(), 1u);
   EXPECT_EQ(Hex(written[0]), QStringLiteral("083412"));
-  EXPECT_EQ(kavex::Link().TxBuffer()[0] | kavex::Link().TxBuffer()[1] | kavex::Link().TxBuffer()[2], 0);
-  EXPECT_TRUE(kavex::Link().HexTrace().isEmpty());
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).TxBuffer()[0] | kavex::TestSeam(kavex::Link()).TxBuffer()[1] |
+                kavex::TestSeam(kavex::Link()).TxBuffer()[2],
+            0);
+  EXPECT_TRUE(kavex::TestSeam(kavex::Link()).HexTrace().isEmpty());
   for (std::uint8_t b : kavex::Link().LastReply().bytes) EXPECT_EQ(b, 0);
   // A command sent alone afterwards carries none of it either.
   written.clear();

@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                       [](kavex::ConverterLink& f) {
                         EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(kavex::TestSeam(f).ReplyFrame), 4), "0875");
                         EXPECT_EQ(kavex::Link().RxCount(), 0);
-                        EXPECT_EQ(f.ByteReceived(), 0);
+                        EXPECT_EQ(kavex::TestSeam(f).ByteReceived, 0);
                       }},
         PrimitiveCase{"SendWaitOldIdent", kavex::sim::Generation::Older, [] { SetTx(0x01); },
                       [](kavex::ConverterLink& f) { return kavex::TestSeam(f).SendWaitOldIdent(); }, "01 00 00",
@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                       [](kavex::ConverterLink& f) {
                         EXPECT_EQ(kavex::TestSeam(f).ReplyFrame[0], 0x0C);
                         EXPECT_EQ(kavex::Link().RxCount(), 0);
-                        EXPECT_EQ(f.ByteReceived(), 0);
+                        EXPECT_EQ(kavex::TestSeam(f).ByteReceived, 0);
                       }},
         PrimitiveCase{"SendWait3Timeout", kavex::sim::Generation::Newer, [] { SetTx(0x01, 0x10, 0x00); },
                       [](kavex::ConverterLink& f) { return kavex::TestSeam(f).SendWait3Timeout(300); }, "01 10 00",
@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                       kNoReply,
                       [](kavex::ConverterLink& f) {
                         EXPECT_EQ(kavex::TestSeam(f).ReplyFrame[0], 0xD0);
-                        EXPECT_EQ(f.ByteReceived(), 0);
+                        EXPECT_EQ(kavex::TestSeam(f).ByteReceived, 0);
                         EXPECT_EQ(kavex::Link().RxCount(), 1);  // keeps counting
                       }},
         PrimitiveCase{"SendByteMeasure", kavex::sim::Generation::Newer, [] { SetTx('%'); },
@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                       [](kavex::ConverterLink& f) {
                         EXPECT_EQ(kavex::TestSeam(f).ReplyFrame[0], 0x0C);
                         EXPECT_EQ(f.ReplyMin3(), 0);
-                        EXPECT_EQ(f.ByteReceived(), 0);
+                        EXPECT_EQ(kavex::TestSeam(f).ByteReceived, 0);
                       }}),
     [](const ::testing::TestParamInfo<PrimitiveCase>& info) { return std::string(info.param.name); });
 
@@ -151,8 +151,8 @@ TEST_F(SimLinkTest, SendByteMeasureTakesTheConvertersAnswerTime) {
   kavex::TestSeam(kavex::Link()).ResponseTime = -1;
   SetTx('%');
   ASSERT_TRUE(kavex::TestSeam(kavex::Link()).SendByteMeasure());
-  EXPECT_GE(kavex::Link().ResponseTime(), 200);
-  EXPECT_LT(kavex::Link().ResponseTime(), 4000);
+  EXPECT_GE(kavex::TestSeam(kavex::Link()).ResponseTime, 200);
+  EXPECT_LT(kavex::TestSeam(kavex::Link()).ResponseTime, 4000);
 }
 
 // ---- the user's stop and late replies ----------------------------------------------
@@ -177,7 +177,7 @@ TEST_F(SimLinkTest, ALatchedStopRefusesEveryStartUntilTheUserStartsAgain) {
   });
   ASSERT_TRUE(sim.waitForRequests(3, 2000));
   EXPECT_EQ(sim.requestLogHex(), (std::vector<std::string>{"25", "0C 60 08", "24"}));
-  EXPECT_EQ(kavex::Link().StartsRefused(), 2);
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).StartsRefused(), 2);
 }
 
 TEST_F(SimLinkTest, AReplyThatComesAfterItsTimeOutIsNeverTakenForTheNextRequest) {
@@ -206,7 +206,7 @@ TEST_F(SimLinkTest, AReplyThatComesAfterItsTimeOutIsNeverTakenForTheNextRequest)
   });
   EXPECT_EQ(second, 0x2222);
   EXPECT_EQ(third, 0x3333);
-  EXPECT_GE(kavex::Link().LateBytesDropped(), 3);
+  EXPECT_GE(kavex::TestSeam(kavex::Link()).LateBytesDropped(), 3);
 }
 
 // A busy machine holds the converter up for 300 ms, three times the read's
@@ -298,7 +298,7 @@ TEST_F(SimLinkTest, ASequenceLendsTheLinkToPollersOnlyBetweenItsRequests) {
                                            "exclusive:refused"}));
   ASSERT_TRUE(sim.waitForRequests(2, 2000));
   EXPECT_EQ(sim.requestLogHex(), (std::vector<std::string>{"0C 60 08", "0C 5C 08"}));
-  EXPECT_EQ(kavex::Link().SendsOutsideTurn(), 0);
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).SendsOutsideTurn(), 0);
   EXPECT_FALSE(kavex::Link().TurnHeld());
 }
 
@@ -313,11 +313,11 @@ TEST_F(SimLinkTest, SendWaitFrame24WaitsForTwentyFourBytes) {
   SetTx(0x06);
   ASSERT_TRUE(kavex::TestSeam(kavex::Link()).SendWaitFrame24(500));
   EXPECT_EQ(kavex::Link().RxCount(), 24);
-  EXPECT_EQ(kavex::Link().ByteReceived(), 0);
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).ByteReceived, 0);
   EXPECT_EQ(kavex::TestSeam(kavex::Link()).ReplyFrame[16], 0xA5);
   EXPECT_EQ(kavex::TestSeam(kavex::Link()).ReplyFrame[23], 0xA5);
   EXPECT_EQ(kavex::TestSeam(kavex::Link()).ReplyFrame[24], 0);              // the frame was cleared first
-  EXPECT_TRUE(kavex::Link().HexTrace().startsWith(QStringLiteral("old")));  // the trace was not
+  EXPECT_TRUE(kavex::TestSeam(kavex::Link()).HexTrace().startsWith(QStringLiteral("old")));  // the trace was not
 
   // 16 bytes are not enough.
   sim.clearFaults();
@@ -375,8 +375,8 @@ TEST_F(SimLinkTest, BlockRepliesAreCompleteAfterTheAckAndTheWait) {
     kavex::TestSeam(kavex::Link()).SetReplyComplete(0);
     SetTx(0x23, std::uint8_t(b & 0xFF), std::uint8_t(b >> 8));
     ASSERT_TRUE(kavex::TestSeam(kavex::Link()).SendWaitAck()) << b;
-    ASSERT_TRUE(
-        kavex::Link().WaitFor([] { return kavex::Link().ReplyComplete() == 1; }, 1000, 33 - kavex::Link().RxCount()))
+    ASSERT_TRUE(kavex::Link().WaitFor([] { return kavex::TestSeam(kavex::Link()).ReplyComplete() == 1; }, 1000,
+                                      33 - kavex::Link().RxCount()))
         << b;
     EXPECT_EQ(kavex::TestSeam(kavex::Link()).ReplyFrame[0], 'J');
     const auto block = sim.block(b);
@@ -389,8 +389,8 @@ TEST_F(SimLinkTest, BlockRepliesAreCompleteAfterTheAckAndTheWait) {
   kavex::TestSeam(kavex::Link()).SetReplyComplete(0);
   SetTx(0x23, 7, 0);
   ASSERT_TRUE(kavex::TestSeam(kavex::Link()).SendWaitAck());
-  EXPECT_FALSE(
-      kavex::Link().WaitFor([] { return kavex::Link().ReplyComplete() == 1; }, 300, 33 - kavex::Link().RxCount()));
+  EXPECT_FALSE(kavex::Link().WaitFor([] { return kavex::TestSeam(kavex::Link()).ReplyComplete() == 1; }, 300,
+                                     33 - kavex::Link().RxCount()));
   EXPECT_EQ(kavex::Link().RxCount(), 32);
   EXPECT_EQ(kavex::TestSeam(kavex::Link()).ComPort->InputCount(), 0);
 }

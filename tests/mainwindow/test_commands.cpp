@@ -268,7 +268,7 @@ TEST_F(MainCommandsTest, EnterInASpeedPresetTakesTheTypedValue) {
 TEST_F(MainCommandsTest, FunctionKeysRunTheirCommandOnlyWhileTheirPanelIsEnabled) {
   // No converter: each command ends with a message of its own.
   Form1->Offline = 1;
-  kavex::Link().SetFixedComPort(1);
+  kavex::Link().SetSearch(kavex::Link().Search().WithFixedComPort(1));
   struct Case {
     Qt::Key key;
     kavex::TPanel* panel;
@@ -362,7 +362,8 @@ TEST_F(MainCommandsTest, ClosingWithUnwrittenChangesAsksToWriteThenToSaveAndCanc
     Form1->Hide();
     Formstart->Show();
     Form1->Offline = 1;
-    kavex::Link().SetFixedComPort(1);  // the write refuses at once: no converter, no curve
+    kavex::Link().SetSearch(
+        kavex::Link().Search().WithFixedComPort(1));  // the write refuses at once: no converter, no curve
     messages.clear();
     fileDialogs.clear();
     fileAnswers.clear();
@@ -423,7 +424,7 @@ TEST_F(MainCommandsTest, ButtonsAndMenuItemsOpenTheirWindowModally) {
       // The loader's sequence starts at once; No to its first question ends it.
       {"Bootloader1",
        [f, this] {
-         kavex::Link().SetFixedComPort(1);
+         kavex::Link().SetSearch(kavex::Link().Search().WithFixedComPort(1));
          messageAnswers = {kavex::IDNO};
          user::Choose(f->Bootloader1);
        },

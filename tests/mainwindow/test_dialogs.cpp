@@ -140,7 +140,8 @@ class VersionDialog : public DialogTest, public ::testing::WithParamInterface<Ve
 TEST_P(VersionDialog, OkSetsGenerationAndKey) {
   const VersionCase& c = GetParam();
   kavex::Link().SetConverterType(QString::fromLatin1(c.typeCode));
-  kavex::Link().SetOlderGeneration(5);  // a value no choice sets, to see whether it changed
+  kavex::Link().SetSearch(
+      kavex::Link().Search().WithOlderGeneration(5));  // a value no choice sets, to see whether it changed
   Formstart->KeepConfigKey = 0;
   kavex::SetActiveConfigKey(kavex::KeyRole::Default);
   EXPECT_EQ(Versionselect->Caption(), "Versionselect");
@@ -148,7 +149,7 @@ TEST_P(VersionDialog, OkSetsGenerationAndKey) {
   Versionselect->Show();
   user::Click(Versionselect->Button1);
   EXPECT_TRUE(Versionselect->isHidden());
-  EXPECT_EQ(kavex::Link().OlderGeneration(), c.olderGeneration);
+  EXPECT_EQ(kavex::Link().Search().olderGeneration, c.olderGeneration);
   EXPECT_EQ(ActiveKey(), c.key);
   EXPECT_EQ(Formstart->KeepConfigKey, c.keep);
 }
@@ -172,7 +173,7 @@ TEST_F(DialogTest, VersionDialogStartsWithNothingChosenAndEscChangesNothing) {
   Versionselect->Show();
   QTest::keyClick(Versionselect, Qt::Key_Escape);
   EXPECT_TRUE(Versionselect->isHidden());
-  EXPECT_EQ(kavex::Link().OlderGeneration(), 0);
+  EXPECT_EQ(kavex::Link().Search().olderGeneration, 0);
   EXPECT_EQ(Formstart->KeepConfigKey, 0);
   EXPECT_EQ(ActiveKey(), kavex::kConfigKeyDefault);
 }
@@ -198,7 +199,7 @@ class SilentPty {
 
 class PortDialogTest : public DialogTest {
  protected:
-  void ListPorts(const QStringList& names) { kavex::Link().SetComPorts(names); }
+  void ListPorts(const QStringList& names) { kavex::TestSeam(kavex::Link()).SetComPorts(names); }
   SilentPty pty;
   const QString missing = QStringLiteral("/dev/kavex-no-such-port");
 };

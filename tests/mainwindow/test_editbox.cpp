@@ -29,7 +29,7 @@ class EditboxTest : public ProgramTest {
     ProgramTest::TearDown();
     qunsetenv("KAVEX_PORTS");
   }
-  void SetPorts(const QStringList& names) { kavex::Link().SetComPorts(names); }
+  void SetPorts(const QStringList& names) { kavex::TestSeam(kavex::Link()).SetComPorts(names); }
   QStringList ListedPorts() const {
     QStringList out;
     for (int i = 0; i < Editboxcomm->ComboBox11->count(); ++i) out << Editboxcomm->ComboBox11->itemText(i);
@@ -169,7 +169,7 @@ TEST_F(EditboxTest, SetComFixesOnlyAPortOpenedWithOk) {
   for (const Entry& entry : entries) {
     for (const Leave& leave : leaves) {
       SCOPED_TRACE(std::string(entry.name) + ", " + leave.name);
-      kavex::Link().SetFixedComPort(0);
+      kavex::Link().SetSearch(kavex::Link().Search().WithFixedComPort(0));
       messages.clear();
       modals.clear();
       kavex::TestSeam(kavex::Link()).ComPort->Close();
@@ -184,7 +184,7 @@ TEST_F(EditboxTest, SetComFixesOnlyAPortOpenedWithOk) {
       EXPECT_TRUE(closed);
       ASSERT_EQ(modals.size(), 1u);
       EXPECT_EQ(modals[0].form, Editboxcomm->objectName());
-      EXPECT_EQ(kavex::Link().FixedComPort(), leave.moves ? 1 : 0);
+      EXPECT_EQ(kavex::Link().Search().fixedComPort, leave.moves ? 1 : 0);
       ASSERT_EQ(messages.size(), leave.moves ? 1u : 0u);
       if (leave.moves) {
         EXPECT_EQ(messages[0].text,
@@ -213,12 +213,12 @@ TEST_F(EditboxTest, APortThatWillNotOpenKeepsTheDialogOpenAndTheLinkOnItsPort) {
     stillOpen = Editboxcomm->isVisible();
     user::Click(Editboxcomm->Passoverbtn2);
   };
-  kavex::Link().SetFixedComPort(0);
+  kavex::Link().SetSearch(kavex::Link().Search().WithFixedComPort(0));
   ShowMainWindow();
   user::Choose(Formstart->SetComnrxx1);
   EXPECT_TRUE(stillOpen);
   // Left with ESC: the link stays on its port, and the search is not ended.
-  EXPECT_EQ(kavex::Link().FixedComPort(), 0);
+  EXPECT_EQ(kavex::Link().Search().fixedComPort, 0);
   EXPECT_EQ(kavex::TestSeam(kavex::Link()).ComPort->DeviceName, path);
   EXPECT_TRUE(kavex::TestSeam(kavex::Link()).ComPort->Connected());
   kavex::TestSeam(kavex::Link()).ComPort->Close();

@@ -27,7 +27,7 @@ class MainKeysTest : public road::RoadTest {
     Formstart->LoadMessages(0);
     UsePorts({StartSim(sim)});
     PressStart();
-    ASSERT_EQ(kavex::Link().DataReadOnce(), 1) << MessageTexts().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(kavex::Link().Search().dataReadOnce, 1) << MessageTexts().join(QLatin1Char('|')).toStdString();
     QApplication::setActiveWindow(Formstart);
     control = Formstart->SpinEdit1;
     control->setFocus();
@@ -114,7 +114,7 @@ class MainKeysDuringTransfer : public MainKeysTest, public ::testing::WithParamI
 TEST_P(MainKeysDuringTransfer, StartNothing) {
   const DuringCase& c = GetParam();
   if (c.searchFirst) {
-    kavex::Link().SetDataReadOnce(0);
+    kavex::Link().SetSearch(kavex::Link().Search().WithDataReadOnce(0));
     Form1->Offline = 1;
   }
   bool commandRunning = false;

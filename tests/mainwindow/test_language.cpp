@@ -685,7 +685,7 @@ TEST_F(LanguageTest, QtButtonsFollowTheLanguageAndEscGivesUp) {
     kavex::SetFixedText(ParamImage.Curve(1).SpindleName, QStringLiteral("Spindel"));
     Formstart->SpinEdit1->setValue(1);
     Form1->Offline = 0;
-    kavex::Link().SetDataReadOnce(1);
+    kavex::Link().SetSearch(kavex::Link().Search().WithDataReadOnce(1));
     {
       EscOnEveryBox person;
       user::Click(Formstart->Panel9);

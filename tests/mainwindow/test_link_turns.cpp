@@ -43,7 +43,7 @@ class TurnTest : public SimulatedConverterTest<ProgramTest> {
     ASSERT_NO_FATAL_FAILURE(StartAndOpen(options));
     kavex::UseDefaultConfigKey();
     Form1->Offline = 0;
-    kavex::Link().SetDataReadOnce(1);
+    kavex::Link().SetSearch(kavex::Link().Search().WithDataReadOnce(1));
     // The window is on screen without searching again.
     Formstart->ActivatedOnce = 1;
     messages.clear();

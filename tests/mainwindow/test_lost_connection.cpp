@@ -40,8 +40,8 @@ TEST_P(LostConnectionTest, HangUpDuringARequestPutsTheWindowOffline) {
   StartAndOpen();
   Form1->Language = GetParam().language;
   Form1->Offline = 0;
-  kavex::Link().SetDataReadOnce(1);
-  kavex::Link().SetFixedComPort(1);
+  kavex::Link().SetSearch(kavex::Link().Search().WithDataReadOnce(1));
+  kavex::Link().SetSearch(kavex::Link().Search().WithFixedComPort(1));
   sim.addFault(Fault{.when = Fault::When::Command, .match = 0x0C, .what = Fault::What::HangUp});
   SetTx(0x0C, 1, 0);
   kavex::Link().InTurn([] { EXPECT_FALSE(kavex::TestSeam(kavex::Link()).SendWait3Timeout(3000)); });
@@ -53,8 +53,8 @@ TEST_P(LostConnectionTest, HangUpDuringARequestPutsTheWindowOffline) {
   EXPECT_EQ(Formstart->Caption(), caption);
   EXPECT_EQ(Formstart->CaptionCopy, caption);
   EXPECT_EQ(Form1->Offline, 1);
-  EXPECT_EQ(kavex::Link().DataReadOnce(), 0);
-  EXPECT_EQ(kavex::Link().FixedComPort(), 0);
+  EXPECT_EQ(kavex::Link().Search().dataReadOnce, 0);
+  EXPECT_EQ(kavex::Link().Search().fixedComPort, 0);
   EXPECT_FALSE(kavex::TestSeam(kavex::Link()).ComPort->Connected());
   // Nothing more is said while the line stays dead; requests fail at once.
   Pump(50);
@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(PortErrors, LostConnectionTest,
 TEST_F(SimLinkTest, HangUpWhileIdleIsReportedOnce) {
   StartAndOpen();
   Form1->Language = 1;
-  kavex::Link().SetDataReadOnce(1);
+  kavex::Link().SetSearch(kavex::Link().Search().WithDataReadOnce(1));
   sim.hangUp();
   Pump(200);
   ASSERT_EQ(messages.size(), 1u);
@@ -134,7 +134,7 @@ class LostLineTest : public RoadTest {
     PressF9();
     EXPECT_TRUE(messages.empty()) << MessageTexts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(BlockReads(second), 307);
-    EXPECT_EQ(kavex::Link().DataReadOnce(), 1);
+    EXPECT_EQ(kavex::Link().Search().dataReadOnce, 1);
     EXPECT_EQ(Form1->Offline, 0);
     EXPECT_TRUE(Formstart->Caption().startsWith(ConnectedTo())) << Formstart->Caption().toStdString();
   }
@@ -155,7 +155,7 @@ TEST_F(LostLineTest, ConverterGoneMidReadBeforeAnyGoodRead) {
   EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("Fehler 5: "))) << messages[0].text.toStdString();
   EXPECT_EQ(Formstart->Caption(), NotConnected());
   EXPECT_EQ(Form1->Offline, 1);
-  EXPECT_EQ(kavex::Link().DataReadOnce(), 0);
+  EXPECT_EQ(kavex::Link().Search().dataReadOnce, 0);
   EXPECT_TRUE(ReadWriteButtonsEnabled());
   // The hung-up line's device is gone, as an unplugged adapter's is: its name
   // must not lead to the pseudo-terminal the system hands out next under the
@@ -184,8 +184,8 @@ TEST_F(LostLineTest, ConverterSilentMidReadIsSearchedForAgain) {
     Attach(first);
     UsePorts({port_});
     PressStart();
-    ASSERT_EQ(kavex::Link().DataReadOnce(), 1) << MessageTexts().join(QLatin1Char('|')).toStdString();
-    kavex::Link().SetFixedComPort(c.fixedPort ? 1 : 0);
+    ASSERT_EQ(kavex::Link().Search().dataReadOnce, 1) << MessageTexts().join(QLatin1Char('|')).toStdString();
+    kavex::Link().SetSearch(kavex::Link().Search().WithFixedComPort(c.fixedPort ? 1 : 0));
 
     // Silent at block 100, the line stays open.
     first.addFault(Fault{.when = Fault::When::Block, .match = 100, .what = Fault::What::NoReply});
@@ -194,7 +194,7 @@ TEST_F(LostLineTest, ConverterSilentMidReadIsSearchedForAgain) {
     EXPECT_EQ(MessageTexts(), QStringList{Formstart->MsgReadBlockError});
     EXPECT_EQ(Formstart->Caption(), NotConnected());
     EXPECT_EQ(Form1->Offline, 1);
-    EXPECT_EQ(kavex::Link().FixedComPort(), 0);
+    EXPECT_EQ(kavex::Link().Search().fixedComPort, 0);
 
     // Still silent: F9 searches and says that no converter answers.
     first.clearFaults();
@@ -211,7 +211,7 @@ TEST_F(LostLineTest, ConverterSilentMidReadIsSearchedForAgain) {
     PressF9();
     EXPECT_TRUE(messages.empty()) << MessageTexts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(BlockReads(first), 307);
-    EXPECT_EQ(kavex::Link().DataReadOnce(), 1);
+    EXPECT_EQ(kavex::Link().Search().dataReadOnce, 1);
     first.stop();
     BackToStartScreen();
   }
@@ -224,7 +224,7 @@ TEST_F(LostLineTest, NewConverterOnThePortAfterASilentOneIsRead) {
   Attach(first);
   UsePorts({port_});
   PressStart();
-  ASSERT_EQ(kavex::Link().DataReadOnce(), 1) << MessageTexts().join(QLatin1Char('|')).toStdString();
+  ASSERT_EQ(kavex::Link().Search().dataReadOnce, 1) << MessageTexts().join(QLatin1Char('|')).toStdString();
   first.addFault(Fault{.when = Fault::When::Block, .match = 100, .what = Fault::What::NoReply});
   messages.clear();
   PressF9();
@@ -245,7 +245,7 @@ TEST_F(LostLineTest, AdapterRemovedDuringAWriteSaysWhatTheConverterHolds) {
   Attach(first);
   UsePorts({port_});
   PressStart();
-  ASSERT_EQ(kavex::Link().DataReadOnce(), 1) << MessageTexts().join(QLatin1Char('|')).toStdString();
+  ASSERT_EQ(kavex::Link().Search().dataReadOnce, 1) << MessageTexts().join(QLatin1Char('|')).toStdString();
   first.addFault(Fault{.when = Fault::When::Block, .match = 65, .what = Fault::What::HangUp});
   messages.clear();
   user::Click(Formstart->Panel9);

@@ -156,8 +156,8 @@ TEST_F(PasswordTest, TwoIdenticalRequestsLowByteFirstAtLeast100MsApartThenImageA
       EXPECT_EQ(Formstart->Panel12->FontColor(), QColor(255, 0, 0));
     }
     // The password does not stay behind in the link's buffers and trace.
-    EXPECT_TRUE(kavex::Link().HexTrace().isEmpty());
-    EXPECT_EQ(kavex::Link().TxBuffer()[1] | kavex::Link().TxBuffer()[2], 0);
+    EXPECT_TRUE(kavex::TestSeam(kavex::Link()).HexTrace().isEmpty());
+    EXPECT_EQ(kavex::TestSeam(kavex::Link()).TxBuffer()[1] | kavex::TestSeam(kavex::Link()).TxBuffer()[2], 0);
     for (std::uint8_t b : kavex::Link().LastReply().bytes) EXPECT_EQ(b, 0);
   }
 }

@@ -59,7 +59,7 @@ TEST_F(ReadTest, GoodReadFillsTheImageAndTheWindows) {
   EXPECT_FALSE(kavex::CurveSlotUsed(4));
 
   EXPECT_EQ(DataPresent, 1);
-  EXPECT_EQ(kavex::Link().DataReadOnce(), 1);
+  EXPECT_EQ(kavex::Link().Search().dataReadOnce, 1);
   EXPECT_EQ(Formstart->DataReadOk, 1);
   EXPECT_EQ(Formstart->DataInvalid, 0);
   EXPECT_EQ(Form1->Offline, 0);
@@ -131,7 +131,7 @@ TEST_P(ReadStops, EndsWithTheMessageAndLeavesTheImage) {
   EXPECT_EQ(Formstart->ProgressBar1->value(), c.lastBlock);
   EXPECT_TRUE(ImageCurvesEmpty());
   EXPECT_EQ(DataPresent, 0);
-  EXPECT_EQ(kavex::Link().DataReadOnce(), 0);
+  EXPECT_EQ(kavex::Link().Search().dataReadOnce, 0);
   EXPECT_EQ(Formstart->DataInvalid, 1);
   EXPECT_EQ(kavex::Link().RxCount(), 0);
   EXPECT_TRUE(ProgressHidden());
@@ -189,7 +189,7 @@ TEST_F(ReadTest, WrongGeneralSumsShowTheFirstBlockOnly) {
   EXPECT_EQ(messages[1].text, Formstart->MsgReadHadErrors);
   ExpectImageEqualsMemory(sim.memory());
   EXPECT_EQ(DataPresent, 0);
-  EXPECT_EQ(kavex::Link().DataReadOnce(), 0);
+  EXPECT_EQ(kavex::Link().Search().dataReadOnce, 0);
   EXPECT_EQ(Formstart->DataInvalid, 1);
   EXPECT_TRUE(ProgressHidden());
   EXPECT_TRUE(ReadWriteButtonsEnabled());

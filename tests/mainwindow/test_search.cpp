@@ -76,7 +76,7 @@ TEST_P(SearchFinds, ConverterOnTheSecondOfThreePortsAndReadsIt) {
   // The model is asked once, for the older generation only.
   EXPECT_EQ(std::count_if(modals.begin(), modals.end(), [](const ModalCall& m) { return m.form == "Formselect"; }),
             c.generation == Generation::Older ? 1 : 0);
-  EXPECT_EQ(kavex::Link().OlderGeneration(), c.generation == Generation::Older ? 1 : 0);
+  EXPECT_EQ(kavex::Link().Search().olderGeneration, c.generation == Generation::Older ? 1 : 0);
   const QString converter =
       c.generation == Generation::Older ? QString::fromLatin1(c.shownType)
                                         : QString::fromStdString(sim.withModel([](auto& m) { return m.identText(); }));
@@ -199,7 +199,7 @@ TEST_F(SearchTest, NoProfibusAddressWithoutAConverter) {
     kavex::Link().SetConverterType(QString::fromLatin1(c.type));
     kavex::SetFixedText(ParamImage.Curve(1).SpindleName, QStringLiteral("Spindel"));
     Form1->Offline = 1;
-    kavex::Link().SetDataReadOnce(0);
+    kavex::Link().SetSearch(kavex::Link().Search().WithDataReadOnce(0));
     messages.clear();
     QApplication::setActiveWindow(Formstart);
     Formstart->SpinEdit1->setFocus();
@@ -302,7 +302,7 @@ TEST_F(SearchTest, FixedPortIsNotSearchedButOpenedForTheRead) {
   const QString port = StartSim(sim, o);
   UsePorts({port});
   kavex::TestSeam(kavex::Link()).ComPort->DeviceName = port;  // as the port entry dialog leaves it
-  kavex::Link().SetFixedComPort(1);
+  kavex::Link().SetSearch(kavex::Link().Search().WithFixedComPort(1));
   PressStart();
   EXPECT_TRUE(Requests(sim).empty());
   EXPECT_EQ(Formstart->Caption(), ProgramTitle + "    nicht verbunden !");

@@ -192,7 +192,7 @@ TEST_F(ShowDataTest, ProfibusControlsByConverterBaudAndType) {
     SCOPED_TRACE(std::string(c.converter) + " " + c.type + " " + std::to_string(c.baud));
     const std::string converter = c.converter;
     kavex::TestSeam(kavex::Link()).Connected = converter == "found" || converter == "lost" ? 1 : 0;
-    kavex::Link().SetDataReadOnce(converter == "read" ? 1 : 0);
+    kavex::Link().SetSearch(kavex::Link().Search().WithDataReadOnce(converter == "read" ? 1 : 0));
     Form1->Offline = converter == "none" || converter == "lost" ? 1 : 0;
     kavex::TestSeam(kavex::Link()).ComPort->BaudRate = c.baud;
     kavex::Link().SetConverterType(QString::fromLatin1(c.type));

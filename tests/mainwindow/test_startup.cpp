@@ -93,7 +93,7 @@ TEST_F(StartScreenTest, StartPresetsTheDefaultModel) {
   // With the port fixed by hand there is no search: the main window reports
   // the converter as not found and the model stays the default one unless the
   // model dialog chooses another.
-  kavex::Link().SetFixedComPort(1);
+  kavex::Link().SetSearch(kavex::Link().Search().WithFixedComPort(1));
   kavex::Link().SetConverterType(QStringLiteral("0714"));
   user::Click(Form1->Panel1);
   EXPECT_EQ(kavex::Link().TypeCode(), QStringLiteral("0875"));

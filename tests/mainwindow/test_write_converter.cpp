@@ -55,7 +55,7 @@ class WriteTest : public SimulatedConverterTest<ProgramTest> {
     ASSERT_NO_FATAL_FAILURE(StartAndOpen(options));
     kavex::SetActiveConfigKey({kavex::kConfigKeyDefault[0], kavex::kConfigKeyDefault[1]});
     Form1->Offline = 0;
-    kavex::Link().SetDataReadOnce(1);
+    kavex::Link().SetSearch(kavex::Link().Search().WithDataReadOnce(1));
     ParamImage = ImageWithContent();
     Formstart->SpinEdit1->setValue(3);
     Formstart->Panel8->show();
@@ -66,7 +66,7 @@ class WriteTest : public SimulatedConverterTest<ProgramTest> {
   void TearDown() override {
     CloseAndStop();
     ParamImage = TParameterImage{};
-    kavex::Link().SetDataReadOnce(0);
+    kavex::Link().SetSearch(kavex::Link().Search().WithDataReadOnce(0));
     SimulatedConverterTest::TearDown();
   }
 
@@ -410,7 +410,7 @@ TEST_F(WriteTest, EveryFaultEndsTheWriteAndKeepsTheNotice) {
     if (!kavex::TestSeam(kavex::Link()).ComPort->Connected()) {
       ASSERT_TRUE(kavex::TestSeam(kavex::Link()).ComPort->Open());
     }
-    kavex::Link().SetDataReadOnce(1);
+    kavex::Link().SetSearch(kavex::Link().Search().WithDataReadOnce(1));
     Form1->Offline = 0;
     sim.setMemory(kavex::sim::Bytes(kavex::sim::kMemorySize, 0));
     sim.clearFaults();
@@ -439,7 +439,7 @@ TEST_F(WriteTest, EveryFaultEndsTheWriteAndKeepsTheNotice) {
     // Not a byte in answer: the converter is gone from the line, and the
     // next read or write looks for it again.
     EXPECT_EQ(Form1->Offline, c.silent ? 1 : 0);
-    EXPECT_EQ(kavex::Link().DataReadOnce(), c.silent ? 0 : 1);
+    EXPECT_EQ(kavex::Link().Search().dataReadOnce, c.silent ? 0 : 1);
     EXPECT_EQ(kavex::TestSeam(kavex::Link()).ComPort->Connected(), !c.silent);
 
     // The blocks before the failing one are in the converter; the write

@@ -392,7 +392,7 @@ TEST_F(LoggerTest, ALateReplyIsNeverTakenForAnotherRowAndADoubtfulSampleIsNotVal
   for (int r = 0; r < 5; ++r) SetRegister(addresses[r], own[r]);
   Start(base);
   Tick();
-  const int dropped = kavex::Link().LateBytesDropped();
+  const int dropped = kavex::TestSeam(kavex::Link()).LateBytesDropped();
   const int delays[] = {150, 60, 250, 95, 100, 105, 300, 200, 120, 80, 280, 110, 170, 90, 220};
   int n = 0;
   for (int delay : delays) {
@@ -424,7 +424,7 @@ TEST_F(LoggerTest, ALateReplyIsNeverTakenForAnotherRowAndADoubtfulSampleIsNotVal
     if (s.Valid == 0) ++invalid;
   }
   EXPECT_GT(invalid, 0) << "no reply came late";
-  EXPECT_GE(kavex::Link().LateBytesDropped(), dropped + 3);
+  EXPECT_GE(kavex::TestSeam(kavex::Link()).LateBytesDropped(), dropped + 3);
   // Prompt again: every sample valid with every row's own value.
   for (int tick = 0; tick < 3; ++tick) {
     Tick();

@@ -73,7 +73,7 @@ class TerminalTest : public MonitorSimTest {
 };
 
 TEST_F(TerminalTest, HexTextGoesOutAndTheReplyShowsInTheMemos) {
-  EXPECT_EQ(kavex::Link().TraceMode(), 1);
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).TraceMode, 1);
   EXPECT_EQ(Formcontrol->EditDevName->text(), path);
   Type(QStringLiteral("0c6008"));
   QTest::mouseClick(Formcontrol->ButtonTransmit, Qt::LeftButton);
@@ -237,11 +237,11 @@ TEST_F(TerminalTest, BulkModeFollowsTheBoxAndEndsWithTheWindow) {
   for (int i = 0; i < 200 && kavex::Link().RxCount() < 3; ++i) Pump(5);
   // The reply went into the block buffer, not into the trace.
   EXPECT_EQ(kavex::Link().RxCount(), 3);
-  EXPECT_EQ(kavex::Link().BlockBuffer()[0], 0x0C);
+  EXPECT_EQ(kavex::Link().BulkDump()[0], 0x0C);
   EXPECT_TRUE(Formcontrol->Memo2->toPlainText().isEmpty());
   Formcontrol->Close();
   EXPECT_FALSE(kavex::Link().BulkReceiveMode());
-  EXPECT_EQ(kavex::Link().TraceMode(), 0);
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).TraceMode, 0);
   // Shown again, the box shows the mode as it really is.
   Formcontrol->Show();
   EXPECT_FALSE(Formcontrol->CheckBox3->isChecked());

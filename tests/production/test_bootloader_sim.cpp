@@ -55,7 +55,7 @@ class LoaderTest : public SimulatedConverterTest<ProgramTest> {
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Bootloaderfiles")));
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("firmware")));
     kavex::SetActiveConfigKey({0x4B, 0x58});
-    kavex::Link().SetFixedComPort(1);
+    kavex::Link().SetSearch(kavex::Link().Search().WithFixedComPort(1));
     // A poll ends as soon as the acknowledgement comes; only a missing one
     // costs all ten polls. Generous, for a busy machine.
     bootloader->AckPollMs = 400;
@@ -144,7 +144,7 @@ TEST_F(LoaderTest, RowDownloadFlashesTheFileAndProvesItByTheReadBack) {
   EXPECT_EQ(messages[0].text, Formstart->MsgBootConfirm);
   EXPECT_EQ(messages[1].text, Formstart->MsgBootModeActive);
   EXPECT_EQ(messages[2].text, Formstart->MsgBootReady);
-  EXPECT_EQ(kavex::Link().FixedComPort(), 1);
+  EXPECT_EQ(kavex::Link().Search().fixedComPort, 1);
 
   // The flash holds the file; the boot loader's rows are untouched.
   const std::vector<std::uint32_t> flash = Flash();

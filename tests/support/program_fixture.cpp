@@ -14,6 +14,7 @@
 #include "mainwindow/help.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
+#include "support/core/linkseam.h"
 
 void ProgramTest::SetUp() {
   ResetProgramState();
@@ -59,7 +60,7 @@ void ProgramTest::TearDown() {
   // Every request went out in a turn on the link, and no window or message
   // box opened inside a wait on it.
   if (kavex::HasLink()) {
-    EXPECT_EQ(kavex::Link().SendsOutsideTurn(), 0) << "requests sent outside a turn on the link";
+    EXPECT_EQ(kavex::TestSeam(kavex::Link()).SendsOutsideTurn(), 0) << "requests sent outside a turn on the link";
   }
   EXPECT_EQ(kavex::ModalsOpenedWhileHeld(), 0) << "windows or message boxes opened inside a wait on the link";
   kavex::ResetModalsOpenedWhileHeld();

@@ -1,8 +1,9 @@
 #pragma once
-// Test seam: the link's port, reply frame, request buffer, receive state and
-// request primitives, which no window reaches (windows use the link's whole exchanges). Tests,
-// fuzz targets and benchmarks use it to set up a line or a receive state and
-// to look at what the receive handler stored:
+// Test seam: the link's port, reply frame, request buffer, block buffer,
+// receive state, receive events, probes and request primitives, which no
+// window reaches (windows use the link's whole exchanges). Tests, fuzz
+// targets and benchmarks use it to set up a line or a receive state and to
+// look at what the receive handler stored:
 //
 //     kavex::TestSeam(kavex::Link()).ComPort->AttachFakeLine(...);
 //     EXPECT_EQ(kavex::TestSeam(kavex::Link()).ReplyFrame[0], 0x4A);
@@ -63,6 +64,39 @@ struct LinkSeam {
   bool SendByteMeasureFast() { return link.SendByteMeasureFast(); }
   bool SendWaitFrame24(int timeoutMs) { return link.SendWaitFrame24(timeoutMs); }
   bool SendWaitFrame3(int timeoutMs) { return link.SendWaitFrame3(timeoutMs); }
+  // The link's diagnostics: the request bytes the last request sent, the
+  // received bytes in hexadecimal since the receive state was cleared, a
+  // complete block reply, bytes of a late reply dropped before the next
+  // request, sends while no operation held a turn, starts refused while a
+  // stop was latched.
+  const std::uint8_t* TxBuffer() const { return link.txBuffer_; }
+  const QString& HexTrace() const { return link.hexTrace_; }
+  std::uint8_t ReplyComplete() const { return link.replyComplete_; }
+  int LateBytesDropped() const { return link.lateBytesDropped_; }
+  int SendsOutsideTurn() const { return link.sendsOutsideTurn_; }
+  int StartsRefused() const { return link.startsRefused_; }
+  void SetComPorts(const QStringList& names) { link.SetComPorts(names); }
+  // The bulk buffer, writable (the link's block buffer).
+  std::uint8_t* BlockBuffer() { return link.blockBuffer_.get(); }
+  bool SendBlockBuffer(int size) { return link.SendBlockBuffer(size); }
+  // The port's receive and error events, and the receive handler itself.
+  void ReceiveFromPort(int count) { link.ReceiveFromPort(count); }
+  void HandlePortError(int code, const QString& text, bool* handled) { link.HandlePortError(code, text, handled); }
+  int ReceiveBytes(const std::uint8_t* bytes, int n) { return link.ReceiveBytes(bytes, n); }
+  // The probes and the search without choosing a key.
+  void ProbeNewerAt9600(const QString& device, bool& found, bool& portOk) {
+    link.ProbeNewerAt9600(device, found, portOk);
+  }
+  void ProbeOlderAt9600(const QString& device, bool& found, bool& portOk) {
+    link.ProbeOlderAt9600(device, found, portOk);
+  }
+  void ProbeNewerAt115200(const QString& device, bool& found, bool& portOk) {
+    link.ProbeNewerAt115200(device, found, portOk);
+  }
+  void ProbeNewerAt115200Even(const QString& device, bool& found, bool& portOk) {
+    link.ProbeNewerAt115200Even(device, found, portOk);
+  }
+  ProbeOutcome ProbePorts(ProbeOrder order) { return link.ProbePorts(order); }
 };
 
 inline LinkSeam TestSeam(ConverterLink& link) { return LinkSeam(link); }
