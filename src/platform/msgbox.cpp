@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 
 #include "common/eventpump.h"
 
@@ -11,6 +12,28 @@ MessageBoxHandler& messageBoxHandler() {
   static MessageBoxHandler h;
   return h;
 }
+
+// Gives the keyboard back to the window the box covered, as soon as the box
+// has closed. Left to the window system, the keys typed next may go to no
+// window of the program for a while (without a window manager the focus
+// falls back to the screen, and keys go to whatever lies under the
+// pointer): an Esc pressed then, to stop what runs in that window, would be
+// lost.
+class FocusBack {
+ public:
+  explicit FocusBack(QWidget* window) : window_(window) {}
+  ~FocusBack() {
+    if (!window_ || !window_->isVisible()) return;
+    // Not past another modal window that opened meanwhile.
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == window_) window_->activateWindow();
+  }
+  FocusBack(const FocusBack&) = delete;
+  FocusBack& operator=(const FocusBack&) = delete;
+
+ private:
+  QPointer<QWidget> window_;
+};
 
 int ShowQtMessageBox(const QString& text, const QString& caption, int flags) {
   QMessageBox box(QApplication::activeWindow());
@@ -55,6 +78,7 @@ int MessageBox(const QString& text, const QString& caption, int flags) {
   // stop pressed on a window the box covers acts at once beside it.
   const UserAnswerScope answer;
   NoteBoxOpened();
+  const FocusBack focusBack(QApplication::activeWindow());
   if (messageBoxHandler()) return messageBoxHandler()(text, caption, flags);
   return ShowQtMessageBox(text, caption, flags);
 }

@@ -8,7 +8,8 @@
 // unanswered, or of a start the converter carries out but answers late, so
 // that the spindle runs up behind the box; a board test's request pending
 // after the user has closed its RS232 box) and the means (the stop button,
-// the production test windows' "ESC", Esc, the close box). The stop goes in
+// the production test windows' "ESC", Esc, Esc typed to whichever window has
+// the keyboard right after that box closed, the close box). The stop goes in
 // through the window system's queue, as a user's does. In every cell the
 // click reaches its control, the stop goes out without waiting for the rest
 // of the sequence (a board test ends without its further rounds; in a box,
@@ -69,7 +70,9 @@ enum class Sequence {
   FieldPlate0918,   // second family: the field plate's "circle Test"
 };
 enum class Moment { SetValuePending, SilentRead, Pause, BoxOpen, LateStartBox, BetweenBoxes };
-enum class Means { StopButton, CycleStop, EscButton, Esc, CloseBox };
+// EscTyped: Esc typed as the window system routes it, to the window that
+// has the keyboard at that moment (Esc goes to the test window's control).
+enum class Means { StopButton, CycleStop, EscButton, Esc, EscTyped, CloseBox };
 
 struct Cell {
   Sequence sequence;
@@ -107,6 +110,7 @@ const char* Name(Means m) {
     case Means::CycleStop: return "CycleStop";
     case Means::EscButton: return "EscButton";
     case Means::Esc: return "Esc";
+    case Means::EscTyped: return "EscTyped";
     case Means::CloseBox: return "CloseBox";
   }
   return "?";
@@ -115,7 +119,9 @@ const char* Name(Means m) {
 bool IsBoard(Sequence s) { return s >= Sequence::FieldPlate0873; }
 bool IsBox(Moment m) { return m == Moment::BoxOpen || m == Moment::LateStartBox; }
 // The means that close the window.
-bool Closes(Means m) { return m == Means::EscButton || m == Means::Esc || m == Means::CloseBox; }
+bool Closes(Means m) {
+  return m == Means::EscButton || m == Means::Esc || m == Means::EscTyped || m == Means::CloseBox;
+}
 
 std::vector<Cell> AllCells() {
   std::vector<Cell> cells;
@@ -123,7 +129,8 @@ std::vector<Cell> AllCells() {
                      Sequence::FieldPlate0873, Sequence::PdpInt0873, Sequence::Chopper0918, Sequence::FieldPlate0918})
     for (Moment m : {Moment::SetValuePending, Moment::SilentRead, Moment::Pause, Moment::BoxOpen, Moment::LateStartBox,
                      Moment::BetweenBoxes})
-      for (Means means : {Means::StopButton, Means::CycleStop, Means::EscButton, Means::Esc, Means::CloseBox}) {
+      for (Means means :
+           {Means::StopButton, Means::CycleStop, Means::EscButton, Means::Esc, Means::EscTyped, Means::CloseBox}) {
         // "Stop Zyklus" belongs to the start/stop panel's cycle alone.
         if (means == Means::CycleStop && s != Sequence::PanelCycle) continue;
         // Esc while a message box is open answers the box; it never reaches
@@ -140,6 +147,10 @@ std::vector<Cell> AllCells() {
         if (IsBoard(s) && (m == Moment::SetValuePending || m == Moment::Pause)) continue;
         // Between two of its RS232 boxes: a board test on a silent board.
         if (m == Moment::BetweenBoxes && !IsBoard(s)) continue;
+        // Right after the user has closed a board test's RS232 box, Esc goes
+        // to whichever window has the keyboard then: the test window must
+        // have it back at once.
+        if (means == Means::EscTyped && m != Moment::BetweenBoxes) continue;
         // The "ESC" control of the production test windows.
         if (means == Means::EscButton && s != Sequence::PowerStageCycle && !IsBoard(s)) continue;
         cells.push_back({s, m, means});
@@ -288,6 +299,10 @@ class StopTablePanelsTest : public SimulatedConverterTest<road::RoadTest>, publi
       case Means::CycleStop: user::ClickQueued(button); break;
       case Means::EscButton: user::ClickQueued(escButton_); break;
       case Means::Esc: user::KeyQueued(window, Qt::Key_Escape); break;
+      case Means::EscTyped:
+        if (QWidget* keyboard = QApplication::activeWindow()) user::KeyQueued(keyboard, Qt::Key_Escape);
+        else ADD_FAILURE() << "no window has the keyboard: the Esc goes nowhere";
+        break;
       case Means::CloseBox: user::CloseQueued(window); break;
     }
   }
@@ -370,6 +385,7 @@ class StopTablePanelsTest : public SimulatedConverterTest<road::RoadTest>, publi
         break;
       case Means::EscButton:
       case Means::Esc:
+      case Means::EscTyped:
       case Means::CloseBox:
         EXPECT_FALSE(window->isVisible()) << "ESC, Esc or the close box did not close the window";
         break;
