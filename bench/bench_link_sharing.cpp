@@ -152,7 +152,7 @@ KAVEX_BENCH(logger_testrun) {
   kavex::sim::SimOptions options = kavex::bench::Bench::PacedOptions();
   options.timeScale = 20;
   auto& sim = bench.StartConverter(options);
-  spindle::SetTimeScale(20);
+  kavex::curves::SetTimeScale(20);
   kavex::Link().SetConverterType(QStringLiteral("0875"));
   kavex::bench::PrepareTestRunCurve();
   QTemporaryDir dir;
@@ -170,8 +170,8 @@ KAVEX_BENCH(logger_testrun) {
   const auto log = sim.requestLogHex();
   Testrun->Hide();
   Form8->Stopdatalog();
-  services::AutomaticActive() = 0;
-  spindle::SetTimeScale(1);
+  kavex::services::AutomaticActive() = 0;
+  kavex::curves::SetTimeScale(1);
 
   // The run's requests, its passes (each asks for the status word once),
   // and the longest run of them between two samples.

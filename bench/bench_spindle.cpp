@@ -31,8 +31,8 @@ KAVEX_BENCH(spindle) {
     Testrun->Chart1->grab();
   });
   Testrun->Hide();
-  if (Testrun->Plot().Points(spindle::TestRunPlot::RunUp).isEmpty() ||
-      Testrun->Plot().Points(spindle::TestRunPlot::RunDown).isEmpty())
+  if (Testrun->Plot().Points(kavex::curves::TestRunPlot::RunUp).isEmpty() ||
+      Testrun->Plot().Points(kavex::curves::TestRunPlot::RunDown).isEmpty())
     bench.Fail("testrun", "the run plotted no run-up or no run-down");
   bench.Report("testrun_seconds", run.elapsedS);
   bench.Report("testrun_gui_cpu_ratio", run.guiCpuS / run.elapsedS);
@@ -55,5 +55,5 @@ KAVEX_BENCH(spindle) {
     bench.Fail("auto_row_write", "the row did not reach the converter");
   // Open 3 + 1, header 3 + 1, data 32 + 1, close 3 + 3.
   bench.Report("auto_row_write_wire_ratio", kavex::bench::Median(rowWrites) / kavex::bench::WireSeconds(47));
-  services::AutomaticActive() = 0;
+  kavex::services::AutomaticActive() = 0;
 }

@@ -198,7 +198,7 @@ KAVEX_BENCH(stop_latency_beside_box) {
   Testrun->LMDSpeedButton2Click();
   kavex::SetMessageBoxHandler(kavex::bench::AnsweringMessageBoxes());
   Testrun->Hide();
-  services::AutomaticActive() = 0;
+  kavex::services::AutomaticActive() = 0;
   if (!boxShown) bench.Fail(figure, "the late start opened no box");
   else if (!latency) bench.Fail(figure, "no stop reached the converter while the box was open");
   else bench.Report(figure, *latency);

@@ -17,7 +17,7 @@ namespace kavex::bench {
 
 void PrepareTestRunCurve() {
   kavex::SetActiveConfigKey({kavex::kConfigKeyDefault[0], kavex::kConfigKeyDefault[1]});
-  services::AutomaticActive() = 1;  // the run keeps the curve set here
+  kavex::services::AutomaticActive() = 1;  // the run keeps the curve set here
   WorkCurve = TCurveRecord{};
   for (int p = 0; p < 15; ++p) {
     WorkCurve.Speed[p] = static_cast<std::uint16_t>(200 * (p + 1));
@@ -30,10 +30,10 @@ TFormSpindleAutomatic* PrepareMeasurement(Bench& bench, double scale) {
   kavex::sim::SimOptions options = Bench::PacedOptions();
   options.timeScale = scale;
   bench.StartConverter(options);
-  spindle::SetTimeScale(scale);
+  kavex::curves::SetTimeScale(scale);
   kavex::SetActiveConfigKey({kavex::kConfigKeyDefault[0], kavex::kConfigKeyDefault[1]});
   kavex::Link().SetConverterType(QStringLiteral("0875"));
-  services::AutomaticActive() = 1;
+  kavex::services::AutomaticActive() = 1;
   CurrentCurveNo = 1;
   WorkCurve = TCurveRecord{};
   TFormSpindleAutomatic* w = FormSpindleAutomatic;
@@ -55,8 +55,8 @@ TFormSpindleAutomatic* PrepareMeasurement(Bench& bench, double scale) {
 
 void EndMeasurement() {
   FormSpindleAutomatic->hide();
-  services::AutomaticActive() = 0;
-  spindle::SetTimeScale(1);
+  kavex::services::AutomaticActive() = 0;
+  kavex::curves::SetTimeScale(1);
 }
 
 void StartRecording(const kavex::varset::SetTexts& texts, const QString& base) {

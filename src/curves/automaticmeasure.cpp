@@ -8,7 +8,7 @@
 #include "curves/spindlecommands.h"
 #include "curves/testrunplot.h"
 
-namespace spindle {
+namespace kavex::curves {
 
 namespace {
 constexpr int kPoints = 15;
@@ -500,4 +500,4 @@ RunEnd AutomaticMeasurement::Run(const BasicData& data) {
   return RunEnd::Finished;
 }
 
-}  // namespace spindle
+}  // namespace kavex::curves

@@ -15,7 +15,7 @@
 
 #include "common/curverecord.h"
 
-namespace spindle {
+namespace kavex::curves {
 
 class SpindleCommands;
 class TestRunPlot;
@@ -192,4 +192,4 @@ class AutomaticMeasurement {
   TestRunPlot& plot_;
 };
 
-}  // namespace spindle
+}  // namespace kavex::curves

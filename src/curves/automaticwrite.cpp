@@ -8,7 +8,7 @@
 #include "services/messages.h"
 #include "services/services.h"
 
-namespace spindle {
+namespace kavex::curves {
 
 namespace {
 using kavex::kReplyAck;
@@ -38,7 +38,8 @@ kavex::Request KeyedRequest(std::uint8_t command) { return kavex::req::Keyed(com
 // link while it waits for the user.
 void WriteError() {
   const auto tell = [] {
-    services::Msg().ShowMsg(services::Msg().MsgWriteBlockError, services::Msg().MsgCaptionError, 0x30);
+    kavex::services::Msg().ShowMsg(kavex::services::Msg().MsgWriteBlockError, kavex::services::Msg().MsgCaptionError,
+                                   0x30);
   };
   if (kavex::InSequence()) kavex::WhenLinkCanBeLent(tell);
   else kavex::Link().WhenTurnEnds(tell);
@@ -141,4 +142,4 @@ void AutomaticTransaction(std::uint8_t openCommand, std::uint16_t address, std::
   }
 }
 
-}  // namespace spindle
+}  // namespace kavex::curves

@@ -10,7 +10,7 @@
 #include "common/curverecord.h"
 #include "link/requests.h"
 
-namespace spindle {
+namespace kavex::curves {
 
 inline constexpr std::uint16_t kOptionsAddress = 0xFFFF;
 inline constexpr int kRowBlockSize = 32;
@@ -41,4 +41,4 @@ bool EnterAutomaticMode();
 void AutomaticTransaction(std::uint8_t openCommand, std::uint16_t address, std::span<const std::uint8_t> data,
                           std::uint8_t& replyOk);
 
-}  // namespace spindle
+}  // namespace kavex::curves

@@ -61,7 +61,7 @@ constexpr int kChartMinWidth = 300;
 constexpr int kChartMinHeight = 200;
 
 QString Type() { return kavex::Link().TypeCode(); }
-using services::Msg;
+using kavex::services::Msg;
 
 // Texts of the editor that follow the language (the row titles have their
 // own sets).
@@ -127,7 +127,7 @@ TFormkennlinien::TFormkennlinien() : KavexForm(QStringLiteral("Formkennlinien"))
   KeyPreview = true;
   BuildControls();
   ConnectHandlers();
-  kavex::ApplyTextTable(this, kEditorTexts, services::Language());
+  kavex::ApplyTextTable(this, kEditorTexts, kavex::services::Language());
   resize(kEditorWidth, kEditorHeight);
   FormCreate();
 }
@@ -420,8 +420,8 @@ void TFormkennlinien::BuildBottom(QVBoxLayout* outer) {
   Label7->hide();
   ProgressBar1->hide();
   Label8->hide();
-  writeProgress_ = std::make_unique<services::ProgressMirror>(
-      services::ProgressControls{ProgressBar1, Label8, Label7}, unsigned(services::Transfer::Curve), 0u);
+  writeProgress_ = std::make_unique<kavex::services::ProgressMirror>(
+      kavex::services::ProgressControls{ProgressBar1, Label8, Label7}, unsigned(kavex::services::Transfer::Curve), 0u);
   bottom->addStretch(1);
   button(Button2, "Button2", "OK");
   Button2->setMinimumWidth(80);
@@ -574,8 +574,8 @@ bool TFormkennlinien::CheckPrfSum() { return kavex::CheckPrfSum(WorkCurve); }
 // ---- titles ---------------------------------------------------------------------
 
 void TFormkennlinien::ApplyTitles(bool activation, bool dc) {
-  const kavex::CurveTitles t = activation ? kavex::ActivationTitles(Type(), services::Language(), dc)
-                                          : kavex::CreationTitles(Type(), services::Language(), dc);
+  const kavex::CurveTitles t = activation ? kavex::ActivationTitles(Type(), kavex::services::Language(), dc)
+                                          : kavex::CreationTitles(Type(), kavex::services::Language(), dc);
   for (int r = 0; r < kRows; ++r) {
     SetCellText(StringGrid1, r, 0, t.rows[static_cast<std::size_t>(r)]);
     SetCellText(StringGrid1, r, 1, t.units[static_cast<std::size_t>(r)]);
@@ -629,7 +629,7 @@ void TFormkennlinien::ApplyLanguage(int language) {
 }
 
 QString TFormkennlinien::SlotCaption(int slot) {
-  return (services::Language() == 1 ? QStringLiteral("Spindle nr.:") : QStringLiteral("Spindel Nr.:")) +
+  return (kavex::services::Language() == 1 ? QStringLiteral("Spindle nr.:") : QStringLiteral("Spindel Nr.:")) +
          QString::number(slot);
 }
 
@@ -747,15 +747,15 @@ void TFormkennlinien::ReloadQuietly() {
 void TFormkennlinien::FormActivate() {
   // While the automatic measurement holds the curve the activation only
   // reloads it: a question here could start a write in the middle of a run.
-  const bool quiet = quiet_ || services::AutomaticActive() != 0;
+  const bool quiet = quiet_ || kavex::services::AutomaticActive() != 0;
   const QString type = Type();
   const bool dcAtStart = DcFlag();
   // 1.
   TakeUserLocale();
   Edit2->setEnabled(true);
-  services::StopPollers(services::PollerKind::ServiceConsole);
+  kavex::services::StopPollers(kavex::services::PollerKind::ServiceConsole);
   // 2.
-  const bool linked = kavex::Link().Connected() != 0 || services::AutomaticActive() != 0;
+  const bool linked = kavex::Link().Connected() != 0 || kavex::services::AutomaticActive() != 0;
   StartStopPlatform1->setVisible(linked);
   Debugtool1->setVisible(linked);
   // 3.
@@ -773,11 +773,11 @@ void TFormkennlinien::FormActivate() {
     if (const auto c = kavex::PresetCeiling(type)) Edit2->setText(kavex::FormatCeiling(*c, 1, LocalFormat));
   }
   // 5.
-  ApplyLanguage(services::Language());
+  ApplyLanguage(kavex::services::Language());
   const QString slotCaption = SlotCaption(CurrentCurveNo);
   SetCaption(slotCaption);
   // 6.
-  if (!quiet && !QDir::setCurrent(kavex::CurveFolder(services::ProgramDir())))
+  if (!quiet && !QDir::setCurrent(kavex::CurveFolder(kavex::services::ProgramDir())))
     Msg().ShowMsg(Msg().MsgDirectoryNotFound, Msg().MsgCaptionAttention, kavex::MB_ICONEXCLAMATION);
   kavex::SetDefaultDialogFolder(QString());
   // 7.
@@ -834,7 +834,8 @@ void TFormkennlinien::FormActivate() {
 void TFormkennlinien::CurrentCurveQuestion() {
   if (!kavex::CurveSlotUsed(CurrentCurveNo)) return;
   if (ParamImage.General.Options.CurrentCurveIndex == CurrentCurveNo - 1) return;
-  if (Msg().ShowMsg(Msg().MsgMakeCurrentCurve, QString(), kavex::MB_YESNO) == kavex::IDYES) services::WriteIoToConverter();
+  if (Msg().ShowMsg(Msg().MsgMakeCurrentCurve, QString(), kavex::MB_YESNO) == kavex::IDYES)
+    kavex::services::WriteIoToConverter();
 }
 
 // ---- entry ----------------------------------------------------------------------
@@ -1133,7 +1134,7 @@ void TFormkennlinien::StoreIntoSlot() {
 }
 
 void TFormkennlinien::NoteSlotChanged() {
-  if (!services::CurveSlotMatchesConverter(CurrentCurveNo)) services::ShowNotSavedNotice();
+  if (!kavex::services::CurveSlotMatchesConverter(CurrentCurveNo)) kavex::services::ShowNotSavedNotice();
 }
 
 TFormkennlinien::SaveResult TFormkennlinien::SaveCurveFile(SaveFrom from) {
@@ -1158,14 +1159,14 @@ TFormkennlinien::SaveResult TFormkennlinien::SaveCurveFile(SaveFrom from) {
     // Quitting: a file that could not be written ends the quit with a
     // report; the editor stays open so the curve can still be saved.
     if (from == SaveFrom::Quit && status == kavex::RecordWriteStatus::WriteFailed) {
-      ShowError(kavex::CurveFileWriteErrorText(*chosen, services::Language(), error));
+      ShowError(kavex::CurveFileWriteErrorText(*chosen, kavex::services::Language(), error));
       return SaveResult::WriteFailed;
     }
     // Yes gives up, No chooses again; Esc gives up. A file that was created
     // but could not be written is said to be so.
     const QString text =
         status == kavex::RecordWriteStatus::WriteFailed
-            ? kavex::CurveFileWriteRetryText(*chosen, services::Language(), error)
+            ? kavex::CurveFileWriteRetryText(*chosen, kavex::services::Language(), error)
             : kavex::FileMessage(from == SaveFrom::Ok ? Msg().MsgFileCreateRetry2 : Msg().MsgFileCreateRetry, *chosen,
                                  error);
     const int answer = Msg().ShowMsg(text, from == SaveFrom::Ok ? Msg().MsgCaptionAttention : Msg().MsgCaptionError,
@@ -1193,7 +1194,7 @@ bool TFormkennlinien::openkennlinie(const QString& path, int slot) {
   Series1->clear();
   WorkCurve = read;
   CurveFileName = kavex::CutCurveFileName(path);
-  const bool en = services::Language() == 1;
+  const bool en = kavex::services::Language() == 1;
   SetCaption((en ? QStringLiteral("Spindle type: ") : QStringLiteral("Spindeltyp: ")) +
              kavex::FixedText(WorkCurve.SpindleName) + QStringLiteral("Filename:") + path + SlotCaption(slot));
   kavex::SetCurveFileNameSlot(slot, path);
@@ -1202,7 +1203,7 @@ bool TFormkennlinien::openkennlinie(const QString& path, int slot) {
 }
 
 void TFormkennlinien::ffnen1Click() {
-  QDir::setCurrent(kavex::CurveFolder(services::ProgramDir()));
+  QDir::setCurrent(kavex::CurveFolder(kavex::services::ProgramDir()));
   kavex::FileDialogRequest r;
   r.folder = QDir::currentPath();
   r.presetName = QString::fromLatin1(kavex::kCurvePresetName);
@@ -1240,12 +1241,12 @@ void TFormkennlinien::Lschen1Click() {
 }
 
 void TFormkennlinien::Button2lick() {
-  services::ShowNotSavedNotice();
+  kavex::services::ShowNotSavedNotice();
   StoreIntoSlot();
   if (CurveModified &&
       Msg().ShowMsg(Msg().MsgSaveChanges, Msg().MsgCaptionAttention, kavex::MB_YESNO) == kavex::IDYES)
     SaveCurveFile(SaveFrom::Ok);
-  services::MarkModified();
+  kavex::services::MarkModified();
   Close();
 }
 
@@ -1268,7 +1269,7 @@ void TFormkennlinien::FormKeyDown(int& key, Qt::KeyboardModifiers) {
   if (key == kavex::VK_F5) {
     key = 0;
     // Offline there is no converter to write to: said, not a key that does nothing.
-    if (services::Offline())
+    if (kavex::services::Offline())
       Msg().ShowMsg(Msg().MsgSystemOffline, Msg().MsgWriteNotPossible, kavex::MB_ICONEXCLAMATION);
     else if (Button3->isEnabled()) Button3Click();
   } else if (key == kavex::VK_ESCAPE) {
@@ -1286,43 +1287,43 @@ void TFormkennlinien::FormKeyDown(int& key, Qt::KeyboardModifiers) {
 void TFormkennlinien::Button3Click() {
   if (!Button3->isEnabled()) return;
   // A shown console stops polling while the slot goes out.
-  const bool consoleShown = services::StopPollers(services::PollerKind::ServiceConsole);
+  const bool consoleShown = kavex::services::StopPollers(kavex::services::PollerKind::ServiceConsole);
   if (consoleShown) Wait(100);
   Button3->setEnabled(false);
   StoreIntoSlot();
-  const bool written = services::WriteCurveToConverter(CurrentCurveNo);
+  const bool written = kavex::services::WriteCurveToConverter(CurrentCurveNo);
   Button3->setEnabled(true);
   // The notice goes only when the converter now holds the whole image.
-  if (written && services::ImageMatchesConverter()) services::HideNotSavedNotice();
+  if (written && kavex::services::ImageMatchesConverter()) kavex::services::HideNotSavedNotice();
   else NoteSlotChanged();
-  if (consoleShown) services::ResumePollers(services::PollerKind::ServiceConsole);
+  if (consoleShown) kavex::services::ResumePollers(kavex::services::PollerKind::ServiceConsole);
   CurrentCurveQuestion();
 }
 
 void TFormkennlinien::FormClose() {
   // Hidden without their close handlers: no stop request for a console
   // that this window opened.
-  services::HideServiceConsoles();
+  kavex::services::HideServiceConsoles();
   CurrentCurveQuestion();
 }
 
 void TFormkennlinien::EnterDebugFolder() {
-  QDir::setCurrent(QDir(services::ProgramDir()).filePath(QStringLiteral("Debug")));
+  QDir::setCurrent(QDir(kavex::services::ProgramDir()).filePath(QStringLiteral("Debug")));
   kavex::SetDefaultDialogFolder(QString());
 }
 
 void TFormkennlinien::StartStopPlatform1Click() {
-  if (!QDir::setCurrent(QDir(services::ProgramDir()).filePath(QStringLiteral("Debug")))) {
+  if (!QDir::setCurrent(QDir(kavex::services::ProgramDir()).filePath(QStringLiteral("Debug")))) {
     ShowError(Msg().MsgDirNotFound);
     return;
   }
   kavex::SetDefaultDialogFolder(QString());
-  services::OpenStartStopPanel();
+  kavex::services::OpenStartStopPanel();
 }
 
 void TFormkennlinien::DebugtoolClick() {
   EnterDebugFolder();
-  services::ShowServiceConsole(kavex::types::TypeOf(Type()).NewerMap());
+  kavex::services::ShowServiceConsole(kavex::types::TypeOf(Type()).NewerMap());
 }
 
 void TFormkennlinien::CheckBox3Click() {

@@ -246,7 +246,7 @@ class TFormkennlinien : public kavex::KavexForm {
 
  private:
   // The main window's write of a curve slot.
-  std::unique_ptr<services::ProgressMirror> writeProgress_;
+  std::unique_ptr<kavex::services::ProgressMirror> writeProgress_;
   void BuildControls();
   void BuildMenu(QVBoxLayout* outer);
   void BuildParameters(QHBoxLayout* top);

@@ -69,9 +69,9 @@ void TSpindelform::Label1Click(QObject* sender) {
   const int slot = sender ? sender->property(kTag).toInt() : 0;
   if (slot < 1 || slot > 16) return;
   CurrentCurveNo = slot;
-  services::SetCurrentCurve(slot);
+  kavex::services::SetCurrentCurve(slot);
   Formkennlinien->ShowModal();
-  services::ShowImage();
+  kavex::services::ShowImage();
 }
 
 void TSpindelform::Passoverbtn17Click() { Hide(); }

@@ -33,8 +33,8 @@
 TFormSpindleAutomatic* FormSpindleAutomatic = nullptr;
 QString BackupFileName;
 
-using spindle::AutoText;
-using spindle::TestRunPlot;
+using kavex::curves::AutoText;
+using kavex::curves::TestRunPlot;
 
 namespace {
 // Rows of the curve record.
@@ -44,11 +44,11 @@ constexpr int kAutoPoints = 15;
 const QColor kLime(0, 255, 0);
 const QColor kRed(255, 0, 0);
 
-using services::Msg;
-int Lang() { return services::Language() == 1 ? 1 : 0; }
+using kavex::services::Msg;
+int Lang() { return kavex::services::Language() == 1 ? 1 : 0; }
 
 void ShowAuto(AutoText t) {
-  kavex::MessageBox(spindle::AutomaticText(t, Lang()), spindle::AutomaticCaption(t, Lang()),
+  kavex::MessageBox(kavex::curves::AutomaticText(t, Lang()), kavex::curves::AutomaticCaption(t, Lang()),
                     kavex::MB_ICONEXCLAMATION);
 }
 
@@ -62,7 +62,7 @@ QString MakeBackupFileName(const QDateTime& when) {
 
 // ---- the measurement's view of the converter and the window ---------------------------
 
-class TFormSpindleAutomatic::Io : public spindle::AutomaticIo {
+class TFormSpindleAutomatic::Io : public kavex::curves::AutomaticIo {
  public:
   explicit Io(TFormSpindleAutomatic& w) : w_(w) {}
   void fragestatus() override { w_.Spindle.fragestatus(); }
@@ -75,7 +75,7 @@ class TFormSpindleAutomatic::Io : public spindle::AutomaticIo {
   void stopspindel() override { w_.Spindle.stopspindel(); }
   double SpindelStrom() override { return w_.Spindle.SpindelStrom(); }
   std::uint16_t DeltaPhi() override { return w_.Spindle.DeltaPhi(); }
-  void Sleep(int ms) override { spindle::Sleep(ms); }
+  void Sleep(int ms) override { kavex::curves::Sleep(ms); }
   void Message(AutoText t) override { ShowAuto(t); }
   void ShowReady(bool ready) override { w_.ShowReady(ready); }
   void StoreIntoSlot() override {
@@ -83,7 +83,7 @@ class TFormSpindleAutomatic::Io : public spindle::AutomaticIo {
     ParamImage.Curve(CurrentCurveNo) = WorkCurve;
     if (Formkennlinien) Formkennlinien->ReloadQuietly();
   }
-  void MakeChecksums() override { services::MakeChecksums(); }
+  void MakeChecksums() override { kavex::services::MakeChecksums(); }
 
  private:
   TFormSpindleAutomatic& w_;
@@ -213,8 +213,8 @@ void TFormSpindleAutomatic::BuildControls() {
   LMDSpeedButton3->hide();
   Panel2 = button("Panel2", QStringLiteral("Ready"));
   Panel2->SetColor(kLime);
-  Status = spindle::BuildStatusPanel(this, false);
-  follower_ = new spindle::StatusFollower(Spindle, this);
+  Status = kavex::curves::BuildStatusPanel(this, false);
+  follower_ = new kavex::curves::StatusFollower(Spindle, this);
   auto* side = new QVBoxLayout();
   for (QWidget* w : {static_cast<QWidget*>(Panel1), static_cast<QWidget*>(LMDSpeedButton1),
                      static_cast<QWidget*>(LMDSpeedButton2), static_cast<QWidget*>(LMDSpeedButton3),
@@ -240,7 +240,7 @@ bool TFormSpindleAutomatic::ReadyQuery() {
   // A link held by another operation counts as no answer.
   Spindle.ReplyOk = 0;
   kavex::Link().StartCommand([this] { Spindle.fragestatus(); });
-  return Spindle.ReplyOk == 1 && (Spindle.StatusWord & spindle::kBitNotReady) == 0;
+  return Spindle.ReplyOk == 1 && (Spindle.StatusWord & kavex::curves::kBitNotReady) == 0;
 }
 
 void TFormSpindleAutomatic::HideInstructions() {
@@ -284,8 +284,8 @@ void TFormSpindleAutomatic::Prepare() {
     howto->ShowModal();
     howto->Hide();
   }
-  if (services::MainWindowVisible()) {
-    services::SetMainWindowVisible(false);
+  if (kavex::services::MainWindowVisible()) {
+    kavex::services::SetMainWindowVisible(false);
     hidMainWindow_ = true;
   }
   // 3.
@@ -296,13 +296,13 @@ void TFormSpindleAutomatic::Prepare() {
     return;
   }
   // 4., 5.
-  CurrentCurveNo = services::CurrentCurve();
-  if (services::AutomaticActive() != 0) return;
+  CurrentCurveNo = kavex::services::CurrentCurve();
+  if (kavex::services::AutomaticActive() != 0) return;
   prepared_ = true;
   // 6.
   if (Formkennlinien) Formkennlinien->ReloadQuietly();
   // 7.
-  if (!QDir::setCurrent(kavex::CurveFolder(services::ProgramDir())))
+  if (!QDir::setCurrent(kavex::CurveFolder(kavex::services::ProgramDir())))
     Msg().ShowMsg(Msg().MsgDirectoryNotFound, Msg().MsgCaptionAttention, kavex::MB_ICONEXCLAMATION);
   OpenDialog1.folder = SaveDialog1.folder = QDir::currentPath();
   // 8.
@@ -322,7 +322,7 @@ void TFormSpindleAutomatic::Prepare() {
   // Without the backup a measurement could not be undone.
   Panel1->setEnabled(backupWritten_);
   // 11.
-  services::AutomaticActive() = 1;
+  kavex::services::AutomaticActive() = 1;
   // 12.
   const bool useCurrent =
       kavex::MessageBox(Lang() == 1 ? QStringLiteral("Use the current diagram as template ?")
@@ -388,11 +388,11 @@ void TFormSpindleAutomatic::Fillform() {
   CheckBox1p->setChecked((WorkCurve.Options & 1) != 0);
   CheckBox2p->setChecked((WorkCurve.Options & 2) != 0);
   Edit2->setText(Edit8->text());
-  spindle::PlotReference(*plot_, WorkCurve);
+  kavex::curves::PlotReference(*plot_, WorkCurve);
 }
 
-spindle::AutomaticEntries TFormSpindleAutomatic::Entries() const {
-  spindle::AutomaticEntries e;
+kavex::curves::AutomaticEntries TFormSpindleAutomatic::Entries() const {
+  kavex::curves::AutomaticEntries e;
   e.name = Edit1->text();
   e.minRpm = Edit7->text();
   e.maxRpm = Edit8->text();
@@ -418,21 +418,21 @@ void TFormSpindleAutomatic::Panel1Click() {
   // (another command's refusal is said).
   if (Running()) return;
   if (kavex::Link().CommandRunning()) {
-    services::SayLinkBusy();
+    kavex::services::SayLinkBusy();
     return;
   }
   // The entries first: nothing goes to the converter when one is wrong.
-  const spindle::EntryCheck check = spindle::CheckEntries(Entries(), LocalFormat);
-  if (check.error == spindle::EntryError::InvalidNumber) {
+  const kavex::curves::EntryCheck check = kavex::curves::CheckEntries(Entries(), LocalFormat);
+  if (check.error == kavex::curves::EntryError::InvalidNumber) {
     Msg().ShowMsg(Msg().MsgInvalidNumber, Msg().MsgCaptionError, kavex::MB_ICONEXCLAMATION);
     return;
   }
-  if (check.error == spindle::EntryError::MaxRpmTooLow) {
-    kavex::MessageBox(spindle::AutomaticText(AutoText::MaxRpmTooLow, Lang()).arg(check.lastSpeedRpm),
-                      spindle::AutomaticCaption(AutoText::MaxRpmTooLow, Lang()), kavex::MB_ICONEXCLAMATION);
+  if (check.error == kavex::curves::EntryError::MaxRpmTooLow) {
+    kavex::MessageBox(kavex::curves::AutomaticText(AutoText::MaxRpmTooLow, Lang()).arg(check.lastSpeedRpm),
+                      kavex::curves::AutomaticCaption(AutoText::MaxRpmTooLow, Lang()), kavex::MB_ICONEXCLAMATION);
     return;
   }
-  const spindle::BasicData data = *check.data;
+  const kavex::curves::BasicData data = *check.data;
   // The user starts again.
   kavex::Link().ClearStopLatch();
   Panel1->setEnabled(false);
@@ -442,8 +442,8 @@ void TFormSpindleAutomatic::Panel1Click() {
     // spindle" is taken at once.
     kavex::SequenceScope sequence(kavex::Sharing::LendBetweenRequests);
     Io io(*this);
-    spindle::AutomaticMeasurement run(io, Spindle, WorkCurve, *plot_);
-    if (run.Run(data) == spindle::RunEnd::Finished) {
+    kavex::curves::AutomaticMeasurement run(io, Spindle, WorkCurve, *plot_);
+    if (run.Run(data) == kavex::curves::RunEnd::Finished) {
       DiagramFinished = 1;
       LMDSpeedButton3->show();
     }
@@ -465,7 +465,7 @@ void TFormSpindleAutomatic::RunSequence(bool& running, const std::function<void(
     // Another command holds the link: nothing ran, and the user is told.
     running = false;
     SequenceEnded();
-    services::SayLinkBusy();
+    kavex::services::SayLinkBusy();
   }
 }
 
@@ -474,7 +474,7 @@ void TFormSpindleAutomatic::SequenceEnded() {
   if (!closeWanted_) return;
   closeWanted_ = false;
   // The keep-or-restore write needs the link this sequence held.
-  spindle::WhenLinkFree(this, [this] {
+  kavex::curves::WhenLinkFree(this, [this] {
     if (isVisible()) Close();
   });
 }
@@ -490,12 +490,12 @@ void TFormSpindleAutomatic::LMDSpeedButton1Click() {
 void TFormSpindleAutomatic::LMDSpeedButton2Click() {
   if (Running()) return;
   if (kavex::Link().CommandRunning()) {
-    services::SayLinkBusy();
+    kavex::services::SayLinkBusy();
     return;
   }
   // The user starts again.
   kavex::Link().ClearStopLatch();
-  RunSequence(testRunning_, [this] { spindle::RunTestRun(Spindle, *plot_, WorkCurve); });
+  RunSequence(testRunning_, [this] { kavex::curves::RunTestRun(Spindle, *plot_, WorkCurve); });
 }
 
 void TFormSpindleAutomatic::LMDSpeedButton3Click() { Close(); }
@@ -525,14 +525,14 @@ bool TFormSpindleAutomatic::Restore() {
   kavex::SetCurveFileNameSlot(CurrentCurveNo, PathBuffer);
   kavex::BerechnePrfSum(WorkCurve);
   ParamImage.Curve(CurrentCurveNo) = WorkCurve;
-  services::MakeChecksums();
+  kavex::services::MakeChecksums();
   if (Formkennlinien) Formkennlinien->ReloadQuietly();
   WriteSlotToConverter();
   return true;
 }
 
 void TFormSpindleAutomatic::WriteSlotToConverter() {
-  if (!services::WriteCurveToConverter(CurrentCurveNo)) services::MarkModified();
+  if (!kavex::services::WriteCurveToConverter(CurrentCurveNo)) kavex::services::MarkModified();
 }
 
 bool TFormSpindleAutomatic::Leave() {
@@ -558,13 +558,13 @@ bool TFormSpindleAutomatic::Leave() {
                         QString(), kavex::MB_YESNO) == kavex::IDYES;
   if (!keep) return Restore();
   kavex::BerechnePrfSum(WorkCurve);
-  services::MakeChecksums();
+  kavex::services::MakeChecksums();
   ParamImage.Curve(CurrentCurveNo) = WorkCurve;
   if (const std::optional<QString> path = kavex::FileDialog(SaveDialog1)) {
     if (WriteWithRetry(*path, WorkCurve)) kavex::SetCurveFileNameSlot(CurrentCurveNo, *path);
   }
   kavex::BerechnePrfSum(WorkCurve);
-  services::MakeChecksums();
+  kavex::services::MakeChecksums();
   WriteSlotToConverter();
   return true;
 }
@@ -588,7 +588,7 @@ void TFormSpindleAutomatic::Quit1Click() {
   if (Running()) return;
   if (!Leave()) return;  // the backup could not be read: the window stays open
   HideInstructions();
-  services::AutomaticActive() = 0;
+  kavex::services::AutomaticActive() = 0;
   QuitDone = 1;
   Close();
 }
@@ -596,49 +596,49 @@ void TFormSpindleAutomatic::Quit1Click() {
 void TFormSpindleAutomatic::FormClose() {
   if (CloseHandled == 0 && QuitDone == 0) Leave();
   CloseHandled = 1;
-  if (hidMainWindow_) services::SetMainWindowVisible(true);
+  if (hidMainWindow_) kavex::services::SetMainWindowVisible(true);
   hidMainWindow_ = false;
   HideInstructions();
-  services::AutomaticActive() = 0;
+  kavex::services::AutomaticActive() = 0;
   open_ = false;
 }
 
 // ---- automatic-mode writes ---------------------------------------------------------------------
 
-bool TFormSpindleAutomatic::CmdAutomaticMode() { return spindle::EnterAutomaticMode(); }
+bool TFormSpindleAutomatic::CmdAutomaticMode() { return kavex::curves::EnterAutomaticMode(); }
 
 void TFormSpindleAutomatic::writebuffer(std::uint16_t address, std::span<const std::uint8_t> block) {
-  spindle::AutomaticTransaction(kavex::kCmdOpenRowWrite, address, block.first(spindle::kRowBlockSize),
-                                Spindle.ReplyOk);
+  kavex::curves::AutomaticTransaction(kavex::kCmdOpenRowWrite, address, block.first(kavex::curves::kRowBlockSize),
+                                      Spindle.ReplyOk);
 }
 
 void TFormSpindleAutomatic::writebuffer_Optionen(std::span<const std::uint8_t> block) {
-  spindle::AutomaticTransaction(kavex::kCmdOpenOptionsWrite, spindle::kOptionsAddress,
-                                block.first(spindle::kRowBlockSize), Spindle.ReplyOk);
+  kavex::curves::AutomaticTransaction(kavex::kCmdOpenOptionsWrite, kavex::curves::kOptionsAddress,
+                                      block.first(kavex::curves::kRowBlockSize), Spindle.ReplyOk);
 }
 
 void TFormSpindleAutomatic::writebuffer_V_L(int point, std::span<const std::uint8_t> block) {
-  spindle::AutomaticTransaction(kavex::kCmdOpenPointWrite, spindle::AutomaticPointAddress(point),
-                                block.first(spindle::kPointBlockSize), Spindle.ReplyOk);
+  kavex::curves::AutomaticTransaction(kavex::kCmdOpenPointWrite, kavex::curves::AutomaticPointAddress(point),
+                                      block.first(kavex::curves::kPointBlockSize), Spindle.ReplyOk);
 }
 
 void TFormSpindleAutomatic::WriteRow(int row) {
-  spindle::AutomaticBlock block{};
-  spindle::BuildRowBlock(WorkCurve, row, block.data());
-  writebuffer(spindle::AutomaticRowAddress(row), block);
+  kavex::curves::AutomaticBlock block{};
+  kavex::curves::BuildRowBlock(WorkCurve, row, block.data());
+  writebuffer(kavex::curves::AutomaticRowAddress(row), block);
 }
 
 void TFormSpindleAutomatic::writeDrehzahlpunkt() { WriteRow(kAutoRowSpeed); }
 void TFormSpindleAutomatic::writeVektorleer() { WriteRow(kAutoRowVectorNoLoad); }
 
 void TFormSpindleAutomatic::writeOptions() {
-  spindle::AutomaticBlock block{};
-  spindle::BuildOptionsBlock(WorkCurve, block.data());
+  kavex::curves::AutomaticBlock block{};
+  kavex::curves::BuildOptionsBlock(WorkCurve, block.data());
   writebuffer_Optionen(block);
 }
 
 void TFormSpindleAutomatic::write_V_L_Zero_spannung(int point) {
-  spindle::AutomaticBlock block{};
-  spindle::BuildPointBlock(WorkCurve, point, block.data());
+  kavex::curves::AutomaticBlock block{};
+  kavex::curves::BuildPointBlock(WorkCurve, point, block.data());
   writebuffer_V_L(point, block);
 }

@@ -25,7 +25,7 @@
 class QChartView;
 class QLineSeries;
 
-namespace spindle {
+namespace kavex::curves {
 class TestRunPlot;
 }
 
@@ -77,7 +77,7 @@ class TFormSpindleAutomatic : public kavex::KavexForm {
   kavex::TPanel* LMDSpeedButton2 = nullptr;  // "Test Run"
   kavex::TPanel* LMDSpeedButton3 = nullptr;  // "Quit and Save Diagram"
   kavex::TPanel* Panel2 = nullptr;           // readiness
-  spindle::StatusPanel Status;               // Panel3
+  kavex::curves::StatusPanel Status;         // Panel3
   kavex::FileDialogRequest OpenDialog1;
   kavex::FileDialogRequest SaveDialog1;
   QMenu* File1 = nullptr;
@@ -86,20 +86,20 @@ class TFormSpindleAutomatic : public kavex::KavexForm {
 
   // ---- state ---------------------------------------------------------------
   // ReplyOk, AbortFlag, StatusWord, ErrorWord and the spindle routines.
-  spindle::SpindleCommands Spindle;
+  kavex::curves::SpindleCommands Spindle;
   std::uint8_t DiagramFinished = 0;
   std::uint8_t CloseHandled = 0;
   std::uint8_t QuitDone = 0;
   // The curve file path last used by the window (at most 128 characters).
   QString PathBuffer;
-  spindle::TestRunPlot& Plot() { return *plot_; }
+  kavex::curves::TestRunPlot& Plot() { return *plot_; }
   // True while a measurement runs (or waits for the link to start).
   // True while the window's test run runs (or waits for the link to start).
   bool TestRunning() const { return testRunning_; }
   bool Running() const { return measuring_ || testRunning_; }
 
   // The entries as typed.
-  spindle::AutomaticEntries Entries() const;
+  kavex::curves::AutomaticEntries Entries() const;
   // Fills the entries and the chart from WorkCurve.
   void Fillform();
 
@@ -134,7 +134,7 @@ class TFormSpindleAutomatic : public kavex::KavexForm {
 
  private:
   // Follows the status display after "Stop" until the spindle stands.
-  spindle::StatusFollower* follower_ = nullptr;
+  kavex::curves::StatusFollower* follower_ = nullptr;
   class Io;
   void BuildControls();
   void Prepare();
@@ -157,7 +157,7 @@ class TFormSpindleAutomatic : public kavex::KavexForm {
   void RunSequence(bool& running, const std::function<void()>& body);
   void SequenceEnded();
 
-  std::unique_ptr<spindle::TestRunPlot> plot_;
+  std::unique_ptr<kavex::curves::TestRunPlot> plot_;
   bool open_ = false;         // between the first activation of an opening and its close
   bool activating_ = false;   // FormActivate runs (its instruction window re-activates)
   bool measuring_ = false;

@@ -15,7 +15,7 @@
 #include "services/messages.h"
 #include "services/services.h"
 
-namespace spindle {
+namespace kavex::curves {
 
 namespace {
 double g_scale = 1.0;
@@ -118,7 +118,7 @@ void SpindleCommands::NoResponse() const {
   // The port error was shown already; a request the user's stop cut short
   // was not meant to be answered.
   if (skipped_ || kavex::Link().PortFailed() || kavex::Link().WaitCutByStop()) return;
-  services::Msg().ShowMsg(services::Msg().MsgNoResponse, services::Msg().MsgCaptionError, 0);
+  kavex::services::Msg().ShowMsg(kavex::services::Msg().MsgNoResponse, kavex::services::Msg().MsgCaptionError, 0);
 }
 
 bool SpindleCommands::Exchange3(std::uint8_t command, const std::function<bool()>& send) {
@@ -268,4 +268,4 @@ std::uint16_t SpindleCommands::DeltaPhi() {
   return w;
 }
 
-}  // namespace spindle
+}  // namespace kavex::curves

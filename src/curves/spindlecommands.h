@@ -10,7 +10,7 @@
 
 #include "link/requests.h"
 
-namespace spindle {
+namespace kavex::curves {
 
 // ---- clock ------------------------------------------------------------------
 // Milliseconds since some start, on the spindle windows' clock.
@@ -112,4 +112,4 @@ class SpindleCommands {
   bool flushScheduled_ = false;
 };
 
-}  // namespace spindle
+}  // namespace kavex::curves

@@ -9,7 +9,7 @@
 #include "link/converterlink.h"
 #include "platform/controls.h"
 
-namespace spindle {
+namespace kavex::curves {
 
 namespace {
 constexpr int kFollowIntervalMs = 250;
@@ -90,4 +90,4 @@ StatusPanel BuildStatusPanel(QWidget* parent, bool swap7and8) {
 void StatusPanel::Fillstatus(std::uint16_t word) const { kavex::SetCheckedByBits(Status, word); }
 void StatusPanel::Fillfehler(std::uint16_t word) const { kavex::SetCheckedByBits(Error, word); }
 
-}  // namespace spindle
+}  // namespace kavex::curves

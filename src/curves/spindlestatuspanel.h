@@ -13,7 +13,7 @@
 class QCheckBox;
 class QWidget;
 
-namespace spindle {
+namespace kavex::curves {
 
 class SpindleCommands;
 
@@ -50,4 +50,4 @@ QString SpindleErrorCaption(int bit);
 // Builds Panel3 as a child of `parent`.
 StatusPanel BuildStatusPanel(QWidget* parent, bool swap7and8);
 
-}  // namespace spindle
+}  // namespace kavex::curves

@@ -25,7 +25,7 @@ TTestrun::TTestrun() : KavexForm(QStringLiteral("Testrun")) {
 
   auto* grid = new QGridLayout(this);
   auto* chart = new QChart();
-  plot_ = std::make_unique<spindle::TestRunPlot>(chart);
+  plot_ = std::make_unique<kavex::curves::TestRunPlot>(chart);
   Chart1 = new QChartView(chart, this);
   Chart1->setObjectName(QStringLiteral("Chart1"));
   Chart1->setMinimumSize(std::max(700, plot_->MinimumChartWidth()), 400);
@@ -43,8 +43,8 @@ TTestrun::TTestrun() : KavexForm(QStringLiteral("Testrun")) {
   LMDSpeedButton4 = button("LMDSpeedButton4", QStringLiteral("Ready !"));
   LMDSpeedButton2 = button("LMDSpeedButton2", QStringLiteral("Test Run"));
   Panel2 = button("Panel2", QStringLiteral("Ready"));
-  Status = spindle::BuildStatusPanel(this, true);
-  follower_ = new spindle::StatusFollower(Spindle, this);
+  Status = kavex::curves::BuildStatusPanel(this, true);
+  follower_ = new kavex::curves::StatusFollower(Spindle, this);
 
   grid->addWidget(LMDSpeedButton2, 0, 3);
   grid->addWidget(Chart1, 1, 0, 4, 3);
@@ -80,32 +80,32 @@ void TTestrun::FormActivate() {
   Spindle.ReplyOk = 0;
   kavex::Link().StartCommand([this] { Spindle.fragestatus(); });
   // 2., 3.
-  const bool ready = Spindle.ReplyOk == 1 && (Spindle.StatusWord & spindle::kBitNotReady) == 0;
+  const bool ready = Spindle.ReplyOk == 1 && (Spindle.StatusWord & kavex::curves::kBitNotReady) == 0;
   if (ready) {
     Panel2->SetColor(QColor(0, 255, 0));
     Panel2->setText(QStringLiteral("Ready!"));
   } else {
     Panel2->SetColor(QColor(255, 0, 0));
     Panel2->setText(QStringLiteral("Not Ready!"));
-    const int lang = services::Language() == 1 ? 1 : 0;
+    const int lang = kavex::services::Language() == 1 ? 1 : 0;
     kavex::MessageBox(NotReadyText[lang], NotReadyCaption[lang], 0x30);
   }
   // 4., 5.
-  CurrentCurveNo = services::CurrentCurve();
-  if (services::AutomaticActive() == 0 && Formkennlinien) Formkennlinien->FormActivate();
+  CurrentCurveNo = kavex::services::CurrentCurve();
+  if (kavex::services::AutomaticActive() == 0 && Formkennlinien) Formkennlinien->FormActivate();
 }
 
 void TTestrun::LMDSpeedButton2Click() {
   if (running_) return;
   // The user starts again.
   kavex::Link().ClearStopLatch();
-  services::StartUserCommand([this] {
+  kavex::services::StartUserCommand([this] {
     // A run that waited for the link does not start behind a closed window,
     // nor after a stop pressed meanwhile.
     if (!isVisible() || kavex::Link().StopLatched()) return;
     running_ = true;
     kavex::SetStopWindow(this, true);
-    spindle::RunTestRun(Spindle, *plot_, WorkCurve);
+    kavex::curves::RunTestRun(Spindle, *plot_, WorkCurve);
     kavex::SetStopWindow(this, false);
     running_ = false;
     if (closeWanted_) {

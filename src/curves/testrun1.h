@@ -13,7 +13,7 @@
 
 class QChartView;
 
-namespace spindle {
+namespace kavex::curves {
 class TestRunPlot;
 }
 
@@ -29,11 +29,11 @@ class TTestrun : public kavex::KavexForm {
   kavex::TPanel* LMDSpeedButton3 = nullptr;  // "Stop !!"
   kavex::TPanel* LMDSpeedButton4 = nullptr;  // error-word summary
   kavex::TPanel* Panel2 = nullptr;           // readiness
-  spindle::StatusPanel Status;
+  kavex::curves::StatusPanel Status;
 
   // The spindle routines with ReplyOk, AbortFlag, StatusWord, ErrorWord.
-  spindle::SpindleCommands Spindle;
-  spindle::TestRunPlot& Plot() { return *plot_; }
+  kavex::curves::SpindleCommands Spindle;
+  kavex::curves::TestRunPlot& Plot() { return *plot_; }
 
   // The not-ready message of the activation, in the two languages.
   QString NotReadyText[2];
@@ -54,9 +54,9 @@ class TTestrun : public kavex::KavexForm {
   bool running_ = false;
   bool closeWanted_ = false;
   // Follows the status display after "Stop" until the spindle stands.
-  spindle::StatusFollower* follower_ = nullptr;
+  kavex::curves::StatusFollower* follower_ = nullptr;
   void ShowErrorSummary(std::uint16_t errorWord);
-  std::unique_ptr<spindle::TestRunPlot> plot_;
+  std::unique_ptr<kavex::curves::TestRunPlot> plot_;
 };
 
 extern TTestrun* Testrun;

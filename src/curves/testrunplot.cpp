@@ -12,7 +12,7 @@
 #include "common/eventpump.h"
 #include "curves/spindlecommands.h"
 
-namespace spindle {
+namespace kavex::curves {
 
 namespace {
 struct SeriesLook {
@@ -191,4 +191,4 @@ void RunTestRun(SpindleCommands& s, TestRunPlot& plot, const TCurveRecord& curve
   }
 }
 
-}  // namespace spindle
+}  // namespace kavex::curves

@@ -13,7 +13,7 @@ class QChart;
 class QLineSeries;
 class QValueAxis;
 
-namespace spindle {
+namespace kavex::curves {
 
 class SpindleCommands;
 
@@ -65,4 +65,4 @@ void PlotReference(TestRunPlot& plot, const TCurveRecord& curve);
 // button has set the abort flag. Call it holding the link.
 void RunTestRun(SpindleCommands& spindle, TestRunPlot& plot, const TCurveRecord& curve);
 
-}  // namespace spindle
+}  // namespace kavex::curves

@@ -38,7 +38,7 @@ TComSelect::TComSelect() : KavexForm(QStringLiteral("ComSelect")) {
   f.NewRow();
   Button1 = f.Add<QPushButton>("Button1", QStringLiteral("OK"));
   connect(Button1, &QPushButton::clicked, this, &TComSelect::Button1Click);
-  kavex::ApplyTextTable(this, kavex::lang::ComSelectTexts(), services::Language());
+  kavex::ApplyTextTable(this, kavex::lang::ComSelectTexts(), kavex::services::Language());
 }
 
 void TComSelect::FormActivate() {

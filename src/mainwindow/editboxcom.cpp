@@ -26,7 +26,7 @@ TEditboxcomm::TEditboxcomm() : KavexForm(QStringLiteral("Editboxcomm")) {
   Passoverbtn2 = f.Add<kavex::TPanel>("Passoverbtn2", QStringLiteral("ESC"));
   connect(ButtonOpen, &QAbstractButton::clicked, this, &TEditboxcomm::ButtonOpenClick);
   connect(Passoverbtn2, &QAbstractButton::clicked, this, &TEditboxcomm::Passoverbtn2Click);
-  kavex::ApplyTextTable(this, kavex::lang::EditboxcommTexts(), services::Language());
+  kavex::ApplyTextTable(this, kavex::lang::EditboxcommTexts(), kavex::services::Language());
 }
 
 void TEditboxcomm::FormActivate() {

@@ -51,7 +51,7 @@ TFormstart::TFormstart() : KavexForm(QStringLiteral("Formstart")) {
   KeyPreview = true;
   BuildControls();
   ConnectHandlers();
-  kavex::ApplyTextTable(this, kavex::lang::MainWindowTexts(), services::Language());
+  kavex::ApplyTextTable(this, kavex::lang::MainWindowTexts(), kavex::services::Language());
   resize(900, 620);
 }
 

@@ -369,7 +369,7 @@ void TFormstart::Bootloader1Click() {
   // The loader switches the line to its own settings; the link's come back
   // afterwards (the device stays as the loader left it). A recording in the
   // background pauses meanwhile and goes on with the link's settings.
-  const services::RecordingPause pause;
+  const kavex::services::RecordingPause pause;
   if (pause.PausedARecording())
     bootloader->Memo1->appendPlainText(
         QStringLiteral("Datalogger paused while this window is open (the pause is marked in the data file)"));

@@ -25,13 +25,13 @@ TCurveRecord ScratchCurve;
 
 void StartProgress(TFormstart& f) {
   f.Label7->setText(kReading);
-  services::NotifyActivityText(services::Transfer::Read, kReading);
+  kavex::services::NotifyActivityText(kavex::services::Transfer::Read, kReading);
   f.ProgressBar1->setMaximum(kavex::kBlockCount);
   f.ProgressBar1->setValue(0);
   f.ProgressBar1->show();
   f.Label7->show();
   f.Label1->show();
-  services::NotifyStarted(services::Transfer::Read, kavex::kBlockCount);
+  kavex::services::NotifyStarted(kavex::services::Transfer::Read, kavex::kBlockCount);
 }
 
 void ShowBlockProgress(TFormstart& f, int block) {
@@ -39,14 +39,14 @@ void ShowBlockProgress(TFormstart& f, int block) {
   const QString percent = QString::number(position * 100 / kavex::kBlockCount) + QLatin1Char('%');
   f.ProgressBar1->setValue(position);
   f.Label1->setText(percent);
-  services::NotifyAdvanced(services::Transfer::Read, position, percent);
+  kavex::services::NotifyAdvanced(kavex::services::Transfer::Read, position, percent);
 }
 
 void HideProgress(TFormstart& f) {
   f.ProgressBar1->hide();
   f.Label7->hide();
   f.Label1->hide();
-  services::NotifyEnded(services::Transfer::Read);
+  kavex::services::NotifyEnded(kavex::services::Transfer::Read);
 }
 
 // A read that stopped: the image stays as it was.
@@ -83,7 +83,7 @@ void TFormstart::Panel1Click() {
 }
 
 void TFormstart::ReadConverterNow() {
-  services::StartUserCommand([this] { ReadMemory(); });
+  kavex::services::StartUserCommand([this] { ReadMemory(); });
 }
 
 void TFormstart::ReadMemory() {

@@ -73,7 +73,7 @@ void TFormstart::ShowNotUsedInLanguage(const QString& before) {
   const int current = std::clamp(SpinEdit1->value(), 1, kavex::kSlotCount);
   if (!kavex::CurveSlotUsed(current) && Panel7->text() == before) {
     Panel7->setText(MsgNotUsed);
-    services::NotifyCurveShown(MsgNotUsed, current, false);
+    kavex::services::NotifyCurveShown(MsgNotUsed, current, false);
   }
 }
 
@@ -172,10 +172,10 @@ void TFormstart::ShowData() {
   if (kavex::CurveSlotUsed(current)) {
     const QString name = kavex::FixedText(ParamImage.Curve(current).SpindleName, kShown);
     Panel7->setText(name);
-    services::NotifyCurveShown(name, current, true);
+    kavex::services::NotifyCurveShown(name, current, true);
   } else {
     Panel7->setText(MsgNotUsed);
-    services::NotifyCurveShown(MsgNotUsed, current, false);
+    kavex::services::NotifyCurveShown(MsgNotUsed, current, false);
   }
 
   Panel6->setText(QString::number(ParamImage.SerialNo()));

@@ -36,8 +36,8 @@ using kavex::WriteKind;
 
 const QString kWritingText = QStringLiteral("Writing.......");
 
-using services::ProgressControls;
-using services::Transfer;
+using kavex::services::ProgressControls;
+using kavex::services::Transfer;
 
 QString PercentText(int position, int maximum) {
   return QString::number(kavex::WritePercent(position, maximum)) + QLatin1Char('%');
@@ -112,7 +112,7 @@ void WriteInTurn(TFormstart& f, WriteKind kind, int slot);
 // fixed by hand. The question comes once that turn has given the link back,
 // and the write takes the link again only for its blocks.
 void RunMainWrite(TFormstart& f, WriteKind kind) {
-  services::StartUserCommand([&f, kind] {
+  kavex::services::StartUserCommand([&f, kind] {
     const bool search = kavex::Link().Search().dataReadOnce == 0 && kavex::Link().Search().fixedComPort == 0 &&
                         (Form1->Offline || f.ModelChanged);
     if (search) f.ConnectConverterInTurn();
@@ -150,11 +150,11 @@ void WriteAfterQuestion(TFormstart& f, WriteKind kind) {
   const bool testWindows = kind == WriteKind::All;
   const ProgressControls main{f.ProgressBar1, f.Label1, f.Label7};
   f.Label7->setText(kWritingText);
-  if (testWindows) services::NotifyActivityText(Transfer::WriteAll, kWritingText);
+  if (testWindows) kavex::services::NotifyActivityText(Transfer::WriteAll, kWritingText);
   f.SetReadWriteButtonsEnabled(false);
 
   if (f.ShowMsg(f.MsgConfirmWrite, f.MsgCaptionAttention, kavex::MB_OKCANCEL_EXCL) != kavex::IDOK ||
-      !services::StartUserCommand([&f, kind, slot] { WriteInTurn(f, kind, slot); })) {
+      !kavex::services::StartUserCommand([&f, kind, slot] { WriteInTurn(f, kind, slot); })) {
     main.Hide();
     kavex::Link().DropReply();
     f.SetReadWriteButtonsEnabled(true);
@@ -170,7 +170,7 @@ void WriteInTurn(TFormstart& f, WriteKind kind, int slot) {
   f.DataInvalid = 0;
   const int maximum = kavex::WriteProgressMaximum(kind);
   main.Start(maximum);
-  if (testWindows) services::NotifyStarted(Transfer::WriteAll, maximum);
+  if (testWindows) kavex::services::NotifyStarted(Transfer::WriteAll, maximum);
 
   // The image as it stands now is what goes out, whatever happens to the
   // live image while the write waits for the converter.
@@ -196,7 +196,7 @@ void WriteInTurn(TFormstart& f, WriteKind kind, int slot) {
     } else {
       main.Hide();
     }
-    if (testWindows) services::NotifyEnded(Transfer::WriteAll);
+    if (testWindows) kavex::services::NotifyEnded(Transfer::WriteAll);
     f.DataInvalid = 1;
     kavex::Link().DropReply();
     f.SetReadWriteButtonsEnabled(true);
@@ -214,7 +214,7 @@ void WriteInTurn(TFormstart& f, WriteKind kind, int slot) {
         const int position = kavex::WriteProgressPosition(kind, block);
         const QString percent = PercentText(position, maximum);
         main.Set(position, percent);
-        if (testWindows) services::NotifyAdvanced(Transfer::WriteAll, position, percent);
+        if (testWindows) kavex::services::NotifyAdvanced(Transfer::WriteAll, position, percent);
       },
       silent);
   if (failed >= 0) {
@@ -229,7 +229,7 @@ void WriteInTurn(TFormstart& f, WriteKind kind, int slot) {
   f.Panel8->hide();
   f.Modified = 0;
   main.Hide();
-  if (testWindows) services::NotifyEnded(Transfer::WriteAll);
+  if (testWindows) kavex::services::NotifyEnded(Transfer::WriteAll);
   f.SetReadWriteButtonsEnabled(true);
 }
 
@@ -275,12 +275,12 @@ bool TFormstart::WriteCurve(int slot) {
   const std::vector<int> blocks = kavex::WriteBlocks(WriteKind::Curve, slot);
   const bool configOk = link.EnterConfigMode();
   const int maximum = kavex::WriteProgressMaximum(WriteKind::Curve);
-  services::NotifyStarted(Transfer::Curve, maximum);
+  kavex::services::NotifyStarted(Transfer::Curve, maximum);
   const auto fail = [&](const QString& text, int stoppedAt, bool silent) {
     if (UsbReportHeld || (silent && stoppedAt > 0))
       TellAfterTurn(*this, LineLostText(*this, blocks, stoppedAt), MsgCaptionError);
     else if (!link.PortFailed()) TellAfterTurn(*this, text, MsgCaptionError);
-    services::NotifyEnded(Transfer::Curve);
+    kavex::services::NotifyEnded(Transfer::Curve);
     kavex::Link().DropReply();
   };
   if (!configOk) {
@@ -292,7 +292,7 @@ bool TFormstart::WriteCurve(int slot) {
       *this, sent, blocks,
       [&](int block) {
         const int position = kavex::WriteProgressPosition(WriteKind::Curve, block);
-        services::NotifyAdvanced(Transfer::Curve, position, PercentText(position, maximum));
+        kavex::services::NotifyAdvanced(Transfer::Curve, position, PercentText(position, maximum));
       },
       silent);
   if (failed >= 0) {
@@ -303,7 +303,7 @@ bool TFormstart::WriteCurve(int slot) {
   // Told with the link given back (the automatic measurement's restore
   // writes here while a recording may run).
   TellAfterTurn(*this, MsgWriteOk, MsgCaptionOk);
-  services::NotifyEnded(Transfer::Curve);
+  kavex::services::NotifyEnded(Transfer::Curve);
   return true;
 }
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-class MainServices final : public services::MainWindowServices {
+class MainServices final : public kavex::services::MainWindowServices {
  public:
   int Language() override { return Form1 ? Form1->Language : 0; }
   bool Offline() override { return Form1 && Form1->Offline != 0; }
@@ -60,7 +60,7 @@ class MainServices final : public services::MainWindowServices {
   int CurrentCurve() override { return Formstart->SpinEdit1->value(); }
   void SetCurrentCurve(int slot) override { Formstart->SpinEdit1->setValue(slot); }
   bool CurveByInputs() override { return Formstart->RadioButton11->isChecked(); }
-  services::ShownData MainWindowData() override {
+  kavex::services::ShownData MainWindowData() override {
     const TFormstart& f = *Formstart;
     return {f.Panel7->text(),         f.Panel3->text(),         f.Panel6->text(),         f.Panel5->text(),
             f.CheckBox1->isChecked(), f.CheckBox2->isChecked(), f.CheckBox3->isChecked(), f.CheckBox4->isChecked()};
@@ -95,5 +95,5 @@ class MainServices final : public services::MainWindowServices {
 
 void InstallMainWindowServices() {
   static MainServices instance;
-  services::Install(&instance);
+  kavex::services::Install(&instance);
 }

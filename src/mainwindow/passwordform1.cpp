@@ -36,7 +36,7 @@ TPasswordform::TPasswordform() : KavexForm(QStringLiteral("Passwordform")) {
   Passoverbtn2 = f.Add<kavex::TPanel>("Passoverbtn2", QStringLiteral("ESC"));
   connect(Button1, &QAbstractButton::clicked, this, &TPasswordform::Button1Click);
   connect(Passoverbtn2, &QAbstractButton::clicked, this, &TPasswordform::Passoverbtn2Click);
-  kavex::ApplyTextTable(this, kavex::lang::PasswordformTexts(), services::Language());
+  kavex::ApplyTextTable(this, kavex::lang::PasswordformTexts(), kavex::services::Language());
 }
 
 std::optional<std::uint16_t> TPasswordform::ParsePassword(const QString& text) {

@@ -17,7 +17,7 @@ TFormselect::TFormselect() : KavexForm(QStringLiteral("Formselect")) {
   f.NewRow();
   Label1 = f.Add<QLabel>("Label1", QString(), 4);
   Label1->setWordWrap(true);
-  kavex::ApplyTextTable(this, kavex::lang::FormselectTexts(), services::Language());
+  kavex::ApplyTextTable(this, kavex::lang::FormselectTexts(), kavex::services::Language());
   f.NewRow();
   Kavex0741 = f.Add<QRadioButton>("Kavex0741", QStringLiteral("Kavex0741"));
   RadioButton1 = f.Add<QRadioButton>("RadioButton1", QStringLiteral("Kavex0743"));

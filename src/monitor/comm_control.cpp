@@ -155,23 +155,23 @@ void TFormcontrol::FormClose() {
 
 // ---- the recording in the background ------------------------------------------
 
-void TFormcontrol::HoldPause(std::optional<services::RecordingPause>& pause, const QString& why) {
+void TFormcontrol::HoldPause(std::optional<kavex::services::RecordingPause>& pause, const QString& why) {
   if (pause) return;
   pause.emplace();
   if (pause->PausedARecording()) Log(QStringLiteral("Datalogger paused ") + why);
 }
 
-void TFormcontrol::EndPause(std::optional<services::RecordingPause>& pause) {
+void TFormcontrol::EndPause(std::optional<kavex::services::RecordingPause>& pause) {
   if (!pause) return;
   const bool told = pause->PausedARecording();
   pause.reset();
-  if (told && !services::RecordingPaused()) Log(kLoggerGoesOn);
+  if (told && !kavex::services::RecordingPaused()) Log(kLoggerGoesOn);
 }
 
 void TFormcontrol::ChangeLine(const std::function<void()>& change) {
   // The line changes between two requests, never under one: the user's
   // input does not run inside a wait.
-  const services::RecordingPause pause;
+  const kavex::services::RecordingPause pause;
   change();
   if (pause.PausedARecording())
     Log(QStringLiteral("Datalogger paused for the line change, goes on (the pause is marked in the data file)"));
@@ -392,7 +392,7 @@ void TFormcontrol::SearchBootLoader() {
   std::optional<bool> found;
   {
     // The search changes the line speed: a recording pauses meanwhile.
-    std::optional<services::RecordingPause> pause;
+    std::optional<kavex::services::RecordingPause> pause;
     HoldPause(pause, QStringLiteral("for the boot loader search"));
     found = SearchBootLoaderAtBothSpeeds();
     EndPause(pause);

@@ -87,8 +87,8 @@ class TFormcontrol : public kavex::KavexForm {
   std::optional<bool> SearchBootLoaderAtBothSpeeds();
   // A recording in the background pauses while the terminal needs the line
   // to itself; Memo1 says so, and says when it goes on.
-  void HoldPause(std::optional<services::RecordingPause>& pause, const QString& why);
-  void EndPause(std::optional<services::RecordingPause>& pause);
+  void HoldPause(std::optional<kavex::services::RecordingPause>& pause, const QString& why);
+  void EndPause(std::optional<kavex::services::RecordingPause>& pause);
   // Runs a change of the line settings with the recording paused.
   void ChangeLine(const std::function<void()>& change);
   // Applies one list's setting to the port; false (logged, list set back)
@@ -104,8 +104,8 @@ class TFormcontrol : public kavex::KavexForm {
   std::vector<std::uint8_t> scratch2_;
   bool closed_ = true;  // ends a repetition or a boot-loader search
   // Held while the port is closed here, and while FlashReadMode is on.
-  std::optional<services::RecordingPause> portPause_;
-  std::optional<services::RecordingPause> bulkPause_;
+  std::optional<kavex::services::RecordingPause> portPause_;
+  std::optional<kavex::services::RecordingPause> bulkPause_;
   // While FlashReadMode is on: every byte that comes goes into the link's
   // block buffer.
   std::optional<kavex::BulkReceiveScope> bulkReceive_;

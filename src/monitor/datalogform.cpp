@@ -86,8 +86,8 @@ void DataLogForm::BuildBits(FormLayout& f, QChar channelPrefix) {
     grid->addWidget(StatusBoxes[k], n + 1, 0);
     grid->addWidget(ErrorBoxes[k], n + 1, 1);
   }
-  status::SetStatusCaptions(StatusBoxes, status::CaptionSet::D, 1);
-  status::SetErrorCaptions(ErrorBoxes, status::CaptionSet::D, 1);
+  kavex::monitor::SetStatusCaptions(StatusBoxes, status::CaptionSet::D, 1);
+  kavex::monitor::SetErrorCaptions(ErrorBoxes, status::CaptionSet::D, 1);
   f.Place(box, 4);
   f.NewRow();
   for (int k = 0; k < TSLScope::kChannels; ++k) {
@@ -117,7 +117,7 @@ void DataLogForm::ParseRows() {
   varset::StoreTexts(VariableSet, texts);
   VariableAddresses = varset::ParseAddresses(texts);
   for (int i = 0; i < varset::kRows; ++i)
-    if (VariableAddresses[std::size_t(i)].Page == 0) PaintName(i, status::Grey());
+    if (VariableAddresses[std::size_t(i)].Page == 0) PaintName(i, kavex::monitor::Grey());
 }
 
 varset::RowReadout DataLogForm::ShowWord(int row, std::uint16_t word) {
@@ -129,7 +129,7 @@ varset::RowReadout DataLogForm::ShowWord(int row, std::uint16_t word) {
   const bool marked = r.factor->property("bad").toBool();
   if (marked == out.factorOk) {
     r.factor->setStyleSheet(out.factorOk ? QString()
-                                         : QStringLiteral("background-color: %1;").arg(status::Red().name()));
+                                         : QStringLiteral("background-color: %1;").arg(kavex::monitor::Red().name()));
     r.factor->setProperty("bad", !out.factorOk);
   }
   return out;

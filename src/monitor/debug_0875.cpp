@@ -6,5 +6,5 @@
 TForm7* Form7 = nullptr;
 
 TForm7::TForm7() : ServiceConsole(QStringLiteral("Form7"), true) {
-  kavex::ApplyTextTable(this, kavex::console::Form7Texts(), services::Language());
+  kavex::ApplyTextTable(this, kavex::console::Form7Texts(), kavex::services::Language());
 }

@@ -6,5 +6,5 @@
 TFormdebug* Formdebug = nullptr;
 
 TFormdebug::TFormdebug() : ServiceConsole(QStringLiteral("Formdebug"), false) {
-  kavex::ApplyTextTable(this, kavex::console::FormdebugTexts(), services::Language());
+  kavex::ApplyTextTable(this, kavex::console::FormdebugTexts(), kavex::services::Language());
 }

@@ -42,12 +42,12 @@ void PutText(QLineEdit* e, const QString& text) {
 
 void MarkFactor(QLineEdit* e, bool bad) {
   if (e->property("bad").toBool() == bad) return;
-  e->setStyleSheet(bad ? QStringLiteral("background-color: %1;").arg(status::Red().name()) : QString());
+  e->setStyleSheet(bad ? QStringLiteral("background-color: %1;").arg(kavex::monitor::Red().name()) : QString());
   e->setProperty("bad", bad);
 }
 
 void ShowError(const QString& text) {
-  services::Msg().ShowMsg(text, services::Msg().MsgCaptionError, MB_OK);
+  kavex::services::Msg().ShowMsg(text, kavex::services::Msg().MsgCaptionError, MB_OK);
 }
 
 }  // namespace
@@ -58,7 +58,7 @@ void ServiceConsole::ResumePolling() { poll_.Resume(); }
 
 ServiceConsole::ServiceConsole(const QString& name, bool newerMap)
     : KavexForm(name),
-      services::Poller(services::PollerKind::ServiceConsole),
+      kavex::services::Poller(kavex::services::PollerKind::ServiceConsole),
       poll_(this, QStringLiteral("Timer1"), TickIntervalMs, [this] { Timer1Timer(); }),
       newerMap_(newerMap) {
   SetCaption(QStringLiteral("Debugtool"));
@@ -216,7 +216,7 @@ void ServiceConsole::Getvariablen() {
   varset::StoreTexts(VariableSet, texts);
   VariableAddresses = varset::ParseAddresses(texts);
   for (int i = 0; i < varset::kRows; ++i)
-    if (VariableAddresses[std::size_t(i)].Page == 0) Paint(Rows[std::size_t(i)].name, status::Grey());
+    if (VariableAddresses[std::size_t(i)].Page == 0) Paint(Rows[std::size_t(i)].name, kavex::monitor::Grey());
   ConsoleBusy = false;
 }
 
@@ -231,7 +231,7 @@ void ServiceConsole::KonfigLaden1Click() {
       Fillvariablen();
       Getvariablen();
     } else {
-      ShowError(FileMessage(services::Msg().MsgFileReadError, *path, reason));
+      ShowError(FileMessage(kavex::services::Msg().MsgFileReadError, *path, reason));
     }
   }
   ConsoleBusy = false;
@@ -239,7 +239,8 @@ void ServiceConsole::KonfigLaden1Click() {
 
 void ServiceConsole::KonfigSpeichern1Click() {
   Getvariablen();
-  varset::SaveSetWithDialog(VariableSet, services::Msg().MsgFileCreateRetry, services::Msg().MsgCaptionError);
+  varset::SaveSetWithDialog(VariableSet, kavex::services::Msg().MsgFileCreateRetry,
+                            kavex::services::Msg().MsgCaptionError);
 }
 
 // ---- lamps ------------------------------------------------------------------------
@@ -340,7 +341,7 @@ void ServiceConsole::SendStopNow() {
 // ---- activation and close -------------------------------------------------------------
 
 void ServiceConsole::SetLanguageCaptions() {
-  const int language = services::Language();
+  const int language = kavex::services::Language();
   if (newerMap_) {
     for (int bit = 0; bit < 16; ++bit) {
       StatusLabels[std::size_t(bit)]->setText(status::StatusCaption(status::CaptionSet::A7, language, bit));
@@ -357,7 +358,8 @@ void ServiceConsole::LoadDefaultSet() {
   if (!name.isEmpty()) DefaultVariableFile = name;
   // The default sets live in the Debug folder of the program, whatever
   // folder is current.
-  const QString path = QDir(QDir(services::ProgramDir()).filePath(QStringLiteral("Debug"))).filePath(DefaultVariableFile);
+  const QString path =
+      QDir(QDir(kavex::services::ProgramDir()).filePath(QStringLiteral("Debug"))).filePath(DefaultVariableFile);
   varset::TVariableSetRecord loaded{};
   QString reason;
   if (varset::Load(path, loaded, &reason) == varset::LoadError::None) {
@@ -366,7 +368,7 @@ void ServiceConsole::LoadDefaultSet() {
     Getvariablen();
     defaultLoaded_ = true;
   } else {
-    ShowError(FileMessage(services::Msg().MsgFileReadError, path, reason));
+    ShowError(FileMessage(kavex::services::Msg().MsgFileReadError, path, reason));
   }
   ConsoleBusy = false;
 }
@@ -439,7 +441,7 @@ void ServiceConsole::ClearReadouts() {
   // The error indicator as designed (the language switch names it on the
   // older-map console).
   Panel2->SetColor(QColor());
-  const bool english = !newerMap_ && services::Language() == 1;
+  const bool english = !newerMap_ && kavex::services::Language() == 1;
   Panel2->setText(newerMap_ ? QStringLiteral("Störung ")
                   : english ? QStringLiteral("Error !")
                             : QStringLiteral("Störung !"));
@@ -475,22 +477,24 @@ void ServiceConsole::SendSpindleCommand(std::uint8_t command, bool report) {
   // short failed for no fault of the converter. The box waits for the user
   // once the link has been given back.
   if (!answered && report && !Link().PortFailed() && !Link().WaitCutByStop())
-    Link().WhenTurnEnds(
-        [] { services::Msg().ShowMsg(services::Msg().MsgNoResponse, services::Msg().MsgCaptionError, MB_OK); });
+    Link().WhenTurnEnds([] {
+      kavex::services::Msg().ShowMsg(kavex::services::Msg().MsgNoResponse, kavex::services::Msg().MsgCaptionError,
+                                     MB_OK);
+    });
 }
 
 void ServiceConsole::showstatus(bool answered, std::uint16_t w) {
   if (!answered) {
-    Panel6->SetColor(status::Red());
+    Panel6->SetColor(kavex::monitor::Red());
     Panel6->setText(QStringLiteral("RS232 Fehler !"));
     return;
   }
-  const int language = services::Language();
+  const int language = kavex::services::Language();
   const bool running = status::Running(w);
-  Panel5->SetColor(running ? status::Green() : status::Grey());
-  Panel4->SetColor(running ? status::Grey() : status::Red());
+  Panel5->SetColor(running ? kavex::monitor::Green() : kavex::monitor::Grey());
+  Panel4->SetColor(running ? kavex::monitor::Grey() : kavex::monitor::Red());
   const bool notReady = status::NotReady(w);
-  Panel6->SetColor(notReady ? status::Red() : status::Green());
+  Panel6->SetColor(notReady ? kavex::monitor::Red() : kavex::monitor::Green());
   if (language == 0) Panel6->setText(notReady ? QStringLiteral("nicht bereit !") : QStringLiteral("Bereit !"));
   if (language == 1) Panel6->setText(notReady ? QStringLiteral("not ready !") : QStringLiteral("ready !"));
 }
@@ -503,7 +507,7 @@ void ServiceConsole::ShowRow(int i, std::uint16_t w) {
   // A factor that is no number: marked, no value, and the poll goes on.
   PutText(r.value, out.value);
   MarkFactor(r.factor, !out.factorOk);
-  Paint(r.name, status::Green());
+  Paint(r.name, kavex::monitor::Green());
 }
 
 void ServiceConsole::RunTick() {
@@ -529,7 +533,7 @@ void ServiceConsole::RunTick() {
     if (Link().ReadWord(set.actualSpeed, w)) {
       PutText(Edit1, QString::number(w * 10));
     } else if (!Link().WaitCutByStop()) {
-      Panel6->SetColor(status::Red());
+      Panel6->SetColor(kavex::monitor::Red());
       Panel6->setText(QStringLiteral("RS232 Fehler !"));
     }
   }
@@ -539,7 +543,7 @@ void ServiceConsole::RunTick() {
     const varset::VariableAddress a = VariableAddresses[std::size_t(i)];
     const Row& r = Rows[std::size_t(i)];
     if (a.Page == 0) {
-      Paint(r.name, status::Grey());
+      Paint(r.name, kavex::monitor::Grey());
       continue;
     }
     const bool answered = Link().ReadWord(console::RowAddress(a.Page, a.Adr, newerMap_), w);
@@ -548,14 +552,14 @@ void ServiceConsole::RunTick() {
     const bool isStatus = console::IsStatusRow(a.Page, a.Adr, newerMap_);
     if (isStatus) showstatus(answered, w);
     if (!answered) {
-      Paint(r.name, status::Red());
+      Paint(r.name, kavex::monitor::Red());
       continue;
     }
     ShowRow(i, w);
-    if (isStatus) status::Fillstatus(StatusBoxes, w);
+    if (isStatus) kavex::monitor::Fillstatus(StatusBoxes, w);
     if (console::IsErrorRow(a.Page, a.Adr, newerMap_)) {
-      status::Fillfehler(ErrorBoxes, w);
-      const status::Indicator ind = status::ConsoleErrorIndicator(w);
+      kavex::monitor::Fillfehler(ErrorBoxes, w);
+      const kavex::monitor::Indicator ind = kavex::monitor::ConsoleErrorIndicator(w);
       Panel2->SetColor(ind.color);
       Panel2->setText(ind.text);
     }

@@ -24,7 +24,7 @@
 
 namespace kavex {
 
-class ServiceConsole : public KavexForm, public services::Poller {
+class ServiceConsole : public KavexForm, public kavex::services::Poller {
   Q_OBJECT
  public:
   ServiceConsole(const QString& name, bool newerMap);
@@ -178,7 +178,7 @@ class ServiceConsole : public KavexForm, public services::Poller {
   void keyPressEvent(QKeyEvent* event) override;
 
   // The poll tick (Timer1).
-  services::PollTick poll_;
+  kavex::services::PollTick poll_;
   bool newerMap_;
   bool defaultLoaded_ = false;
   bool layoutDone_ = false;

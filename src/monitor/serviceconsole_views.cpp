@@ -197,7 +197,7 @@ void ServiceConsole::BuildAnalog(FormLayout& f) {
 // ---- list texts ------------------------------------------------------------------------
 
 void ServiceConsole::FillLists() {
-  const int language = services::Language() == 1 ? 1 : 0;
+  const int language = kavex::services::Language() == 1 ? 1 : 0;
   for (QComboBox* c : ComboBoxDE1x) SetItems(c, 0, io::DigLevelItems(language));
   for (QComboBox* c : ComboBoxDES1x) SetItems(c, 0, io::DigLevelItems(language));
   for (QComboBox* c : ComboBoxdo1x) SetItems(c, 0, io::RelayStateItems(language));
@@ -210,7 +210,7 @@ void ServiceConsole::FillLists() {
 // ---- relay outputs ---------------------------------------------------------------------
 
 void ServiceConsole::Dig_aus_s_activate() {
-  const int language = services::Language() == 1 ? 1 : 0;
+  const int language = kavex::services::Language() == 1 ? 1 : 0;
   const std::vector<ioview::Contact> group = ioview::RelayGroup(Link().TypeCode(), newerMap_);
   for (int n = 0; n < 8; ++n) {
     const std::size_t k = std::size_t(n);
@@ -245,7 +245,7 @@ void ServiceConsole::Dig_eing_1s_activate() {
   if (small) ShowAll({LabelOn, LabelOff}, false);
   // Inputs 4 to 6 and the spindle inputs: absent on the small types; the
   // newer-map console's lists are German in both languages.
-  QStringList names = ioview::InputNames(newerMap_ ? 0 : (services::Language() == 1 ? 1 : 0)).mid(3);
+  QStringList names = ioview::InputNames(newerMap_ ? 0 : (kavex::services::Language() == 1 ? 1 : 0)).mid(3);
   if (small) names = QStringList(names.size(), QStringLiteral("-"));
   for (int n = 0; n < 5; ++n) SetItems(ComboBoxDE[std::size_t(n)], 3, names);
 
@@ -258,10 +258,10 @@ void ServiceConsole::Dig_eing_1s_activate() {
     input->setCurrentIndex(c.input);
     level->setCurrentIndex(c.level);
   }
-  const bool byInputs = services::CurveByInputs();
+  const bool byInputs = kavex::services::CurveByInputs();
   LabelOn->setVisible(byInputs);
   LabelOff->setVisible(!byInputs);
-  if (!byInputs) LabelCurveNumber->setText(QString::number(services::CurrentCurve()));
+  if (!byInputs) LabelCurveNumber->setText(QString::number(kavex::services::CurrentCurve()));
   if (ioview::HidesCurveSelection(type)) ShowAll({LabelCurveSelect, LabelOn, LabelOff}, false);
 }
 

@@ -73,7 +73,7 @@ TStartStop::TStartStop() : StartStopPanel(QStringLiteral("StartStop")) {
   connect(SpinEdit2, &kavex::TTypedSpinEdit::KeyDown, this, &TStartStop::SpinEdit2KeyDown);
   connect(Button4, &QPushButton::clicked, this, &TStartStop::Button4Click);
   connect(Button1, &QPushButton::clicked, this, &TStartStop::Button1Click);
-  kavex::ApplyTextTable(this, kavex::console::StartStopTexts(), services::Language());
+  kavex::ApplyTextTable(this, kavex::console::StartStopTexts(), kavex::services::Language());
 }
 
 void TStartStop::FormActivate() {
@@ -187,18 +187,19 @@ bool TStartStop::SendCommand(std::uint8_t command) {
 }
 
 void TStartStop::ShowNoResponse() {
-  services::Msg().ShowMsg(services::Msg().MsgNoResponse, services::Msg().MsgCaptionError, kavex::MB_ICONEXCLAMATION);
+  kavex::services::Msg().ShowMsg(kavex::services::Msg().MsgNoResponse, kavex::services::Msg().MsgCaptionError,
+                                 kavex::MB_ICONEXCLAMATION);
 }
 
 kavex::startstop::PollRegisters TStartStop::Registers() const {
   return kavex::startstop::RegistersFor(kavex::Link().TypeCode());
 }
 
-QString TStartStop::ReadyText() const { return services::Msg().MsgReady; }
-QString TStartStop::NotReadyText() const { return services::Msg().MsgNotReady; }
-QString TStartStop::LinkErrorText() const { return services::Msg().MsgRs232Error; }
-QString TStartStop::StatusOkText() const { return services::Msg().MsgStatusOk; }
-QString TStartStop::FaultText() const { return services::Msg().MsgFault; }
+QString TStartStop::ReadyText() const { return kavex::services::Msg().MsgReady; }
+QString TStartStop::NotReadyText() const { return kavex::services::Msg().MsgNotReady; }
+QString TStartStop::LinkErrorText() const { return kavex::services::Msg().MsgRs232Error; }
+QString TStartStop::StatusOkText() const { return kavex::services::Msg().MsgStatusOk; }
+QString TStartStop::FaultText() const { return kavex::services::Msg().MsgFault; }
 
 void TStartStop::TickTail() {
   std::uint16_t raw = 0;

@@ -37,7 +37,7 @@ Tstartform0743::Tstartform0743() : StartStopPanel(QStringLiteral("startform0743"
   Edit2->setEnabled(false);
   connect(SpinEdit2, &QSpinBox::valueChanged, this, &Tstartform0743::SpinEdit2Change);
   connect(TrackBar1, &QSlider::valueChanged, this, &Tstartform0743::TrackBar1Change);
-  kavex::ApplyTextTable(this, kavex::console::Startform0743Texts(), services::Language());
+  kavex::ApplyTextTable(this, kavex::console::Startform0743Texts(), kavex::services::Language());
 }
 
 void Tstartform0743::ShowForPowerStageTest() {
@@ -90,6 +90,6 @@ void Tstartform0743::ShowSpeed(std::uint16_t raw) {
   const int difference = SpinEdit2->value() - raw * 10;
   Edit2->setText(QString::number(difference));
   QPalette p = Label3->palette();
-  p.setColor(QPalette::Window, std::abs(difference) >= 3000 ? kavex::status::Red() : kavex::status::Green());
+  p.setColor(QPalette::Window, std::abs(difference) >= 3000 ? kavex::monitor::Red() : kavex::monitor::Green());
   Label3->setPalette(p);
 }

@@ -20,7 +20,7 @@ StartStopPanel::StartStopPanel(const QString& name)
       // a close, goes out as soon as that operation has ended.
       poll_(
           this, QStringLiteral("Timer11"), TickIntervalMs, [this] { Timer11Timer(); },
-          services::PollTick::Watch::EveryTick) {
+          kavex::services::PollTick::Watch::EveryTick) {
   Timer11 = poll_.Timer();
 }
 
@@ -124,9 +124,9 @@ QWidget* StartStopPanel::BuildBits() {
 }
 
 void StartStopPanel::SetBitCaptions() {
-  const int language = services::Language();
-  status::SetStatusCaptions(StatusBoxes, status::CaptionSet::A, language);
-  status::SetErrorCaptions(ErrorBoxes, status::CaptionSet::A, language);
+  const int language = kavex::services::Language();
+  kavex::monitor::SetStatusCaptions(StatusBoxes, status::CaptionSet::A, language);
+  kavex::monitor::SetErrorCaptions(ErrorBoxes, status::CaptionSet::A, language);
 }
 
 void StartStopPanel::SetTimer11(bool on) {
@@ -184,7 +184,7 @@ void StartStopPanel::Timer11Timer() {
 }
 
 void StartStopPanel::LinkError() {
-  Panel6->SetColor(status::Red());
+  Panel6->SetColor(kavex::monitor::Red());
   Panel6->setText(LinkErrorText());
 }
 
@@ -209,17 +209,17 @@ void StartStopPanel::RunTick() {
   const startstop::PollRegisters r = Registers();
   std::uint16_t v = 0;
   if (Read(r.status, v)) {
-    status::Fillstatus(StatusBoxes, v);
-    Panel5->SetColor(status::Running(v) ? status::Green() : status::Grey());
-    Panel4->SetColor(status::Running(v) ? status::Grey() : status::Red());
+    kavex::monitor::Fillstatus(StatusBoxes, v);
+    Panel5->SetColor(status::Running(v) ? kavex::monitor::Green() : kavex::monitor::Grey());
+    Panel4->SetColor(status::Running(v) ? kavex::monitor::Grey() : kavex::monitor::Red());
     const bool notReady = status::NotReady(v);
-    Panel6->SetColor(notReady ? status::Red() : status::Green());
+    Panel6->SetColor(notReady ? kavex::monitor::Red() : kavex::monitor::Green());
     Panel6->setText(notReady ? NotReadyText() : ReadyText());
   }
   if (poll_.Cut()) return;
   if (Read(r.error, v)) {
-    status::Fillfehler(ErrorBoxes, v);
-    Panel2->SetColor(v == 0 ? status::Green() : status::Red());
+    kavex::monitor::Fillfehler(ErrorBoxes, v);
+    Panel2->SetColor(v == 0 ? kavex::monitor::Green() : kavex::monitor::Red());
     Panel2->setText(v == 0 ? StatusOkText() : FaultText());
   }
   if (poll_.Cut()) return;
@@ -238,7 +238,7 @@ void StartStopPanel::RunTick() {
     const startstop::RelativeCurrent rel = startstop::CurrentPercent(v, reference);
     if (rel.valid) {
       Gauge2->SetProgress(static_cast<int>(rel.percent));
-      Gauge2->SetForeColor(rel.over ? status::Red() : status::Blue());
+      Gauge2->SetForeColor(rel.over ? kavex::monitor::Red() : kavex::monitor::Blue());
     }
   }
   if (poll_.Cut()) return;

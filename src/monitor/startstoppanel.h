@@ -131,7 +131,7 @@ class StartStopPanel : public KavexForm {
   // came through a timer), as soon as that operation has ended.
   void SendStopNow();
   // The poll tick (Timer11).
-  services::PollTick poll_;
+  kavex::services::PollTick poll_;
 };
 
 }  // namespace kavex

@@ -4,19 +4,20 @@
 
 #include "platform/controls.h"
 
-namespace kavex::status {
+namespace kavex::monitor {
 
-void Fillstatus(std::span<QCheckBox* const, kBits> boxes, std::uint16_t word) { SetCheckedByBits(boxes, word); }
-void Fillfehler(std::span<QCheckBox* const, kBits> boxes, std::uint16_t word) { SetCheckedByBits(boxes, word); }
+void Fillstatus(std::span<QCheckBox* const, status::kBits> boxes, std::uint16_t word) { SetCheckedByBits(boxes, word); }
+void Fillfehler(std::span<QCheckBox* const, status::kBits> boxes, std::uint16_t word) { SetCheckedByBits(boxes, word); }
 
-void SetStatusCaptions(std::span<QCheckBox* const, kBits> boxes, CaptionSet set, int language) {
-  for (int n = 0; n < kBits; ++n)
-    if (QCheckBox* box = boxes[std::size_t(n)]) box->setText(StatusCaption(set, language, n));
+void SetStatusCaptions(std::span<QCheckBox* const, status::kBits> boxes, status::CaptionSet set, int language) {
+  for (int n = 0; n < status::kBits; ++n)
+    if (QCheckBox* box = boxes[std::size_t(n)]) box->setText(status::StatusCaption(set, language, n));
 }
 
-void SetErrorCaptions(std::span<QCheckBox* const, kBits> boxes, CaptionSet set, int language, bool dcMotor) {
-  for (int n = 0; n < kBits; ++n)
-    if (QCheckBox* box = boxes[std::size_t(n)]) box->setText(ErrorCaption(set, language, n, dcMotor));
+void SetErrorCaptions(std::span<QCheckBox* const, status::kBits> boxes, status::CaptionSet set, int language,
+                      bool dcMotor) {
+  for (int n = 0; n < status::kBits; ++n)
+    if (QCheckBox* box = boxes[std::size_t(n)]) box->setText(status::ErrorCaption(set, language, n, dcMotor));
 }
 
 Indicator ConsoleErrorIndicator(std::uint16_t errorWord) {
@@ -24,4 +25,4 @@ Indicator ConsoleErrorIndicator(std::uint16_t errorWord) {
   return {Red(), QStringLiteral("Störung !")};
 }
 
-}  // namespace kavex::status
+}  // namespace kavex::monitor

@@ -13,14 +13,15 @@
 
 class QCheckBox;
 
-namespace kavex::status {
+namespace kavex::monitor {
 
 // Ticks box n when bit n of the word is set, clears it otherwise. Nothing else.
-void Fillstatus(std::span<QCheckBox* const, kBits> boxes, std::uint16_t word);
-void Fillfehler(std::span<QCheckBox* const, kBits> boxes, std::uint16_t word);
+void Fillstatus(std::span<QCheckBox* const, status::kBits> boxes, std::uint16_t word);
+void Fillfehler(std::span<QCheckBox* const, status::kBits> boxes, std::uint16_t word);
 // Puts the captions of a set into the boxes (status or error column).
-void SetStatusCaptions(std::span<QCheckBox* const, kBits> boxes, CaptionSet set, int language);
-void SetErrorCaptions(std::span<QCheckBox* const, kBits> boxes, CaptionSet set, int language, bool dcMotor = false);
+void SetStatusCaptions(std::span<QCheckBox* const, status::kBits> boxes, status::CaptionSet set, int language);
+void SetErrorCaptions(std::span<QCheckBox* const, status::kBits> boxes, status::CaptionSet set, int language,
+                      bool dcMotor = false);
 
 // The colours of the live indicators.
 inline QColor Green() { return QColor(0, 255, 0); }
@@ -35,4 +36,4 @@ struct Indicator {
 };
 Indicator ConsoleErrorIndicator(std::uint16_t errorWord);
 
-}  // namespace kavex::status
+}  // namespace kavex::monitor

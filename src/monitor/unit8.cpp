@@ -33,11 +33,13 @@ std::function<QDateTime()> TForm8::Now;
 namespace {
 enum RowState { kUnused = 0, kNoReply = 1, kAnswered = 2 };
 
-int Ask(const QString& text, const QString& caption, int flags) { return services::Msg().ShowMsg(text, caption, flags); }
+int Ask(const QString& text, const QString& caption, int flags) {
+  return kavex::services::Msg().ShowMsg(text, caption, flags);
+}
 
 // The logger's own texts, in the language of the interface.
 QString LoggerText(const char* german, const char* english) {
-  return QString::fromUtf8(services::Language() == 1 ? english : german);
+  return QString::fromUtf8(kavex::services::Language() == 1 ? english : german);
 }
 QString ErrorCaption() { return LoggerText("fehler", "error"); }
 
@@ -51,7 +53,7 @@ QString IdentText(const std::uint8_t (&ident)[16]) {
 
 TForm8::TForm8()
     : DataLogForm(QStringLiteral("Form8")),
-      services::Poller(services::PollerKind::DataLogger),
+      kavex::services::Poller(kavex::services::PollerKind::DataLogger),
       poll_(this, QStringLiteral("Timer1"), TickIntervalMs, [this] { Timer1Timer(); }) {
   SetCaption(QStringLiteral("Data"));
   resize(1232, 874);
@@ -156,7 +158,7 @@ bool TForm8::LoadSetFromMenu() {
       VariablesLoaded = true;
       loaded = true;
     } else {
-      Ask(FileMessage(services::Msg().MsgFileReadError, *path, reason), ErrorCaption(), MB_OK);
+      Ask(FileMessage(kavex::services::Msg().MsgFileReadError, *path, reason), ErrorCaption(), MB_OK);
     }
   }
   busy_ = false;
@@ -168,15 +170,15 @@ void TForm8::KonfigLaden1Click() { LoadSetFromMenu(); }
 
 void TForm8::KonfigSpeichern1Click() {
   Getvariablen();
-  varset::SaveSetWithDialog(VariableSet, services::Msg().MsgFileCreateRetry, QString());
+  varset::SaveSetWithDialog(VariableSet, kavex::services::Msg().MsgFileCreateRetry, QString());
 }
 
 // ---- status and error bits ---------------------------------------------------------------
 
-void TForm8::Fillstatus(std::uint16_t word) { status::Fillstatus(StatusBoxes, word); }
+void TForm8::Fillstatus(std::uint16_t word) { kavex::monitor::Fillstatus(StatusBoxes, word); }
 
 void TForm8::Fillfehler(std::uint16_t word) {
-  status::Fillfehler(ErrorBoxes, word);
+  kavex::monitor::Fillfehler(ErrorBoxes, word);
   LogError(word);
 }
 
@@ -233,8 +235,8 @@ void TForm8::NewDatafile() {
     InfoBlock = dtl::MakeInfoBlock(text, WorkCurve.SpindleName, Edit1->text(), Link().IdentBytes());
     QString error;
     if (dtl::CreateDataFile(names.dtl, VariableSet, InfoBlock, &error)) break;
-    if (Ask(FileMessage(services::Msg().MsgFileCreateRetry, names.dtl, error), QString(), MB_YESNO | MB_ESCAPE_YES) !=
-        IDNO) {
+    if (Ask(FileMessage(kavex::services::Msg().MsgFileCreateRetry, names.dtl, error), QString(),
+            MB_YESNO | MB_ESCAPE_YES) != IDNO) {
       base.reset();
       break;
     }
@@ -253,7 +255,7 @@ void TForm8::NewDatafile() {
   fileSet_ = VariableSet;
   SLScope1->SetTitle(text);
   TitleText = text.left(60);
-  if (!SnapshotDone && services::DataReadOk() == 1) {
+  if (!SnapshotDone && kavex::services::DataReadOk() == 1) {
     QString error;
     if (!dtl::WriteSnapshot(names.ps5, ParamImage, &error))
       ReportLater(
@@ -377,10 +379,10 @@ void TForm8::Button1Click() {
 
 void TForm8::FormActivate() {
   TakeUserLocale();
-  const QString debug = QDir(services::ProgramDir()).filePath(QStringLiteral("Debug"));
+  const QString debug = QDir(kavex::services::ProgramDir()).filePath(QStringLiteral("Debug"));
   if (!QDir::setCurrent(debug)) {
-    Ask(LoggerText("E/A-Fehler: ", "I/O error: ") + QDir::toNativeSeparators(debug), services::Msg().MsgCaptionError,
-        MB_OK);
+    Ask(LoggerText("E/A-Fehler: ", "I/O error: ") + QDir::toNativeSeparators(debug),
+        kavex::services::Msg().MsgCaptionError, MB_OK);
     return;
   }
   SetDefaultDialogFolder(QString());
@@ -403,7 +405,7 @@ void TForm8::FormActivate() {
     ParseRows();
     VariablesLoaded = true;
   } else {
-    Ask(FileMessage(services::Msg().MsgFileReadError, defaultSet, reason), ErrorCaption(), MB_OK);
+    Ask(FileMessage(kavex::services::Msg().MsgFileReadError, defaultSet, reason), ErrorCaption(), MB_OK);
   }
   busy_ = false;
 }
@@ -417,20 +419,20 @@ void TForm8::FormClose() {
 
 void TForm8::SetComPort1Click() {
   ConverterLink& link = Link();
-  services::EditText() = link.PortName();
-  services::EnterText();
-  const QString text = services::EditText();
+  kavex::services::EditText() = link.PortName();
+  kavex::services::EnterText();
+  const QString text = kavex::services::EditText();
   static const QRegularExpression comName(QStringLiteral("^COM[1-8]$"));
   bool valid = comName.match(text.toUpper()).hasMatch();
   if (!valid) valid = kavex::Link().ComPorts().contains(text);
   if (!valid) {
-    Ask(services::Msg().MsgBadComName, services::Msg().MsgCaptionAttention, MB_ICONEXCLAMATION);
+    Ask(kavex::services::Msg().MsgBadComName, kavex::services::Msg().MsgCaptionAttention, MB_ICONEXCLAMATION);
     return;
   }
   if (text == link.PortName()) return;
   // The recording pauses while the port changes (never under a sample: the
   // user's input does not run inside a wait) and goes on on the new one.
-  const services::RecordingPause pause;
+  const kavex::services::RecordingPause pause;
   link.ClosePort();
   link.SetPortName(text);
   link.OpenPort();
@@ -469,7 +471,7 @@ void TForm8::Timer1Timer() {
   if (LoggerStopped || busy_ || paused_) return;
   if (!Link().PortOpen()) {
     Stopdatalog();
-    Ask(services::Msg().MsgSystemOffline, services::Msg().MsgCaptionError, MB_OK);
+    Ask(kavex::services::Msg().MsgSystemOffline, kavex::services::Msg().MsgCaptionError, MB_OK);
     return;
   }
   // While another window holds the link nothing is recorded for this tick,
@@ -581,12 +583,8 @@ void TForm8::ShowReadouts() {
   shown_.dirty = false;
   for (int r = 0; r < varset::kRows; ++r) {
     switch (shown_.state[std::size_t(r)]) {
-      case kUnused:
-        PaintName(r, status::Grey());
-        break;
-      case kNoReply:
-        PaintName(r, status::Red());
-        break;
+      case kUnused: PaintName(r, kavex::monitor::Grey()); break;
+      case kNoReply: PaintName(r, kavex::monitor::Red()); break;
       default:
         ShowWord(r, shown_.value[std::size_t(r)]);
         PaintName(r, QColor(0, 255, 0));
@@ -594,7 +592,7 @@ void TForm8::ShowReadouts() {
     }
   }
   if (shown_.status) Fillstatus(shown_.statusWord);
-  if (shown_.error) status::Fillfehler(ErrorBoxes, shown_.errorWord);
+  if (shown_.error) kavex::monitor::Fillfehler(ErrorBoxes, shown_.errorWord);
   Panel11->setText(QString::number(shown_.cycleMs));
-  Panel11->SetColor(FailedBlocks > 0 ? status::Red() : QColor());
+  Panel11->SetColor(FailedBlocks > 0 ? kavex::monitor::Red() : QColor());
 }

@@ -16,7 +16,7 @@
 #include "monitor/datalogform.h"
 #include "services/pollers.h"
 
-class TForm8 : public kavex::DataLogForm, public services::Poller {
+class TForm8 : public kavex::DataLogForm, public kavex::services::Poller {
   Q_OBJECT
  public:
   TForm8();
@@ -84,7 +84,7 @@ class TForm8 : public kavex::DataLogForm, public services::Poller {
   // Shows the latest sample's read-outs now.
   void ShowReadouts();
   bool Sampling() const { return !LoggerStopped; }
-  // Sampling waits for the end of a pause (services::RecordingPause).
+  // Sampling waits for the end of a pause (kavex::services::RecordingPause).
   bool Paused() const { return paused_; }
 
   void Fillstatus(std::uint16_t word);
@@ -117,7 +117,7 @@ class TForm8 : public kavex::DataLogForm, public services::Poller {
   bool RecordingOpen() const { return !NewFileRequested; }
 
   // The sampling tick (Timer1): on while sampling.
-  services::PollTick poll_;
+  kavex::services::PollTick poll_;
   std::unique_ptr<QFile> errorLog_;
   kavex::varset::TVariableSetRecord fileSet_{};  // the header of the current data file
   bool busy_ = false;                            // a set is being loaded or parsed

@@ -25,12 +25,12 @@ int TForm9::PlotRefreshMs = 50;
 
 namespace {
 int AskUser(const QString& text, const QString& caption, int flags) {
-  return services::Msg().ShowMsg(text, caption, flags);
+  return kavex::services::Msg().ShowMsg(text, caption, flags);
 }
 
 // The viewer's own texts, in the language of the interface.
 QString ViewerText(const char* german, const char* english) {
-  return QString::fromUtf8(services::Language() == 1 ? english : german);
+  return QString::fromUtf8(kavex::services::Language() == 1 ? english : german);
 }
 
 // printf's "%6.2f" with the locale's decimal separator.
@@ -105,8 +105,8 @@ void TForm9::FormCreate() {
 
 void TForm9::Getvariablen() { ParseRows(); }
 
-void TForm9::Fillstatus(std::uint16_t word) { status::Fillstatus(StatusBoxes, word); }
-void TForm9::Fillfehler(std::uint16_t word) { status::Fillfehler(ErrorBoxes, word); }
+void TForm9::Fillstatus(std::uint16_t word) { kavex::monitor::Fillstatus(StatusBoxes, word); }
+void TForm9::Fillfehler(std::uint16_t word) { kavex::monitor::Fillfehler(ErrorBoxes, word); }
 
 // ---- clearing ------------------------------------------------------------------------------
 
@@ -237,7 +237,7 @@ void TForm9::ShowSample(const dtl::TViewerSample& s) {
     PaintName(r, QColor(0, 255, 0));
     if (console::IsStatusRow(a.Page, a.Adr, newerMap_)) Fillstatus(v);
     if (console::IsErrorRow(a.Page, a.Adr, newerMap_)) Fillfehler(v);
-    if (s.Sample.Valid == 0) PaintName(r, status::Red());
+    if (s.Sample.Valid == 0) PaintName(r, kavex::monitor::Red());
   }
 }
 

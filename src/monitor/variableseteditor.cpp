@@ -80,7 +80,8 @@ void SaveSetWithDialog(const TVariableSetRecord& record, const QString& retryTex
     if (QFileInfo(*path).suffix().isEmpty()) *path += QStringLiteral(".van");
     QString error;
     if (Save(*path, record, &error)) return;
-    if (services::Msg().ShowMsg(FileMessage(retryText, *path, error), retryCaption, MB_YESNO | MB_ESCAPE_YES) != IDNO)
+    if (kavex::services::Msg().ShowMsg(FileMessage(retryText, *path, error), retryCaption, MB_YESNO | MB_ESCAPE_YES) !=
+        IDNO)
       return;
   }
 }

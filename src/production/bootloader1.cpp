@@ -54,13 +54,13 @@ const char* const kProgramFile = "prg24_x1.hex";
 const char* const kBootSectionFile = "kx_usr.hex";
 
 int Box(const QString& text, const QString& caption, int flags = kavex::MB_ICONEXCLAMATION) {
-  return services::Msg().ShowMsg(text, caption, flags);
+  return kavex::services::Msg().ShowMsg(text, caption, flags);
 }
 
 // A catalogue question with an empty caption; true for Yes.
 bool Ask(const QString& text) { return Box(text, QString(), kavex::MB_YESNO) == kavex::IDYES; }
 
-QString LoaderFolder() { return services::ProgramDir() + QStringLiteral("/Bootloaderfiles"); }
+QString LoaderFolder() { return kavex::services::ProgramDir() + QStringLiteral("/Bootloaderfiles"); }
 
 // A failed download's box: its text, then what the flash holds now.
 QString WithPartialFlash(const QString& text, const QString& partial) {
@@ -238,7 +238,7 @@ bool Tbootloader::RowPath() const { return kavex::types::TypeOf(kavex::Link().Ty
 bool Tbootloader::EnterFolderOf(const QString& path) {
   const QString folder = QFileInfo(path).absolutePath();
   if (QDir::setCurrent(folder)) return true;
-  Box(kavex::FileMessage(services::Msg().MsgBootFileError, folder), QString(), kavex::MB_OK);
+  Box(kavex::FileMessage(kavex::services::Msg().MsgBootFileError, folder), QString(), kavex::MB_OK);
   return false;
 }
 
@@ -399,12 +399,12 @@ void Tbootloader::RunOperation(const std::function<void()>& body) {
 }
 
 void Tbootloader::RunSequence() {
-  TMessageCatalogue& msg = services::Msg();
+  TMessageCatalogue& msg = kavex::services::Msg();
   const bool row = RowPath();
   if (row) SetLine(kRowBaud);
   // The live windows stop polling while the loader owns the line.
-  services::StopPollers(services::PollerKind::ServiceConsole);
-  if (services::Offline() && kavex::Link().Search().fixedComPort == 0) services::ChoosePort();
+  kavex::services::StopPollers(kavex::services::PollerKind::ServiceConsole);
+  if (kavex::services::Offline() && kavex::Link().Search().fixedComPort == 0) kavex::services::ChoosePort();
   if (LoaderFilesReadOnce == 0) {
     QDir::setCurrent(LoaderFolder());  // a missing folder is no reason to stop
   }
@@ -414,7 +414,7 @@ void Tbootloader::RunSequence() {
     if (!Ask(msg.MsgBootModeActive)) return;
   } else {
     if (!Ask(msg.MsgBootModeFailed)) return;
-    services::ChoosePort();
+    kavex::services::ChoosePort();
   }
   OpenDialog2.folder = QDir::currentPath();
   const std::optional<QString> chosen = kavex::FileDialog(OpenDialog2);

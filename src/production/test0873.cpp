@@ -85,7 +85,7 @@ void TTestform0873::FormActivate() {
   // The outputs as released; the answer is not judged.
   Send(TestCmdSetOutputs, OutputByte, kTimeoutShort);
   Pause(199);
-  if (services::TestMenuFlag() == 1) LoadTestFile(QStringLiteral("Test0873.ps5"));
+  if (kavex::services::TestMenuFlag() == 1) LoadTestFile(QStringLiteral("Test0873.ps5"));
 }
 
 // ---- ADC tests ---------------------------------------------------------------------

@@ -147,19 +147,19 @@ void TTestform0918::FormActivate() {
     if (!isVisible()) return;
   }
   // A damaged test parameter file ends the activation after its box.
-  if (services::TestMenuFlag() == 1 && !LoadTestFile(QStringLiteral("Test0918.ps5"))) return;
+  if (kavex::services::TestMenuFlag() == 1 && !LoadTestFile(QStringLiteral("Test0918.ps5"))) return;
 
   QString found;
   {
     // A recording in the background pauses while the ports are searched.
-    const services::RecordingPause pause;
+    const kavex::services::RecordingPause pause;
     testlink::ClosePort();
     for (int n = 1; n <= kProbePorts && found.isEmpty(); ++n) {
       const QString device = testlink::ResolvePortName(QStringLiteral("COM%1").arg(n));
       if (!device.isEmpty() && testlink::ProbeOlderGeneration(device)) found = device;
     }
   }
-  TMessageCatalogue& msg = services::Msg();
+  TMessageCatalogue& msg = kavex::services::Msg();
   if (found.isEmpty()) {
     Edit17->setText(testlink::PortName());
     MessageBox(msg.MsgNoConverterFound, msg.MsgCaptionError, MB_ICONEXCLAMATION);
@@ -167,10 +167,10 @@ void TTestform0918::FormActivate() {
     return;
   }
   Edit17->setText(found);
-  const QString caption = services::ConnectedCaption(found, testlink::TypeCode());
+  const QString caption = kavex::services::ConnectedCaption(found, testlink::TypeCode());
   connectedCaption_ = caption;
   SetCaption(caption);
-  services::SetMainCaption(caption);
+  kavex::services::SetMainCaption(caption);
   MessageBox(msg.MsgConverterFound, msg.MsgCaptionOk, MB_ICONEXCLAMATION);
 }
 

@@ -321,7 +321,7 @@ class TestBoardForm : public KavexForm {
   bool stopTaken_ = false;
   DeferredWork deferred_;
   // The main window's read and its write of everything.
-  std::unique_ptr<services::ProgressMirror> mainWindowProgress_;
+  std::unique_ptr<kavex::services::ProgressMirror> mainWindowProgress_;
 };
 
 }  // namespace kavex

@@ -122,9 +122,9 @@ void TestBoardForm::BuildCommon(FormLayout& f, int relays) {
   ProgressBar01->hide();
   Label07->hide();
   Label01->hide();
-  mainWindowProgress_ = std::make_unique<services::ProgressMirror>(
-      services::ProgressControls{ProgressBar01, Label01, Label07},
-      unsigned(services::Transfer::Read) | unsigned(services::Transfer::WriteAll), 0u);
+  mainWindowProgress_ = std::make_unique<kavex::services::ProgressMirror>(
+      kavex::services::ProgressControls{ProgressBar01, Label01, Label07},
+      unsigned(kavex::services::Transfer::Read) | unsigned(kavex::services::Transfer::WriteAll), 0u);
 
   for (TPanel* p : {Panel17, Panel2, Panel5, Panel3, Panel7, Panel9, Panel11, Panel14, Panel19, Panel21, Panel26})
     SetColor(p, kSilver);
@@ -702,11 +702,11 @@ void TestBoardForm::Timer12Timer() { Blink(Panel26); }
 
 void TestBoardForm::SpeedButton1Click() {
   // The main window's write and read run as part of a test.
-  services::TestBusy() = 1;
+  kavex::services::TestBusy() = 1;
   StopAllTimers();
-  services::WriteAllToConverter();
-  services::ReadConverter();
-  services::TestBusy() = 0;
+  kavex::services::WriteAllToConverter();
+  kavex::services::ReadConverter();
+  kavex::services::TestBusy() = 0;
 }
 
 void TestBoardForm::Passoverbtn2Click() {

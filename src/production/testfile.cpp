@@ -14,10 +14,10 @@
 namespace kavex::testfile {
 
 namespace {
-bool English() { return services::Language() == 1; }
+bool English() { return kavex::services::Language() == 1; }
 }  // namespace
 
-QString ProjectFolder() { return services::ProgramDir() + QStringLiteral("/Projectfiles"); }
+QString ProjectFolder() { return kavex::services::ProgramDir() + QStringLiteral("/Projectfiles"); }
 
 QString FilePath(const QString& fileName) { return ProjectFolder() + QLatin1Char('/') + fileName; }
 
@@ -83,7 +83,7 @@ Loaded Load(const QString& fileName, const Texts& texts, bool namePath) {
   }
   ParamImageBackup = ParamImage;
   ParamImage = read;
-  services::ShowImage();
+  kavex::services::ShowImage();
   return Loaded::Ok;
 }
 

@@ -71,7 +71,7 @@ QString ResolvePortName(const QString& text) {
 
 QString ReopenTypedLine(const QString& text) {
   // A recording in the background pauses while the port changes.
-  const services::RecordingPause pause;
+  const kavex::services::RecordingPause pause;
   ClosePort();
   QString device = ResolvePortName(text);
   if (device.isEmpty()) device = text;
@@ -82,7 +82,7 @@ void FollowLostLine(QWidget* window, std::function<QString()> connectedCaption) 
   QObject::connect(&Link(), &ConverterLink::connectionLost, window, [window, connectedCaption] {
     const QString connected = connectedCaption();
     if (!connected.isEmpty() && window->windowTitle() == connected)
-      window->setWindowTitle(services::NotConnectedCaption(PortName()));
+      window->setWindowTitle(kavex::services::NotConnectedCaption(PortName()));
   });
 }
 

@@ -21,7 +21,6 @@
 TUmformertest74* Umformertest74 = nullptr;
 
 using namespace kavex;
-namespace ps = kavex::powerstage;
 
 int TUmformertest74::CycleIntervalMs = 200;
 
@@ -30,11 +29,11 @@ const QColor kLinkGreen{0, 255, 0};
 const QColor kLinkRed{255, 0, 0};
 // The read shows here only as its activity text; the write of everything
 // with its bar. The current curve shows beside the main window's.
-class MainWindowView final : public services::ProgressMirror {
+class MainWindowView final : public kavex::services::ProgressMirror {
  public:
   explicit MainWindowView(TUmformertest74& w)
-      : ProgressMirror({w.ProgressBar01, w.Label01, w.Label07}, unsigned(services::Transfer::WriteAll),
-                       unsigned(services::Transfer::Read)),
+      : ProgressMirror({w.ProgressBar01, w.Label01, w.Label07}, unsigned(kavex::services::Transfer::WriteAll),
+                       unsigned(kavex::services::Transfer::Read)),
         w_(w) {}
   void CurveShown(const QString& name, int number, bool used) override {
     w_.Panel1->setText(name);
@@ -53,7 +52,7 @@ TUmformertest74::TUmformertest74()
       // ended; a switch-off that waited for the link goes first.
       poll_(
           this, QStringLiteral("Timer1"), CycleIntervalMs, [this] { Timer1Timer(); },
-          services::PollTick::Watch::EveryTick, services::PollTick::WhenFree::StopFirst),
+          kavex::services::PollTick::Watch::EveryTick, kavex::services::PollTick::WhenFree::StopFirst),
       deferred_(this, [this] { return cycleRunning_; }) {
   SetCaption(QStringLiteral("Kavex0714/0743 Test: "));
   testlink::FollowLostLine(this, [this] { return connectedCaption_; });
@@ -174,7 +173,7 @@ void TUmformertest74::BuildSelfTest(FormLayout& f) {
     lamp->setObjectName(QString::fromLatin1(resultNames[n]));
     lamp->setFixedSize(20, 20);
     lamp->setEnabled(false);
-    lamp->SetColor(ps::kLampGrey);
+    lamp->SetColor(kavex::powerstage::kLampGrey);
     lampRow->addWidget(lamp);
     ResultPanels[std::size_t(n)] = lamp;
   }
@@ -283,43 +282,43 @@ bool TUmformertest74::eventFilter(QObject* watched, QEvent* event) {
 // ---- activation -----------------------------------------------------------------------------
 
 void TUmformertest74::FormActivate() {
-  if (services::TestMenuFlag() != 1) return;
+  if (kavex::services::TestMenuFlag() != 1) return;
   const QString type = Link().TypeCode();
-  const QString file = ps::TestFileOf(type);
+  const QString file = kavex::powerstage::TestFileOf(type);
   // Without its test parameters the test runs all the same; only writing
   // the test data waits for them.
   testfile::Loaded loaded = testfile::Loaded::Ok;
   if (file.isEmpty())
     testfile::EnterProjectFolder();  // a type without a test file needs no folder either
   else
-    loaded = testfile::Load(
-        file,
-        {QStringLiteral("fehler"), QStringLiteral("Fehler beim Einlesen der Datei !!"), ps::BadFileText(type), MB_OK},
-        true);
+    loaded = testfile::Load(file,
+                            {QStringLiteral("fehler"), QStringLiteral("Fehler beim Einlesen der Datei !!"),
+                             kavex::powerstage::BadFileText(type), MB_OK},
+                            true);
   const bool ready = loaded == testfile::Loaded::Ok;
   testfile::ShowReadiness(TestFileNotice, WriteButton, ready, file, WriteButton->text());
   // A damaged test parameter file ends the activation after its box.
   if (loaded == testfile::Loaded::Damaged) return;
 
-  TMessageCatalogue& msg = services::Msg();
+  TMessageCatalogue& msg = kavex::services::Msg();
   if (!kavex::Link().Search().dataReadOnce && !kavex::Link().Search().fixedComPort &&
-      (services::Offline() || services::ModelChanged())) {
-    services::SearchConverter();
-    if (services::Offline()) {
+      (kavex::services::Offline() || kavex::services::ModelChanged())) {
+    kavex::services::SearchConverter();
+    if (kavex::services::Offline()) {
       MessageBox(msg.MsgSystemOffline, msg.MsgWriteNotPossible, MB_ICONEXCLAMATION);
       return;
     }
   }
   const QString device = testlink::PortName();
   Edit1->setText(device);
-  if (services::Offline()) {
-    SetCaption(services::NotConnectedCaption(device));
+  if (kavex::services::Offline()) {
+    SetCaption(kavex::services::NotConnectedCaption(device));
     return;
   }
-  const QString caption = services::ConnectedCaption(device, type);
+  const QString caption = kavex::services::ConnectedCaption(device, type);
   connectedCaption_ = caption;
   SetCaption(caption);
-  services::SetMainCaption(caption);
+  kavex::services::SetMainCaption(caption);
   MessageBox(msg.MsgConverterFound, msg.MsgCaptionOk, MB_ICONEXCLAMATION);
 
   // The question offers to write the test data: not without them.
@@ -334,16 +333,16 @@ void TUmformertest74::QueryCurveValidity() {
   {
     // Only while nothing else holds the link; otherwise the question is not asked.
     LinkTurn turn = Link().TryTurn();
-    if (!turn || !ps::QueryCurveValidity(word)) return;
+    if (!turn || !kavex::powerstage::QueryCurveValidity(word)) return;
   }
   if (word == 0) return;
-  TMessageCatalogue& msg = services::Msg();
-  if (MessageBox(msg.MsgNoValidDataInConverter + ps::InvalidCurveText(word), msg.MsgCaptionAttention,
+  TMessageCatalogue& msg = kavex::services::Msg();
+  if (MessageBox(msg.MsgNoValidDataInConverter + kavex::powerstage::InvalidCurveText(word), msg.MsgCaptionAttention,
                  MB_OKCANCEL_EXCL) != IDOK)
     return;
   SetTimer1(false);
   Timer11->stop();
-  services::WriteAllToConverter();
+  kavex::services::WriteAllToConverter();
   SetTimer1(true);
   Timer11->start();
 }
@@ -385,7 +384,7 @@ void TUmformertest74::RunCycle() {
 
 void TUmformertest74::CycleSteps() {
   SetPanel6(true);
-  const ps::LiveAddresses a = ps::AddressesFor(Link().TypeCode());
+  const kavex::powerstage::LiveAddresses a = kavex::powerstage::AddressesFor(Link().TypeCode());
   // A request the user's stop cut short is no failure of the line; a close
   // ends the cycle at the request it is at, and nothing of it goes out after.
   const auto failed = [this] {
@@ -394,35 +393,35 @@ void TUmformertest74::CycleSteps() {
   };
   std::uint16_t v = 0;
   if (cycleCut_) return;
-  if (ps::ReadLiveWord(a.dcLink, v)) {
+  if (kavex::powerstage::ReadLiveWord(a.dcLink, v)) {
     startstop::FeedFilter(State.DcLinkSum, State.DcLinkAvg, v);
-    Button6->setText(ps::DcLinkText(State.DcLinkAvg));
+    Button6->setText(kavex::powerstage::DcLinkText(State.DcLinkAvg));
   } else if (failed()) {
     return;
   }
   if (cycleCut_) return;
-  if (ps::ReadLiveWord(a.totalCurrent, v)) {
+  if (kavex::powerstage::ReadLiveWord(a.totalCurrent, v)) {
     startstop::FeedFilter(State.TotalCurrentSum, State.TotalCurrentAvg, v);
-    Panel2->setText(ps::TotalCurrentText(State.TotalCurrentAvg));
+    Panel2->setText(kavex::powerstage::TotalCurrentText(State.TotalCurrentAvg));
   } else if (failed()) {
     return;
   }
   if (cycleCut_) return;
-  if (ps::ReadLiveWord(a.slip, v))
-    Panel11->setText(ps::SlipText(v));
+  if (kavex::powerstage::ReadLiveWord(a.slip, v)) Panel11->setText(kavex::powerstage::SlipText(v));
   else if (failed()) return;
   if (cycleCut_) return;
   // Commands clicked while this cycle waits go out with the next one; one
   // that a stop cut short is not repeated ("Aus" has cleared the others).
-  for (const ps::Command& c : ps::TakePending(State))
-    if ((cycleCut_ || !ps::SendCommand(c)) && failed()) return;
+  for (const kavex::powerstage::Command& c : kavex::powerstage::TakePending(State))
+    if ((cycleCut_ || !kavex::powerstage::SendCommand(c)) && failed()) return;
   if (State.TestPending && !cycleCut_) {
     State.TestPending = false;
-    for (TPanel* p : ResultPanels) p->SetColor(ps::kLampGrey);
+    for (TPanel* p : ResultPanels) p->SetColor(kavex::powerstage::kLampGrey);
     std::uint16_t word = 0;
-    if (ps::RunSelfTest(word)) {
-      const std::array<bool, 6> good = ps::TransistorsGood(word);
-      for (std::size_t n = 0; n < 6; ++n) ResultPanels[n]->SetColor(good[n] ? ps::kLampGreen : ps::kLampRed);
+    if (kavex::powerstage::RunSelfTest(word)) {
+      const std::array<bool, 6> good = kavex::powerstage::TransistorsGood(word);
+      for (std::size_t n = 0; n < 6; ++n)
+        ResultPanels[n]->SetColor(good[n] ? kavex::powerstage::kLampGreen : kavex::powerstage::kLampRed);
     } else {
       failed();
     }
@@ -482,7 +481,7 @@ void TUmformertest74::panel6Click() {
 
 void TUmformertest74::CurveClick() {
   SetTimer1(false);
-  services::EditCurrentCurve();
+  kavex::services::EditCurrentCurve();
   SetTimer1(true);
 }
 
@@ -491,25 +490,25 @@ void TUmformertest74::LMDSpeedButton1Click() { FormActivate(); }
 void TUmformertest74::WriteButtonClick() { WriteTestData(); }
 
 void TUmformertest74::WriteTestData() {
-  services::TestBusy() = 1;
+  kavex::services::TestBusy() = 1;
   SetTimer1(false);
   Timer11->stop();
-  services::WriteAllToConverter();
+  kavex::services::WriteAllToConverter();
   SetTimer1(true);
   Timer11->start();
-  services::TestBusy() = 0;
+  kavex::services::TestBusy() = 0;
 }
 
 void TUmformertest74::Passoverbtn2Click() {
   // "ESC" runs a final cycle of its own before the one of the close.
   if (isVisible()) ++finalCycles_;
   Close();
-  services::TestBusy() = 0;
+  kavex::services::TestBusy() = 0;
 }
 
 void TUmformertest74::FormKeyDown(int& key, Qt::KeyboardModifiers) {
   if (key == VK_ESCAPE) Close();
-  services::TestBusy() = 0;
+  kavex::services::TestBusy() = 0;
 }
 
 void TUmformertest74::FormClose() {
@@ -528,7 +527,7 @@ void TUmformertest74::SwitchOffNow() {
   Link().LatchStop();
   State.SwitchOff();
   const auto now = [this] {
-    if (ps::SendCommand({kavex::kCmdPairsOff, false, 0})) State.AllZeroPending = false;
+    if (kavex::powerstage::SendCommand({kavex::kCmdPairsOff, false, 0})) State.AllZeroPending = false;
     else Fail();  // the next cycle tries again
   };
   // Inside the wait of another operation: "all off" (when still pending)

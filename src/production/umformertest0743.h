@@ -121,7 +121,7 @@ class TUmformertest74 : public kavex::KavexForm {
   // The caption that says the window is connected (a lost line replaces it).
   QString connectedCaption_;
   // The main window's reads and writes of everything, and its current curve.
-  std::unique_ptr<services::ProgressListener> mainWindowView_;
+  std::unique_ptr<kavex::services::ProgressListener> mainWindowView_;
   void RunCycle();
   // The steps of one cycle; they end at the request a close has cut.
   void CycleSteps();
@@ -143,7 +143,7 @@ class TUmformertest74 : public kavex::KavexForm {
   void Run(const std::function<void()>& f);
 
   // The cycle's tick (Timer1).
-  services::PollTick poll_;
+  kavex::services::PollTick poll_;
   bool cycleRunning_ = false;
   // The window closed during a cycle: the cycle ends after its request.
   bool cycleCut_ = false;

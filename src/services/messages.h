@@ -2,7 +2,7 @@
 // The message catalogue: the messages, confirmations and message-box captions
 // of the program, held in the language switched to last. The main window
 // holds it (TFormstart inherits it); the windows below the main window reach
-// it through services::Msg().
+// it through kavex::services::Msg().
 //
 // Showing a message: put the text into MsgText and the caption into
 // MsgCaption, then ShowMsg(flags) with one of the flag values 0x30 (OK,

@@ -7,7 +7,7 @@
 #include "common/eventpump.h"
 #include "link/converterlink.h"
 
-namespace services {
+namespace kavex::services {
 
 using kavex::ConverterLink;
 using kavex::Link;
@@ -153,4 +153,4 @@ RecordingPause::~RecordingPause() {
 
 bool RecordingPaused() { return pauseDepth > 0; }
 
-}  // namespace services
+}  // namespace kavex::services

@@ -15,7 +15,7 @@
 
 class QTimer;
 
-namespace services {
+namespace kavex::services {
 
 // The tick of a window that polls: a single-shot timer re-armed after each
 // tick (so a slow tick never queues up behind itself), and the turn of the
@@ -147,4 +147,4 @@ class RecordingPause {
 // True while a RecordingPause is held.
 bool RecordingPaused();
 
-}  // namespace services
+}  // namespace kavex::services

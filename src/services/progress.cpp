@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace services {
+namespace kavex::services {
 
 namespace {
 
@@ -83,4 +83,4 @@ void NotifyCurveShown(const QString& name, int number, bool used) {
   ForEach([&](ProgressListener& l) { l.CurveShown(name, number, used); });
 }
 
-}  // namespace services
+}  // namespace kavex::services

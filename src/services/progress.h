@@ -11,7 +11,7 @@
 class QLabel;
 class QProgressBar;
 
-namespace services {
+namespace kavex::services {
 
 // The transfers whose progress other windows show.
 enum class Transfer : unsigned {
@@ -75,4 +75,4 @@ void NotifyAdvanced(Transfer t, int position, const QString& percentText);
 void NotifyEnded(Transfer t);
 void NotifyCurveShown(const QString& name, int number, bool used);
 
-}  // namespace services
+}  // namespace kavex::services

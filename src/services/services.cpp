@@ -7,7 +7,7 @@
 #include "platform/msgbox.h"
 #include "services/messages.h"
 
-namespace services {
+namespace kavex::services {
 
 namespace {
 MainWindowServices* installed = nullptr;
@@ -85,4 +85,4 @@ bool StartUserCommand(std::function<void()> command) {
   return false;
 }
 
-}  // namespace services
+}  // namespace kavex::services

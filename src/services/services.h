@@ -14,7 +14,7 @@
 
 struct TMessageCatalogue;
 
-namespace services {
+namespace kavex::services {
 
 // What the main window shows of the image, as the settings report prints it.
 struct ShownData {
@@ -186,4 +186,4 @@ void HideServiceConsoles();
 // The port choice of the firmware loader, modally.
 void ChoosePort();
 
-}  // namespace services
+}  // namespace kavex::services

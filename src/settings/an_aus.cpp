@@ -61,7 +61,7 @@ TAn_ausg::TAn_ausg() : SettingsForm(QStringLiteral("An_ausg")) {
   ComboBox1 = Scales[0], ComboBox2 = Scales[1], ComboBox3 = Scales[2], ComboBox4 = Scales[3];
   ComboBox5 = Scales[4], ComboBox6 = Scales[5], ComboBox7 = Scales[6], ComboBox8 = Scales[7];
   Panel1 = Panels[0], Panel2 = Panels[1], Panel3 = Panels[2], Panel4 = Panels[3];
-  ApplyLanguage(services::Language());
+  ApplyLanguage(kavex::services::Language());
 }
 
 void TAn_ausg::ApplyLanguage(int language) {
@@ -78,7 +78,7 @@ void TAn_ausg::SetOutputVisible(int output, bool visible) {
 }
 
 void TAn_ausg::FormActivate() {
-  ApplyLanguage(services::Language());
+  ApplyLanguage(kavex::services::Language());
   for (int o = 1; o < kavex::io::kAnOutCount; ++o) SetOutputVisible(o, true);
   Label11->show();
   const QString type = kavex::Link().TypeCode();

@@ -46,7 +46,7 @@ TAn_eing_0743::TAn_eing_0743() : SettingsForm(QStringLiteral("An_eing_0743")) {
   Passoverbtn2 = Put<kavex::TPanel>("Passoverbtn2", this, 280, 200, 80, 28, QStringLiteral("ESC"));
   connect(Button1, &QPushButton::clicked, this, &TAn_eing_0743::Button9Click);
   connect(Passoverbtn2, &QPushButton::clicked, this, &TAn_eing_0743::Passoverbtn2Click);
-  ApplyLanguage(services::Language());
+  ApplyLanguage(kavex::services::Language());
 }
 
 void TAn_eing_0743::ApplyLanguage(int language) {
@@ -55,7 +55,7 @@ void TAn_eing_0743::ApplyLanguage(int language) {
 }
 
 void TAn_eing_0743::FormActivate() {
-  ApplyLanguage(services::Language());
+  ApplyLanguage(kavex::services::Language());
   const auto& block = ParamImage.General.AnalogInputs;
   // A source the dialog cannot name shows "none" and is stored back unchanged.
   speedSource_.Show(kavex::io::IsAnInSource(block.AnInSource[0]) ? block.AnInSource[0] : 0);

@@ -69,7 +69,7 @@ TAn_eing_0873::TAn_eing_0873() : SettingsForm(QStringLiteral("An_eing_0873")) {
   Button2 = Put<QPushButton>("Button2", this, 280, 226, 80, 28, QStringLiteral("ESC"));
   connect(Button1, &QPushButton::clicked, this, &TAn_eing_0873::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &TAn_eing_0873::Button2Click);
-  ApplyLanguage(services::Language());
+  ApplyLanguage(kavex::services::Language());
 }
 
 void TAn_eing_0873::PlaceSourceColumns() {
@@ -114,7 +114,7 @@ void TAn_eing_0873::FormActivate() {
   for (int q = 0; q < kavex::io::kAnInSources; ++q) sources_[static_cast<std::size_t>(q)].Show(block.AnInSource[q]);
   ShowScale(ComboBox1, block.AnInSpeedScale);
   ShowScale(ComboBox2, block.AnInLoadScale);
-  ApplyLanguage(services::Language());
+  ApplyLanguage(kavex::services::Language());
 }
 
 void TAn_eing_0873::Button1Click() {

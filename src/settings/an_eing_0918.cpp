@@ -37,7 +37,7 @@ TAn_eing_0918::TAn_eing_0918() : SettingsForm(QStringLiteral("An_eing_0918")) {
   Passoverbtn2 = Put<kavex::TPanel>("Passoverbtn2", this, 260, 200, 80, 28, QStringLiteral("ESC"));
   connect(Button1, &QPushButton::clicked, this, &TAn_eing_0918::Button1Click);
   connect(Passoverbtn2, &QPushButton::clicked, this, &TAn_eing_0918::Passoverbtn2Click);
-  ApplyLanguage(services::Language());
+  ApplyLanguage(kavex::services::Language());
 }
 
 void TAn_eing_0918::ApplyLanguage(int language) {
@@ -54,12 +54,12 @@ void TAn_eing_0918::ApplyLanguage(int language) {
 }
 
 void TAn_eing_0918::FormActivate() {
-  ApplyLanguage(services::Language());
+  ApplyLanguage(kavex::services::Language());
   const auto& block = ParamImage.General.AnalogInputs;
   // A type without a third analog input.
   const QString third = !kavex::types::TypeOf(kavex::Link().TypeCode()).thirdAnalogInput
                             ? QStringLiteral("-")
-                            : kavex::io::AnInSourceItems(services::Language())[kThirdInput];
+                            : kavex::io::AnInSourceItems(kavex::services::Language())[kThirdInput];
   for (int q = 0; q < kavex::io::kAnInSources; ++q) {
     kavex::TDropDownList* list = sources_[static_cast<std::size_t>(q)];
     list->setItemText(kThirdInput, third);

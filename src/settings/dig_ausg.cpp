@@ -67,7 +67,7 @@ TDig_aus::TDig_aus() : SettingsForm(QStringLiteral("Dig_aus")) {
     connect(Functions[static_cast<std::size_t>(k)], &QComboBox::activated, this, change[k]);
     connect(Functions[static_cast<std::size_t>(k)], &kavex::TDropDownList::DropDown, this, dropDown[k]);
   }
-  ApplyLanguage(services::Language());
+  ApplyLanguage(kavex::services::Language());
 }
 
 void TDig_aus::ApplyLanguage(int language) {
@@ -81,7 +81,7 @@ void TDig_aus::ApplyLanguage(int language) {
 }
 
 void TDig_aus::FormActivate() {
-  const int language = services::Language();
+  const int language = kavex::services::Language();
   ApplyLanguage(language);
   const QStringList labels = kavex::io::RelayLabels(kavex::Link().TypeCode(), language);
   const auto& block = ParamImage.General.DigitalOutputs;
@@ -143,7 +143,7 @@ void TDig_aus::Button1Click() {
 }
 
 void TDig_aus::SaveDigform() {
-  services::MarkModified();
+  kavex::services::MarkModified();
   auto& block = ParamImage.General.DigitalOutputs;
   // A relay left as shown keeps its word, also a code the list has no item
   // for. The release bits: those of the functions the relays carry now from

@@ -105,7 +105,7 @@ TDig_eing::TDig_eing() : SettingsForm(QStringLiteral("Dig_eing")) {
   ComboBox16->hide();
   ComboBox6->setCurrentIndex(-1);
   ComboBox16->setCurrentIndex(-1);
-  ApplyLanguage(services::Language());
+  ApplyLanguage(kavex::services::Language());
 }
 
 void TDig_eing::ApplyLanguage(int language) {
@@ -130,7 +130,7 @@ void TDig_eing::SetCurveRowsVisible(bool visible) {
 void TDig_eing::FormActivate() {
   // Every activation starts from the creation layout in the current language,
   // so nothing of an earlier type carries over.
-  ApplyLanguage(services::Language());
+  ApplyLanguage(kavex::services::Language());
   resize(width(), kHeightFull);
   Button1->move(256, kButtonTopFull);
   Passoverbtn2->move(352, kButtonTopFull);
@@ -177,13 +177,13 @@ void TDig_eing::FormActivate() {
     filled_[static_cast<std::size_t>(r)] = Filled{index, low ? 1 : 0, word, low};
   }
 
-  if (services::CurveByInputs()) {
+  if (kavex::services::CurveByInputs()) {
     Label7->show();
     Label8->hide();
   } else {
     Label8->show();
     Label7->hide();
-    Label2->setText(QString::number(services::CurrentCurve()));
+    Label2->setText(QString::number(kavex::services::CurrentCurve()));
   }
   if (kavex::types::TypeOf(type).hidesCurveSelection) {
     Label1->hide();
@@ -216,7 +216,7 @@ void TDig_eing::InputChange(int r) {
 
 void TDig_eing::Button1Click() {
   if (!StartOk()) return;
-  TMessageCatalogue& m = services::Msg();
+  TMessageCatalogue& m = kavex::services::Msg();
   if (m.ShowMsg(m.MsgStartSignalCaution, m.MsgCaptionAttention, kavex::MB_OKCANCEL_EXCL) != kavex::IDOK) return;
 
   auto& block = ParamImage.General.DigitalInputs;
@@ -239,6 +239,6 @@ void TDig_eing::Button1Click() {
     kavex::io::DigInWord(block, row.Word) = kavex::io::DigInputWord(index, low[w]);
   }
   block.DigInLowActive = kavex::io::DigInLowActiveMask(block.DigInLowActive, low);
-  services::MarkModified();
+  kavex::services::MarkModified();
   Close();
 }

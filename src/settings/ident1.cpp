@@ -50,7 +50,7 @@ TIdentifikation::TIdentifikation() : SettingsForm(QStringLiteral("Identifikation
   connect(Button1, &QAbstractButton::clicked, this, &TIdentifikation::Button1Click);
   connect(Button3, &QAbstractButton::clicked, this, &TIdentifikation::Button3Click);
   connect(Passoverbtn2, &QAbstractButton::clicked, this, &TIdentifikation::Passoverbtn2Click);
-  ApplyTexts(kavex::io::IdentTexts(), services::Language());
+  ApplyTexts(kavex::io::IdentTexts(), kavex::services::Language());
 }
 
 QStringList TIdentifikation::NotesLines(const char (&notes)[1024]) {
@@ -60,7 +60,7 @@ QStringList TIdentifikation::NotesLines(const char (&notes)[1024]) {
 }
 
 void TIdentifikation::FormActivate() {
-  ApplyTexts(kavex::io::IdentTexts(), services::Language());
+  ApplyTexts(kavex::io::IdentTexts(), kavex::services::Language());
   Image1->setGeometry(rect());
   Image1->lower();
   Button1->setVisible(true);
@@ -93,7 +93,7 @@ void TIdentifikation::Button1Click() {
   };
   NumberField fields[4] = {{Edit2, Label2, 65535, {}}, {Edit3, Label5, 31, {}}, {Edit4, Label6, 12, {}},
                            {Edit5, Label7, 65535, {}}};
-  const int language = services::Language();
+  const int language = kavex::services::Language();
   for (std::size_t i = 0; i < std::size(fields); ++i) {
     NumberField& field = fields[i];
     const QString text = field.edit->text();
@@ -111,7 +111,7 @@ void TIdentifikation::Button1Click() {
     field.value = static_cast<std::uint32_t>(*number);
   }
 
-  TMessageCatalogue& msg = services::Msg();
+  TMessageCatalogue& msg = kavex::services::Msg();
   if (msg.ShowMsg(msg.MsgReallyTakeValues, msg.MsgCaptionSafety, kavex::MB_OKCANCEL_EXCL) != kavex::IDOK) {
     Close();
     return;
@@ -131,8 +131,8 @@ void TIdentifikation::Button1Click() {
   if (fields[1].value) ParamImage.ProdDay() = static_cast<std::uint8_t>(*fields[1].value);
   if (fields[2].value) ParamImage.ProdMonth() = static_cast<std::uint8_t>(*fields[2].value);
   if (fields[3].value) ParamImage.ProdYear() = static_cast<std::uint16_t>(*fields[3].value);
-  services::MakeChecksums();
-  services::MarkModified();
+  kavex::services::MakeChecksums();
+  kavex::services::MarkModified();
   Close();
 }
 

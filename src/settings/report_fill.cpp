@@ -60,16 +60,17 @@ void FillGeneral(TQuickRep& rep, int language) {
   // The option rows only print for the small converters; they start empty.
   for (int n : {17, 18, 19, 21, 22, 23}) rep[Name("QRLabel", n)].Text.clear();
 
-  const services::ShownData shown = services::MainWindowData();
+  const kavex::services::ShownData shown = kavex::services::MainWindowData();
   rep[QStringLiteral("QRLabel4")].Text = shown.CurveName;
-  rep[QStringLiteral("QRLabel7")].Text = QString::number(services::CurrentCurve());
+  rep[QStringLiteral("QRLabel7")].Text = QString::number(kavex::services::CurrentCurve());
   rep[QStringLiteral("QRLabel9")].Text = shown.Device;
   rep[QStringLiteral("QRLabel11")].Text = shown.Serial;
   rep[QStringLiteral("QRLabel13")].Text = shown.Project;
 
-  FillCurves(rep, ParamImage, services::Msg().MsgNotUsed);
+  FillCurves(rep, ParamImage, kavex::services::Msg().MsgNotUsed);
 
-  rep[QStringLiteral("QRLabel15")].Text = services::CurveByInputs() ? QStringLiteral("On") : QStringLiteral("Off");
+  rep[QStringLiteral("QRLabel15")].Text =
+      kavex::services::CurveByInputs() ? QStringLiteral("On") : QStringLiteral("Off");
   rep[QStringLiteral("QRLabel20")].Text = shown.StartKeyLock ? kDisabled : kEnabled;
   const bool optionRows = kavex::types::TypeOf(Link().TypeCode()).reportPin1112;
   FitGeneralValuesBesideOptions(rep, optionRows);

@@ -18,7 +18,7 @@ void SettingsForm::ApplyTexts(std::span<const io::TextRow> rows, int language) {
 }
 
 void SettingsForm::Passoverbtn2Click() {
-  TMessageCatalogue& m = services::Msg();
+  TMessageCatalogue& m = kavex::services::Msg();
   if (m.ShowMsg(m.MsgReallyCancel, m.MsgCaptionAttention, MB_OKCANCEL_EXCL) == IDOK) Close();
 }
 
@@ -33,7 +33,7 @@ bool SettingsForm::StartOk() {
     Close();
     return false;
   }
-  services::MarkModified();
+  kavex::services::MarkModified();
   return true;
 }
 

@@ -146,7 +146,7 @@ bool Tstatistikb::savestform() {
   for (const HoursEdit& e : edits_) {
     const auto pair = PairOf(e);
     if (!pair) {
-      kavex::settings::RefuseValue(e.edit, kavex::NotHoursText(e.edit->text(), services::Language()));
+      kavex::settings::RefuseValue(e.edit, kavex::NotHoursText(e.edit->text(), kavex::services::Language()));
       return false;
     }
     pairs.push_back(*pair);
@@ -156,7 +156,7 @@ bool Tstatistikb::savestform() {
 }
 
 void Tstatistikb::FormActivate() {
-  const bool english = services::Language() == 1;
+  const bool english = kavex::services::Language() == 1;
   Label33->setText(english ? QStringLiteral("running hours display") : QStringLiteral("Betriebsstundenanzeige"));
   Label41->setText(english ? QStringLiteral("total") : QStringLiteral("gesamt"));
   Label1->setText(english ? QStringLiteral("running hours converter ") : QStringLiteral("Betriebsstunden Umformer "));
@@ -172,7 +172,7 @@ void Tstatistikb::FormActivate() {
 void Tstatistikb::Button1Click() {
   if (!DataPresent) return;
   if (!savestform()) return;
-  services::MarkModified();
+  kavex::services::MarkModified();
   Close();
 }
 
@@ -188,5 +188,5 @@ void Tstatistikb::ResetSpindle(int n) {
 
 void Tstatistikb::Panel3Click() {
   for (HoursEdit& e : edits_) e.edit->setText(kZero);
-  services::MarkModified();
+  kavex::services::MarkModified();
 }

@@ -187,7 +187,7 @@ void Tstatistikf::Fill_leds() {
 }
 
 void Tstatistikf::FormActivate() {
-  const bool english = services::Language() == 1;
+  const bool english = kavex::services::Language() == 1;
   Label20->setText(english ? QStringLiteral("latest error:") : QStringLiteral("Aktueller Fehler:"));
   Label49->setText(english ? QStringLiteral("converter hh:mm      spindle nr.")
                            : QStringLiteral("Umformer hh:mm      Spindel Nr."));
@@ -206,13 +206,13 @@ void Tstatistikf::Panel4Click() {
   TErrorHistory& history = ParamImage.ErrorHistory();
   history = TErrorHistory{};
   std::fill(std::begin(ParamImage.ErrorCount()), std::end(ParamImage.ErrorCount()), std::uint16_t{0});
-  services::MarkModified();
+  kavex::services::MarkModified();
   Fill_leds();
 }
 
 void Tstatistikf::Passoverbtn2Click() {
   if (ErrorsReset == 1) {
-    TMessageCatalogue& msg = services::Msg();
+    TMessageCatalogue& msg = kavex::services::Msg();
     msg.ShowMsg(msg.MsgErrorListCleared, msg.MsgCaptionAttention, kavex::MB_ICONEXCLAMATION);
   }
   Close();

@@ -10,7 +10,7 @@
 namespace kavex::settings {
 
 void RefuseValue(QWidget* control, const QString& message) {
-  TMessageCatalogue& msg = services::Msg();
+  TMessageCatalogue& msg = kavex::services::Msg();
   msg.ShowMsg(message, msg.MsgCaptionError, kavex::MB_ICONEXCLAMATION);
   if (!control) return;
   control->setFocus(Qt::OtherFocusReason);

@@ -45,13 +45,13 @@ TVerzoeg::TVerzoeg() : SettingsForm(QStringLiteral("Verzoeg")) {
   Passoverbtn2 = Put<kavex::TPanel>("Passoverbtn2", this, 260, 180, 80, 28, QStringLiteral("ESC"));
   connect(Button1, &QPushButton::clicked, this, &TVerzoeg::Button1Click);
   connect(Passoverbtn2, &QPushButton::clicked, this, &TVerzoeg::Passoverbtn2Click);
-  ApplyLanguage(services::Language());
+  ApplyLanguage(kavex::services::Language());
 }
 
 void TVerzoeg::ApplyLanguage(int language) { ApplyTexts(kavex::io::VerzoegTexts(), language); }
 
 void TVerzoeg::FormActivate() {
-  ApplyLanguage(services::Language());
+  ApplyLanguage(kavex::services::Language());
   auto& block = ParamImage.General.Delays;
   const std::array<kavex::TSpinEdit*, 4> spins = {SpinEdit1, SpinEdit2, SpinEdit3, SpinEdit4};
   for (int i = 0; i < 4; ++i) {
@@ -62,7 +62,7 @@ void TVerzoeg::FormActivate() {
 }
 
 void TVerzoeg::Button1Click() {
-  services::MarkModified();
+  kavex::services::MarkModified();
   if (!DataPresent) return;
   auto& block = ParamImage.General.Delays;
   const std::array<kavex::TSpinEdit*, 4> spins = {SpinEdit1, SpinEdit2, SpinEdit3, SpinEdit4};

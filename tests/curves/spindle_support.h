@@ -29,15 +29,15 @@ inline void StartSpindleConverter(kavex::sim::SimulatedConverter& sim, double sc
   kavex::sim::SimOptions options;
   options.timeScale = scale;
   StartSpindleConverter(sim, options);
-  spindle::SetTimeScale(scale);
+  kavex::curves::SetTimeScale(scale);
 }
 
 // Each reading of the spindle windows' clock moves it on by stepMs (their
 // sleeps by their time, at once); the simulated spindle ramps by that clock.
 inline void StartSteppedSpindleConverter(kavex::sim::SimulatedConverter& sim, int stepMs) {
-  spindle::SetSteppedClock(stepMs);
+  kavex::curves::SetSteppedClock(stepMs);
   kavex::sim::SimOptions options;
-  options.spindleClock = [] { return spindle::SteppedClockMs(); };
+  options.spindleClock = [] { return kavex::curves::SteppedClockMs(); };
   StartSpindleConverter(sim, options);
 }
 

@@ -21,12 +21,12 @@ namespace automatic_test {
 
 namespace {
 
-using spindle::AutoText;
-using spindle::EntryError;
-using spindle::RunEnd;
+using kavex::curves::AutoText;
+using kavex::curves::EntryError;
+using kavex::curves::RunEnd;
 
-spindle::AutomaticEntries Example(const QString& maxRpm = QStringLiteral("30000")) {
-  spindle::AutomaticEntries e;
+kavex::curves::AutomaticEntries Example(const QString& maxRpm = QStringLiteral("30000")) {
+  kavex::curves::AutomaticEntries e;
   e.name = QStringLiteral("Testspindel");
   e.minRpm = QStringLiteral("3000");
   e.maxRpm = maxRpm;
@@ -53,7 +53,7 @@ std::vector<int> Row(const std::uint16_t (&row)[N]) {
 // ---- entries and the first curve ----------------------------------------------------
 
 TEST(AutomaticEntries, SpeedPointsAndTheRefusedMaxima) {
-  const spindle::EntryCheck ok = spindle::CheckEntries(Example(), kGerman);
+  const kavex::curves::EntryCheck ok = kavex::curves::CheckEntries(Example(), kGerman);
   ASSERT_TRUE(ok.data);
   EXPECT_EQ(std::vector<int>(ok.data->speed.begin(), ok.data->speed.end()),
             (std::vector<int>{0, 100, 200, 300, 400, 500, 600, 700, 800, 900, 1100, 1500, 1900, 2400, 3000}));
@@ -65,49 +65,49 @@ TEST(AutomaticEntries, SpeedPointsAndTheRefusedMaxima) {
     int lastRpm;
   } refused[] = {{"12000", 14000}, {"14600", 15000}, {"13999", 14000}, {"30600", 31000}};
   for (const Case& c : refused) {
-    const spindle::EntryCheck r = spindle::CheckEntries(Example(QString::fromLatin1(c.maxRpm)), kGerman);
+    const kavex::curves::EntryCheck r = kavex::curves::CheckEntries(Example(QString::fromLatin1(c.maxRpm)), kGerman);
     EXPECT_EQ(r.error, EntryError::MaxRpmTooLow) << c.maxRpm;
     EXPECT_EQ(r.lastSpeedRpm, c.lastRpm) << c.maxRpm;
     EXPECT_FALSE(r.data);
   }
-  EXPECT_TRUE(spindle::CheckEntries(Example(QStringLiteral("14000")), kGerman).data);
-  EXPECT_EQ(spindle::AutomaticText(AutoText::MaxRpmTooLow, 1).arg(14000),
+  EXPECT_TRUE(kavex::curves::CheckEntries(Example(QStringLiteral("14000")), kGerman).data);
+  EXPECT_EQ(kavex::curves::AutomaticText(AutoText::MaxRpmTooLow, 1).arg(14000),
             QStringLiteral("Max rpm too low, the last speed point would be 14000 rpm! "));
-  EXPECT_EQ(spindle::AutomaticText(AutoText::MaxRpmTooLow, 0).arg(15000),
+  EXPECT_EQ(kavex::curves::AutomaticText(AutoText::MaxRpmTooLow, 0).arg(15000),
             QStringLiteral("Max. Drehzahl zu klein, der letzte Drehzahlpunkt wäre 15000 UPM!"));
 }
 
 TEST(AutomaticEntries, InvalidEntriesAreRefused) {
-  using Field = QString spindle::AutomaticEntries::*;
+  using Field = QString kavex::curves::AutomaticEntries::*;
   struct Case {
     Field field;
     const char* text;
   } cases[] = {
-      {&spindle::AutomaticEntries::minRpm, "abc"},
-      {&spindle::AutomaticEntries::minRpm, "-100"},
-      {&spindle::AutomaticEntries::minRpm, "655360"},       // beyond the word after / 10
-      {&spindle::AutomaticEntries::maxRpm, ""},
-      {&spindle::AutomaticEntries::maxRpm, "30000,5"},      // an integer entry
-      {&spindle::AutomaticEntries::currentLimit, "655,36"},  // x 100 beyond the word
-      {&spindle::AutomaticEntries::nominalCurrent, "x"},
-      {&spindle::AutomaticEntries::overload, "-1"},
-      {&spindle::AutomaticEntries::spindleVoltage, "6553,6"},
-      {&spindle::AutomaticEntries::noLoadVoltage, "1e9"},
-      {&spindle::AutomaticEntries::atSpeed, "5"},  // differs from "Max rpm:" and gives R = 0
-      {&spindle::AutomaticEntries::rampUp, "?"},
-      {&spindle::AutomaticEntries::rampDown, "700000"},
+      {&kavex::curves::AutomaticEntries::minRpm, "abc"},
+      {&kavex::curves::AutomaticEntries::minRpm, "-100"},
+      {&kavex::curves::AutomaticEntries::minRpm, "655360"},  // beyond the word after / 10
+      {&kavex::curves::AutomaticEntries::maxRpm, ""},
+      {&kavex::curves::AutomaticEntries::maxRpm, "30000,5"},       // an integer entry
+      {&kavex::curves::AutomaticEntries::currentLimit, "655,36"},  // x 100 beyond the word
+      {&kavex::curves::AutomaticEntries::nominalCurrent, "x"},
+      {&kavex::curves::AutomaticEntries::overload, "-1"},
+      {&kavex::curves::AutomaticEntries::spindleVoltage, "6553,6"},
+      {&kavex::curves::AutomaticEntries::noLoadVoltage, "1e9"},
+      {&kavex::curves::AutomaticEntries::atSpeed, "5"},  // differs from "Max rpm:" and gives R = 0
+      {&kavex::curves::AutomaticEntries::rampUp, "?"},
+      {&kavex::curves::AutomaticEntries::rampDown, "700000"},
   };
   for (const Case& c : cases) {
-    spindle::AutomaticEntries e = Example();
+    kavex::curves::AutomaticEntries e = Example();
     e.*c.field = QString::fromLatin1(c.text);
-    EXPECT_EQ(spindle::CheckEntries(e, kGerman).error, EntryError::InvalidNumber) << c.text;
+    EXPECT_EQ(kavex::curves::CheckEntries(e, kGerman).error, EntryError::InvalidNumber) << c.text;
   }
   // Values at the ends of their words are taken; 2,3 A is 230, not 229.
-  spindle::AutomaticEntries e = Example();
+  kavex::curves::AutomaticEntries e = Example();
   e.currentLimit = QStringLiteral("655,35");
   e.nominalCurrent = QStringLiteral("2,3");
   e.spindleVoltage = QStringLiteral("6553,5");
-  const auto r = spindle::CheckEntries(e, kGerman);
+  const auto r = kavex::curves::CheckEntries(e, kGerman);
   ASSERT_TRUE(r.data);
   EXPECT_EQ(r.data->ratedCurrent, 65535);
   EXPECT_EQ(r.data->nominal, 230);
@@ -118,9 +118,9 @@ TEST(AutomaticCurve, BasicDataVoltageRowsAndFinalFactors) {
   TCurveRecord c{};
   c.Options = 4;  // bits already set stay set
   c.SlipNoLoad[3] = 77;
-  const auto d = spindle::CheckEntries(Example(), kGerman).data;
+  const auto d = kavex::curves::CheckEntries(Example(), kGerman).data;
   ASSERT_TRUE(d);
-  spindle::bringtospk5(c, *d);
+  kavex::curves::bringtospk5(c, *d);
   EXPECT_EQ(Row(c.VoltageNoLoad),
             (std::vector<int>{30, 68, 106, 145, 183, 221, 260, 298, 336, 375, 451, 605, 758, 950, 1180}));
   EXPECT_EQ(Row(c.VoltageFullLoad),
@@ -139,31 +139,31 @@ TEST(AutomaticCurve, BasicDataVoltageRowsAndFinalFactors) {
   EXPECT_EQ(c.SlipNoLoad[3], 77);
   EXPECT_EQ(QString::fromLatin1(c.SpindleName, 32), QStringLiteral("Testspindel").leftJustified(32));
 
-  spindle::ApplyFullLoadFactors(c);
+  kavex::curves::ApplyFullLoadFactors(c);
   EXPECT_EQ(Row(c.VoltageFullLoad),
             (std::vector<int>{30, 176, 276, 377, 475, 531, 572, 631, 699, 765, 912, 1210, 1516, 1900, 2300}));
 
   // The voltages never exceed SV.
-  spindle::AutomaticEntries low = Example();
+  kavex::curves::AutomaticEntries low = Example();
   low.noLoadVoltage = QStringLiteral("400");
-  const auto d2 = spindle::CheckEntries(low, kGerman).data;
+  const auto d2 = kavex::curves::CheckEntries(low, kGerman).data;
   ASSERT_TRUE(d2);
-  spindle::bringtospk5(c, *d2);
+  kavex::curves::bringtospk5(c, *d2);
   EXPECT_EQ(c.VoltageNoLoad[14], 2300);
   EXPECT_EQ(c.VoltageFullLoad[14], 2300);
 }
 
 TEST(AutomaticCurve, ThresholdsVectorsAndSaturation) {
-  EXPECT_DOUBLE_EQ(spindle::CurrentThreshold(5.0), 2.0);
-  EXPECT_DOUBLE_EQ(spindle::CurrentThreshold(2.0), 1.0);
+  EXPECT_DOUBLE_EQ(kavex::curves::CurrentThreshold(5.0), 2.0);
+  EXPECT_DOUBLE_EQ(kavex::curves::CurrentThreshold(2.0), 1.0);
   TCurveRecord c{};
   for (auto& v : c.VectorFull) v = 1000;
   c.VectorFull[5] = 150;  // less than its distance of 200
-  spindle::checkvollandsetvektorleer(c);
+  kavex::curves::checkvollandsetvektorleer(c);
   EXPECT_EQ(Row(c.VectorNoLoad),
             (std::vector<int>{1000, 920, 860, 820, 810, 0, 800, 800, 800, 800, 800, 800, 800, 810, 820}));
-  EXPECT_EQ(spindle::SubSat(5, 20), 0);
-  EXPECT_EQ(spindle::AddSat(65500, 120), 65535);
+  EXPECT_EQ(kavex::curves::SubSat(5, 20), 0);
+  EXPECT_EQ(kavex::curves::AddSat(65500, 120), 65535);
 }
 
 // ---- the sequence against a scripted converter ---------------------------------------------
@@ -171,9 +171,9 @@ TEST(AutomaticCurve, ThresholdsVectorsAndSaturation) {
 // A converter as the sequence sees it: the spindle reaches every set speed
 // at the first status query and stands still after a stop; at standstill
 // the current follows point 1 of the no-load voltages.
-class ScriptIo : public spindle::AutomaticIo {
+class ScriptIo : public kavex::curves::AutomaticIo {
  public:
-  ScriptIo(spindle::SpindleCommands& s, TCurveRecord& c) : s_(s), c_(c) {}
+  ScriptIo(kavex::curves::SpindleCommands& s, TCurveRecord& c) : s_(s), c_(c) {}
 
   std::vector<std::string> calls;
   std::vector<AutoText> texts;
@@ -193,9 +193,9 @@ class ScriptIo : public spindle::AutomaticIo {
   void fragestatus() override {
     Note("status");
     s_.ReplyOk = 1;
-    s_.StatusWord = notReady ? spindle::kBitNotReady : 0;
-    if (running_ && !speedNeverReached) s_.StatusWord |= spindle::kBitSpeedReached;
-    if (!running_ && pollsSinceStop_++ >= zeroAfterPolls) s_.StatusWord |= spindle::kBitZeroSpeed;
+    s_.StatusWord = notReady ? kavex::curves::kBitNotReady : 0;
+    if (running_ && !speedNeverReached) s_.StatusWord |= kavex::curves::kBitSpeedReached;
+    if (!running_ && pollsSinceStop_++ >= zeroAfterPolls) s_.StatusWord |= kavex::curves::kBitZeroSpeed;
   }
   bool CmdAutomaticMode() override {
     Note("automatic");
@@ -242,7 +242,7 @@ class ScriptIo : public spindle::AutomaticIo {
     calls.push_back(call);
     if (onCall) onCall(call);
   }
-  spindle::SpindleCommands& s_;
+  kavex::curves::SpindleCommands& s_;
   TCurveRecord& c_;
   bool running_ = false;
   int pollsSinceStop_ = 1000;
@@ -251,14 +251,14 @@ class ScriptIo : public spindle::AutomaticIo {
 class AutomaticSequence : public ::testing::Test {
  protected:
   AutomaticSequence() : chart(new QChart()), plot(chart.get()), io(state, curve), run(io, state, curve, plot) {}
-  RunEnd Run() { return run.Run(*spindle::CheckEntries(Example(), kGerman).data); }
+  RunEnd Run() { return run.Run(*kavex::curves::CheckEntries(Example(), kGerman).data); }
 
   std::unique_ptr<QChart> chart;
-  spindle::TestRunPlot plot;
-  spindle::SpindleCommands state;
+  kavex::curves::TestRunPlot plot;
+  kavex::curves::SpindleCommands state;
   TCurveRecord curve{};
   ScriptIo io;
-  spindle::AutomaticMeasurement run;
+  kavex::curves::AutomaticMeasurement run;
 };
 
 TEST_F(AutomaticSequence, FullRunInOrder) {
@@ -324,9 +324,9 @@ TEST_F(AutomaticSequence, EveryFailureEndsWithItsText) {
   for (Case& c : cases) {
     curve = TCurveRecord{};
     ScriptIo script(state, curve);
-    spindle::AutomaticMeasurement m(script, state, curve, plot);
+    kavex::curves::AutomaticMeasurement m(script, state, curve, plot);
     c.setUp(script);
-    EXPECT_EQ(m.Run(*spindle::CheckEntries(Example(), kGerman).data), c.end) << c.name;
+    EXPECT_EQ(m.Run(*kavex::curves::CheckEntries(Example(), kGerman).data), c.end) << c.name;
     EXPECT_EQ(script.texts, c.texts) << c.name;
     if (c.name == std::string("search")) {
       EXPECT_EQ(script.Count("point 1"), 40);
@@ -340,11 +340,11 @@ TEST_F(AutomaticSequence, EveryFailureEndsWithItsText) {
     }
   }
   // The texts in both languages, trailing blanks kept.
-  EXPECT_EQ(spindle::AutomaticText(AutoText::Finished, 1), QStringLiteral("Diagram finished correctly! "));
-  EXPECT_EQ(spindle::AutomaticCaption(AutoText::Finished, 0), QStringLiteral("Erfolg!!"));
-  EXPECT_EQ(spindle::AutomaticText(AutoText::NotFinished, 0),
+  EXPECT_EQ(kavex::curves::AutomaticText(AutoText::Finished, 1), QStringLiteral("Diagram finished correctly! "));
+  EXPECT_EQ(kavex::curves::AutomaticCaption(AutoText::Finished, 0), QStringLiteral("Erfolg!!"));
+  EXPECT_EQ(kavex::curves::AutomaticText(AutoText::NotFinished, 0),
             QStringLiteral("Kennlinie nicht korrekt erstellt, die vorhergehende wird wiederhergestellt!"));
-  EXPECT_EQ(spindle::AutomaticCaption(AutoText::UserBreak, 1), QStringLiteral("Spindle Stop!!"));
+  EXPECT_EQ(kavex::curves::AutomaticCaption(AutoText::UserBreak, 1), QStringLiteral("Spindle Stop!!"));
 }
 
 TEST_F(AutomaticSequence, StopSpindleEndsTheRunAtEachPoint) {
@@ -372,7 +372,7 @@ TEST_F(AutomaticSequence, StopSpindleEndsTheRunAtEachPoint) {
     state.AbortFlag = 0;
     ScriptIo script(state, curve);
     script.zeroAfterPolls = 0;
-    spindle::AutomaticMeasurement m(script, state, curve, plot);
+    kavex::curves::AutomaticMeasurement m(script, state, curve, plot);
     std::size_t stoppedAt = 0;
     script.onCall = [&, seen = 0](const std::string& call) mutable {
       if (call == c.call && ++seen == c.nth) {
@@ -382,7 +382,7 @@ TEST_F(AutomaticSequence, StopSpindleEndsTheRunAtEachPoint) {
     };
     // The 40-turn poll: standstill only shows later, so the stop is seen there.
     if (std::string(c.call) == "status" && c.nth == 5) script.zeroAfterPolls = 3;
-    EXPECT_EQ(m.Run(*spindle::CheckEntries(Example(), kGerman).data), RunEnd::Aborted) << c.call << c.nth;
+    EXPECT_EQ(m.Run(*kavex::curves::CheckEntries(Example(), kGerman).data), RunEnd::Aborted) << c.call << c.nth;
     EXPECT_TRUE(script.texts.empty()) << c.call << c.nth;
     EXPECT_EQ(script.calls.back(), c.last) << c.call << c.nth;
     ASSERT_GT(stoppedAt, 0u);

@@ -82,9 +82,9 @@ class AutomaticWindowTest : public SimulatedConverterTest<curvetest::EditorTest>
   }
   void TearDown() override {
     if (FormSpindleAutomatic->isVisible()) FormSpindleAutomatic->Hide();
-    services::AutomaticActive() = 0;
+    kavex::services::AutomaticActive() = 0;
     CloseAndStop();
-    spindle::SetSteppedClock(0);
+    kavex::curves::SetSteppedClock(0);
     SimulatedConverterTest::TearDown();
   }
 
@@ -130,7 +130,7 @@ class AutomaticWindowTest : public SimulatedConverterTest<curvetest::EditorTest>
       EXPECT_TRUE(std::equal(block.begin(), block.end(), mem.begin() + b * 32)) << "block " << b;
     }
   }
-  QString Text(spindle::AutoText t) const { return spindle::AutomaticText(t, 0); }
+  QString Text(kavex::curves::AutoText t) const { return kavex::curves::AutomaticText(t, 0); }
 };
 
 TEST_F(AutomaticWindowTest, InstructionsThenATypeRefusal) {
@@ -176,7 +176,7 @@ TEST_F(AutomaticWindowTest, InstructionsThenATypeRefusal) {
   EXPECT_TRUE(SkpFiles(folder.path()).isEmpty());
   EXPECT_FALSE(texts.join(QString()).contains(QStringLiteral("Diagram")));
   EXPECT_EQ(FormSpindleAutomatic->DiagramFinished, 0);
-  EXPECT_EQ(services::AutomaticActive(), 0);
+  EXPECT_EQ(kavex::services::AutomaticActive(), 0);
   EXPECT_TRUE(Formstart->isVisible());
   // The tick stays for the next showing.
   EXPECT_TRUE(Howto_D->CheckBox1->isChecked());
@@ -228,7 +228,7 @@ TEST_F(AutomaticWindowTest, MeasureAndKeep) {
     EXPECT_TRUE(w->Pol_4->isChecked());
     EXPECT_TRUE(w->Panel1->isEnabled());
     EXPECT_FALSE(w->LMDSpeedButton3->isVisible());
-    EXPECT_EQ(services::AutomaticActive(), 1);
+    EXPECT_EQ(kavex::services::AutomaticActive(), 1);
     EXPECT_FALSE(Formstart->isVisible());
 
     TypeExample(w);
@@ -236,7 +236,8 @@ TEST_F(AutomaticWindowTest, MeasureAndKeep) {
     sim.clearRequestLog();
     QTest::mouseClick(w->Panel1, Qt::LeftButton);
     ran = true;
-    ASSERT_EQ(MessageTexts(), QStringList{Text(spindle::AutoText::Finished)}) << MessageTexts().join(QStringLiteral("|")).toStdString();
+    ASSERT_EQ(MessageTexts(), QStringList{Text(kavex::curves::AutoText::Finished)})
+        << MessageTexts().join(QStringLiteral("|")).toStdString();
     EXPECT_EQ(messages[0].caption, QStringLiteral("Erfolg!!"));
     EXPECT_EQ(w->DiagramFinished, 1);
     EXPECT_TRUE(w->LMDSpeedButton3->isVisible());
@@ -287,9 +288,9 @@ TEST_F(AutomaticWindowTest, MeasureAndKeep) {
     ASSERT_FALSE(run.empty());
     EXPECT_EQ(run[0], "01 B8 0B");
     EXPECT_NE(std::find(run.begin(), run.end(), "0C B6 0B"), run.end());
-    EXPECT_FALSE(w->Plot().Points(spindle::TestRunPlot::RunUp).isEmpty());
-    EXPECT_FALSE(w->Plot().Points(spindle::TestRunPlot::RunDown).isEmpty());
-    EXPECT_EQ(w->Series1->count(), w->Plot().Points(spindle::TestRunPlot::RunUp).size());
+    EXPECT_FALSE(w->Plot().Points(kavex::curves::TestRunPlot::RunUp).isEmpty());
+    EXPECT_FALSE(w->Plot().Points(kavex::curves::TestRunPlot::RunDown).isEmpty());
+    EXPECT_EQ(w->Series1->count(), w->Plot().Points(kavex::curves::TestRunPlot::RunUp).size());
 
     // Keep: PTC off clears options bit 0 in the kept curve.
     ClickBox(w->CheckBox1p);
@@ -309,7 +310,7 @@ TEST_F(AutomaticWindowTest, MeasureAndKeep) {
   EXPECT_EQ(kavex::CurveFileNameSlot(1), kept.left(128));
   ExpectSlotInConverter();
   EXPECT_EQ(ParamImage.Curve(1).VoltageFullLoad[1], 176);
-  EXPECT_EQ(services::AutomaticActive(), 0);
+  EXPECT_EQ(kavex::services::AutomaticActive(), 0);
   EXPECT_TRUE(Formstart->isVisible());
 }
 
@@ -326,7 +327,7 @@ TEST_F(AutomaticWindowTest, UnfinishedRunRestoresTheBackup) {
     QTest::mouseClick(w->Panel1, Qt::LeftButton);
     const QStringList texts = MessageTexts();
     ASSERT_FALSE(texts.isEmpty());
-    EXPECT_EQ(texts.back(), Text(spindle::AutoText::NotFinished));
+    EXPECT_EQ(texts.back(), Text(kavex::curves::AutoText::NotFinished));
     EXPECT_EQ(texts.count(Formstart->MsgWriteBlockError), 2);
     EXPECT_EQ(w->DiagramFinished, 0);
     EXPECT_FALSE(w->LMDSpeedButton3->isVisible());
@@ -373,7 +374,7 @@ TEST_F(AutomaticWindowTest, BadSampleClosesWithoutTouchingSlotOrConverter) {
   EXPECT_EQ(curvetest::Bytes(ParamImage.Curve(1)), curvetest::Bytes(SampleCurve()));
   EXPECT_TRUE(LogStarting("10 ").empty());  // no configuration mode: nothing written
   EXPECT_TRUE(LogStarting("22 ").empty());
-  EXPECT_EQ(services::AutomaticActive(), 0);
+  EXPECT_EQ(kavex::services::AutomaticActive(), 0);
 }
 
 TEST_F(AutomaticWindowTest, WrongEntriesSendNothing) {
@@ -408,12 +409,12 @@ TEST_F(AutomaticWindowTest, CurveEditorReloadsQuietlyWhileMeasuring) {
   // activation would ask to load a curve and to make it current (a write).
   CurrentCurveNo = 2;
   const QString before = QDir::currentPath();
-  services::AutomaticActive() = 1;
+  kavex::services::AutomaticActive() = 1;
   Formkennlinien->FormActivate();
   EXPECT_TRUE(messages.empty()) << MessageTexts().join(QStringLiteral("|")).toStdString();
   EXPECT_TRUE(fileDialogs.empty());
   EXPECT_EQ(QDir::currentPath(), before);
-  services::AutomaticActive() = 0;
+  kavex::services::AutomaticActive() = 0;
   Formkennlinien->FormActivate();
   EXPECT_FALSE(messages.empty());
 }

@@ -38,9 +38,9 @@ namespace spindle_test {
 namespace {
 
 using curvetest::SampleCurve;
+using kavex::curves::TestRunPlot;
 using kavex::sim::Bytes;
 using kavex::sim::Fault;
-using spindle::TestRunPlot;
 
 // The spindle's time a reading of the clock takes: a run-up to full speed
 // in six passes, the test run's deadline after 120.
@@ -55,7 +55,7 @@ TEST(SpindleRegisters, SetSpeedBytes) {
   } cases[] = {{12345, 0xD2, 0x04}, {0, 0x00, 0x00}, {30000, 0xB8, 0x0B}, {9, 0x00, 0x00}};
   for (const Case& c : cases) {
     std::uint8_t r[3];
-    spindle::SetSpeedRequest(c.rpm, r);
+    kavex::curves::SetSpeedRequest(c.rpm, r);
     EXPECT_EQ(r[0], 0x01);
     EXPECT_EQ(r[1], c.b1) << c.rpm;
     EXPECT_EQ(r[2], c.b2) << c.rpm;
@@ -75,10 +75,10 @@ TEST(SpindleRegisters, AddressesByType) {
   };
   for (const Case& c : cases) {
     const QString t = QLatin1String(c.type);
-    EXPECT_EQ(spindle::RegMotorCurrent(t), c.current) << c.type;
-    EXPECT_EQ(spindle::RegStatusWord(t), c.status) << c.type;
-    EXPECT_EQ(spindle::RegErrorWord(t), c.error) << c.type;
-    EXPECT_EQ(spindle::RegSetSpeed(t), c.speed) << c.type;
+    EXPECT_EQ(kavex::curves::RegMotorCurrent(t), c.current) << c.type;
+    EXPECT_EQ(kavex::curves::RegStatusWord(t), c.status) << c.type;
+    EXPECT_EQ(kavex::curves::RegErrorWord(t), c.error) << c.type;
+    EXPECT_EQ(kavex::curves::RegSetSpeed(t), c.speed) << c.type;
   }
   EXPECT_EQ(RegisterAddress(QStringLiteral("0875"), 11, 182), 0xBB6);
   EXPECT_EQ(RegisterAddress(QStringLiteral("0873"), 4, 41), 0x229);
@@ -94,7 +94,7 @@ TEST(AutomaticBlocks, OptionsPointsAndRows) {
   c.NoLoadCurrent[13] = 0;
   std::uint8_t b[32];
   std::fill(std::begin(b), std::end(b), 0xEE);
-  spindle::BuildOptionsBlock(c, b);
+  kavex::curves::BuildOptionsBlock(c, b);
   EXPECT_EQ(b[0], 0xFF);
   EXPECT_EQ(b[2], 5);
   EXPECT_EQ(b[26], 0);
@@ -103,24 +103,24 @@ TEST(AutomaticBlocks, OptionsPointsAndRows) {
 
   c = SampleCurve();
   c.NoLoadCurrent[13] = 0x1234;  // the PWM period
-  spindle::BuildOptionsBlock(c, b);
+  kavex::curves::BuildOptionsBlock(c, b);
   EXPECT_EQ(b[20] | b[21] << 8, c.MinSpeed);
   EXPECT_EQ(b[22] | b[23] << 8, c.MaxSpeed);
   EXPECT_EQ(b[24] | b[25] << 8, 0x1234);
 
-  EXPECT_EQ(spindle::AutomaticPointAddress(1), 0);
-  EXPECT_EQ(spindle::AutomaticPointAddress(15), 28);
-  spindle::BuildPointBlock(c, 15, b);
+  EXPECT_EQ(kavex::curves::AutomaticPointAddress(1), 0);
+  EXPECT_EQ(kavex::curves::AutomaticPointAddress(15), 28);
+  kavex::curves::BuildPointBlock(c, 15, b);
   EXPECT_EQ(b[0] | b[1] << 8, c.VoltageNoLoad[14]);
   EXPECT_EQ(b[2] | b[3] << 8, c.VoltageFullLoad[14]);
   EXPECT_EQ(b[4] | b[5] << 8, (c.VoltageNoLoad[14] + c.VoltageFullLoad[14]) & 0xFFFF);
   EXPECT_EQ(b[6], 0);
 
-  EXPECT_EQ(spindle::AutomaticRowAddress(0), 2336);
-  EXPECT_EQ(spindle::AutomaticRowAddress(12), 2696);
+  EXPECT_EQ(kavex::curves::AutomaticRowAddress(0), 2336);
+  EXPECT_EQ(kavex::curves::AutomaticRowAddress(12), 2696);
   // A row goes with the sum the record holds, even a wrong one.
   c.VectorNoLoadSum = 0xBEEF;
-  spindle::BuildRowBlock(c, 12, b);
+  kavex::curves::BuildRowBlock(c, 12, b);
   EXPECT_EQ(b[30] | b[31] << 8, 0xBEEF);
   EXPECT_EQ(b[0] | b[1] << 8, c.VectorNoLoad[0]);
 }
@@ -132,16 +132,16 @@ class SpindleSimTest : public SimulatedConverterTest<curvetest::EditorTest> {
   void SetUp() override {
     EditorTest::SetUp();
     curvetest::StartSteppedSpindleConverter(sim, kStepMs);
-    services::AutomaticActive() = 1;  // the run keeps WorkCurve as set here
+    kavex::services::AutomaticActive() = 1;  // the run keeps WorkCurve as set here
     Testrun->Spindle.StatusWord = Testrun->Spindle.ErrorWord = 0;
     Testrun->Spindle.ReplyOk = 0;
     messages.clear();
   }
   void TearDown() override {
     if (Testrun->isVisible()) Testrun->Hide();
-    services::AutomaticActive() = 0;
+    kavex::services::AutomaticActive() = 0;
     CloseAndStop();
-    spindle::SetSteppedClock(0);
+    kavex::curves::SetSteppedClock(0);
     SimulatedConverterTest::TearDown();
   }
 
@@ -191,7 +191,7 @@ TEST_F(SpindleSimTest, WordsByRegisterAndTheStatusDisplay) {
   kavex::Link().StartCommand([&] { s.fragestatus(); });
   EXPECT_EQ(s.ReplyOk, 1);
   EXPECT_EQ(s.ErrorWord, 1);
-  EXPECT_TRUE(s.StatusWord & spindle::kBitNotReady);
+  EXPECT_TRUE(s.StatusWord & kavex::curves::kBitNotReady);
   EXPECT_TRUE(Testrun->findChild<QCheckBox*>(QStringLiteral("CheckBox21"))->isChecked());
   EXPECT_TRUE(Testrun->findChild<QCheckBox*>(QStringLiteral("CheckBox13"))->isChecked());
   EXPECT_EQ(Testrun->LMDSpeedButton4->text(), QStringLiteral("Error"));
@@ -297,7 +297,7 @@ TEST_F(SpindleSimTest, ChartShowsWholeLegendAndRoundTicks) {
     EXPECT_EQ(labels, QStringList({"0", "1", "2", "3", "4", "5"})) << axis->titleText().toStdString();
   }
   WorkCurve = SampleCurve();
-  spindle::PlotReference(Testrun->Plot(), WorkCurve);
+  kavex::curves::PlotReference(Testrun->Plot(), WorkCurve);
   QApplication::processEvents();
   EXPECT_EQ(curvetest::LegendTexts(chart), names);
   for (QValueAxis* axis : {Testrun->Plot().AxisX(), Testrun->Plot().AxisCurrent(), Testrun->Plot().AxisVoltage()}) {
@@ -314,9 +314,9 @@ TEST_F(SpindleSimTest, AStuckSpindleEndsAtTheDeadlineWithOneRunDownSample) {
   WorkCurve = SampleCurve();
   WorkCurve.Speed[14] = 3000;
   sim.withModel([](kavex::sim::ConverterModel& m) { m.spindle().stuckAt = 1000; });
-  const std::int64_t t0 = spindle::TickCount();
+  const std::int64_t t0 = kavex::curves::TickCount();
   StartRun();
-  EXPECT_GE(spindle::TickCount() - t0, spindle::TestRunDeadline);
+  EXPECT_GE(kavex::curves::TickCount() - t0, kavex::curves::TestRunDeadline);
   const auto log = Log();
   EXPECT_EQ(std::count(log.begin(), log.end(), "25"), 1);
   EXPECT_EQ(Testrun->Plot().Points(TestRunPlot::RunDown).size(), 1);
@@ -329,7 +329,7 @@ TEST_F(SpindleSimTest, StopInTheRunUpSendsFourStopsAndEndsTheRun) {
   WorkCurve.Speed[14] = 3000;
   sim.withModel([](kavex::sim::ConverterModel& m) { m.spindle().stuckAt = 1000; });
   // Small steps: the run-up lasts thousands of requests, well beyond the press.
-  spindle::SetSteppedClock(10);
+  kavex::curves::SetSteppedClock(10);
   // Pressed while the run-up goes on: the click arrives as the user's would,
   // also while a request waits for its answer.
   StartRun([&] { QTimer::singleShot(60, Testrun, [] { user::ClickQueued(Testrun->LMDSpeedButton3); }); });
@@ -390,7 +390,7 @@ TEST_F(SpindleSimTest, ClosingTheWindowDuringARunStopsTheSpindleFirst) {
   WorkCurve = SampleCurve();
   WorkCurve.Speed[14] = 3000;
   sim.withModel([](kavex::sim::ConverterModel& m) { m.spindle().stuckAt = 1000; });
-  spindle::SetSteppedClock(10);
+  kavex::curves::SetSteppedClock(10);
   StartRun([&] { QTimer::singleShot(60, Testrun, [] { user::CloseQueued(Testrun); }); });
   const auto log = LogAfterStops();
   const auto first = std::find(log.begin(), log.end(), "25");
@@ -410,7 +410,7 @@ TEST_F(SpindleSimTest, StatusDisplayFollowsTheStoppedSpindle) {
   WorkCurve = SampleCurve();
   WorkCurve.Speed[14] = 3000;
   sim.withModel([](kavex::sim::ConverterModel& m) { m.spindle().stuckAt = 1000; });
-  spindle::SetSteppedClock(10);
+  kavex::curves::SetSteppedClock(10);
   // Stop is pressed once the display shows the spindle running.
   bool runningShown = false;
   QTimer press;
@@ -467,13 +467,13 @@ TEST_F(SpindleSimTest, AutomaticWritesLandInTheConvertersTable) {
   EXPECT_TRUE(automatic);
   EXPECT_TRUE(messages.empty());
   std::uint8_t b[32];
-  spindle::BuildOptionsBlock(WorkCurve, b);
+  kavex::curves::BuildOptionsBlock(WorkCurve, b);
   EXPECT_EQ(sim.withModel([](auto& m) { return m.automaticOptions(); }), Bytes(b, b + 32));
-  spindle::BuildRowBlock(WorkCurve, 0, b);
+  kavex::curves::BuildRowBlock(WorkCurve, 0, b);
   EXPECT_EQ(sim.withModel([](auto& m) { return m.automaticRow(0); }), Bytes(b, b + 32));
-  spindle::BuildRowBlock(WorkCurve, 12, b);
+  kavex::curves::BuildRowBlock(WorkCurve, 12, b);
   EXPECT_EQ(sim.withModel([](auto& m) { return m.automaticRow(12); }), Bytes(b, b + 32));
-  spindle::BuildPointBlock(WorkCurve, 15, b);
+  kavex::curves::BuildPointBlock(WorkCurve, 15, b);
   EXPECT_EQ(sim.withModel([](auto& m) { return m.automaticPoint(15); }), Bytes(b, b + 6));
   const auto log = Log();
   EXPECT_EQ(log.front(), KeyHex(0x12));
@@ -538,7 +538,7 @@ TEST_F(SpindleSimTest, AutomaticWriteFailures) {
   // A write to an address the converter does not hold is refused at its header.
   messages.clear();
   const auto writes = sim.withModel([](auto& m) { return m.automaticWrites().size(); });
-  kavex::Link().StartCommand([&] { f->writebuffer(2337, spindle::AutomaticBlock{}); });
+  kavex::Link().StartCommand([&] { f->writebuffer(2337, kavex::curves::AutomaticBlock{}); });
   EXPECT_EQ(f->Spindle.ReplyOk, 0);
   EXPECT_EQ(messages.size(), 1u);
   EXPECT_EQ(sim.withModel([](auto& m) { return m.automaticWrites().size(); }), writes);

@@ -178,7 +178,7 @@ class FaultMatrix : public SimulatedConverterTest<ProgramTest>,
     TForm8::TickIntervalMs = 0;
     TForm8::DisplayIntervalMs = 100;
     TForm8::TickCount = {};
-    services::AutomaticActive() = 0;
+    kavex::services::AutomaticActive() = 0;
     CloseAndStop();
     ParamImage = TParameterImage{};
     if (kavex::HasLink()) kavex::Link().SetSearch(kavex::Link().Search().WithDataReadOnce(0));
@@ -399,7 +399,7 @@ Transfer AutomaticWrite() {
           {.request = 2, .shortLength = 0, .corruptByte = 0},  // the header and the data after the open
           false,
           [](FaultMatrix& t) {
-            services::AutomaticActive() = 1;
+            kavex::services::AutomaticActive() = 1;
             for (int p = 0; p < 15; ++p) WorkCurve.Speed[p] = std::uint16_t(1000 + 100 * p);
             kavex::BerechnePrfSum(WorkCurve);
             bool automatic = false;
@@ -410,7 +410,7 @@ Transfer AutomaticWrite() {
           [](FaultMatrix&) { kavex::Link().StartCommand([] { FormSpindleAutomatic->writeDrehzahlpunkt(); }); },
           [](FaultMatrix& t) {
             std::uint8_t row[32];
-            spindle::BuildRowBlock(WorkCurve, 0, row);
+            kavex::curves::BuildRowBlock(WorkCurve, 0, row);
             const bool stored = t.sim.withModel([](auto& m) { return m.automaticRow(0); }) == Bytes(row, row + 32);
             if (FormSpindleAutomatic->Spindle.ReplyOk == 1) {
               EXPECT_TRUE(t.messages.empty()) << t.MessageTexts().join(QLatin1Char('|')).toStdString();
@@ -473,12 +473,12 @@ bool ProbeRowsRead(FaultMatrix& t, const Rows& rows) {
   for (int r = 0; r < 3; ++r) {
     const auto& row = rows[std::size_t(r)];
     const QColor c = row.name->property("color").template value<QColor>();
-    if (c == kavex::status::Green()) {
+    if (c == kavex::monitor::Green()) {
       if (r == 2) {
         EXPECT_EQ(row.hex->text(), QStringLiteral("%1").arg(t.probeValue, 4, 16, QLatin1Char('0')).toUpper());
       }
     } else {
-      EXPECT_EQ(c, kavex::status::Red()) << "row " << r;
+      EXPECT_EQ(c, kavex::monitor::Red()) << "row " << r;
       allGreen = false;
     }
   }

@@ -197,7 +197,7 @@ class LinkSharingTest : public SimulatedConverterTest<curvetest::EditorTest>,
     } else {
       kavex::UseDefaultConfigKey();
     }
-    spindle::SetTimeScale(kScale);
+    kavex::curves::SetTimeScale(kScale);
     Form1->Offline = 0;
     kavex::Link().SetSearch(kavex::Link().Search().WithDataReadOnce(1));
     DataPresent = 1;
@@ -235,8 +235,8 @@ class LinkSharingTest : public SimulatedConverterTest<curvetest::EditorTest>,
     kavex::TestBoardForm::TimeScale = 1.0;
     TUmformertest74::CycleIntervalMs = 200;
     kavex::StartStopPanel::TickIntervalMs = 100;
-    services::AutomaticActive() = 0;
-    spindle::SetTimeScale(1);
+    kavex::services::AutomaticActive() = 0;
+    kavex::curves::SetTimeScale(1);
     SimulatedConverterTest::TearDown();
   }
 

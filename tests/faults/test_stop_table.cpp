@@ -191,10 +191,10 @@ class SpindleWindows : public SimulatedConverterTest<curvetest::EditorTest> {
     for (kavex::KavexForm* w :
          {static_cast<kavex::KavexForm*>(Testrun), static_cast<kavex::KavexForm*>(FormSpindleAutomatic)})
       if (w->isVisible()) w->Hide();
-    services::AutomaticActive() = 0;
+    kavex::services::AutomaticActive() = 0;
     CloseAndStop();
-    spindle::SetTimeScale(1);
-    spindle::SetSteppedClock(0);
+    kavex::curves::SetTimeScale(1);
+    kavex::curves::SetSteppedClock(0);
     SimulatedConverterTest::TearDown();
   }
 
@@ -243,7 +243,7 @@ class StopTable : public SpindleWindows, public testing::WithParamInterface<Stop
     if (GetParam().sequence == Sequence::TestRun) {
       WorkCurve = curvetest::SampleCurve();
       WorkCurve.Speed[14] = 3000;
-      services::AutomaticActive() = 1;  // the run keeps WorkCurve as set here
+      kavex::services::AutomaticActive() = 1;  // the run keeps WorkCurve as set here
       window = Testrun;
       Testrun->Show();
       start = Testrun->LMDSpeedButton1;

@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kavex::Link().SetConverterType(QString::fromLatin1(kTypes[type % 4]));
   kavex::Link().ClearStopLatch();
   const kavex::ConfigKey key = kavex::ActiveConfigKey();
-  spindle::SpindleCommands spindle;
+  kavex::curves::SpindleCommands spindle;
 
   for (int op; (op = c.Next()) >= 0;) {
     const int lo = c.Next(), hi = c.Next();
@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     switch (op % 8) {
       case 0: {
-        const bool ok = spindle::EnterAutomaticMode();
+        const bool ok = kavex::curves::EnterAutomaticMode();
         const int end = int(c.kept.size());
         FUZZ_CHECK(c.writes.size() == 1 && c.writes[0] == Request(kavex::kCmdAutomaticMode, key[0], key[1]));
         if (end - first < 33) {
@@ -98,14 +98,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         static const std::uint8_t kOpen[] = {kavex::kCmdOpenRowWrite, kavex::kCmdOpenOptionsWrite,
                                              kavex::kCmdOpenPointWrite};
         const std::uint8_t open = kOpen[(op >> 3) % 3];
-        const int blockSize = open == kavex::kCmdOpenPointWrite ? spindle::kPointBlockSize : spindle::kRowBlockSize;
-        spindle::AutomaticBlock data{};
+        const int blockSize =
+            open == kavex::kCmdOpenPointWrite ? kavex::curves::kPointBlockSize : kavex::curves::kRowBlockSize;
+        kavex::curves::AutomaticBlock data{};
         for (int i = 0; i < blockSize; ++i) data[std::size_t(i)] = std::uint8_t(lo * 3 + hi + i);
         const QByteArray block(reinterpret_cast<const char*>(data.data()), blockSize);
         const std::uint16_t address = std::uint16_t(lo | hi << 8);
         std::uint8_t replyOk = 7;
-        spindle::AutomaticTransaction(open, address, std::span<const std::uint8_t>(data).first(std::size_t(blockSize)),
-                                      replyOk);
+        kavex::curves::AutomaticTransaction(open, address,
+                                            std::span<const std::uint8_t>(data).first(std::size_t(blockSize)), replyOk);
         const int end = int(c.kept.size());
         const auto& w = c.writes;
         const QByteArray close = Request(kavex::kCmdCloseWrite, key[0], key[1]);

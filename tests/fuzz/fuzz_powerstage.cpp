@@ -19,8 +19,6 @@
 #include "production/powerstagelink.h"
 #include "scripted_link.h"
 
-namespace ps = kavex::powerstage;
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::ScriptedConverter& c = fuzz::ScriptedConverter::Get();
   c.Begin(data, size);
@@ -37,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 0: {
         const int lo = c.Next(), hi = c.Next();
         if (hi < 0) return 0;
-        ok = ps::ReadLiveWord(std::uint16_t(lo | hi << 8), word);
+        ok = kavex::powerstage::ReadLiveWord(std::uint16_t(lo | hi << 8), word);
         expected = QByteArray("\x0C", 1) + char(lo) + char(hi);
         break;
       }
@@ -45,11 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         static const std::uint8_t commands[] = {kavex::kCmdSetDcLinkVoltage, kavex::kCmdPairT2T4, kavex::kCmdPairT3T4,
                                                 kavex::kCmdPairT3T5,         kavex::kCmdPairT1T5, kavex::kCmdPairT1T6,
                                                 kavex::kCmdPairT2T6,         kavex::kCmdPairsOff};
-        ps::Command command;
+        kavex::powerstage::Command command;
         command.command = commands[(op >> 2) % 8];
         command.full = command.command == kavex::kCmdSetDcLinkVoltage;
         command.value = std::uint16_t(op * 37);
-        ok = ps::SendCommand(command);
+        ok = kavex::powerstage::SendCommand(command);
         expected = QByteArray(1, char(command.command));
         if (command.full)
           expected += QByteArray(1, char(command.value & 0xFF)) + char(command.value >> 8);
@@ -61,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         continue;
       }
       case 2: {
-        ok = ps::RunSelfTest(word);
+        ok = kavex::powerstage::RunSelfTest(word);
         expected = QByteArray(1, char(kavex::kCmdPowerStageTest)) + char(before[1]) + char(before[2]);
         c.Finish();
         FUZZ_CHECK(c.writes.size() == 1 && c.writes[0] == expected);
@@ -69,13 +67,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(ok == (end.byteReceived && end.count >= 3));
         FUZZ_CHECK(word == (ok ? end.Word() : 0x5AA5));
         if (ok) {
-          const std::array<bool, 6> good = ps::TransistorsGood(word);
+          const std::array<bool, 6> good = kavex::powerstage::TransistorsGood(word);
           for (int n = 0; n < 6; ++n) FUZZ_CHECK(good[std::size_t(n)] == (((word >> n) & 1) != 0));
         }
         continue;
       }
       default:
-        ok = ps::QueryCurveValidity(word);
+        ok = kavex::powerstage::QueryCurveValidity(word);
         expected = QByteArray(1, char(kavex::kCmdQueryCurveValidity));
         break;
     }
@@ -85,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(ok == (end.count >= 3));
     FUZZ_CHECK(word == (ok ? end.Word() : 0x5AA5));
     if (ok && (op & 3) == 3) {
-      const QString text = ps::InvalidCurveText(word);
+      const QString text = kavex::powerstage::InvalidCurveText(word);
       FUZZ_CHECK(text.size() == 16);
       for (int n = 0; n < 16; ++n) FUZZ_CHECK(text[n] == QLatin1Char(((word >> n) & 1) ? '1' : '0'));
     }

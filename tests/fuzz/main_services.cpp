@@ -4,7 +4,7 @@
 #include "services/messages.h"
 #include "services/services.h"
 
-namespace services {
+namespace kavex::services {
 
 TMessageCatalogue& Msg() {
   static TMessageCatalogue* catalogue = [] {
@@ -17,4 +17,4 @@ TMessageCatalogue& Msg() {
 
 QString NotConnectedCaption(const QString& port) { return QStringLiteral("not connected: ") + port; }
 
-}  // namespace services
+}  // namespace kavex::services

@@ -138,12 +138,12 @@ TEST_F(ConsoleTest, NewerMapTickReadsSpeedRowsAndIoAndShowsThem) {
   EXPECT_EQ(Form7->Rows[2].hex->text(), QStringLiteral("FFFF"));
   EXPECT_EQ(Form7->Rows[2].dec->text(), QStringLiteral("65535"));
   EXPECT_EQ(Form7->Rows[2].value->text(), QStringLiteral("32767,5"));
-  for (int r : {0, 1, 2}) EXPECT_EQ(NameColor(Form7, r), kavex::status::Green());
-  for (int r : {3, 7}) EXPECT_EQ(NameColor(Form7, r), kavex::status::Grey());
+  for (int r : {0, 1, 2}) EXPECT_EQ(NameColor(Form7, r), kavex::monitor::Green());
+  for (int r : {3, 7}) EXPECT_EQ(NameColor(Form7, r), kavex::monitor::Grey());
   EXPECT_EQ(Form7->Panel2->text(), QStringLiteral("OK !"));
-  EXPECT_EQ(Form7->Panel2->Color(), kavex::status::Green());
+  EXPECT_EQ(Form7->Panel2->Color(), kavex::monitor::Green());
   EXPECT_EQ(Form7->Panel6->text(), QStringLiteral("Bereit !"));
-  EXPECT_EQ(Form7->Panel4->Color(), kavex::status::Red());
+  EXPECT_EQ(Form7->Panel4->Color(), kavex::monitor::Red());
   EXPECT_EQ(Form7->StatusLabels[2]->text(), QStringLiteral("Impulssperre aktiv"));
   EXPECT_EQ(Form7->AnalogIn[0]->text(), QStringLiteral("5,00 V"));
   EXPECT_EQ(Form7->AnalogOut[0]->text(), QStringLiteral("10,00 V"));
@@ -274,7 +274,7 @@ TEST_F(ConsoleTest, TickWhileAnotherOperationHoldsTheLinkIsSkippedQuietly) {
   });
   EXPECT_EQ(during, 0u);
   EXPECT_EQ(Form7->Panel6->text(), ready);
-  for (int r : {0, 1, 2}) EXPECT_EQ(NameColor(Form7, r), kavex::status::Green());
+  for (int r : {0, 1, 2}) EXPECT_EQ(NameColor(Form7, r), kavex::monitor::Green());
   EXPECT_TRUE(messages.empty());
   // The skipped tick runs as soon as the link is free.
   QCoreApplication::processEvents();
@@ -290,7 +290,7 @@ TEST_F(ConsoleTest, RowWithoutAnswerTurnsRedAndBadFactorKeepsThePollAlive) {
   EXPECT_EQ(Form7->Rows[2].hex->text(), QStringLiteral("0010"));
   sim.withModel([](kavex::sim::ConverterModel& m) { m.setRegisterSilent(0x2010, true); });
   Tick(Form7);
-  EXPECT_EQ(NameColor(Form7, 2), kavex::status::Red());
+  EXPECT_EQ(NameColor(Form7, 2), kavex::monitor::Red());
   EXPECT_EQ(Form7->Rows[2].hex->text(), QStringLiteral("0010"));
   EXPECT_EQ(Form7->Rows[2].value->text(), QStringLiteral("8"));
 
@@ -300,7 +300,7 @@ TEST_F(ConsoleTest, RowWithoutAnswerTurnsRedAndBadFactorKeepsThePollAlive) {
   EXPECT_EQ(t.size(), 10u);  // the whole tick ran
   EXPECT_EQ(Form7->Rows[2].dec->text(), QStringLiteral("16"));
   EXPECT_TRUE(Form7->Rows[2].value->text().isEmpty());
-  EXPECT_TRUE(Form7->Rows[2].factor->styleSheet().contains(kavex::status::Red().name()));
+  EXPECT_TRUE(Form7->Rows[2].factor->styleSheet().contains(kavex::monitor::Red().name()));
   EXPECT_TRUE(messages.empty());
   Form7->Rows[2].factor->setText(QStringLiteral("0.5"));  // the other separator reads too
   Tick(Form7);
@@ -423,7 +423,7 @@ TEST_F(ConsoleTest, DefaultSetByTypeOnceARun) {
   // No file yet: one message naming it, empty rows, the poll runs.
   Open(Formdebug);
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].text, FileMessageText(services::Msg().MsgFileReadError,
+  EXPECT_EQ(messages[0].text, FileMessageText(kavex::services::Msg().MsgFileReadError,
                                               dir.filePath(QStringLiteral("Debug/default0743.van")), NoSuchFile()));
   EXPECT_FALSE(Formdebug->DefaultLoaded());
   EXPECT_TRUE(Formdebug->Timer1->isActive());
@@ -503,7 +503,7 @@ TEST_F(ConsoleTest, FileMenuLoadsAndSavesSets) {
   fileAnswers.push_back(shortFile);
   Form7->KonfigLaden1->trigger();
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].text, FileMessageText(services::Msg().MsgFileReadError, shortFile,
+  EXPECT_EQ(messages[0].text, FileMessageText(kavex::services::Msg().MsgFileReadError, shortFile,
                                               QStringLiteral("479 Bytes, ein Variablensatz hat 480")));
   EXPECT_EQ(Form7->Rows[3].name->text(), QStringLiteral("Anders"));
   EXPECT_FALSE(Form7->ConsoleBusy);
@@ -541,10 +541,10 @@ TEST_F(ConsoleTest, SavingASetOnAFullDiskKeepsTheOldSet) {
   QFile saved(target);
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
   EXPECT_EQ(saved.readAll(), old);
-  ASSERT_EQ(MessageTexts(), QStringList{FileMessageText(services::Msg().MsgFileCreateRetry, target,
+  ASSERT_EQ(MessageTexts(), QStringList{FileMessageText(kavex::services::Msg().MsgFileCreateRetry, target,
                                                         QStringLiteral("Die Datei ist zu groß"))})
       << MessageTexts().join("|").toStdString();
-  EXPECT_EQ(messages[0].caption, services::Msg().MsgCaptionError);
+  EXPECT_EQ(messages[0].caption, kavex::services::Msg().MsgCaptionError);
 }
 
 TEST_F(ConsoleTest, TextsFollowTheLanguage) {

@@ -285,7 +285,7 @@ TEST_F(LoggerTest, AClosedPortStopsTheLoggerWithOneMessage) {
   EXPECT_EQ(Form8->SampleIndex, 0);
   EXPECT_FALSE(Form8->Sampling());
   EXPECT_EQ(Form8->SpeedButton1->text(), QStringLiteral("START"));
-  EXPECT_EQ(MessageTexts(), QStringList{services::Msg().MsgSystemOffline});
+  EXPECT_EQ(MessageTexts(), QStringList{kavex::services::Msg().MsgSystemOffline});
 }
 
 TEST_F(LoggerTest, TheSetOfAnOpenRecordingStaysAndAMenuLoadGoesOnInANewFile) {
@@ -446,7 +446,7 @@ TEST_F(LoggerTest, AGapIsMarkedInTheFileAndShownInTheViewer) {
   Tick();
   {
     // A window needs the line to itself: no sample meanwhile.
-    const services::RecordingPause pause;
+    const kavex::services::RecordingPause pause;
     EXPECT_TRUE(pause.PausedARecording());
     const std::size_t before = Log().size();
     Tick(1500);

@@ -96,11 +96,11 @@ TEST_F(StartStopTest, TickReadsTheSevenWordsAndStartGoesOutWithTheSetPoint) {
 
   Tick(StartStop);
   EXPECT_TRUE(StartStop->StatusBoxes[1]->isChecked());  // run bit
-  EXPECT_EQ(StartStop->Panel5->Color(), kavex::status::Green());
-  EXPECT_EQ(StartStop->Panel4->Color(), kavex::status::Grey());
-  EXPECT_EQ(StartStop->Panel6->text(), services::Msg().MsgReady);
-  EXPECT_EQ(StartStop->Panel2->text(), services::Msg().MsgStatusOk);
-  EXPECT_EQ(StartStop->Panel2->Color(), kavex::status::Green());
+  EXPECT_EQ(StartStop->Panel5->Color(), kavex::monitor::Green());
+  EXPECT_EQ(StartStop->Panel4->Color(), kavex::monitor::Grey());
+  EXPECT_EQ(StartStop->Panel6->text(), kavex::services::Msg().MsgReady);
+  EXPECT_EQ(StartStop->Panel2->text(), kavex::services::Msg().MsgStatusOk);
+  EXPECT_EQ(StartStop->Panel2->Color(), kavex::monitor::Green());
   // Live values: the simulated converter's voltage and actual speed.
   EXPECT_EQ(StartStop->Gauge1->Progress(), 325);
   EXPECT_NE(StartStop->B3->text(), QStringLiteral("0"));
@@ -121,8 +121,8 @@ TEST_F(StartStopTest, TickReadsTheSevenWordsAndStartGoesOutWithTheSetPoint) {
   EXPECT_EQ(Tick(StartStop), kReads0875);
   EXPECT_TRUE(StartStop->ErrorBoxes[15]->isChecked());
   EXPECT_FALSE(StartStop->ErrorBoxes[0]->isChecked());
-  EXPECT_EQ(StartStop->Panel2->text(), services::Msg().MsgFault);
-  EXPECT_EQ(StartStop->Panel2->Color(), kavex::status::Red());
+  EXPECT_EQ(StartStop->Panel2->text(), kavex::services::Msg().MsgFault);
+  EXPECT_EQ(StartStop->Panel2->Color(), kavex::monitor::Red());
   EXPECT_EQ(StartStop->Edit2->text(), QStringLiteral("-20"));
   EXPECT_TRUE(messages.empty());
 }
@@ -162,8 +162,8 @@ TEST_F(StartStopTest, ReadThatFailsShowsTheLinkErrorAndLeavesTheBoxes) {
   });
   Tick(StartStop);
   EXPECT_TRUE(StartStop->ErrorBoxes[0]->isChecked());
-  EXPECT_EQ(StartStop->Panel6->text(), services::Msg().MsgRs232Error);
-  EXPECT_EQ(StartStop->Panel6->Color(), kavex::status::Red());
+  EXPECT_EQ(StartStop->Panel6->text(), kavex::services::Msg().MsgRs232Error);
+  EXPECT_EQ(StartStop->Panel6->Color(), kavex::monitor::Red());
   EXPECT_TRUE(messages.empty());
 }
 
@@ -175,8 +175,8 @@ TEST_F(StartStopTest, StartWithoutAnswerShowsTheBox) {
   QTest::mouseClick(StartStop->Panel6, Qt::LeftButton);  // the indicator starts too
   Tick(StartStop);
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].text, services::Msg().MsgNoResponse);
-  EXPECT_EQ(messages[0].caption, services::Msg().MsgCaptionError);
+  EXPECT_EQ(messages[0].text, kavex::services::Msg().MsgNoResponse);
+  EXPECT_EQ(messages[0].caption, kavex::services::Msg().MsgCaptionError);
   EXPECT_EQ(messages[0].flags, 0x30);
   EXPECT_FALSE(StartStop->StartPending);
   // The box came once the tick had given the link back.
@@ -225,9 +225,9 @@ TEST_F(StartStopTest, TickMeetingAnotherOperationIsSkippedAndRunsRightAfter) {
   Connect("0875");
   kavex::StartStopPanel::TickIntervalMs = 5;
   Open();
-  for (int i = 0; i < 400 && StartStop->Panel6->text() != services::Msg().MsgReady; ++i) Pump(5);
+  for (int i = 0; i < 400 && StartStop->Panel6->text() != kavex::services::Msg().MsgReady; ++i) Pump(5);
   const QString indicator = StartStop->Panel6->text();
-  ASSERT_EQ(indicator, services::Msg().MsgReady);
+  ASSERT_EQ(indicator, kavex::services::Msg().MsgReady);
   std::size_t during = 99;
   QString shownDuring;
   kavex::Link().StartCommand([&] {
@@ -452,11 +452,11 @@ TEST_F(StartStopTest, PowerStagePanelUsesOneByteCommandsAndFixedAddresses) {
   sim.withModel([](kavex::sim::ConverterModel& m) { m.setRegister(0x26D, 2650); });
   Tick(startform0743);
   EXPECT_EQ(startform0743->Edit2->text(), QStringLiteral("3500"));
-  EXPECT_EQ(startform0743->Label3->palette().color(QPalette::Window), kavex::status::Red());
+  EXPECT_EQ(startform0743->Label3->palette().color(QPalette::Window), kavex::monitor::Red());
   sim.withModel([](kavex::sim::ConverterModel& m) { m.setRegister(0x26D, 2710); });
   Tick(startform0743);
   EXPECT_EQ(startform0743->Edit2->text(), QStringLiteral("2900"));
-  EXPECT_EQ(startform0743->Label3->palette().color(QPalette::Window), kavex::status::Green());
+  EXPECT_EQ(startform0743->Label3->palette().color(QPalette::Window), kavex::monitor::Green());
   sim.withModel([](kavex::sim::ConverterModel& m) { m.setRegister(0x26D, 3100); });
   Tick(startform0743);
   EXPECT_EQ(startform0743->Edit2->text(), QStringLiteral("-1000"));

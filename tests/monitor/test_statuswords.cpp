@@ -102,7 +102,7 @@ TEST(Fill, EachBitOnItsBoxAndNothingElse) {
   }
   for (std::uint16_t word :
        {std::uint16_t(0x0802), std::uint16_t(0x8000), std::uint16_t(0x0000), std::uint16_t(0xFFFF)}) {
-    kavex::status::Fillfehler(boxes, word);
+    kavex::monitor::Fillfehler(boxes, word);
     for (int n = 0; n < 16; ++n) {
       EXPECT_EQ(boxes[std::size_t(n)]->isChecked(), ((word >> n) & 1) != 0) << std::hex << word << " bit " << n;
       EXPECT_EQ(boxes[std::size_t(n)]->text(), QStringLiteral("caption %1").arg(n));
@@ -111,10 +111,10 @@ TEST(Fill, EachBitOnItsBoxAndNothingElse) {
 }
 
 TEST(ErrorIndicator, GreenOkOrRedFault) {
-  EXPECT_EQ(kavex::status::ConsoleErrorIndicator(0).text, QStringLiteral("OK !"));
-  EXPECT_EQ(kavex::status::ConsoleErrorIndicator(0).color, QColor(0, 255, 0));
-  EXPECT_EQ(kavex::status::ConsoleErrorIndicator(0x8000).text, QStringLiteral("Störung !"));
-  EXPECT_EQ(kavex::status::ConsoleErrorIndicator(0x8000).color, QColor(255, 0, 0));
+  EXPECT_EQ(kavex::monitor::ConsoleErrorIndicator(0).text, QStringLiteral("OK !"));
+  EXPECT_EQ(kavex::monitor::ConsoleErrorIndicator(0).color, QColor(0, 255, 0));
+  EXPECT_EQ(kavex::monitor::ConsoleErrorIndicator(0x8000).text, QStringLiteral("Störung !"));
+  EXPECT_EQ(kavex::monitor::ConsoleErrorIndicator(0x8000).color, QColor(255, 0, 0));
 }
 
 }  // namespace

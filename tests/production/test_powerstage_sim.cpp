@@ -32,7 +32,6 @@ namespace powerstage_sim_test {
 namespace {
 
 using kavex::sim::SimOptions;
-namespace ps = kavex::powerstage;
 
 class PowerStageTest : public SimulatedConverterTest<road::RoadTest> {
  protected:
@@ -237,8 +236,9 @@ TEST_F(PowerStageTest, ActivationCycleAndCommandsOnTheWire) {
     Knob("selftest 002D 20");
     Click(f.Button11);
     EXPECT_EQ(OneCycle(f).back(), "2D 85 02");
-    const std::array<QColor, 6> expected = {ps::kLampGreen, ps::kLampRed, ps::kLampGreen,
-                                            ps::kLampGreen, ps::kLampRed, ps::kLampGreen};
+    const std::array<QColor, 6> expected = {kavex::powerstage::kLampGreen, kavex::powerstage::kLampRed,
+                                            kavex::powerstage::kLampGreen, kavex::powerstage::kLampGreen,
+                                            kavex::powerstage::kLampRed,   kavex::powerstage::kLampGreen};
     for (std::size_t n = 0; n < 6; ++n) EXPECT_EQ(f.ResultPanels[n]->Color(), expected[n]) << "T" << n + 1;
     EXPECT_EQ(f.panel6->text(), QStringLiteral("Start/Stop"));
 
@@ -248,13 +248,13 @@ TEST_F(PowerStageTest, ActivationCycleAndCommandsOnTheWire) {
     EXPECT_EQ(OneCycle(f).back(), "2D 85 02");
     EXPECT_EQ(f.panel6->text(), QStringLiteral("Fehler !"));
     EXPECT_EQ(f.panel6->Color(), QColor(255, 0, 0));
-    for (kavex::TPanel* p : f.ResultPanels) EXPECT_EQ(p->Color(), ps::kLampGrey);
+    for (kavex::TPanel* p : f.ResultPanels) EXPECT_EQ(p->Color(), kavex::powerstage::kLampGrey);
     // The next good cycle makes panel6 green again; the lamps keep their grey.
     Knob("powerstage-clear");
     OneCycle(f);
     EXPECT_EQ(f.panel6->text(), QStringLiteral("Start/Stop"));
     EXPECT_EQ(f.panel6->Color(), QColor(0, 255, 0));
-    EXPECT_EQ(f.Panel8->Color(), ps::kLampGrey);
+    EXPECT_EQ(f.Panel8->Color(), kavex::powerstage::kLampGrey);
 
     // A read without answer: "Fehler !" for that cycle; the others still go out.
     Knob("silence-at 2");
