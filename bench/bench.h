@@ -28,7 +28,7 @@ class QTimer;
 namespace kavex::bench {
 
 struct Measurement {
-  double elapsedS = 0;    // wall clock
+  double elapsedS = 0;  // wall clock
   // CPU (user + system) of the program: the process without the simulator's
   // threads, as if the converter were a device of its own.
   double cpuS = 0;
@@ -66,7 +66,6 @@ class Bench {
   bool failed_ = false;
 };
 
-
 // The same for the benchmark that runs now.
 Measurement Measure(const std::function<void()>& work);
 
@@ -97,8 +96,8 @@ bool Register(const char* name, BenchFunction function);
 
 }  // namespace kavex::bench
 
-#define KAVEX_BENCH(name)                                                                          \
-  static void kavex_bench_##name(kavex::bench::Bench& bench);                                      \
-  [[maybe_unused]] static const bool kavex_bench_registered_##name =                               \
-      kavex::bench::Register(#name, kavex_bench_##name);                                           \
+#define KAVEX_BENCH(name)                                            \
+  static void kavex_bench_##name(kavex::bench::Bench& bench);        \
+  [[maybe_unused]] static const bool kavex_bench_registered_##name = \
+      kavex::bench::Register(#name, kavex_bench_##name);             \
   static void kavex_bench_##name(kavex::bench::Bench& bench)

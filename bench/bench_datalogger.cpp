@@ -146,7 +146,8 @@ KAVEX_BENCH(datalogger_display) {
       for (int k = 0; k < kavex::TSLScope::kChannels; ++k) scope->AddPoint(k, n * 0.001, (n % 1000) * (k + 1) * 0.5);
     const double after = ResidentBytes();
     for (int k = 0; k < kavex::TSLScope::kChannels; ++k)
-      if (scope->PointCount(k) != kavex::TSLScope::kMaxPoints) bench.Fail("datalogger_full_plot", "a channel is not at its cap");
+      if (scope->PointCount(k) != kavex::TSLScope::kMaxPoints)
+        bench.Fail("datalogger_full_plot", "a channel is not at its cap");
     bench.Report("datalogger_full_plot_mb", (after - before) / (1024.0 * 1024.0));
     scope->ClearAll();
   }

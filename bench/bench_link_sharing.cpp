@@ -52,7 +52,8 @@ std::vector<double> TimesOf(const kavex::sim::SimulatedConverter& sim, const std
 
 // The most requests on the wire from one request equal to `request` to the
 // next one, since `from`.
-std::size_t MaxRequestsBetween(const kavex::sim::SimulatedConverter& sim, const std::string& request, std::size_t from) {
+std::size_t MaxRequestsBetween(const kavex::sim::SimulatedConverter& sim, const std::string& request,
+                               std::size_t from) {
   const auto log = sim.requestLogHex();
   std::size_t most = 0;
   std::optional<std::size_t> last;

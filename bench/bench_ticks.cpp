@@ -18,8 +18,7 @@ TickPeriod MeasureTicks(QTimer* timer, int ms) {
     loop.exec();
   });
   QObject::disconnect(counter);
-  if (starts.size() >= 2)
-    out.meanS = double(starts.back() - starts.front()) / 1e9 / double(starts.size() - 1);
+  if (starts.size() >= 2) out.meanS = double(starts.back() - starts.front()) / 1e9 / double(starts.size() - 1);
   return out;
 }
 

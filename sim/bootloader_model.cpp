@@ -109,8 +109,8 @@ void BootLoaderModel::rowRequest(const BootBytes& request, double nowMs, BootOut
       out.logLines.push_back(request);
       return;
     }
-    const bool ok = programMode_ && row % kRowWords == 0 && row < kFlashWords && !IsProtected(row) &&
-                    row != faults_.noAckRow;
+    const bool ok =
+        programMode_ && row % kRowWords == 0 && row < kFlashWords && !IsProtected(row) && row != faults_.noAckRow;
     if (IsProtected(row)) refusedRows_.push_back(row);
     if (!ok) {
       out.logLines.push_back(request);
@@ -130,9 +130,7 @@ void BootLoaderModel::rowRequest(const BootBytes& request, double nowMs, BootOut
     case 0x55:
       if (request[1] == 0x55 && request[2] == 0x55) reply({kReplyBootLoader});
       break;
-    case 0x15:
-      reply({0xD5, request[1], request[2]});
-      break;
+    case 0x15: reply({0xD5, request[1], request[2]}); break;
     case 0x12:
       if (!keyOk) {
         reply({0x12, kBootNak, kBootNak});
@@ -166,8 +164,7 @@ void BootLoaderModel::rowRequest(const BootBytes& request, double nowMs, BootOut
     case 0x10:
       if (keyOk) reply(dump());
       break;
-    default:
-      break;  // 11 and anything unknown: no answer
+    default: break;  // 11 and anything unknown: no answer
   }
 }
 
@@ -316,9 +313,7 @@ BootOutput BootLoaderModel::echoByte(std::uint8_t byte, double nowMs) {
         echoState_ = EchoState::BlockStart;
       }
       break;
-    case EchoState::End:
-      unit_.clear();
-      break;
+    case EchoState::End: unit_.clear(); break;
   }
   return out;
 }

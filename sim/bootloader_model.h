@@ -59,21 +59,21 @@ inline constexpr int kEchoBaud = 38400;
 // Faults of the boot loaders. Request and unit numbers count from 1, from
 // the moment the fault was set; -1 / 0 switch a fault off.
 struct BootFaults {
-  int silentAtRequest = 0;        // row loader: the Nth request is not answered
-  int silentCommand = -1;         // row loader: requests with this first byte are not answered
-  int noAckRow = -1;              // row loader: the row request of this word index is answered 33 4E 4E
-  int nakBlockRow = -1;           // row loader: the block of this word index is refused (NAK)
-  bool dumpCut = false;           // the dump stops after 147,458 bytes
-  int dumpFlipByte = -1;          // this byte of the dump is sent inverted
-  int wrongEchoUnit = 0;          // echo loader: in this unit (1 = the login) ...
-  int wrongEchoByte = 0;          // ... the echo of this byte (0-based) is inverted
-  int silentEchoUnit = 0;         // echo loader: in this unit ...
-  int silentEchoByte = 0;         // ... this byte (0-based) gets no echo at all
-  bool noEraseAck = false;        // echo loader: the erase algorithm is not acknowledged
-  int blockAckBlock = 0;          // echo loader: block N (counting all blocks from 1) ...
-  int blockAckByte = 0;           // ... is acknowledged with this byte
-  int loginAfter = 1;             // echo loader: answers the Nth login byte
-  bool ackWithEcho = false;       // echo loader: acknowledgements follow the last echo at once, in one write
+  int silentAtRequest = 0;   // row loader: the Nth request is not answered
+  int silentCommand = -1;    // row loader: requests with this first byte are not answered
+  int noAckRow = -1;         // row loader: the row request of this word index is answered 33 4E 4E
+  int nakBlockRow = -1;      // row loader: the block of this word index is refused (NAK)
+  bool dumpCut = false;      // the dump stops after 147,458 bytes
+  int dumpFlipByte = -1;     // this byte of the dump is sent inverted
+  int wrongEchoUnit = 0;     // echo loader: in this unit (1 = the login) ...
+  int wrongEchoByte = 0;     // ... the echo of this byte (0-based) is inverted
+  int silentEchoUnit = 0;    // echo loader: in this unit ...
+  int silentEchoByte = 0;    // ... this byte (0-based) gets no echo at all
+  bool noEraseAck = false;   // echo loader: the erase algorithm is not acknowledged
+  int blockAckBlock = 0;     // echo loader: block N (counting all blocks from 1) ...
+  int blockAckByte = 0;      // ... is acknowledged with this byte
+  int loginAfter = 1;        // echo loader: answers the Nth login byte
+  bool ackWithEcho = false;  // echo loader: acknowledgements follow the last echo at once, in one write
 };
 
 // What the boot loader asks its converter to do after a byte or a tick.

@@ -35,8 +35,7 @@ std::string toHex(std::span<const std::uint8_t> bytes) {
 
 ConverterModel::ConverterModel() : ConverterModel(kDefaultTypeCode, Generation::Newer) {}
 
-ConverterModel::ConverterModel(const std::string& typeCode, Generation generation)
-    : memory_(kMemorySize, 0) {
+ConverterModel::ConverterModel(const std::string& typeCode, Generation generation) : memory_(kMemorySize, 0) {
   identText_ = fit16(std::string(kDefaultTypeCode) + " V4.12 2021");
   generation_ = generation;
   setTypeCode(typeCode);
@@ -98,8 +97,7 @@ void ConverterModel::setWord(int block, int index, std::uint16_t value) {
 
 std::uint16_t ConverterModel::blockSum(const Block& data) {
   std::uint16_t sum = 0;
-  for (int i = 0; i < 15; ++i)
-    sum = static_cast<std::uint16_t>(sum + (data[2 * i] | (data[2 * i + 1] << 8)));
+  for (int i = 0; i < 15; ++i) sum = static_cast<std::uint16_t>(sum + (data[2 * i] | (data[2 * i + 1] << 8)));
   return sum;
 }
 
@@ -113,8 +111,7 @@ bool ConverterModel::loadMemoryFile(const std::string& path, std::string* error)
   }
   Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (bytes.size() != static_cast<std::size_t>(kMemorySize)) {
-    if (error)
-      *error = path + ": " + std::to_string(bytes.size()) + " bytes, a memory image has 9824";
+    if (error) *error = path + ": " + std::to_string(bytes.size()) + " bytes, a memory image has 9824";
     return false;
   }
   memory_ = std::move(bytes);
@@ -168,13 +165,11 @@ std::uint16_t ConverterModel::liveValue(std::uint16_t address, bool* known) cons
   if (address == r.actualSpeed) return actual;
   if (address == r.motorCurrent) {  // 0.01 A; 3 A more while the spindle ramps
     if (const std::optional<std::uint16_t> c = automaticStandstillCurrent()) return *c;
-    return spindle_.running || ramping()
-               ? static_cast<std::uint16_t>(120 + actual / 20 + (ramping() ? 300 : 0))
-               : 0;
+    return spindle_.running || ramping() ? static_cast<std::uint16_t>(120 + actual / 20 + (ramping() ? 300 : 0)) : 0;
   }
-  if (address == r.voltage) return 3250;            // 0.1 V
-  if (address == r.referenceCurrent) return 1000;   // 0.01 A
-  if (address == r.slip) {                          // rpm / 10, signed
+  if (address == r.voltage) return 3250;           // 0.1 V
+  if (address == r.referenceCurrent) return 1000;  // 0.01 A
+  if (address == r.slip) {                         // rpm / 10, signed
     if (!spindle_.running) return 0;
     if (spindle_.actualSpeed < target - 0.5) return 5;
     if (spindle_.actualSpeed > target + 0.5) return static_cast<std::uint16_t>(-5);
@@ -198,9 +193,9 @@ std::uint16_t ConverterModel::statusWord() const {
   std::uint16_t w = spindle_.extraStatus;
   const double target = spindle_.running ? spindle_.setSpeed : 0.0;
   const bool reached = std::abs(spindle_.actualSpeed - target) < 0.5;
-  if (spindle_.running) w |= 0x0002;                  // started
-  if (spindle_.running && reached) w |= 0x0010 | 0x0020;  // actual and set speed reached
-  if (spindle_.actualSpeed < 0.5) w |= 0x0040;        // standstill
+  if (spindle_.running) w |= 0x0002;                                // started
+  if (spindle_.running && reached) w |= 0x0010 | 0x0020;            // actual and set speed reached
+  if (spindle_.actualSpeed < 0.5) w |= 0x0040;                      // standstill
   if (spindle_.errorWord != 0 || automaticNotReady()) w |= 0x1000;  // converter not ready
   return w;
 }
@@ -212,8 +207,8 @@ void ConverterModel::addFault(Fault fault) {
   faults_.push_back(std::move(fault));
 }
 
-ConverterModel::Effect ConverterModel::effectFor(std::uint64_t requestIndex, std::uint8_t command,
-                                                 std::uint16_t field, bool onData, bool bootReply) {
+ConverterModel::Effect ConverterModel::effectFor(std::uint64_t requestIndex, std::uint8_t command, std::uint16_t field,
+                                                 bool onData, bool bootReply) {
   Effect e;
   for (auto it = faults_.begin(); it != faults_.end();) {
     Fault& f = *it;
@@ -222,7 +217,9 @@ ConverterModel::Effect ConverterModel::effectFor(std::uint64_t requestIndex, std
       switch (f.when) {
         case Fault::When::Always: break;
         case Fault::When::NthBootReply:
-        case Fault::When::NthRequest: hit = f.match > 0 && requestIndex == f.addedAfter + static_cast<std::uint64_t>(f.match); break;
+        case Fault::When::NthRequest:
+          hit = f.match > 0 && requestIndex == f.addedAfter + static_cast<std::uint64_t>(f.match);
+          break;
         case Fault::When::Command: hit = command == f.match; break;
         case Fault::When::Block:
           hit = (command == kCmdReadBlock || command == kCmdWriteBlock) && field == f.match;
@@ -250,10 +247,8 @@ ConverterModel::Effect ConverterModel::effectFor(std::uint64_t requestIndex, std
       case Fault::What::WrongByteAt: e.wrongByteAt = f.value; break;
       case Fault::What::Prepend: e.prepend.insert(e.prepend.end(), f.bytes.begin(), f.bytes.end()); break;
     }
-    if (f.times > 0 && --f.times == 0)
-      it = faults_.erase(it);
-    else
-      ++it;
+    if (f.times > 0 && --f.times == 0) it = faults_.erase(it);
+    else ++it;
   }
   return e;
 }
@@ -326,23 +321,18 @@ void ConverterModel::byteIn(std::uint8_t byte, double nowMs) {
       // A start or stop byte stands alone unless two more follow at once.
       if (byte == kCmdStartSpindle || byte == kCmdStopSpindle)
         deadlineMs_ = arrived + kCommandTailMs + 2 * byteTimeMs();
-      else
-        deadlineMs_ = nowMs + kByteGapMs;
+      else deadlineMs_ = nowMs + kByteGapMs;
       break;
     case ParseState::Frame:
       frame_.push_back(byte);
-      if (frame_.size() == 3)
-        requestComplete(arrived);
-      else if (!loneCommandPending())
-        deadlineMs_ = nowMs + kByteGapMs;
+      if (frame_.size() == 3) requestComplete(arrived);
+      else if (!loneCommandPending()) deadlineMs_ = nowMs + kByteGapMs;
       break;
     case ParseState::Data:
       data_.bytes.push_back(byte);
       if (!log_.empty()) log_.back().push_back(byte);
-      if (data_.bytes.size() == data_.expected)
-        dataComplete(arrived);
-      else
-        deadlineMs_ = nowMs + kByteGapMs;
+      if (data_.bytes.size() == data_.expected) dataComplete(arrived);
+      else deadlineMs_ = nowMs + kByteGapMs;
       break;
   }
 }
@@ -356,8 +346,7 @@ void ConverterModel::requestComplete(double doneMs) {
   logMs_.push_back(doneMs);
 
   const std::uint8_t command = request[0];
-  const std::uint16_t field =
-      request.size() == 3 ? static_cast<std::uint16_t>(request[1] | (request[2] << 8)) : 0;
+  const std::uint16_t field = request.size() == 3 ? static_cast<std::uint16_t>(request[1] | (request[2] << 8)) : 0;
   const Effect effect = effectFor(index, command, field, false);
 
   if (command == kCmdWriteBlock) {
@@ -415,7 +404,8 @@ void ConverterModel::enterBootLoader() {
 }
 
 void ConverterModel::applyBoot(const BootOutput& out) {
-  for (const BootOutput::Reply& r : out.replies) send(r.bytes, effectFor(++bootReplyCount_, 0, 0, false, true), r.readyMs);
+  for (const BootOutput::Reply& r : out.replies)
+    send(r.bytes, effectFor(++bootReplyCount_, 0, 0, false, true), r.readyMs);
   for (const BootBytes& line : out.logLines) {
     log_.push_back(line);
     logMs_.push_back(logMs_.empty() ? 0.0 : logMs_.back());
@@ -444,8 +434,7 @@ void ConverterModel::dataComplete(double doneMs) {
 
 std::optional<Bytes> ConverterModel::execute(const Bytes& request, bool refused) {
   const std::uint8_t command = request[0];
-  const std::uint16_t field =
-      request.size() == 3 ? static_cast<std::uint16_t>(request[1] | (request[2] << 8)) : 0;
+  const std::uint16_t field = request.size() == 3 ? static_cast<std::uint16_t>(request[1] | (request[2] << 8)) : 0;
   const bool keyOk = request.size() == 3 && request[1] == configKey_[0] && request[2] == configKey_[1];
   const Bytes refusal{kReplyRefused};
 
@@ -475,10 +464,8 @@ std::optional<Bytes> ConverterModel::execute(const Bytes& request, bool refused)
     case kCmdStartSpindle:
     case kCmdStopSpindle: {
       if (refused) return refusal;
-      if (command == kCmdStopSpindle)
-        spindle_.running = false;
-      else if (spindle_.errorWord == 0)
-        spindle_.running = true;
+      if (command == kCmdStopSpindle) spindle_.running = false;
+      else if (spindle_.errorWord == 0) spindle_.running = true;
       const std::uint16_t s = statusWord();
       return Bytes{command, lo(s), hi(s)};
     }
@@ -491,8 +478,7 @@ std::optional<Bytes> ConverterModel::execute(const Bytes& request, bool refused)
       // Block reads, like block writes, need configuration mode.
       if (refused || !configMode_ || field >= kBlockCount) return refusal;
       Bytes reply{kReplyAck};
-      reply.insert(reply.end(), memory_.begin() + field * kBlockSize,
-                   memory_.begin() + (field + 1) * kBlockSize);
+      reply.insert(reply.end(), memory_.begin() + field * kBlockSize, memory_.begin() + (field + 1) * kBlockSize);
       return reply;
     }
     case kCmdEnterBootLoader:
@@ -514,8 +500,7 @@ std::optional<Bytes> ConverterModel::execute(const Bytes& request, bool refused)
       if (refused || !keyOk) return refusal;
       openWrite_.reset();
       return Bytes{kCmdCloseWrite, configKey_[0], configKey_[1]};
-    default:
-      return std::nullopt;  // unknown requests go unanswered
+    default: return std::nullopt;  // unknown requests go unanswered
   }
 }
 

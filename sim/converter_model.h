@@ -68,7 +68,7 @@ using Bytes = std::vector<std::uint8_t>;
 inline constexpr int kBlockCount = 307;
 inline constexpr int kBlockSize = 32;
 inline constexpr int kMemorySize = kBlockCount * kBlockSize;  // 9,824 bytes
-inline constexpr int kCurveBlockCount = 256;  // blocks 0..255 hold the 16 curves
+inline constexpr int kCurveBlockCount = 256;                  // blocks 0..255 hold the 16 curves
 using Block = std::array<std::uint8_t, kBlockSize>;
 
 // Request and reply bytes.
@@ -92,8 +92,8 @@ inline constexpr std::uint8_t kReplyConfigOk = 0xD0;
 inline constexpr std::uint8_t kReplyOldGeneration = 0xC1;
 
 // Receive time-outs of the converter's parser.
-inline constexpr double kByteGapMs = 50.0;       // between two bytes of one request
-inline constexpr double kDataWaitMs = 500.0;     // from an accepted write header to its first data byte
+inline constexpr double kByteGapMs = 50.0;    // between two bytes of one request
+inline constexpr double kDataWaitMs = 500.0;  // from an accepted write header to its first data byte
 // After a start or stop byte: how long the converter waits whether two more
 // bytes follow (plus two byte times) before it takes the byte alone.
 inline constexpr double kCommandTailMs = 2.0;
@@ -118,11 +118,11 @@ enum class Generation { Newer, Older };
 //                                     (the data are not stored; the answer is 'N')
 struct Fault {
   enum class When {
-    Always,      // every request
-    NthRequest,  // match = N: the Nth request received after the fault was added (1 = the next)
-    Command,     // match = the request's first byte
-    Block,       // match = the 16-bit number of a read-block or write-block request
-                 // (for an automatic-mode write, its byte address)
+    Always,        // every request
+    NthRequest,    // match = N: the Nth request received after the fault was added (1 = the next)
+    Command,       // match = the request's first byte
+    Block,         // match = the 16-bit number of a read-block or write-block request
+                   // (for an automatic-mode write, its byte address)
     NthBootReply,  // match = N: the Nth answer of a boot loader after the fault was added
                    // (1 = the next); the boot loader's answers meet no other fault
   };
@@ -159,11 +159,11 @@ struct AutomaticWrite {
 
 struct Spindle {
   bool running = false;
-  std::uint16_t setSpeed = 0;       // rpm / 10
-  double actualSpeed = 0;           // rpm / 10
-  std::uint16_t errorWord = 0;      // a converter with an error does not start
-  std::uint16_t extraStatus = 0;    // bits OR-ed into the status word (remote, overload ...)
-  double rampPerSecond = 2000;      // rpm / 10 per second, up and down
+  std::uint16_t setSpeed = 0;     // rpm / 10
+  double actualSpeed = 0;         // rpm / 10
+  std::uint16_t errorWord = 0;    // a converter with an error does not start
+  std::uint16_t extraStatus = 0;  // bits OR-ed into the status word (remote, overload ...)
+  double rampPerSecond = 2000;    // rpm / 10 per second, up and down
   // The ramp halts at this actual speed (rpm / 10) and never reaches a set
   // speed beyond it: a spindle that does not come up to speed.
   std::optional<double> stuckAt;
@@ -432,7 +432,7 @@ class ConverterModel {
   mutable PowerStageModel powerStage_;  // register scripts move on as they are read
 
   BootLoaderModel boot_;
-  int normalBaud_ = 0;         // the converter's own speed while a boot loader talks at another
+  int normalBaud_ = 0;  // the converter's own speed while a boot loader talks at another
   bool enterBootAfterReply_ = false;
 
   ParseState state_ = ParseState::Idle;

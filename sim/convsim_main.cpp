@@ -30,8 +30,8 @@
 #include <string>
 #include <vector>
 
-#include "sim_commands.h"
 #include "pty_transport.h"
+#include "sim_commands.h"
 #include "simulated_converter.h"
 
 namespace {
@@ -248,7 +248,8 @@ void serveUntilStopped(SimulatedConverter& sim, const sigset_t& stopSignals, std
 int writeDumps(SimulatedConverter& sim, const Arguments& a) {
   int rc = 0;
   if (!a.flashDumpFile.empty()) {
-    const std::vector<std::uint8_t> flash = sim.withModel([](ConverterModel& m) { return m.bootLoader().flashBytes(); });
+    const std::vector<std::uint8_t> flash =
+        sim.withModel([](ConverterModel& m) { return m.bootLoader().flashBytes(); });
     std::ofstream out(a.flashDumpFile, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(flash.data()), static_cast<std::streamsize>(flash.size()));
     if (!out) {

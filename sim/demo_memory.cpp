@@ -17,11 +17,8 @@ struct DemoSpindle {
 };
 
 constexpr DemoSpindle kSpindles[] = {
-    {"HSK-E25 60000", 60000, 850, 2},
-    {"SK 40000 FP", 40000, 1200, 2},
-    {"Engraver 24000", 24000, 450, 4},
-    {"Grinder 80000", 80000, 600, 2},
-    {"Drill 18000", 18000, 1500, 4},
+    {"HSK-E25 60000", 60000, 850, 2}, {"SK 40000 FP", 40000, 1200, 2}, {"Engraver 24000", 24000, 450, 4},
+    {"Grinder 80000", 80000, 600, 2}, {"Drill 18000", 18000, 1500, 4},
 };
 
 void putWord(Bytes& m, std::size_t at, std::uint16_t v) {
@@ -47,18 +44,21 @@ void putCurve(Bytes& m, int slot, const DemoSpindle& sp, const std::string& type
   const int maxRaw = sp.maxRpm / 10;
   const int minRaw = maxRaw / 10;
   const std::uint16_t basic[15] = {
-      3,                                       // 18 power class
-      static_cast<std::uint16_t>(minRaw),      // 19 min speed
-      static_cast<std::uint16_t>(maxRaw),      // 20 max speed
-      static_cast<std::uint16_t>(minRaw),      // 21 spindle min speed
-      static_cast<std::uint16_t>(maxRaw),      // 22 spindle max speed
+      3,                                            // 18 power class
+      static_cast<std::uint16_t>(minRaw),           // 19 min speed
+      static_cast<std::uint16_t>(maxRaw),           // 20 max speed
+      static_cast<std::uint16_t>(minRaw),           // 21 spindle min speed
+      static_cast<std::uint16_t>(maxRaw),           // 22 spindle max speed
       static_cast<std::uint16_t>(sp.ratedCurrent),  // 23 rated current
-      100, 20, 20, 1,                          // 24..27 slip constant, control factors, overload
-      50,                                      // 28 speed window
-      0,                                       // 29 run-up
-      static_cast<std::uint16_t>(sp.poles),    // 30 poles
-      6,                                       // 31 field-plate pulses
-      1,                                       // 32 options: temperature sensor
+      100,
+      20,
+      20,
+      1,                                     // 24..27 slip constant, control factors, overload
+      50,                                    // 28 speed window
+      0,                                     // 29 run-up
+      static_cast<std::uint16_t>(sp.poles),  // 30 poles
+      6,                                     // 31 field-plate pulses
+      1,                                     // 32 options: temperature sensor
   };
   for (int i = 0; i < 15; ++i) putWord(m, at(18 + i), basic[i]);
   closeGroup(m, at(18));
@@ -67,18 +67,18 @@ void putCurve(Bytes& m, int slot, const DemoSpindle& sp, const std::string& type
     for (int p = 1; p <= 15; ++p) {
       int v = 0;
       switch (r) {
-        case 0: v = maxRaw * p / 15; break;                 // speed, rpm/10
-        case 1: v = 150; break;                              // ramp up
-        case 2: v = 120; break;                              // ramp down
-        case 3: v = 5; break;                                // slip at no load
-        case 4: v = 20 + p; break;                           // slip at full load
-        case 5: v = 40 + 3000 * p / 15; break;               // voltage at no load, 0.1 V
-        case 6: v = 60 + 3200 * p / 15; break;               // voltage at full load, 0.1 V
-        case 7: v = 600; break;                              // vector / current regulator
-        case 8: v = 0; break;                                // current display 0 %
-        case 9: v = sp.ratedCurrent; break;                  // current display 100 %
-        case 10: v = sp.ratedCurrent * 3 / 2; break;         // overload current
-        case 11: v = 200; break;                             // no-load current regulator
+        case 0: v = maxRaw * p / 15; break;                            // speed, rpm/10
+        case 1: v = 150; break;                                        // ramp up
+        case 2: v = 120; break;                                        // ramp down
+        case 3: v = 5; break;                                          // slip at no load
+        case 4: v = 20 + p; break;                                     // slip at full load
+        case 5: v = 40 + 3000 * p / 15; break;                         // voltage at no load, 0.1 V
+        case 6: v = 60 + 3200 * p / 15; break;                         // voltage at full load, 0.1 V
+        case 7: v = 600; break;                                        // vector / current regulator
+        case 8: v = 0; break;                                          // current display 0 %
+        case 9: v = sp.ratedCurrent; break;                            // current display 100 %
+        case 10: v = sp.ratedCurrent * 3 / 2; break;                   // overload current
+        case 11: v = 200; break;                                       // no-load current regulator
         case 12: v = typeRow(typeCode).vectorCurves ? 300 : 1; break;  // vector 0 % / characteristic mode
       }
       if (r == 11 && p == 14 && typeRow(typeCode).vectorCurves) v = 125;  // PWM period, µs
@@ -87,8 +87,9 @@ void putCurve(Bytes& m, int slot, const DemoSpindle& sp, const std::string& type
     closeGroup(m, at(34 + 16 * r));
   }
   // Operating hours of the spindle: four (hours, minutes) pairs.
-  const std::uint16_t hours[8] = {static_cast<std::uint16_t>(100 * slot), 12, static_cast<std::uint16_t>(40 * slot), 30,
-                                  static_cast<std::uint16_t>(5 * slot), 45, static_cast<std::uint16_t>(145 * slot), 27};
+  const std::uint16_t hours[8] = {
+      static_cast<std::uint16_t>(100 * slot), 12, static_cast<std::uint16_t>(40 * slot),  30,
+      static_cast<std::uint16_t>(5 * slot),   45, static_cast<std::uint16_t>(145 * slot), 27};
   for (int i = 0; i < 8; ++i) putWord(m, at(242 + i), hours[i]);
 }
 
@@ -107,10 +108,10 @@ void putIoConfiguration(Bytes& m) {
   // Released: spindle overload (code 6) and the interface error (code 19).
   putWord(m, blk(261) + 2 * 13, 1u << 6);
   putWord(m, blk(261) + 2 * 14, 1u << (19 - 16));
-  putWord(m, blk(262) + 0, 1);        // set speed from analog input 1
-  putWord(m, blk(262) + 2, 2);        // Variolast reference on input 2
-  putWord(m, blk(262) + 2 * 7, 1);    // 1 V per 1,000 rpm
-  putWord(m, blk(262) + 2 * 14, 800); // Variolast 80 %
+  putWord(m, blk(262) + 0, 1);         // set speed from analog input 1
+  putWord(m, blk(262) + 2, 2);         // Variolast reference on input 2
+  putWord(m, blk(262) + 2 * 7, 1);     // 1 V per 1,000 rpm
+  putWord(m, blk(262) + 2 * 14, 800);  // Variolast 80 %
   const std::uint16_t signals[4] = {0, 4, 6, 8};
   for (int w = 0; w < 4; ++w) putWord(m, blk(263) + 2 * w, signals[w]);
   const std::uint16_t scales[8] = {1, 1, 1, 0, 1, 1, 0, 0};  // per signal 0..7

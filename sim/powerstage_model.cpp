@@ -102,8 +102,8 @@ std::optional<std::uint16_t> ConverterModel::powerStageValue(std::uint16_t addre
 
 bool isPowerStageLine(const std::string& line) {
   const std::string verb = splitCommand(line).verb;
-  return verb == "selftest" || verb == "invalid" || verb == "script" || verb == "silence-at" ||
-         verb == "silence" || verb == "selftest-short" || verb == "selftest-late" || verb == "powerstage-clear";
+  return verb == "selftest" || verb == "invalid" || verb == "script" || verb == "silence-at" || verb == "silence" ||
+         verb == "selftest-short" || verb == "selftest-late" || verb == "powerstage-clear";
 }
 
 bool applyPowerStageLine(ConverterModel& model, const std::string& line, std::string* error) {
@@ -118,7 +118,8 @@ bool applyPowerStageLine(ConverterModel& model, const std::string& line, std::st
   if (!ps) return fail("this converter type has no power-stage test");
   unsigned long x = 0, y = 0;
   if (verb == "selftest") {
-    if (args.empty() || args.size() > 2 || !parseNumber(args[0], 16, 0xFFFF, x)) return fail("selftest needs WORD [MS]");
+    if (args.empty() || args.size() > 2 || !parseNumber(args[0], 16, 0xFFFF, x))
+      return fail("selftest needs WORD [MS]");
     if (args.size() == 2 && !parseNumber(args[1], 10, 600000, y)) return fail("selftest needs WORD [MS]");
     ps->selfTestWord = static_cast<std::uint16_t>(x);
     if (args.size() == 2) ps->selfTestMs = static_cast<double>(y);
@@ -136,13 +137,15 @@ bool applyPowerStageLine(ConverterModel& model, const std::string& line, std::st
     ps->script(static_cast<std::uint16_t>(x), std::move(words));
   } else if (verb == "silence-at") {
     if (args.size() != 1 || !parseNumber(args[0], 10, 1000000, x) || x == 0) return fail("silence-at needs N");
-    model.addFault({.when = Fault::When::NthRequest, .match = static_cast<int>(x), .what = Fault::What::NoReply, .times = 1});
+    model.addFault(
+        {.when = Fault::When::NthRequest, .match = static_cast<int>(x), .what = Fault::What::NoReply, .times = 1});
   } else if (verb == "silence") {
     if (args.size() != 1 || !parseNumber(args[0], 16, 0xFF, x)) return fail("silence needs OP");
     model.addFault({.when = Fault::When::Command, .match = static_cast<int>(x), .what = Fault::What::NoReply});
   } else if (verb == "selftest-short") {
     if (!args.empty()) return fail("selftest-short takes nothing");
-    model.addFault({.when = Fault::When::Command, .match = kCmdPowerStageTest, .what = Fault::What::SilenceAfter, .value = 1});
+    model.addFault(
+        {.when = Fault::When::Command, .match = kCmdPowerStageTest, .what = Fault::What::SilenceAfter, .value = 1});
   } else if (verb == "selftest-late") {
     if (!args.empty()) return fail("selftest-late takes nothing");
     ps->selfTestMs = kSelfTestLateMs;

@@ -76,7 +76,9 @@ class PowerStageModel {
   std::uint16_t selfTestWord = 0x003F;
   double selfTestMs = 1000;
   std::uint16_t invalidCurves = 0;
-  void script(std::uint16_t address, std::vector<std::uint16_t> words) { scripts_[address] = {words.begin(), words.end()}; }
+  void script(std::uint16_t address, std::vector<std::uint16_t> words) {
+    scripts_[address] = {words.begin(), words.end()};
+  }
 
  private:
   void setTarget(double target);

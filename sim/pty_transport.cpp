@@ -203,8 +203,7 @@ void PtyTransport::run() {
       if (farClosed_) timeoutMs = std::min(timeoutMs, kClosedPollMs);
       if (punctualAtMs >= 0 && punctualAtMs - now <= timeoutMs + 1e-9)
         timeoutMs = std::max(0.0, timeoutMs - kPunctualMs);
-      else
-        punctualAtMs = -1;
+      else punctualAtMs = -1;
     }
     if (!outgoing.empty() && farClosed_) {
       outgoing.clear();

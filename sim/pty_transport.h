@@ -14,8 +14,8 @@
 // real port loses what arrives while nobody has it open.
 #include <atomic>
 #include <chrono>
-#include <cstdint>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <thread>

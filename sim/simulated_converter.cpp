@@ -35,8 +35,8 @@ std::vector<SimulatedConverter*>& registry() {
 
 SimulatedConverter::~SimulatedConverter() { stop(); }
 
-bool SimulatedConverter::answerOnItsWay(const std::string& device, std::uint64_t farWritten,
-                                        std::uint64_t farArrived, double withinMs) {
+bool SimulatedConverter::answerOnItsWay(const std::string& device, std::uint64_t farWritten, std::uint64_t farArrived,
+                                        double withinMs) {
   std::lock_guard lock(registryMutex());
   for (SimulatedConverter* sim : registry()) {
     if (!sim->transport_ || (device != sim->path_ && device != sim->transport_->slavePath())) continue;

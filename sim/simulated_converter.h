@@ -27,17 +27,17 @@ namespace kavex::sim {
 struct SimOptions {
   std::string typeCode = kDefaultTypeCode;
   Generation generation = Generation::Newer;
-  int baud = 115200;                 // the only speed the converter understands
-  bool parity = false;               // even parity: counts for pacing only (a pty has none)
-  bool pace = false;                 // every byte takes its wire time
+  int baud = 115200;                   // the only speed the converter understands
+  bool parity = false;                 // even parity: counts for pacing only (a pty has none)
+  bool pace = false;                   // every byte takes its wire time
   std::optional<ConfigKey> configKey;  // default: the key of the type and generation
-  std::string memoryFile;            // memory image of 9,824 bytes to start from
-  bool demoMemory = true;            // without a memory file: demonstration content, else zeros
-  bool testBoard = false;            // a logic board's test firmware (family by the type code)
-  bool bootLoader = false;           // start in the boot loader (as after 11 k1 k2)
-  std::string flashFile;             // row loader's flash in dump order (147,456 bytes) to start from
-  bool silentCurveHeaders = false;   // accepted curve-block headers get no answer of their own
-  double timeScale = 1.0;            // the spindle's clock runs this many times faster
+  std::string memoryFile;              // memory image of 9,824 bytes to start from
+  bool demoMemory = true;              // without a memory file: demonstration content, else zeros
+  bool testBoard = false;              // a logic board's test firmware (family by the type code)
+  bool bootLoader = false;             // start in the boot loader (as after 11 k1 k2)
+  std::string flashFile;               // row loader's flash in dump order (147,456 bytes) to start from
+  bool silentCurveHeaders = false;     // accepted curve-block headers get no answer of their own
+  double timeScale = 1.0;              // the spindle's clock runs this many times faster
   // When set, the spindle's time in milliseconds (then timeScale does not
   // count): a test's clock that moves in steps of the program's own.
   std::function<double()> spindleClock;

@@ -13,10 +13,8 @@ bool ConverterModel::loneCommandPending() const {
 }
 
 void ConverterModel::setRegisterSilent(std::uint16_t address, bool silent) {
-  if (silent)
-    silentRegisters_.insert(address);
-  else
-    silentRegisters_.erase(address);
+  if (silent) silentRegisters_.insert(address);
+  else silentRegisters_.erase(address);
 }
 
 std::optional<std::uint16_t> ConverterModel::extraLiveValue(std::uint16_t address) const {

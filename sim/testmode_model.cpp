@@ -18,9 +18,7 @@ constexpr std::uint8_t kOut2 = 0xE9;
 constexpr std::uint8_t kOut3OrAdc = 0xEA;
 constexpr double kClosingSplitMs = 200;
 
-std::uint16_t clampWord(double w) {
-  return static_cast<std::uint16_t>(std::clamp(std::lround(w), 0L, 65535L));
-}
+std::uint16_t clampWord(double w) { return static_cast<std::uint16_t>(std::clamp(std::lround(w), 0L, 65535L)); }
 
 bool parseDouble(const std::string& s, double& out) {
   if (s.empty()) return false;
@@ -155,11 +153,10 @@ bool TestBoardModel::command(const std::string& line, std::string* error) {
     return true;
   }
   if (verb == "byte0" || verb == "word") {
-    if (!opcodeArg(op) || args.size() < 2 || !parseHex(args[1], v) || v > 0xFFFF) return fail("needs an opcode and a hex value");
-    if (verb == "byte0")
-      knobs_[op].firstByte = static_cast<std::uint8_t>(v);
-    else
-      knobs_[op].word = static_cast<std::uint16_t>(v);
+    if (!opcodeArg(op) || args.size() < 2 || !parseHex(args[1], v) || v > 0xFFFF)
+      return fail("needs an opcode and a hex value");
+    if (verb == "byte0") knobs_[op].firstByte = static_cast<std::uint8_t>(v);
+    else knobs_[op].word = static_cast<std::uint16_t>(v);
     return true;
   }
   if (verb == "delay") {
@@ -185,10 +182,8 @@ bool TestBoardModel::command(const std::string& line, std::string* error) {
     // First family: ADC input 0..7 (decimal); second: an opcode (hex).
     double volts = 0;
     if (!parseHex(args[0], ch) || !parseDouble(args[1], volts)) return fail("bad channel or volts");
-    if (verb == "offset")
-      setOffset(static_cast<int>(ch), volts);
-    else
-      setAdcVolts(static_cast<int>(ch), volts);
+    if (verb == "offset") setOffset(static_cast<int>(ch), volts);
+    else setAdcVolts(static_cast<int>(ch), volts);
     return true;
   }
   if (verb == "keys") {

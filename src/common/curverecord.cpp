@@ -36,8 +36,7 @@ void TCurveRecord::SetWord(int i, std::uint16_t value) {
 namespace kavex {
 
 std::span<std::uint8_t, sizeof(TCurveRecord)> CurveBytes(TCurveRecord& curve) {
-  return std::span<std::uint8_t, sizeof(TCurveRecord)>(reinterpret_cast<std::uint8_t*>(&curve),
-                                                       sizeof(TCurveRecord));
+  return std::span<std::uint8_t, sizeof(TCurveRecord)>(reinterpret_cast<std::uint8_t*>(&curve), sizeof(TCurveRecord));
 }
 
 std::span<const std::uint8_t, sizeof(TCurveRecord)> CurveBytes(const TCurveRecord& curve) {
@@ -45,9 +44,7 @@ std::span<const std::uint8_t, sizeof(TCurveRecord)> CurveBytes(const TCurveRecor
                                                              sizeof(TCurveRecord));
 }
 
-bool HasCurveMagic(const TCurveRecord& curve) {
-  return std::memcmp(curve.Magic, kCurveMagic, sizeof kCurveMagic) == 0;
-}
+bool HasCurveMagic(const TCurveRecord& curve) { return std::memcmp(curve.Magic, kCurveMagic, sizeof kCurveMagic) == 0; }
 
 void SetCurveMagic(TCurveRecord& curve) { std::memcpy(curve.Magic, kCurveMagic, sizeof kCurveMagic); }
 

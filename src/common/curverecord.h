@@ -19,8 +19,7 @@
 
 #include "common/typecodes.h"
 
-static_assert(std::endian::native == std::endian::little,
-              "records are mapped onto little-endian bytes");
+static_assert(std::endian::native == std::endian::little, "records are mapped onto little-endian bytes");
 
 struct TOptionsBlock;
 
@@ -39,58 +38,58 @@ struct alignas(2) TOperatingHours {
 static_assert(sizeof(TOperatingHours) == 16);
 
 struct alignas(2) TCurveRecord {
-  char Magic[4];                       // "SKP5"; not stored in the converter
-  char SpindleName[32];                // blank padded, no terminator
+  char Magic[4];         // "SKP5"; not stored in the converter
+  char SpindleName[32];  // blank padded, no terminator
   // Basic group (words 18..32) and its sum.
-  std::uint16_t PowerClass;            // plain integer
-  std::uint16_t MinSpeed;              // rpm / 10
-  std::uint16_t MaxSpeed;              // rpm / 10
-  std::uint16_t SpindleMinSpeed;       // rpm / 10
-  std::uint16_t SpindleMaxSpeed;       // rpm / 10
-  std::uint16_t RatedCurrent;          // A x 100 (current limit on 0884 and 0875)
-  std::uint16_t SlipConstant;          // raw
-  std::uint16_t ControlFactorPos;      // raw
-  std::uint16_t ControlFactorNeg;      // raw
-  std::uint16_t OverloadBehaviour;     // raw
-  std::uint16_t SpeedWindow;           // rpm / 10, two's complement (65535 = -10 rpm)
-  std::uint16_t RunUp;                 // raw
-  std::uint16_t Poles;                 // 2, 4 or 8
-  std::uint16_t FieldPlatePulses;      // 6 or 12 pulses per revolution
-  std::uint16_t Options;               // bit 0 temperature sensor, bit 1 field-plate sensor
-  std::uint16_t BasicSum;              // sum of words 18..32
+  std::uint16_t PowerClass;         // plain integer
+  std::uint16_t MinSpeed;           // rpm / 10
+  std::uint16_t MaxSpeed;           // rpm / 10
+  std::uint16_t SpindleMinSpeed;    // rpm / 10
+  std::uint16_t SpindleMaxSpeed;    // rpm / 10
+  std::uint16_t RatedCurrent;       // A x 100 (current limit on 0884 and 0875)
+  std::uint16_t SlipConstant;       // raw
+  std::uint16_t ControlFactorPos;   // raw
+  std::uint16_t ControlFactorNeg;   // raw
+  std::uint16_t OverloadBehaviour;  // raw
+  std::uint16_t SpeedWindow;        // rpm / 10, two's complement (65535 = -10 rpm)
+  std::uint16_t RunUp;              // raw
+  std::uint16_t Poles;              // 2, 4 or 8
+  std::uint16_t FieldPlatePulses;   // 6 or 12 pulses per revolution
+  std::uint16_t Options;            // bit 0 temperature sensor, bit 1 field-plate sensor
+  std::uint16_t BasicSum;           // sum of words 18..32
   // The 13 rows of 15 speed points, each followed by its sum.
-  std::uint16_t Speed[15];             // row 0: w x 10 rpm
+  std::uint16_t Speed[15];  // row 0: w x 10 rpm
   std::uint16_t SpeedSum;
-  std::uint16_t RampUp[15];            // row 1
+  std::uint16_t RampUp[15];  // row 1
   std::uint16_t RampUpSum;
-  std::uint16_t RampDown[15];          // row 2
+  std::uint16_t RampDown[15];  // row 2
   std::uint16_t RampDownSum;
-  std::uint16_t SlipNoLoad[15];        // row 3, signed
+  std::uint16_t SlipNoLoad[15];  // row 3, signed
   std::uint16_t SlipNoLoadSum;
-  std::uint16_t SlipFullLoad[15];      // row 4
+  std::uint16_t SlipFullLoad[15];  // row 4
   std::uint16_t SlipFullLoadSum;
-  std::uint16_t VoltageNoLoad[15];     // row 5
+  std::uint16_t VoltageNoLoad[15];  // row 5
   std::uint16_t VoltageNoLoadSum;
-  std::uint16_t VoltageFullLoad[15];   // row 6
+  std::uint16_t VoltageFullLoad[15];  // row 6
   std::uint16_t VoltageFullLoadSum;
-  std::uint16_t VectorFull[15];        // row 7
+  std::uint16_t VectorFull[15];  // row 7
   std::uint16_t VectorFullSum;
-  std::uint16_t CurrentDisplay0[15];   // row 8
+  std::uint16_t CurrentDisplay0[15];  // row 8
   std::uint16_t CurrentDisplay0Sum;
-  std::uint16_t CurrentDisplay100[15]; // row 9
+  std::uint16_t CurrentDisplay100[15];  // row 9
   std::uint16_t CurrentDisplay100Sum;
-  std::uint16_t CurrentOverload[15];   // row 10
+  std::uint16_t CurrentOverload[15];  // row 10
   std::uint16_t CurrentOverloadSum;
-  std::uint16_t NoLoadCurrent[15];     // row 11 (0875: point 14 PWM period, point 15 DC marker)
+  std::uint16_t NoLoadCurrent[15];  // row 11 (0875: point 14 PWM period, point 15 DC marker)
   std::uint16_t NoLoadCurrentSum;
-  std::uint16_t VectorNoLoad[15];      // row 12 (older types: mode per point; 0743/0714: point 15 DC marker)
+  std::uint16_t VectorNoLoad[15];  // row 12 (older types: mode per point; 0743/0714: point 15 DC marker)
   std::uint16_t VectorNoLoadSum;
-  TOperatingHours SpindleHours;        // operating hours of this spindle
-  std::uint16_t Reserved[8];           // carried unchanged
+  TOperatingHours SpindleHours;  // operating hours of this spindle
+  std::uint16_t Reserved[8];     // carried unchanged
 
   static constexpr int kRowCount = 13;
   static constexpr int kPointCount = 15;
-  static constexpr int kGroupCount = 14;   // basic group + 13 rows
+  static constexpr int kGroupCount = 14;  // basic group + 13 rows
 
   // Row r (0..12) as its 15 points; point p (1..15) is Row(r)[p - 1].
   std::uint16_t (&Row(int r))[15] { return this->*kRows[static_cast<std::size_t>(r)]; }
@@ -105,18 +104,20 @@ struct alignas(2) TCurveRecord {
  private:
   using RowMember = std::uint16_t (TCurveRecord::*)[15];
   using SumMember = std::uint16_t TCurveRecord::*;
-  static constexpr RowMember kRows[13] = {
-      &TCurveRecord::Speed,          &TCurveRecord::RampUp,          &TCurveRecord::RampDown,
-      &TCurveRecord::SlipNoLoad,     &TCurveRecord::SlipFullLoad,    &TCurveRecord::VoltageNoLoad,
-      &TCurveRecord::VoltageFullLoad, &TCurveRecord::VectorFull,     &TCurveRecord::CurrentDisplay0,
-      &TCurveRecord::CurrentDisplay100, &TCurveRecord::CurrentOverload, &TCurveRecord::NoLoadCurrent,
-      &TCurveRecord::VectorNoLoad};
-  static constexpr SumMember kRowSums[13] = {
-      &TCurveRecord::SpeedSum,          &TCurveRecord::RampUpSum,          &TCurveRecord::RampDownSum,
-      &TCurveRecord::SlipNoLoadSum,     &TCurveRecord::SlipFullLoadSum,    &TCurveRecord::VoltageNoLoadSum,
-      &TCurveRecord::VoltageFullLoadSum, &TCurveRecord::VectorFullSum,     &TCurveRecord::CurrentDisplay0Sum,
-      &TCurveRecord::CurrentDisplay100Sum, &TCurveRecord::CurrentOverloadSum, &TCurveRecord::NoLoadCurrentSum,
-      &TCurveRecord::VectorNoLoadSum};
+  static constexpr RowMember kRows[13] = {&TCurveRecord::Speed,           &TCurveRecord::RampUp,
+                                          &TCurveRecord::RampDown,        &TCurveRecord::SlipNoLoad,
+                                          &TCurveRecord::SlipFullLoad,    &TCurveRecord::VoltageNoLoad,
+                                          &TCurveRecord::VoltageFullLoad, &TCurveRecord::VectorFull,
+                                          &TCurveRecord::CurrentDisplay0, &TCurveRecord::CurrentDisplay100,
+                                          &TCurveRecord::CurrentOverload, &TCurveRecord::NoLoadCurrent,
+                                          &TCurveRecord::VectorNoLoad};
+  static constexpr SumMember kRowSums[13] = {&TCurveRecord::SpeedSum,           &TCurveRecord::RampUpSum,
+                                             &TCurveRecord::RampDownSum,        &TCurveRecord::SlipNoLoadSum,
+                                             &TCurveRecord::SlipFullLoadSum,    &TCurveRecord::VoltageNoLoadSum,
+                                             &TCurveRecord::VoltageFullLoadSum, &TCurveRecord::VectorFullSum,
+                                             &TCurveRecord::CurrentDisplay0Sum, &TCurveRecord::CurrentDisplay100Sum,
+                                             &TCurveRecord::CurrentOverloadSum, &TCurveRecord::NoLoadCurrentSum,
+                                             &TCurveRecord::VectorNoLoadSum};
 };
 
 #pragma pack(pop)
@@ -145,14 +146,16 @@ static_assert(offsetof(TCurveRecord, BasicSum) == 66);
 static_assert(offsetof(TCurveRecord, Speed) == 68 + 32 * 0 && offsetof(TCurveRecord, SpeedSum) == 98 + 32 * 0);
 static_assert(offsetof(TCurveRecord, RampUp) == 68 + 32 * 1 && offsetof(TCurveRecord, RampUpSum) == 98 + 32 * 1);
 static_assert(offsetof(TCurveRecord, RampDown) == 68 + 32 * 2 && offsetof(TCurveRecord, RampDownSum) == 98 + 32 * 2);
-static_assert(offsetof(TCurveRecord, SlipNoLoad) == 68 + 32 * 3 && offsetof(TCurveRecord, SlipNoLoadSum) == 98 + 32 * 3);
+static_assert(offsetof(TCurveRecord, SlipNoLoad) == 68 + 32 * 3 &&
+              offsetof(TCurveRecord, SlipNoLoadSum) == 98 + 32 * 3);
 static_assert(offsetof(TCurveRecord, SlipFullLoad) == 68 + 32 * 4 &&
               offsetof(TCurveRecord, SlipFullLoadSum) == 98 + 32 * 4);
 static_assert(offsetof(TCurveRecord, VoltageNoLoad) == 68 + 32 * 5 &&
               offsetof(TCurveRecord, VoltageNoLoadSum) == 98 + 32 * 5);
 static_assert(offsetof(TCurveRecord, VoltageFullLoad) == 68 + 32 * 6 &&
               offsetof(TCurveRecord, VoltageFullLoadSum) == 98 + 32 * 6);
-static_assert(offsetof(TCurveRecord, VectorFull) == 68 + 32 * 7 && offsetof(TCurveRecord, VectorFullSum) == 98 + 32 * 7);
+static_assert(offsetof(TCurveRecord, VectorFull) == 68 + 32 * 7 &&
+              offsetof(TCurveRecord, VectorFullSum) == 98 + 32 * 7);
 static_assert(offsetof(TCurveRecord, CurrentDisplay0) == 68 + 32 * 8 &&
               offsetof(TCurveRecord, CurrentDisplay0Sum) == 98 + 32 * 8);
 static_assert(offsetof(TCurveRecord, CurrentDisplay100) == 68 + 32 * 9 &&

@@ -70,9 +70,9 @@ struct alignas(2) TDigitalInputsBlock {
   std::uint16_t DigInDirection;
   std::uint16_t DigInErrorReset;
   std::uint16_t DigInPulseInhibit;
-  std::uint16_t Reserved1[3];       // words 10..12, carried unchanged
-  std::uint16_t DigInLowActive;     // bit i set = function of word i low active
-  std::uint16_t Reserved2;          // word 14, carried unchanged
+  std::uint16_t Reserved1[3];    // words 10..12, carried unchanged
+  std::uint16_t DigInLowActive;  // bit i set = function of word i low active
+  std::uint16_t Reserved2;       // word 14, carried unchanged
   std::uint16_t BlockSum;
 };
 
@@ -141,30 +141,30 @@ struct alignas(2) TErrorHistory {
 
 // Blocks 256..306.
 struct alignas(2) TGeneralArea {
-  char ProjectName[32];                 // block 256, blank padded
-  char DeviceText[32];                  // block 257, blank padded
-  std::uint16_t ErrorCount[16];         // block 258
-  TIdentBlock Ident;                    // block 259
-  TDigitalInputsBlock DigitalInputs;    // block 260
-  TDigitalOutputsBlock DigitalOutputs;  // block 261
-  TAnalogInputsBlock AnalogInputs;      // block 262
-  TAnalogOutputsBlock AnalogOutputs;    // block 263
-  TDelaysBlock Delays;                  // block 264
-  TOptionsBlock Options;                // block 265
-  char Notes[1024];                     // blocks 266..297, blank padded, lines end in CR LF
-  TErrorHistory ErrorHistory;           // blocks 298..301
-  TOperatingHours ConverterHours;       // block 302, bytes 0..15
+  char ProjectName[32];                   // block 256, blank padded
+  char DeviceText[32];                    // block 257, blank padded
+  std::uint16_t ErrorCount[16];           // block 258
+  TIdentBlock Ident;                      // block 259
+  TDigitalInputsBlock DigitalInputs;      // block 260
+  TDigitalOutputsBlock DigitalOutputs;    // block 261
+  TAnalogInputsBlock AnalogInputs;        // block 262
+  TAnalogOutputsBlock AnalogOutputs;      // block 263
+  TDelaysBlock Delays;                    // block 264
+  TOptionsBlock Options;                  // block 265
+  char Notes[1024];                       // blocks 266..297, blank padded, lines end in CR LF
+  TErrorHistory ErrorHistory;             // blocks 298..301
+  TOperatingHours ConverterHours;         // block 302, bytes 0..15
   std::uint8_t ConverterHoursUnused[16];  // block 302, bytes 16..31
-  char NoteText[128];                   // blocks 303..306
+  char NoteText[128];                     // blocks 303..306
 };
 
 struct alignas(2) TParameterImage {
-  char Magic[4];                  // "PSZ5"
-  char HeaderText[128];           // project text, blank padded
-  std::uint8_t Reserved[24];      // carried unchanged
-  TGeneralArea General;           // converter blocks 256..306
-  TCurveRecord Curves[16];        // slot n is Curves[n - 1]
-  char CurveFileNames[16][128];   // slot n is CurveFileNames[n - 1], blank padded
+  char Magic[4];                 // "PSZ5"
+  char HeaderText[128];          // project text, blank padded
+  std::uint8_t Reserved[24];     // carried unchanged
+  TGeneralArea General;          // converter blocks 256..306
+  TCurveRecord Curves[16];       // slot n is Curves[n - 1]
+  char CurveFileNames[16][128];  // slot n is CurveFileNames[n - 1], blank padded
 
   // Curve and file name of slot 1..16 (no range check; see kavex::IsCurveSlot).
   TCurveRecord& Curve(int slot) { return Curves[slot - 1]; }
@@ -262,20 +262,20 @@ static_assert(offsetof(TParameterImage, CurveFileNames) == 10044);
 static_assert(offsetof(TParameterImage, CurveFileNames[15]) == 11964);
 
 // General area: block b at image offset 156 + (b - 256) * 32.
-static_assert(offsetof(TParameterImage, General.ProjectName) == 156);           // 256
-static_assert(offsetof(TParameterImage, General.DeviceText) == 188);            // 257
-static_assert(offsetof(TParameterImage, General.ErrorCount) == 220);            // 258
-static_assert(offsetof(TParameterImage, General.Ident) == 252);                 // 259
-static_assert(offsetof(TParameterImage, General.DigitalInputs) == 284);         // 260
-static_assert(offsetof(TParameterImage, General.DigitalOutputs) == 316);        // 261
-static_assert(offsetof(TParameterImage, General.AnalogInputs) == 348);          // 262
-static_assert(offsetof(TParameterImage, General.AnalogOutputs) == 380);         // 263
-static_assert(offsetof(TParameterImage, General.Delays) == 412);                // 264
-static_assert(offsetof(TParameterImage, General.Options) == 444);               // 265
-static_assert(offsetof(TParameterImage, General.Notes) == 476);                 // 266..297
-static_assert(offsetof(TParameterImage, General.ErrorHistory) == 1500);         // 298..301
-static_assert(offsetof(TParameterImage, General.ConverterHours) == 1628);       // 302
-static_assert(offsetof(TParameterImage, General.NoteText) == 1660);             // 303..306
+static_assert(offsetof(TParameterImage, General.ProjectName) == 156);      // 256
+static_assert(offsetof(TParameterImage, General.DeviceText) == 188);       // 257
+static_assert(offsetof(TParameterImage, General.ErrorCount) == 220);       // 258
+static_assert(offsetof(TParameterImage, General.Ident) == 252);            // 259
+static_assert(offsetof(TParameterImage, General.DigitalInputs) == 284);    // 260
+static_assert(offsetof(TParameterImage, General.DigitalOutputs) == 316);   // 261
+static_assert(offsetof(TParameterImage, General.AnalogInputs) == 348);     // 262
+static_assert(offsetof(TParameterImage, General.AnalogOutputs) == 380);    // 263
+static_assert(offsetof(TParameterImage, General.Delays) == 412);           // 264
+static_assert(offsetof(TParameterImage, General.Options) == 444);          // 265
+static_assert(offsetof(TParameterImage, General.Notes) == 476);            // 266..297
+static_assert(offsetof(TParameterImage, General.ErrorHistory) == 1500);    // 298..301
+static_assert(offsetof(TParameterImage, General.ConverterHours) == 1628);  // 302
+static_assert(offsetof(TParameterImage, General.NoteText) == 1660);        // 303..306
 
 // Inner fields.
 static_assert(offsetof(TParameterImage, General.Ident.SerialNo) == 252);
@@ -343,13 +343,13 @@ namespace kavex {
 inline constexpr char kParamImageMagic[4] = {'P', 'S', 'Z', '5'};
 
 inline constexpr int kBlockSize = 32;
-inline constexpr int kBlockCount = 307;              // blocks 0..306
+inline constexpr int kBlockCount = 307;  // blocks 0..306
 inline constexpr int kSlotCount = 16;
 inline constexpr int kBlocksPerSlot = 16;
 inline constexpr int kFirstGeneralBlock = 256;
 inline constexpr int kLastGeneralBlock = 306;
-inline constexpr int kFirstSummedBlock = 259;        // Ident
-inline constexpr int kLastSummedBlock = 265;         // Options
+inline constexpr int kFirstSummedBlock = 259;                                         // Ident
+inline constexpr int kLastSummedBlock = 265;                                          // Options
 inline constexpr std::size_t kTransferBytes = std::size_t{kBlockCount} * kBlockSize;  // 9,824
 
 // The image as bytes (files, block copies).

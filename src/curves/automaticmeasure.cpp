@@ -19,8 +19,8 @@ constexpr double kWordMax = 65535.0;
 // Initial values of a curve built from the basic data.
 constexpr std::uint16_t kVectorFullStart = 800;
 constexpr std::uint16_t kVectorNoLoadStart = 1240;
-constexpr int kNoLoadVoltageOffset = 30;    // 3.0 V
-constexpr int kFullLoadVoltageOffset = 60;  // 6.0 V
+constexpr int kNoLoadVoltageOffset = 30;        // 3.0 V
+constexpr int kFullLoadVoltageOffset = 60;      // 6.0 V
 constexpr std::uint16_t kCurrentDisplay0 = 50;  // 0.50 A
 
 // The search and the walks.
@@ -30,8 +30,8 @@ constexpr int kSearchTries = 40;
 constexpr int kSearchStep = 5;  // 0.5 V
 constexpr int kNoLoadOffset = 20;
 constexpr int kFullLoadOffset = 50;
-constexpr int kFullLoadMargin = 20;     // above VectorNoLoad point 2
-constexpr int kProvisionalFull = 120;   // VectorFull while the full-load walk runs
+constexpr int kFullLoadMargin = 20;    // above VectorNoLoad point 2
+constexpr int kProvisionalFull = 120;  // VectorFull while the full-load walk runs
 constexpr int kNoLoadTurns = 100, kNoLoadPollMs = 400, kNoLoadSettleMs = 2000;
 constexpr int kFullLoadTurns = 2000, kFullLoadPollMs = 10, kPeakSamples = 100;
 constexpr int kFullLoadPauseMs = 1000;
@@ -128,14 +128,12 @@ EntryCheck CheckEntries(const AutomaticEntries& e, const QLocale& locale) {
   const auto overload = Scaled(kavex::ParseCurveNumber(e.overload, locale), 100);
   const auto sv = Scaled(kavex::ParseCurveNumber(e.spindleVoltage, locale), 10);
   const auto nl = Scaled(kavex::ParseCurveNumber(e.noLoadVoltage, locale), 10);
-  if (!minSpeed || !maxSpeed || !atSpeed || !rampUp || !rampDown || !rated || !nominalWord || !overload || !sv ||
-      !nl) {
+  if (!minSpeed || !maxSpeed || !atSpeed || !rampUp || !rampDown || !rated || !nominalWord || !overload || !sv || !nl) {
     out.error = EntryError::InvalidNumber;
     return out;
   }
   const std::array<int, kPoints> points = SpeedPointsRpm(*maxRpm);
-  for (int i = 0; i < kPoints; ++i)
-    d.speed[static_cast<std::size_t>(i)] = W(points[static_cast<std::size_t>(i)] / 10);
+  for (int i = 0; i < kPoints; ++i) d.speed[static_cast<std::size_t>(i)] = W(points[static_cast<std::size_t>(i)] / 10);
   d.ratedSpeed = e.maxRpm != e.atSpeed ? *atSpeed : d.speed[kPoints - 1];
   if (d.ratedSpeed == 0) {
     out.error = EntryError::InvalidNumber;
@@ -424,8 +422,8 @@ RunEnd AutomaticMeasurement::Run(const BasicData& data) {
   io_.fragestatus();
   if (NotReady()) return fail(AutoText::NotReady);
   // 5.
-  for (const int row : {kRowSpeed, kRowRampUp, kRowRampDown, kRowVoltageNoLoad, kRowVoltageFullLoad, kRowVectorFull,
-                        kRowVectorNoLoad})
+  for (const int row :
+       {kRowSpeed, kRowRampUp, kRowRampDown, kRowVoltageNoLoad, kRowVoltageFullLoad, kRowVectorFull, kRowVectorNoLoad})
     io_.writeRow(row);
   io_.Sleep(10);
   io_.fragestatus();
@@ -475,8 +473,8 @@ RunEnd AutomaticMeasurement::Run(const BasicData& data) {
   // 15.
   ApplyFullLoadFactors(curve_);
   // 16.
-  for (const auto s : {TestRunPlot::FullLoadVoltage, TestRunPlot::NoLoadVoltage, TestRunPlot::VectorLow,
-                       TestRunPlot::VectorHigh})
+  for (const auto s :
+       {TestRunPlot::FullLoadVoltage, TestRunPlot::NoLoadVoltage, TestRunPlot::VectorLow, TestRunPlot::VectorHigh})
     plot_.Clear(s);
   checkvollandsetvektorleer(curve_);
   PlotVoltages();

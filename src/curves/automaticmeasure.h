@@ -43,13 +43,13 @@ struct AutomaticEntries {
 // The entries converted and checked: every value fits its 16-bit word.
 struct BasicData {
   QString name;
-  std::uint16_t minSpeed = 0;      // rpm / 10
-  std::uint16_t maxSpeed = 0;      // rpm / 10
-  double maxRpm = 0;               // "Max rpm:" as a number, for the speed points
-  std::uint16_t ratedCurrent = 0;  // 0.01 A
-  std::uint16_t nominal = 0;       // 0.01 A
-  double nominalA = 0;             // A, for the start-current threshold
-  std::uint16_t overload = 0;      // 0.01 A
+  std::uint16_t minSpeed = 0;        // rpm / 10
+  std::uint16_t maxSpeed = 0;        // rpm / 10
+  double maxRpm = 0;                 // "Max rpm:" as a number, for the speed points
+  std::uint16_t ratedCurrent = 0;    // 0.01 A
+  std::uint16_t nominal = 0;         // 0.01 A
+  double nominalA = 0;               // A, for the start-current threshold
+  std::uint16_t overload = 0;        // 0.01 A
   std::uint16_t spindleVoltage = 0;  // SV, 0.1 V
   std::uint16_t noLoadVoltage = 0;   // NL, 0.1 V
   std::uint16_t ratedSpeed = 0;      // R, rpm / 10, never 0
@@ -150,10 +150,10 @@ class AutomaticIo {
 };
 
 enum class RunEnd {
-  Finished,     // DiagramFinished set
-  Unfinished,   // ran to its end, but a wait timed out or a write failed
-  Failed,       // ended early with a failure message
-  Aborted,      // the stop button ended it
+  Finished,    // DiagramFinished set
+  Unfinished,  // ran to its end, but a wait timed out or a write failed
+  Failed,      // ended early with a failure message
+  Aborted,     // the stop button ended it
 };
 
 class AutomaticMeasurement {

@@ -35,8 +35,9 @@ RecordWriteStatus WriteCurveRecord(const QString& path, const TCurveRecord& curv
 }
 
 QString CurveFileWriteErrorText(const QString& path, int language, const QString& reason) {
-  return FileMessage(language == 1 ? QStringLiteral("Error writing file !!") : QStringLiteral("Fehler beim Schreiben der Datei !!"),
-                     path, reason);
+  return FileMessage(
+      language == 1 ? QStringLiteral("Error writing file !!") : QStringLiteral("Fehler beim Schreiben der Datei !!"),
+      path, reason);
 }
 
 QString CurveFileWriteRetryText(const QString& path, int language, const QString& reason) {

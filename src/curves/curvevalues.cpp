@@ -45,9 +45,10 @@ RowFormat FormatOfRow(int row, bool dc) {
   }
 }
 
-const char* const kGermanRows[13] = {"Drehzahl",         "Rampe auf",        "Rampe ab",         "Schlupf Leerlauf",
-                                     "Schlupf Vollast",  "Spannung Leerlauf", "Spannung Vollast", "Strom Reg. voll",
-                                     "Strom Anz. 0%",    "Strom Anz 100%",   "Strom \u00dcberlast", "reserviert",
+const char* const kGermanRows[13] = {"Drehzahl",         "Rampe auf",           "Rampe ab",
+                                     "Schlupf Leerlauf", "Schlupf Vollast",     "Spannung Leerlauf",
+                                     "Spannung Vollast", "Strom Reg. voll",     "Strom Anz. 0%",
+                                     "Strom Anz 100%",   "Strom \u00dcberlast", "reserviert",
                                      "1=norm,2=qu,3=kub"};
 const char* const kEnglishRows[13] = {"Speed",
                                       "Accel. +",
@@ -62,15 +63,14 @@ const char* const kEnglishRows[13] = {"Speed",
                                       "Current overload",
                                       "Current regulator zero",
                                       "1=norm,2=qu,3=kub"};
-const char* const kDcRows[13] = {"Revolution",         "Acceleration+",        "Acceleration-",    "I factor",
-                                 "Bemf Korr. rising",  "Bemf Korr. falling",   "Switch off current", "P Factor",
-                                 "Current display 0%", "Current display 100%", "Current overload", "Start/Min/Max-Volt.",
-                                 "D Factor"};
+const char* const kDcRows[13] = {
+    "Revolution",         "Acceleration+",       "Acceleration-", "I factor",           "Bemf Korr. rising",
+    "Bemf Korr. falling", "Switch off current",  "P Factor",      "Current display 0%", "Current display 100%",
+    "Current overload",   "Start/Min/Max-Volt.", "D Factor"};
 const char* const kStandardUnits[13] = {"UPM", "UPM", "UPM", "UPM", "UPM", "V", "V", "A", "A", "A", "A", "A", "1,2,3"};
 const char* const kDcUnits[13] = {"RPM", "RPM", "RPM", "", "", "", "A", "A", "A", "A", "A", "V", ""};
 
 }  // namespace
-
 
 std::optional<double> ParseCurveNumber(const QString& text, const QLocale& locale, Grouping grouping) {
   QLocale l = locale;
@@ -122,7 +122,9 @@ double RowDisplayValue(int row, std::uint16_t w, const QString& t, bool dc) {
   }
 }
 
-Grouping RowGrouping(int row, bool dc) { return FormatOfRow(row, dc).grouping ? Grouping::Accepted : Grouping::Refused; }
+Grouping RowGrouping(int row, bool dc) {
+  return FormatOfRow(row, dc).grouping ? Grouping::Accepted : Grouping::Refused;
+}
 
 QString FormatRowWord(int row, std::uint16_t word, const QString& typeCode, bool dc, const QLocale& locale) {
   const RowFormat f = FormatOfRow(row, dc);
@@ -261,9 +263,7 @@ std::optional<std::array<double, 15>> LineFill(double a, double b, const std::ar
   return out;
 }
 
-QString FormatFillValue(double v, const QLocale& locale) {
-  return WithGrouping(locale, false).toString(v, 'g', 15);
-}
+QString FormatFillValue(double v, const QLocale& locale) { return WithGrouping(locale, false).toString(v, 'g', 15); }
 
 std::optional<double> PresetCeiling(const QString& t) {
   if (const double amps = kavex::types::TypeOf(t).presetCeiling; amps > 0) return amps;

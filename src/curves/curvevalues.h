@@ -49,9 +49,9 @@ QString FormatRowWord(int row, std::uint16_t word, const QString& typeCode, bool
 // What a typed value v of row r stores. `ceiling` is the current ceiling of
 // row 10 in A (nothing when it is not a number: the entry then fails).
 enum class RowEntryStatus {
-  Stored,      // `word` holds the word to store
-  NotStored,   // this row stores nothing on this type; the cell shows the old value again
-  NoCeiling,   // row 10 without a valid ceiling: like an invalid number
+  Stored,     // `word` holds the word to store
+  NotStored,  // this row stores nothing on this type; the cell shows the old value again
+  NoCeiling,  // row 10 without a valid ceiling: like an invalid number
 };
 struct RowEntry {
   RowEntryStatus status = RowEntryStatus::NotStored;

@@ -26,8 +26,8 @@ TInstructionWindow::TInstructionWindow(const QString& name, const QString& capti
   auto* row = new QHBoxLayout(Panel1);
   CheckBox1 = new QCheckBox(Panel1);
   CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-  CheckBox1->setText(QStringLiteral(
-      "Ich bestätige, daß ich die Anweisung gelesen habe, sowie die obigen Bedingungen akzeptiere"));
+  CheckBox1->setText(
+      QStringLiteral("Ich bestätige, daß ich die Anweisung gelesen habe, sowie die obigen Bedingungen akzeptiere"));
   CheckBox1->setLayoutDirection(Qt::RightToLeft);  // text on the left of the box
   LMDSpeedButton1 = new kavex::TPanel(Panel1);
   LMDSpeedButton1->setObjectName(QStringLiteral("LMDSpeedButton1"));

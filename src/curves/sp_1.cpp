@@ -41,7 +41,6 @@ TFormkennlinien* Formkennlinien = nullptr;
 
 namespace {
 
-
 constexpr int kRows = 13;
 constexpr int kFirstPointColumn = 2;
 constexpr int kChartMaxRpm = 180000;
@@ -1243,8 +1242,7 @@ void TFormkennlinien::Lschen1Click() {
 void TFormkennlinien::Button2lick() {
   kavex::services::ShowNotSavedNotice();
   StoreIntoSlot();
-  if (CurveModified &&
-      Msg().ShowMsg(Msg().MsgSaveChanges, Msg().MsgCaptionAttention, kavex::MB_YESNO) == kavex::IDYES)
+  if (CurveModified && Msg().ShowMsg(Msg().MsgSaveChanges, Msg().MsgCaptionAttention, kavex::MB_YESNO) == kavex::IDYES)
     SaveCurveFile(SaveFrom::Ok);
   kavex::services::MarkModified();
   Close();
@@ -1261,8 +1259,7 @@ void TFormkennlinien::BeendenClick() {
 }
 
 void TFormkennlinien::Passoverbtn2Click() {
-  if (Msg().ShowMsg(Msg().MsgReallyCancel, Msg().MsgCaptionAttention, kavex::MB_OKCANCEL_EXCL) == kavex::IDOK)
-    Close();
+  if (Msg().ShowMsg(Msg().MsgReallyCancel, Msg().MsgCaptionAttention, kavex::MB_OKCANCEL_EXCL) == kavex::IDOK) Close();
 }
 
 void TFormkennlinien::FormKeyDown(int& key, Qt::KeyboardModifiers) {

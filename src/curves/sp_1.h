@@ -28,12 +28,12 @@ class TFormkennlinien : public kavex::KavexForm {
 
   // ---- controls -------------------------------------------------------
   QMenuBar* MainMenu1 = nullptr;
-  QMenu* Datei1 = nullptr;        // "&Datei" / "&File"
-  QAction* ffnen1 = nullptr;      // "&Öffnen"
-  QAction* Speichern1 = nullptr;  // "&Speichern"
-  QAction* Lschen1 = nullptr;     // "&Löschen"
-  QAction* Beenden1 = nullptr;    // "&Beenden"
-  QAction* Neu1 = nullptr;        // "&Neu"
+  QMenu* Datei1 = nullptr;                 // "&Datei" / "&File"
+  QAction* ffnen1 = nullptr;               // "&Öffnen"
+  QAction* Speichern1 = nullptr;           // "&Speichern"
+  QAction* Lschen1 = nullptr;              // "&Löschen"
+  QAction* Beenden1 = nullptr;             // "&Beenden"
+  QAction* Neu1 = nullptr;                 // "&Neu"
   QAction* StartStopPlatform1 = nullptr;   // "&Start Stop Platform": the start/stop panel
   QAction* Debugtool1 = nullptr;           // "&Debugtool": the service console
   QAction* SchreibeinUmformer1 = nullptr;  // "Schreibe in Umformer (F5)"
@@ -49,21 +49,21 @@ class TFormkennlinien : public kavex::KavexForm {
   QValueAxis* AxisX = nullptr;     // "Drehzahl Upm"
   QValueAxis* AxisY = nullptr;     // "Spannung [V]"
 
-  QCheckBox* CheckBox1 = nullptr;  // "Temp sensor"
-  QCheckBox* CheckBox2 = nullptr;  // "Feldplatte"
-  QCheckBox* CheckBox3 = nullptr;  // "Marker on/off"
-  QCheckBox* CheckBox4 = nullptr;  // "DC Motor"
-  QCheckBox* CheckBox5 = nullptr;  // "Blockmode"
-  QLineEdit* Edit1 = nullptr;      // spindle name
-  QLineEdit* lk1 = nullptr;        // power class
-  QRadioButton* Pol_2 = nullptr;   // "2" poles
-  QRadioButton* Pol_4 = nullptr;   // "4"
-  QRadioButton* Pol_6 = nullptr;   // "8" poles
+  QCheckBox* CheckBox1 = nullptr;        // "Temp sensor"
+  QCheckBox* CheckBox2 = nullptr;        // "Feldplatte"
+  QCheckBox* CheckBox3 = nullptr;        // "Marker on/off"
+  QCheckBox* CheckBox4 = nullptr;        // "DC Motor"
+  QCheckBox* CheckBox5 = nullptr;        // "Blockmode"
+  QLineEdit* Edit1 = nullptr;            // spindle name
+  QLineEdit* lk1 = nullptr;              // power class
+  QRadioButton* Pol_2 = nullptr;         // "2" poles
+  QRadioButton* Pol_4 = nullptr;         // "4"
+  QRadioButton* Pol_6 = nullptr;         // "8" poles
   QRadioButton* RadioButton1 = nullptr;  // 6 field-plate pulses
   QRadioButton* RadioButton2 = nullptr;  // 12
   QButtonGroup* PolesGroup = nullptr;    // Pol_2, Pol_4, Pol_6
   QButtonGroup* PulsesGroup = nullptr;   // RadioButton1, RadioButton2
-  QLineEdit* Edit2 = nullptr;      // current ceiling of row 10, A
+  QLineEdit* Edit2 = nullptr;            // current ceiling of row 10, A
 
   // Basic parameters shown on 0884, 0875 and 0736; Edit26 on 0875 only.
   QLineEdit* Edit20 = nullptr;  // slip constant (word 24)
@@ -121,8 +121,8 @@ class TFormkennlinien : public kavex::KavexForm {
   QPushButton* Button19 = nullptr;  // "10"
   QPushButton* Button20 = nullptr;  // "12"
 
-  QPushButton* Button2 = nullptr;   // "OK"
-  QPushButton* Button3 = nullptr;   // "Schreibe Daten (F5)"
+  QPushButton* Button2 = nullptr;         // "OK"
+  QPushButton* Button3 = nullptr;         // "Schreibe Daten (F5)"
   kavex::TPanel* Passoverbtn2 = nullptr;  // "ESC"
   // Progress of the single-curve write (hidden until it runs).
   QProgressBar* ProgressBar1 = nullptr;
@@ -295,10 +295,10 @@ class TFormkennlinien : public kavex::KavexForm {
   void SetPulses(std::uint16_t word);
   void EnterDebugFolder();
 
-  bool filling_ = false;  // fillform runs
-  bool titlesDc_ = false; // the row titles shown are the DC set
-  bool quiet_ = false;    // ReloadQuietly runs
-  bool taking_ = false;   // an entry is being taken (its message box may move the focus)
+  bool filling_ = false;   // fillform runs
+  bool titlesDc_ = false;  // the row titles shown are the DC set
+  bool quiet_ = false;     // ReloadQuietly runs
+  bool taking_ = false;    // an entry is being taken (its message box may move the focus)
 };
 
 extern TFormkennlinien* Formkennlinien;

@@ -18,9 +18,8 @@ TSpindelform::TSpindelform() : KavexForm(QStringLiteral("Spindelform")) {
   KeyPreview = true;
   kavex::FormLayout f(this, 3);
   Label17 = f.Add<QLabel>("Label17", QStringLiteral("click to edit"), 3);
-  kavex::TPanel** panels[16] = {&Panel01,  &Panel02,  &Panel03,  &Panel04,  &Panel05,  &Panel06,
-                                &Panel07,  &Panel08,  &Panel09,  &Panel010, &Panel011, &Panel012,
-                                &Panel013, &Panel014, &Panel015, &Panel016};
+  kavex::TPanel** panels[16] = {&Panel01, &Panel02,  &Panel03,  &Panel04,  &Panel05,  &Panel06,  &Panel07,  &Panel08,
+                                &Panel09, &Panel010, &Panel011, &Panel012, &Panel013, &Panel014, &Panel015, &Panel016};
   QLabel** labels[16] = {&Label1, &Label2,  &Label3,  &Label4,  &Label5,  &Label6,  &Label7,  &Label8,
                          &Label9, &Label10, &Label11, &Label12, &Label13, &Label14, &Label15, &Label16};
   kavex::TPanel** buttons[16] = {&Passoverbtn1,  &Passoverbtn2,  &Passoverbtn3,  &Passoverbtn4,

@@ -188,9 +188,9 @@ void TFormSpindleAutomatic::BuildControls() {
   Chart1 = new QChartView(chart, this);
   Chart1->setObjectName(QStringLiteral("Chart1"));
   Chart1->setMinimumSize(plot_->MinimumChartWidth(), 400);
-  const TestRunPlot::Series order[6] = {TestRunPlot::RunUp,     TestRunPlot::FullLoadVoltage,
+  const TestRunPlot::Series order[6] = {TestRunPlot::RunUp,         TestRunPlot::FullLoadVoltage,
                                         TestRunPlot::NoLoadVoltage, TestRunPlot::VectorLow,
-                                        TestRunPlot::VectorHigh, TestRunPlot::RunDown};
+                                        TestRunPlot::VectorHigh,    TestRunPlot::RunDown};
   QLineSeries** members[6] = {&Series1, &Series2, &Series3, &Series4, &Series5, &Series6};
   for (int i = 0; i < 6; ++i) {
     *members[i] = plot_->LineSeries(order[i]);
@@ -216,9 +216,9 @@ void TFormSpindleAutomatic::BuildControls() {
   Status = kavex::curves::BuildStatusPanel(this, false);
   follower_ = new kavex::curves::StatusFollower(Spindle, this);
   auto* side = new QVBoxLayout();
-  for (QWidget* w : {static_cast<QWidget*>(Panel1), static_cast<QWidget*>(LMDSpeedButton1),
-                     static_cast<QWidget*>(LMDSpeedButton2), static_cast<QWidget*>(LMDSpeedButton3),
-                     static_cast<QWidget*>(Panel2), Status.Panel3})
+  for (QWidget* w :
+       {static_cast<QWidget*>(Panel1), static_cast<QWidget*>(LMDSpeedButton1), static_cast<QWidget*>(LMDSpeedButton2),
+        static_cast<QWidget*>(LMDSpeedButton3), static_cast<QWidget*>(Panel2), Status.Panel3})
     side->addWidget(w);
   side->addStretch(1);
   grid->addLayout(side, 0, 3, row, 1);
@@ -334,9 +334,9 @@ void TFormSpindleAutomatic::Prepare() {
     TCurveRecord sample{};
     const kavex::RecordReadResult r = kavex::ReadCurveFile(*path, sample);
     if (!r.ok()) {
-      Msg().ShowMsg(kavex::FileMessage(r.status == kavex::RecordReadStatus::BadMagic ? Msg().MsgNotParamFile
-                                                                                      : Msg().MsgFileReadError,
-                                       *path, r.error),
+      Msg().ShowMsg(kavex::FileMessage(
+                        r.status == kavex::RecordReadStatus::BadMagic ? Msg().MsgNotParamFile : Msg().MsgFileReadError,
+                        *path, r.error),
                     Msg().MsgCaptionError, kavex::MB_ICONEXCLAMATION);
       // Nothing was stored or written: leaving has nothing to keep or restore.
       skipLeave_ = true;
@@ -503,10 +503,8 @@ void TFormSpindleAutomatic::LMDSpeedButton3Click() { Close(); }
 void TFormSpindleAutomatic::Howto1Click() {
   kavex::KavexForm* howto = Lang() == 1 ? static_cast<kavex::KavexForm*>(Howto_D) : Form10;
   if (!howto) return;
-  if (howto->Visible())
-    howto->Hide();
-  else
-    howto->Show();
+  if (howto->Visible()) howto->Hide();
+  else howto->Show();
 }
 
 // ---- leaving --------------------------------------------------------------------------------------
@@ -515,9 +513,9 @@ bool TFormSpindleAutomatic::Restore() {
   TCurveRecord backup{};
   const kavex::RecordReadResult r = kavex::ReadCurveFile(backupPath_, backup);
   if (!r.ok()) {
-    Msg().ShowMsg(kavex::FileMessage(r.status == kavex::RecordReadStatus::BadMagic ? Msg().MsgNotParamFile
-                                                                                    : Msg().MsgFileReadError,
-                                     backupPath_, r.error),
+    Msg().ShowMsg(kavex::FileMessage(
+                      r.status == kavex::RecordReadStatus::BadMagic ? Msg().MsgNotParamFile : Msg().MsgFileReadError,
+                      backupPath_, r.error),
                   Msg().MsgCaptionError, kavex::MB_ICONEXCLAMATION);
     return false;
   }

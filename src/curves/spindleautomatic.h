@@ -158,8 +158,8 @@ class TFormSpindleAutomatic : public kavex::KavexForm {
   void SequenceEnded();
 
   std::unique_ptr<kavex::curves::TestRunPlot> plot_;
-  bool open_ = false;         // between the first activation of an opening and its close
-  bool activating_ = false;   // FormActivate runs (its instruction window re-activates)
+  bool open_ = false;        // between the first activation of an opening and its close
+  bool activating_ = false;  // FormActivate runs (its instruction window re-activates)
   bool measuring_ = false;
   bool testRunning_ = false;
   bool closeWanted_ = false;    // closed while a sequence ran: closes when it has ended

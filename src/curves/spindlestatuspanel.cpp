@@ -40,14 +40,26 @@ void StatusFollower::Tick() {
 }
 
 namespace {
-const char* const kStatus[16] = {"reserved",     "Start/Stop",          "reserved",   "Remote",
-                                 "Spindle speed",  "Converter speed",     "Zero speed",   "Undervoltage",
-                                 "Overvoltage",    "Varioload",           "Errorng RS232", "Spindle not ready",
-                                 "Converter not ready", "Overload",        "Overtemp Conv", "Overtemp spindle"};
-const char* const kError[16] = {"Overload",       "Overtemp C",     "Overtemp S",      "Overt. S or C",
-                                "Overvoltage",    "Undervoltage",   "Underv. stop",    "Power stage off",
-                                "Em. Stop active", "No spindle",    "Timeout RS232",   "Diagram not valid",
-                                "DC motor error", "reserved",     "reserved",      "Encode error"};
+const char* const kStatus[16] = {"reserved",
+                                 "Start/Stop",
+                                 "reserved",
+                                 "Remote",
+                                 "Spindle speed",
+                                 "Converter speed",
+                                 "Zero speed",
+                                 "Undervoltage",
+                                 "Overvoltage",
+                                 "Varioload",
+                                 "Errorng RS232",
+                                 "Spindle not ready",
+                                 "Converter not ready",
+                                 "Overload",
+                                 "Overtemp Conv",
+                                 "Overtemp spindle"};
+const char* const kError[16] = {"Overload",        "Overtemp C",   "Overtemp S",    "Overt. S or C",
+                                "Overvoltage",     "Undervoltage", "Underv. stop",  "Power stage off",
+                                "Em. Stop active", "No spindle",   "Timeout RS232", "Diagram not valid",
+                                "DC motor error",  "reserved",     "reserved",      "Encode error"};
 }  // namespace
 
 QString SpindleStatusCaption(int bit, bool swap7and8) {

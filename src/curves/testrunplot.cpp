@@ -21,9 +21,9 @@ struct SeriesLook {
   bool voltageAxis;
 };
 constexpr SeriesLook kLook[TestRunPlot::kSeriesCount] = {
-    {"Voltage full scale [V]", Qt::blue, true},   {"Current [A]", Qt::red, false},
-    {"Voltage free wheel [V]", Qt::green, true},  {"Vector low", Qt::cyan, false},
-    {"Vector high", Qt::magenta, false},          {"Current down [A]", Qt::red, false},
+    {"Voltage full scale [V]", Qt::blue, true},  {"Current [A]", Qt::red, false},
+    {"Voltage free wheel [V]", Qt::green, true}, {"Vector low", Qt::cyan, false},
+    {"Vector high", Qt::magenta, false},         {"Current down [A]", Qt::red, false},
 };
 constexpr int kLineWidth = 3;
 constexpr int kPlotPoints = 15;

@@ -39,12 +39,8 @@ std::vector<int> WriteBlocks(WriteKind kind, int slot) {
       AppendRange(out, 0, kFirstGeneralBlock - 1);
       AppendRange(out, kFirstIoBlock, kLastIoBlock);
       break;
-    case WriteKind::All:
-      AppendRange(out, 0, kLastGeneralBlock);
-      break;
-    case WriteKind::IoOnly:
-      AppendRange(out, kFirstIoBlock, kLastIoBlock);
-      break;
+    case WriteKind::All: AppendRange(out, 0, kLastGeneralBlock); break;
+    case WriteKind::IoOnly: AppendRange(out, kFirstIoBlock, kLastIoBlock); break;
     case WriteKind::Curve:
       if (IsCurveSlot(slot)) AppendRange(out, CurveBlockNumber(slot, 0), CurveBlockNumber(slot, kBlocksPerSlot - 1));
       break;

@@ -21,9 +21,7 @@ QString& OverridePath() {
   return path;
 }
 
-std::unique_ptr<QSettings> OpenSettings() {
-  return std::make_unique<QSettings>(SettingsFile(), QSettings::IniFormat);
-}
+std::unique_ptr<QSettings> OpenSettings() { return std::make_unique<QSettings>(SettingsFile(), QSettings::IniFormat); }
 
 const QString kGroup = QStringLiteral("ConfigKeys");
 
@@ -76,10 +74,8 @@ ConfigKeySet ReadConfigKeys(QStringList* bad) {
     // QSettings turns "4B, 58" into a list.
     const QString text = v.typeId() == QMetaType::QStringList ? v.toStringList().join(QLatin1Char(' ')) : v.toString();
     ConfigKey k{};
-    if (ParseConfigKey(text, &k))
-      into = k;
-    else if (bad)
-      bad->append(entry);
+    if (ParseConfigKey(text, &k)) into = k;
+    else if (bad) bad->append(entry);
   };
   read("ConfigKeyDefault", keys.Default);
   read("ConfigKeyAlt", keys.Alt);
@@ -102,7 +98,8 @@ QString BadConfigKeysText(const QString& file, const QStringList& bad) {
             one ? QStringLiteral("der eingebaute Schlüssel wird") : QStringLiteral("die eingebauten Schlüssel werden"));
   return QStringLiteral("Settings file %1:\n%2 %3 not two hexadecimal bytes (such as 4B 58); the built-in %4 used.")
       .arg(QDir::toNativeSeparators(file), bad.join(QStringLiteral(", ")),
-           one ? QStringLiteral("is") : QStringLiteral("are"), one ? QStringLiteral("key is") : QStringLiteral("keys are"));
+           one ? QStringLiteral("is") : QStringLiteral("are"),
+           one ? QStringLiteral("key is") : QStringLiteral("keys are"));
 }
 
 namespace {

@@ -90,7 +90,7 @@ struct ActiveWait {
   QEventLoop* loop = nullptr;
   const std::function<bool()>* done = nullptr;
   TComPort* port = nullptr;
-  int expect = 1;  // bytes still to come before done() can hold (1: unknown)
+  int expect = 1;        // bytes still to come before done() can hold (1: unknown)
   bool cuttable = true;  // a user's stop may end it
   ConverterLink* link = nullptr;
 };
@@ -843,8 +843,7 @@ QChar IdentChar(std::uint8_t b) { return b >= 0x20 && b < 0x7F ? QChar(b) : QCha
 
 // One probe: open the port at the line setting, send the request up to five
 // times, and on a good answer take the identification.
-void ConverterLink::Probe(const QString& device, int baud, TParity parity, bool identify, bool& Found,
-                          bool& PortOk) {
+void ConverterLink::Probe(const QString& device, int baud, TParity parity, bool identify, bool& Found, bool& PortOk) {
   TComPort& port = *ComPort;
   auto notFound = [&](bool portOk) {
     PortOk = portOk;
@@ -958,8 +957,7 @@ void ConverterLink::ChooseConfigKey(ProbeOutcome outcome, bool keepKey) {
       search_.olderGeneration = 1;
       if (!keepKey) SetActiveConfigKey(KeyRole::Gen2004);
       break;
-    case ProbeOutcome::NotFound:
-      break;
+    case ProbeOutcome::NotFound: break;
   }
 }
 

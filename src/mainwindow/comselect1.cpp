@@ -54,8 +54,8 @@ void TComSelect::OpenChosenPort() {
     Close();
     return;
   }
-  const int answer = kavex::MessageBox(QStringLiteral("This is not a valid comport nr !---try again ??"), QString(),
-                                       kavex::MB_YESNO);
+  const int answer =
+      kavex::MessageBox(QStringLiteral("This is not a valid comport nr !---try again ??"), QString(), kavex::MB_YESNO);
   if (answer == kavex::IDNO) Close();
 }
 

@@ -20,9 +20,9 @@ bool OpenHelp(const QString& helpFile, int topic, int language) {
   const bool english = language == 1;
   const QString caption = english ? QStringLiteral("Help") : QStringLiteral("Hilfe");
   if (!QFileInfo(helpFile).isFile()) {
-    MessageBox((english ? QStringLiteral("Help file not found: ") : QStringLiteral("Hilfedatei nicht gefunden: ")) +
-                   helpFile,
-               caption, MB_ICONEXCLAMATION);
+    MessageBox(
+        (english ? QStringLiteral("Help file not found: ") : QStringLiteral("Hilfedatei nicht gefunden: ")) + helpFile,
+        caption, MB_ICONEXCLAMATION);
     return false;
   }
   if (viewer()) return viewer()(helpFile, topic);

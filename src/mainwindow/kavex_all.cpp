@@ -58,8 +58,7 @@ void TForm1::FormCreate() {
   // The program folder is the user's data folder, filled from the folders the
   // program ships; the help stays where it is shipped. Whatever folder the
   // program was started in, the program folder becomes the current one.
-  const kavex::ProgramFolderSetup folders =
-      kavex::PrepareProgramFolder(kavex::UserDataFolder(), kavex::ShippedRoot());
+  const kavex::ProgramFolderSetup folders = kavex::PrepareProgramFolder(kavex::UserDataFolder(), kavex::ShippedRoot());
   const QString folderText = kavex::lang::ProgramFolderText(folders, Language);
   if (!folderText.isEmpty()) {
     qWarning("kavex: %s", qUtf8Printable(folderText));

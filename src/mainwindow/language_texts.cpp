@@ -112,12 +112,12 @@ QString NoPortChosenText(int language) {
 
 QString OfflineCaption(const QString& programTitle, const QString& typeCode, int language) {
   return programTitle +
-         (language == 1 ? QStringLiteral("     offline: type of converter: ") : QStringLiteral("     offline: Umformer Typ: ")) +
+         (language == 1 ? QStringLiteral("     offline: type of converter: ")
+                        : QStringLiteral("     offline: Umformer Typ: ")) +
          typeCode;
 }
 
-QString ConnectedCaption(const QString& programTitle, const QString& port, const QString& converter,
-                         int language) {
+QString ConnectedCaption(const QString& programTitle, const QString& port, const QString& converter, int language) {
   if (language == 1)
     return programTitle + QStringLiteral("     connected to:") + port + QStringLiteral("    type of converter: ") +
            converter;
@@ -133,7 +133,9 @@ QString NotConnectedCaption(const QString& programTitle, const QString& port, in
 QString WriteStoppedText(int position, int count, int language) {
   if (language == 1)
     return QStringLiteral("Write interrupted at block %1 of %2 - please write again").arg(position).arg(count);
-  return QStringLiteral("Schreiben unterbrochen bei Block %1 von %2 - bitte nochmals schreiben").arg(position).arg(count);
+  return QStringLiteral("Schreiben unterbrochen bei Block %1 von %2 - bitte nochmals schreiben")
+      .arg(position)
+      .arg(count);
 }
 
 QString AttentionCaption(int language) {
@@ -216,8 +218,9 @@ bool UseQtTranslations(int language) {
 }
 
 QString HelpFile(const QString& helpFolder, int language) {
-  return QDir(helpFolder).filePath(language == 1 ? QStringLiteral("Kavex_all_versions_englisch.html")
-                                                 : QStringLiteral("Kavex_all_versions.html"));
+  return QDir(helpFolder)
+      .filePath(language == 1 ? QStringLiteral("Kavex_all_versions_englisch.html")
+                              : QStringLiteral("Kavex_all_versions.html"));
 }
 
 }  // namespace kavex::lang

@@ -31,8 +31,7 @@ QString NoSuchPortText(const QString& port, int language);
 // Main window caption: offline with the type code, connected with the port
 // and the converter's name (language 0 German, 1 English).
 QString OfflineCaption(const QString& programTitle, const QString& typeCode, int language);
-QString ConnectedCaption(const QString& programTitle, const QString& port, const QString& converter,
-                         int language);
+QString ConnectedCaption(const QString& programTitle, const QString& port, const QString& converter, int language);
 // A test window's caption when no converter answered on `port`.
 QString NotConnectedCaption(const QString& programTitle, const QString& port, int language);
 

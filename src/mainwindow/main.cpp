@@ -167,9 +167,9 @@ void TFormstart::BuildOptionRows(FormLayout& f) {
   CheckBox2 = f.Add<TCheckBox>("CheckBox2", QString(), 2);
   CheckBox3 = f.Add<TCheckBox>("CheckBox3", QString(), 2);
   CheckBox4 = f.Add<TCheckBox>("CheckBox4", QString(), 2);
-  for (QWidget* w : {static_cast<QWidget*>(CheckBox2), static_cast<QWidget*>(CheckBox3),
-                     static_cast<QWidget*>(CheckBox4), static_cast<QWidget*>(CheckBox5),
-                     static_cast<QWidget*>(CheckBox6)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(CheckBox2), static_cast<QWidget*>(CheckBox3), static_cast<QWidget*>(CheckBox4),
+        static_cast<QWidget*>(CheckBox5), static_cast<QWidget*>(CheckBox6)})
     w->hide();
   f.NewRow();
   Label15 = f.Add<QLabel>("Label15", QString(), 2);
@@ -277,8 +277,12 @@ void TFormstart::ConnectHandlers() {
   connect(CheckBox4, &QCheckBox::toggled, this, &TFormstart::CheckBox4Click);
   connect(CheckBox5, &QCheckBox::toggled, this, &TFormstart::CheckBox5Click);
   connect(CheckBox6, &QCheckBox::toggled, this, &TFormstart::CheckBox6Click);
-  connect(RadioButton11, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButton11Click(); });
-  connect(RadioButton12, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButton12Click(); });
+  connect(RadioButton11, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) RadioButton11Click();
+  });
+  connect(RadioButton12, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) RadioButton12Click();
+  });
   connect(SpinEdit1, &QSpinBox::valueChanged, this, &TFormstart::SpinEdit1Change);
   connect(SpinEdit2, &QSpinBox::valueChanged, this, &TFormstart::SpinEdit2Change);
   connect(Edit20, &QLineEdit::editingFinished, this, &TFormstart::Edit20Exit);

@@ -77,48 +77,48 @@ class TFormstart : public kavex::KavexForm, public TMessageCatalogue {
   QAction* ReplayData1 = nullptr;         // the log viewer
 
   // Read and write buttons (panels and their inner speed buttons).
-  TPanel* Panel1 = nullptr;           // read (F9)
+  TPanel* Panel1 = nullptr;  // read (F9)
   TPanel* PassOverBtn001 = nullptr;
-  TPanel* Panel2 = nullptr;           // write project data (F5)
+  TPanel* Panel2 = nullptr;  // write project data (F5)
   TPanel* PassOverBtn002 = nullptr;
-  TPanel* Panel9 = nullptr;           // write all (F7)
+  TPanel* Panel9 = nullptr;  // write all (F7)
   TPanel* PassOverBtn09 = nullptr;
-  TPanel* Panel10 = nullptr;          // write I/O (F6)
+  TPanel* Panel10 = nullptr;  // write I/O (F6)
   TPanel* PassoverBtn010 = nullptr;
   TPanel* LMDSpeedButton1 = nullptr;  // curve number not current: write I/O
 
   // Data display.
-  QLabel* Label2 = nullptr;  // "Gerätetyp"
-  QLabel* Label3 = nullptr;  // "Herstellungsdatum"
-  QLabel* Label4 = nullptr;  // "Projektname"
-  QLabel* Label5 = nullptr;  // "Seriennummer"
-  QLabel* Label8 = nullptr;  // "Aktuelle Kennlinie"
-  QLabel* Label16 = nullptr; // "<-----Spindelkennlinien Nr." beside the curve number
-  QLabel* Label9 = nullptr;  // "Aktuelles Passwort"
-  QLabel* Label10 = nullptr; // "Profibus Adresse"
-  TPanel* Panel3 = nullptr;  // device text
-  TPanel* Panel4 = nullptr;  // production date
-  TPanel* Panel511 = nullptr;  // holds the project name and its "Edit"
-  TPanel* Panel5 = nullptr;  // project name
+  QLabel* Label2 = nullptr;         // "Gerätetyp"
+  QLabel* Label3 = nullptr;         // "Herstellungsdatum"
+  QLabel* Label4 = nullptr;         // "Projektname"
+  QLabel* Label5 = nullptr;         // "Seriennummer"
+  QLabel* Label8 = nullptr;         // "Aktuelle Kennlinie"
+  QLabel* Label16 = nullptr;        // "<-----Spindelkennlinien Nr." beside the curve number
+  QLabel* Label9 = nullptr;         // "Aktuelles Passwort"
+  QLabel* Label10 = nullptr;        // "Profibus Adresse"
+  TPanel* Panel3 = nullptr;         // device text
+  TPanel* Panel4 = nullptr;         // production date
+  TPanel* Panel511 = nullptr;       // holds the project name and its "Edit"
+  TPanel* Panel5 = nullptr;         // project name
   TPanel* PassOverBtn05 = nullptr;  // "Edit": a click names the project
-  TPanel* Panel6 = nullptr;  // serial number
-  TPanel* Panel71 = nullptr;  // holds the spindle name
-  TPanel* Panel7 = nullptr;  // current spindle name
-  TPanel* Panel8 = nullptr;  // notice: data not yet written to the converter
-  TPanel* Panel12 = nullptr; // password state
-  TSpinEdit* SpinEdit1 = nullptr;  // current curve 1..16
-  TSpinEdit* SpinEdit2 = nullptr;  // Profibus address 1..125
+  TPanel* Panel6 = nullptr;         // serial number
+  TPanel* Panel71 = nullptr;        // holds the spindle name
+  TPanel* Panel7 = nullptr;         // current spindle name
+  TPanel* Panel8 = nullptr;         // notice: data not yet written to the converter
+  TPanel* Panel12 = nullptr;        // password state
+  TSpinEdit* SpinEdit1 = nullptr;   // current curve 1..16
+  TSpinEdit* SpinEdit2 = nullptr;   // Profibus address 1..125
 
   // Option controls.
-  TCheckBox* CheckBox1 = nullptr;  // "Sperre Start Taste": the start key locked
-  TCheckBox* CheckBox2 = nullptr;  // "Spindeltest" (ticked: the spindle test runs)
-  TCheckBox* CheckBox3 = nullptr;  // "Selbsttest" (ticked: the self-test runs)
-  TCheckBox* CheckBox4 = nullptr;  // "Pin11-12 Start"
-  TCheckBox* CheckBox5 = nullptr;  // "Spindeltest" of the types with a second spindle-test option
-  TCheckBox* CheckBox6 = nullptr;  // "Panel/RS232 speed control"
-  QLabel* Label13 = nullptr;  // "On"
-  QLabel* Label14 = nullptr;  // "Off"
-  QLabel* Label15 = nullptr;  // "Kennlinienwahl durch dig. Inputs"
+  TCheckBox* CheckBox1 = nullptr;         // "Sperre Start Taste": the start key locked
+  TCheckBox* CheckBox2 = nullptr;         // "Spindeltest" (ticked: the spindle test runs)
+  TCheckBox* CheckBox3 = nullptr;         // "Selbsttest" (ticked: the self-test runs)
+  TCheckBox* CheckBox4 = nullptr;         // "Pin11-12 Start"
+  TCheckBox* CheckBox5 = nullptr;         // "Spindeltest" of the types with a second spindle-test option
+  TCheckBox* CheckBox6 = nullptr;         // "Panel/RS232 speed control"
+  QLabel* Label13 = nullptr;              // "On"
+  QLabel* Label14 = nullptr;              // "Off"
+  QLabel* Label15 = nullptr;              // "Kennlinienwahl durch dig. Inputs"
   QRadioButton* RadioButton11 = nullptr;  // curve chosen by the digital inputs: on
   QRadioButton* RadioButton12 = nullptr;  // off
 
@@ -192,7 +192,7 @@ class TFormstart : public kavex::KavexForm, public TMessageCatalogue {
   bool CurveSlotMatchesConverter(int slot) const;
 
   // ---- project files (main_project.cpp) ------------------------------------
-  QString ProjectDir;               // folder of the last project chosen, with its separator
+  QString ProjectDir;  // folder of the last project chosen, with its separator
   std::uint8_t ProjectDirKnown = 0;
 
   // ---- the port and its errors (main_link.cpp) ---------------------------
@@ -256,21 +256,20 @@ class TFormstart : public kavex::KavexForm, public TMessageCatalogue {
   void FormClose() override;
   void FormKeyDown(int& key, Qt::KeyboardModifiers mods) override;
 
-
-  void Panel1Click();   // read (main_read.cpp)
+  void Panel1Click();  // read (main_read.cpp)
   // After a language switch: the slots that show the not-used text of the
   // language before (`before`) show the one of the language now.
   void ShowNotUsedInLanguage(const QString& before);
-  void ShowData();      // main_show.cpp
+  void ShowData();           // main_show.cpp
   void ShowPasswordState();  // Panel12 only (main_show.cpp)
 
-  void Panel2Click();   // writes (main_write.cpp)
+  void Panel2Click();  // writes (main_write.cpp)
   void Panel10Click();
   void Panel9Click();
   // True when all 16 blocks of the slot were acknowledged.
   bool SchreibeKennlinie(int slot);
 
-  void Projektffnen1Click();     // main_project.cpp
+  void Projektffnen1Click();  // main_project.cpp
   void Projektspeichern1Click();
   // The save of the project; true when the image went into a file.
   bool SaveProject();

@@ -61,7 +61,6 @@
 
 namespace {
 
-
 // A speed preset as typed (rpm, in the user's number format) to the word the
 // converter keeps (rpm / 10, truncated toward zero). Nothing for a text that
 // is not a number or a speed the word cannot hold (below 0, above 655,359).
@@ -170,9 +169,7 @@ void TFormstart::FormKeyDown(int& key, Qt::KeyboardModifiers) {
     case kavex::VK_F9:
       if (Panel1->isEnabled()) Panel1Click();
       break;
-    case kavex::VK_F1:
-      Help1Click();
-      break;
+    case kavex::VK_F1: Help1Click(); break;
     case kavex::VK_RETURN:
       if (!ShowDataActive) {
         // Enter in a speed preset takes the typed value before the refresh
@@ -184,19 +181,15 @@ void TFormstart::FormKeyDown(int& key, Qt::KeyboardModifiers) {
         ShowData();
       }
       break;
-    case kavex::VK_ESCAPE:
-      Close();
-      break;
+    case kavex::VK_ESCAPE: Close(); break;
     case 'D':
     case 'S':
-      for (QWidget* w : {static_cast<QWidget*>(Edit20), static_cast<QWidget*>(Edit21),
-                         static_cast<QWidget*>(Edit22), static_cast<QWidget*>(Edit23),
-                         static_cast<QWidget*>(Label11), static_cast<QWidget*>(Label12),
+      for (QWidget* w : {static_cast<QWidget*>(Edit20), static_cast<QWidget*>(Edit21), static_cast<QWidget*>(Edit22),
+                         static_cast<QWidget*>(Edit23), static_cast<QWidget*>(Label11), static_cast<QWidget*>(Label12),
                          static_cast<QWidget*>(Label17), static_cast<QWidget*>(Label18)})
         w->setVisible(key == 'S');
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -23,8 +23,7 @@ void SwitchLanguage(TFormstart& f, int language) {
 
   const kavex::ConverterLink& link = f.Link();
   if (Form1->Offline == 1) f.SetCaption(kavex::lang::OfflineCaption(ProgramTitle, link.TypeCode(), language));
-  else
-    f.SetCaption(f.ConnectedCaption());
+  else f.SetCaption(f.ConnectedCaption());
 
   kavex::ApplyTextTable(&f, kavex::lang::MainWindowTexts(), language);
   f.CheckBox2->setText(kavex::lang::SpindleTestBoxText(link.TypeCode(), language));

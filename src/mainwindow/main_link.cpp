@@ -9,8 +9,8 @@
 void TFormstart::LostConnection() {
   const int language = Form1 ? Form1->Language : 0;
   if (Form1) Form1->Offline = 1;
-  const QString caption = ProgramTitle + (language == 1 ? QStringLiteral("     not connected !")
-                                                        : QStringLiteral("    nicht verbunden !"));
+  const QString caption =
+      ProgramTitle + (language == 1 ? QStringLiteral("     not connected !") : QStringLiteral("    nicht verbunden !"));
   SetCaption(caption);
   CaptionCopy = caption;
   // The Profibus address belongs to a converter that is there.

@@ -32,8 +32,7 @@ QString DefaultProjectFolder() {
 // Makes the project folder current. False when the operation must end.
 bool ChooseProjectFolder(TFormstart& f) {
   if (f.ProjectDirKnown) {
-    if (!QDir::setCurrent(f.ProjectDir))
-      f.ShowMsg(f.MsgDirNotFound, f.MsgCaptionOk, kavex::MB_ICONEXCLAMATION);
+    if (!QDir::setCurrent(f.ProjectDir)) f.ShowMsg(f.MsgDirNotFound, f.MsgCaptionOk, kavex::MB_ICONEXCLAMATION);
     return true;
   }
   if (!QDir::setCurrent(DefaultProjectFolder())) {
@@ -123,10 +122,8 @@ void TFormstart::Projektffnen1Click() {
     case kavex::ProjectReadStatus::Ok: break;
     case kavex::ProjectReadStatus::OpenFailed:
       // A write-protected file that cannot even be read.
-      if (read.readOnly && QFileInfo::exists(path))
-        showError(MsgRemoveWriteProtection, MsgFileNotLoaded);
-      else
-        showError(MsgFileReadError, MsgCaptionError);
+      if (read.readOnly && QFileInfo::exists(path)) showError(MsgRemoveWriteProtection, MsgFileNotLoaded);
+      else showError(MsgFileReadError, MsgCaptionError);
       return;
     case kavex::ProjectReadStatus::ReadFailed: showError(MsgFileReadError, MsgCaptionError); return;
     case kavex::ProjectReadStatus::TooShort:

@@ -30,17 +30,17 @@ enum class SearchMode { Activation, Connect };
 
 void ShowCommandControls(TFormstart& f) {
   f.Tools->menuAction()->setVisible(true);
-  for (QWidget* w : {static_cast<QWidget*>(f.Label9), static_cast<QWidget*>(f.Panel12),
-                     static_cast<QWidget*>(f.Panel9), static_cast<QWidget*>(f.Panel10),
-                     static_cast<QWidget*>(f.Panel1), static_cast<QWidget*>(f.Panel2)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(f.Label9), static_cast<QWidget*>(f.Panel12), static_cast<QWidget*>(f.Panel9),
+        static_cast<QWidget*>(f.Panel10), static_cast<QWidget*>(f.Panel1), static_cast<QWidget*>(f.Panel2)})
     w->show();
   f.Panel8->setText(f.MsgDataNotSaved);
 }
 
 void HideCurveByInputsControls(TFormstart& f) {
-  for (QWidget* w : {static_cast<QWidget*>(f.Label13), static_cast<QWidget*>(f.Label14),
-                     static_cast<QWidget*>(f.Label15), static_cast<QWidget*>(f.RadioButton11),
-                     static_cast<QWidget*>(f.RadioButton12)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(f.Label13), static_cast<QWidget*>(f.Label14), static_cast<QWidget*>(f.Label15),
+        static_cast<QWidget*>(f.RadioButton11), static_cast<QWidget*>(f.RadioButton12)})
     w->hide();
 }
 
@@ -77,10 +77,8 @@ void Search(TFormstart& f, SearchMode mode) {
     case ProbeOutcome::Newer:
       f.SetCaption(f.ConnectedCaption());
       f.CaptionCopy = f.Caption();
-      if (mode == SearchMode::Connect)
-        Form1->Offline = 0;
-      else
-        f.ReadMemory();
+      if (mode == SearchMode::Connect) Form1->Offline = 0;
+      else f.ReadMemory();
       break;
 
     case ProbeOutcome::Older:

@@ -55,7 +55,8 @@ int WriteBlockList(TFormstart& f, const TParameterImage& image, const std::vecto
     const int b = blocks[i];
     const auto src = kavex::ImageBlock(image, b);
     const std::uint64_t bytesBefore = f.Link().BytesReceived();
-    if (!f.Link().WriteBlock(b, src.data(), [&] { progress(b); }, headers)) {
+    if (!f.Link().WriteBlock(
+            b, src.data(), [&] { progress(b); }, headers)) {
       // Whether the converter took this block is not known.
       f.ConverterBlockKnown[static_cast<std::size_t>(b)] = false;
       silent = f.ConverterSilentSince(bytesBefore);
@@ -185,13 +186,13 @@ void WriteInTurn(TFormstart& f, WriteKind kind, int slot) {
     if (silent) f.Link().LineLost();
     // A line lost under the write: what the converter holds now. Another
     // port failure the port's error handler has told.
-    if (f.UsbReportHeld || (silent && stoppedAt > 0)) TellAfterTurn(f, LineLostText(f, blocks, stoppedAt), f.MsgCaptionError);
+    if (f.UsbReportHeld || (silent && stoppedAt > 0))
+      TellAfterTurn(f, LineLostText(f, blocks, stoppedAt), f.MsgCaptionError);
     else if (!f.Link().PortFailed()) TellAfterTurn(f, text, f.MsgCaptionError);
     // The image is not (or not wholly) in the converter.
     f.MarkModified();
     if (stoppedAt >= 0) {
-      f.Label7->setText(kavex::lang::WriteStoppedText(stoppedAt + 1, static_cast<int>(blocks.size()),
-                                                      Form1->Language));
+      f.Label7->setText(kavex::lang::WriteStoppedText(stoppedAt + 1, static_cast<int>(blocks.size()), Form1->Language));
       f.Label7->show();
     } else {
       main.Hide();
@@ -310,8 +311,7 @@ bool TFormstart::WriteCurve(int slot) {
 void TFormstart::NoteImageMatchesConverter() {
   for (int b = 0; b < kavex::kBlockCount; ++b) {
     const auto src = kavex::ImageBlock(ParamImage, b);
-    std::memcpy(ConverterCopy.data() + static_cast<std::size_t>(b) * kavex::kBlockSize, src.data(),
-                kavex::kBlockSize);
+    std::memcpy(ConverterCopy.data() + static_cast<std::size_t>(b) * kavex::kBlockSize, src.data(), kavex::kBlockSize);
   }
   ConverterBlockKnown.fill(true);
 }

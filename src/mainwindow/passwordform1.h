@@ -16,11 +16,11 @@ class TPasswordform : public kavex::KavexForm {
  public:
   TPasswordform();
 
-  QLabel* Label1 = nullptr;  // "Altes Passwort", hidden
+  QLabel* Label1 = nullptr;    // "Altes Passwort", hidden
   QLineEdit* Edit1 = nullptr;  // hidden, takes no input
-  QLabel* Label2 = nullptr;  // "Neues Passwort"
+  QLabel* Label2 = nullptr;    // "Neues Passwort"
   QLineEdit* Edit2 = nullptr;
-  QPushButton* Button1 = nullptr;     // "Set (F5)"
+  QPushButton* Button1 = nullptr;         // "Set (F5)"
   kavex::TPanel* Passoverbtn2 = nullptr;  // "ESC"
 
   // A password as typed: a decimal number 0..65535, else nothing.

@@ -15,8 +15,8 @@ class TFormselect : public kavex::KavexForm {
  public:
   TFormselect();
 
-  QLabel* Image1 = nullptr;  // background picture
-  QLabel* Label1 = nullptr;  // what the choice is for, and how the dialog is left
+  QLabel* Image1 = nullptr;        // background picture
+  QLabel* Label1 = nullptr;        // what the choice is for, and how the dialog is left
   QPushButton* Button1 = nullptr;  // "OK"
   QRadioButton* Kavex0741 = nullptr;
   QRadioButton* RadioButton1 = nullptr;   // 0743

@@ -13,8 +13,8 @@ class TVersionselect : public kavex::KavexForm {
  public:
   TVersionselect();
 
-  QLabel* Image1 = nullptr;  // background picture
-  QPushButton* Button1 = nullptr;  // "OK"
+  QLabel* Image1 = nullptr;              // background picture
+  QPushButton* Button1 = nullptr;        // "OK"
   QRadioButton* Kavex0741 = nullptr;     // "Version Jan 2005"
   QRadioButton* RadioButton5 = nullptr;  // "Version 2004"
   QRadioButton* RadioButton1 = nullptr;  // "Version 2003"

@@ -104,9 +104,8 @@ void TFormcontrol::FormActivate() {
   if (traced_ != &link) {
     // What the link receives while the terminal is open shows in the memos.
     traced_ = &link;
-    connect(&link, &kavex::ConverterLink::traceEvent, this, [this](const QString& line) {
-      Memo1->appendPlainText(line);
-    });
+    connect(&link, &kavex::ConverterLink::traceEvent, this,
+            [this](const QString& line) { Memo1->appendPlainText(line); });
     connect(&link, &kavex::ConverterLink::traceBytes, this, [this](const QString& count, const QString& hex) {
       if (!isVisible()) return;
       Memo1->appendPlainText(count);

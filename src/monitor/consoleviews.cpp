@@ -94,7 +94,8 @@ InputChoice DecodeInput(std::uint16_t word, std::uint16_t lowActiveMask, int row
 QStringList InputNames(int language) {
   const bool en = language == 1;
   QStringList out;
-  for (int k = 1; k <= 6; ++k) out << (en ? QStringLiteral("Digital input %1") : QStringLiteral("Digitaleingang %1")).arg(k);
+  for (int k = 1; k <= 6; ++k)
+    out << (en ? QStringLiteral("Digital input %1") : QStringLiteral("Digitaleingang %1")).arg(k);
   for (int k = 1; k <= 4; ++k)
     out << (en ? QStringLiteral("Spindle interface input %1") : QStringLiteral("Spindeleingang %1")).arg(k);
   return out;

@@ -40,7 +40,7 @@ QStringList RelayFunctionNames(int language);
 enum class InputGroup {
   WithoutCurveAddress,  // small types: no curve-address rows, inputs 4..10 absent
   WithCurveAddress,
-  Other,                // the form's own layout
+  Other,  // the form's own layout
 };
 InputGroup InputGroupOf(const QString& typeCode, bool newerMap);
 // The curve-selection line is hidden for the two-relay types.

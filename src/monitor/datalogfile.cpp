@@ -66,8 +66,7 @@ TDataLogInfoBlock MakeInfoBlock(const QString& title, const char (&spindleName)[
   return info;
 }
 
-bool CreateDataFile(const QString& path, const TDataLogHeader& header, const TDataLogInfoBlock& info,
-                    QString* error) {
+bool CreateDataFile(const QString& path, const TDataLogHeader& header, const TDataLogInfoBlock& info, QString* error) {
   QByteArray bytes(reinterpret_cast<const char*>(&header), kHeaderSize);
   bytes.append(reinterpret_cast<const char*>(&info), kRecordSize);
   return WriteRecordFile(path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), bytes.size()),
@@ -83,8 +82,8 @@ AppendResult AppendBlock(const QString& path, const TDataLogBlock& block, qint64
     return AppendResult::Missing;
   }
   const qint64 whole = file.size() / kRecordSize * kRecordSize;
-  const bool written = file.seek(whole) &&
-                       file.write(reinterpret_cast<const char*>(&block), kRecordSize) == kRecordSize && file.flush();
+  const bool written =
+      file.seek(whole) && file.write(reinterpret_cast<const char*>(&block), kRecordSize) == kRecordSize && file.flush();
   if (!written) {
     if (error) *error = LocalReason(file.errorString());
     // Cut back to the last whole record: the file only ever holds whole ones.

@@ -105,7 +105,8 @@ void DataLogForm::BuildBits(FormLayout& f, QChar channelPrefix) {
 void DataLogForm::SetupScope(const QString& title) {
   SLScope1 = new TSLScope(this);
   SLScope1->setObjectName(QStringLiteral("SLScope1"));
-  for (int k = 0; k < TSLScope::kChannels; ++k) SLScope1->SetChannel(k, QStringLiteral("Channel%1").arg(k), TraceColor(k));
+  for (int k = 0; k < TSLScope::kChannels; ++k)
+    SLScope1->SetChannel(k, QStringLiteral("Channel%1").arg(k), TraceColor(k));
   SLScope1->SetAxisLabels(QStringLiteral("Time (sec)"), QStringLiteral("Y Axis"));
   SLScope1->SetTitle(title);
 }

@@ -162,10 +162,12 @@ void ServiceConsole::BuildRows(FormLayout& f) {
     varset::PlaceRow(grid, n + 1, {r.name, r.page, r.adr, r.factor, r.unit}, r.hex, r.dec, r.value);
     if (newerMap_) {
       // Leaving any name, page or address edit takes the rows over.
-      for (QLineEdit* e : {r.name, r.page, r.adr}) connect(e, &QLineEdit::editingFinished, this, [this] { Getvariablen(); });
+      for (QLineEdit* e : {r.name, r.page, r.adr})
+        connect(e, &QLineEdit::editingFinished, this, [this] { Getvariablen(); });
     } else {
       // Enter in any of them, and leaving a page or address edit.
-      for (QLineEdit* e : {r.name, r.page, r.adr}) connect(e, &QLineEdit::returnPressed, this, [this] { Getvariablen(); });
+      for (QLineEdit* e : {r.name, r.page, r.adr})
+        connect(e, &QLineEdit::returnPressed, this, [this] { Getvariablen(); });
       for (QLineEdit* e : {r.page, r.adr}) connect(e, &QLineEdit::editingFinished, this, [this] { Getvariablen(); });
     }
   }
@@ -386,9 +388,9 @@ void ServiceConsole::FormActivate() {
   if (!layoutDone_) {
     ClearReadouts();
     if (!defaultLoaded_) LoadDefaultSet();
-    for (QWidget* w : {static_cast<QWidget*>(AnalogIn[0]), static_cast<QWidget*>(AnalogIn[1]),
-                       static_cast<QWidget*>(AnalogOut[0]), static_cast<QWidget*>(Label18),
-                       static_cast<QWidget*>(Label22)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(AnalogIn[0]), static_cast<QWidget*>(AnalogIn[1]), static_cast<QWidget*>(AnalogOut[0]),
+          static_cast<QWidget*>(Label18), static_cast<QWidget*>(Label22)})
       w->show();
     const kavex::types::ConverterType& type = kavex::types::TypeOf(Link().TypeCode());
     using kavex::types::AnalogInputsDialog;

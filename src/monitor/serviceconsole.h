@@ -41,22 +41,22 @@ class ServiceConsole : public KavexForm, public kavex::services::Poller {
   bool NewerMap() const { return newerMap_; }
 
   QTimer* Timer1 = nullptr;
-  TPanel* Panel5 = nullptr;  // START
-  TPanel* Panel4 = nullptr;  // STOP
-  TPanel* Panel6 = nullptr;  // ready
-  TPanel* Panel2 = nullptr;  // error
+  TPanel* Panel5 = nullptr;             // START
+  TPanel* Panel4 = nullptr;             // STOP
+  TPanel* Panel6 = nullptr;             // ready
+  TPanel* Panel2 = nullptr;             // error
   TTypedSpinEdit* SpinEdit2 = nullptr;  // the set speed
   QSlider* TrackBar1 = nullptr;         // the set speed as a slider
-  QLabel* Label16 = nullptr;   // "<Enter>"
-  QLabel* Label17 = nullptr;   // slider maximum
-  QLabel* LabelMin = nullptr;  // slider minimum: Label1 (TForm7) or Label41
-  QLabel* Label14 = nullptr;   // "Drehzahlvorgabe" beside SpinEdit2
-  QLabel* Label15 = nullptr;   // "Istdrehzahl" beside Edit1
-  QLabel* Label11 = nullptr;   // "(in HEX eingeben)" over the rows' addresses
-  QLabel* Label4 = nullptr;    // "Faktor", heading of the rows
-  QLabel* Label7 = nullptr;    // "Wert"
-  QLabel* Label8 = nullptr;    // "Einh."
-  QLineEdit* Edit1 = nullptr;  // the actual speed, read only
+  QLabel* Label16 = nullptr;            // "<Enter>"
+  QLabel* Label17 = nullptr;            // slider maximum
+  QLabel* LabelMin = nullptr;           // slider minimum: Label1 (TForm7) or Label41
+  QLabel* Label14 = nullptr;            // "Drehzahlvorgabe" beside SpinEdit2
+  QLabel* Label15 = nullptr;            // "Istdrehzahl" beside Edit1
+  QLabel* Label11 = nullptr;            // "(in HEX eingeben)" over the rows' addresses
+  QLabel* Label4 = nullptr;             // "Faktor", heading of the rows
+  QLabel* Label7 = nullptr;             // "Wert"
+  QLabel* Label8 = nullptr;             // "Einh."
+  QLineEdit* Edit1 = nullptr;           // the actual speed, read only
   using Row = varset::RowControls<QLineEdit>;
   std::array<Row, varset::kRows> Rows{};
   std::array<QCheckBox*, 16> StatusBoxes{};  // CheckBox1..16
@@ -71,11 +71,11 @@ class ServiceConsole : public KavexForm, public kavex::services::Poller {
   std::array<QComboBox*, 8> ComboBoxdo1x{};  // ComboBoxdo11..18
   std::array<TLMDLight*, 8> LMDLightdo{};
   // Digital-input view: five function rows (DE), then four curve-address rows (DES).
-  std::array<QLabel*, 4> LabelDES{};          // "Ad1".."Ad4"
+  std::array<QLabel*, 4> LabelDES{};  // "Ad1".."Ad4"
   std::array<QComboBox*, 4> ComboBoxDES{};
   std::array<QComboBox*, 4> ComboBoxDES1x{};  // ComboBoxDES11..14
   std::array<TLMDLight*, 4> LMDLightDES{};
-  std::array<QLabel*, 5> LabelDE{};           // "Start/Stop" .. "Fehlerreset"
+  std::array<QLabel*, 5> LabelDE{};  // "Start/Stop" .. "Fehlerreset"
   std::array<QComboBox*, 6> ComboBoxDE{};
   std::array<QComboBox*, 6> ComboBoxDE1x{};  // ComboBoxDE11..16
   std::array<TLMDLight*, 5> LMDLightDE{};
@@ -91,17 +91,17 @@ class ServiceConsole : public KavexForm, public kavex::services::Poller {
   // Analog views.
   std::array<TPanel*, 3> AnalogIn{};   // LMDSpeedButton1..3
   std::array<TPanel*, 3> AnalogOut{};  // LMDSpeedButtonA1..3
-  QLabel* Label18 = nullptr;  // "Analog Outp.:"
-  QLabel* Label19 = nullptr;  // Variolast
-  QLabel* Label21 = nullptr;  // input numbers "1", "2", "3" (Label21, Label28, Label29)
+  QLabel* Label18 = nullptr;           // "Analog Outp.:"
+  QLabel* Label19 = nullptr;           // Variolast
+  QLabel* Label21 = nullptr;           // input numbers "1", "2", "3" (Label21, Label28, Label29)
   QLabel* Label28 = nullptr;
   QLabel* Label29 = nullptr;
   QLabel* Label22 = nullptr;  // output numbers "1", "2", "3" (Label22, Label26, Label27)
   QLabel* Label26 = nullptr;
   QLabel* Label27 = nullptr;
-  QLabel* Label23 = nullptr;  // "Analog Inp.:"
-  QLabel* Label24 = nullptr;  // "Poti:"
-  QLabel* Label25 = nullptr;  // "ext."
+  QLabel* Label23 = nullptr;       // "Analog Inp.:"
+  QLabel* Label24 = nullptr;       // "Poti:"
+  QLabel* Label25 = nullptr;       // "ext."
   std::array<QLabel*, 3> SkalI{};  // what each analog input stands for
   std::array<QLabel*, 3> Skal{};   // the scale of each analog output
   // Signal captions of outputs 1..3 (LabelO, LabelP, LabelQ), index = signal code 0..8.

@@ -7,9 +7,9 @@
 
 #include "common/paramimage.h"
 #include "link/converterlink.h"
-#include "services/services.h"
 #include "monitor/consoleviews.h"
 #include "monitor/serviceconsole.h"
+#include "services/services.h"
 #include "settings/io_fields.h"
 #include "settings/io_texts.h"
 
@@ -88,8 +88,7 @@ void ServiceConsole::BuildInputs(FormLayout& f) {
   LabelInputNo = f.Add<QLabel>("LabelInputNo", QStringLiteral("Eingang Nr."), 3);
   f.Add<QLabel>("LabelHighLow", QStringLiteral("high/low"), 2);
   f.NewRow();
-  static const char* const kFunctions[] = {"Start/Stop", "Verriegelung", "Endstufe aus", "Drehrichtung",
-                                           "Fehlerreset"};
+  static const char* const kFunctions[] = {"Start/Stop", "Verriegelung", "Endstufe aus", "Drehrichtung", "Fehlerreset"};
   for (int n = 0; n < 5; ++n) {
     const std::size_t k = std::size_t(n);
     row(LabelDE[k], Name("LabelDE%1", n + 1), QString::fromLatin1(kFunctions[n]), ComboBoxDE[k],
@@ -100,8 +99,8 @@ void ServiceConsole::BuildInputs(FormLayout& f) {
   QLabel* spare = nullptr;
   TLMDLight* noLamp = nullptr;
   row(spare, "LabelDE6", QString(), ComboBoxDE[5], "ComboBoxDE6", ComboBoxDE1x[5], "ComboBoxDE16", noLamp, {});
-  for (QWidget* w : {static_cast<QWidget*>(spare), static_cast<QWidget*>(ComboBoxDE[5]),
-                     static_cast<QWidget*>(ComboBoxDE1x[5])})
+  for (QWidget* w :
+       {static_cast<QWidget*>(spare), static_cast<QWidget*>(ComboBoxDE[5]), static_cast<QWidget*>(ComboBoxDE1x[5])})
     w->hide();
   // The curve-address rows in the input view, under a heading of their own
   // (above the section heading they read as more relays).
@@ -218,13 +217,10 @@ void ServiceConsole::Dig_aus_s_activate() {
     // A type in no group shows every row with the relay numbers only.
     const bool shown = group.empty() || n < int(group.size());
     for (QWidget* w : row) w->setVisible(shown);
-    if (group.empty())
-      Labeldo[k]->setText(ioview::RelayPlainCaption(n + 1, language));
-    else if (shown)
-      Labeldo[k]->setText(ioview::RelayCaption(n + 1, group[k], language));
+    if (group.empty()) Labeldo[k]->setText(ioview::RelayPlainCaption(n + 1, language));
+    else if (shown) Labeldo[k]->setText(ioview::RelayCaption(n + 1, group[k], language));
     // Hidden rows are filled all the same.
-    const ioview::RelayChoice c =
-        ioview::DecodeRelay(ParamImage.RelayFunction()[n], ParamImage.RelayReleaseMask());
+    const ioview::RelayChoice c = ioview::DecodeRelay(ParamImage.RelayFunction()[n], ParamImage.RelayReleaseMask());
     ComboBoxdo[k]->setCurrentIndex(c.function);
     ComboBoxdo1x[k]->setCurrentIndex(c.state);
   }

@@ -40,11 +40,11 @@ class TForm8 : public kavex::DataLogForm, public kavex::services::Poller {
 
   // ---- controls --------------------------------------------------------------
   QTimer* Timer1 = nullptr;
-  QTimer* Timer2 = nullptr;  // refreshes the read-outs
-  kavex::TPanel* SpeedButton1 = nullptr;  // START/STOP
-  kavex::TPanel* SpeedButton3 = nullptr;  // "Add mark"
-  QPushButton* Button1 = nullptr;         // "Reset"
-  QLineEdit* Edit1 = nullptr;             // comment
+  QTimer* Timer2 = nullptr;                  // refreshes the read-outs
+  kavex::TPanel* SpeedButton1 = nullptr;     // START/STOP
+  kavex::TPanel* SpeedButton3 = nullptr;     // "Add mark"
+  QPushButton* Button1 = nullptr;            // "Reset"
+  QLineEdit* Edit1 = nullptr;                // comment
   kavex::TPanel* LMDSpeedButton2 = nullptr;  // converter identification
   kavex::TPanel* LMDSpeedButton1 = nullptr;  // spindle name
   QLabel* Label3 = nullptr;
@@ -125,7 +125,7 @@ class TForm8 : public kavex::DataLogForm, public kavex::services::Poller {
   bool paused_ = false;           // a window has the line to itself
   std::uint8_t pendingMark_ = 0;  // the mark of the next sample
   bool failureReported_ = false;
-  int resets_ = 0;             // counts Resets, so a Reset during a tick drops its sample
+  int resets_ = 0;  // counts Resets, so a Reset during a tick drops its sample
   // The latest sample, for the read-outs.
   struct Shown {
     std::array<int, 8> state{};  // unused, no reply, answered

@@ -10,12 +10,12 @@
 #include "common/fixedtext.h"
 #include "common/localformat.h"
 #include "common/typecodes.h"
-#include "services/messages.h"
-#include "services/services.h"
 #include "monitor/consoleaddress.h"
 #include "monitor/statuswords.h"
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
+#include "services/messages.h"
+#include "services/services.h"
 
 using namespace kavex;
 
@@ -58,7 +58,8 @@ void TForm9::Build() {
   connect(Beenden1, &QAction::triggered, this, &TForm9::Beenden1Click);
   QMenu* view = AddMenu(MainMenu1, "View1", QStringLiteral("&View"));
   for (const char* item : {"&Fit", "&Window", "&Pan", "Scale&X", "Scale&Y", "&Cross"})
-    AddAction(view, QString::fromLatin1(item).remove(QLatin1Char('&')).toLatin1().constData(), QString::fromLatin1(item));
+    AddAction(view, QString::fromLatin1(item).remove(QLatin1Char('&')).toLatin1().constData(),
+              QString::fromLatin1(item));
 
   f.Add<QLabel>("Panel4", QStringLiteral("Dataviewer"));
   f.Add<QLabel>("Label3", QStringLiteral("Connected:"));
@@ -245,8 +246,8 @@ void TForm9::TakeFactors() {
   for (int r = 0; r < TSLScope::kChannels; ++r) {
     double factor = 0;
     // A row whose factor is no number stays unplotted.
-    const bool use = VariableAddresses[std::size_t(r)].Page != 0 &&
-                     varset::ReadFactor(Rows[std::size_t(r)].factor->text(), factor);
+    const bool use =
+        VariableAddresses[std::size_t(r)].Page != 0 && varset::ReadFactor(Rows[std::size_t(r)].factor->text(), factor);
     plotFactors_[std::size_t(r)] = use ? std::optional<double>(factor) : std::nullopt;
   }
 }
@@ -255,7 +256,8 @@ void TForm9::AddPoints(const dtl::TViewerSample& s) {
   // A gap in the recording shows as a shaded stretch before the sample.
   if (dtl::AfterGap(s.Sample)) SLScope1->AddSpan(s.Time - s.Sample.DeltaMs / 1000.0, s.Time);
   for (int r = 0; r < TSLScope::kChannels; ++r)
-    if (const std::optional<double> f = plotFactors_[std::size_t(r)]) SLScope1->AddPoint(r, s.Time, *f * s.Sample.Values[r]);
+    if (const std::optional<double> f = plotFactors_[std::size_t(r)])
+      SLScope1->AddPoint(r, s.Time, *f * s.Sample.Values[r]);
 }
 
 void TForm9::Plotvalue(int n) {

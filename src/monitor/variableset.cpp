@@ -83,10 +83,8 @@ bool ReadFactor(const QString& text, double& factor) {
     // The set may come from a PC with the other decimal separator.
     QString other = t;
     const QChar sep = LocalFormat.decimalPoint().at(0);
-    if (sep == QLatin1Char(','))
-      other.replace(QLatin1Char('.'), QLatin1Char(','));
-    else
-      other.replace(QLatin1Char(','), QLatin1Char('.'));
+    if (sep == QLatin1Char(',')) other.replace(QLatin1Char('.'), QLatin1Char(','));
+    else other.replace(QLatin1Char(','), QLatin1Char('.'));
     v = LocalFormat.toDouble(other, &ok);
   }
   if (ok) factor = v;

@@ -4,10 +4,10 @@
 #include <utility>
 
 #include "common/filemessage.h"
-#include "services/messages.h"
-#include "services/services.h"
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
+#include "services/messages.h"
+#include "services/services.h"
 
 namespace kavex::varset {
 
@@ -46,7 +46,8 @@ void PlaceRow(QGridLayout* grid, int row, const RowEdits& e, QWidget* hex, QWidg
   hex->setFixedSize(WidthFor(hex, QStringLiteral("DDDDDD")), hex->sizeHint().height());
   dec->setFixedSize(WidthFor(dec, QStringLiteral("6553555")), dec->sizeHint().height());
   value->setFixedSize(WidthFor(value, QStringLiteral("-65535,1234567")), value->sizeHint().height());
-  for (QLineEdit* twelve : {e.factor, e.unit}) twelve->setMinimumWidth(WidthFor(twelve, QStringLiteral("0,0000012345")));
+  for (QLineEdit* twelve : {e.factor, e.unit})
+    twelve->setMinimumWidth(WidthFor(twelve, QStringLiteral("0,0000012345")));
   grid->addWidget(e.name, row, kNameColumn);
   grid->addWidget(e.page, row, kPageColumn);
   grid->addWidget(e.adr, row, kAdrColumn);

@@ -41,7 +41,8 @@ struct RowControls {
 template <class Rows>
 SetEdits EditsOf(const Rows& rows) {
   SetEdits e;
-  for (std::size_t i = 0; i < e.size(); ++i) e[i] = {rows[i].name, rows[i].page, rows[i].adr, rows[i].factor, rows[i].unit};
+  for (std::size_t i = 0; i < e.size(); ++i)
+    e[i] = {rows[i].name, rows[i].page, rows[i].adr, rows[i].factor, rows[i].unit};
   return e;
 }
 
@@ -50,7 +51,16 @@ void FillEdits(const SetEdits& edits, const TVariableSetRecord& record);
 
 // The columns of a row table: name, page, address, hex, decimal, factor,
 // value, unit.
-enum RowColumn { kNameColumn, kPageColumn, kAdrColumn, kHexColumn, kDecColumn, kFactorColumn, kValueColumn, kUnitColumn };
+enum RowColumn {
+  kNameColumn,
+  kPageColumn,
+  kAdrColumn,
+  kHexColumn,
+  kDecColumn,
+  kFactorColumn,
+  kValueColumn,
+  kUnitColumn
+};
 // Puts one row into `grid` at `row`, each control as wide as what it holds:
 // a name of 32 characters, two hex digits, four hex digits, a word in
 // decimal, twelve characters of factor and unit, a scaled value.

@@ -8,10 +8,10 @@
 namespace kavex {
 
 struct FileDialogRequest {
-  bool save = false;       // false: open dialog
-  QString filter;          // Qt filter string, e.g. "Project (*.ps5)"
-  QString folder;          // folder the dialog starts in
-  QString presetName;      // file name proposed in the dialog
+  bool save = false;   // false: open dialog
+  QString filter;      // Qt filter string, e.g. "Project (*.ps5)"
+  QString folder;      // folder the dialog starts in
+  QString presetName;  // file name proposed in the dialog
   QString title;
 };
 

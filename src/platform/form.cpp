@@ -344,8 +344,8 @@ bool RepeatOfHeldKey(int key, const QKeyEvent* event) {
   static quint64 lastTimestamp = 0;
   if (!IsFunctionKey(key) && key != VK_ESCAPE) return false;
   const bool timed = event->spontaneous() && event->timestamp() != 0;
-  const bool repeat = event->isAutoRepeat() ||
-                      (timed && key == lastKey && event->timestamp() - lastTimestamp < kHeldKeyRepeatMs);
+  const bool repeat =
+      event->isAutoRepeat() || (timed && key == lastKey && event->timestamp() - lastTimestamp < kHeldKeyRepeatMs);
   if (timed) {
     lastKey = key;
     lastTimestamp = event->timestamp();

@@ -29,8 +29,18 @@ enum ModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7
 
 // Key codes handed to FormKeyDown (Windows virtual key codes).
 enum VirtualKey : int {
-  VK_RETURN = 13, VK_ESCAPE = 27, VK_LEFT = 37, VK_UP = 38, VK_RIGHT = 39, VK_DOWN = 40,
-  VK_F1 = 112, VK_F5 = 116, VK_F6 = 117, VK_F7 = 118, VK_F9 = 120, VK_F12 = 123,
+  VK_RETURN = 13,
+  VK_ESCAPE = 27,
+  VK_LEFT = 37,
+  VK_UP = 38,
+  VK_RIGHT = 39,
+  VK_DOWN = 40,
+  VK_F1 = 112,
+  VK_F5 = 116,
+  VK_F6 = 117,
+  VK_F7 = 118,
+  VK_F9 = 120,
+  VK_F12 = 123,
 };
 
 class KavexForm : public QWidget {
@@ -97,6 +107,7 @@ class KavexForm : public QWidget {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+
  public:
   // Fits the window to its screen before it shows (see above).
   void setVisible(bool visible) override;

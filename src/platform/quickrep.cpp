@@ -19,7 +19,9 @@ namespace {
 constexpr double kMmPerInch = 25.4;
 
 // Line height of a text of that size, in layout pixels.
-int TextHeight(double pointSize) { return static_cast<int>(std::ceil(pointSize * TQuickRep::kPixelsPerInch / 72.0 * 1.3)); }
+int TextHeight(double pointSize) {
+  return static_cast<int>(std::ceil(pointSize * TQuickRep::kPixelsPerInch / 72.0 * 1.3));
+}
 
 int BandWidthPx() { return static_cast<int>(TQuickRep::kBandWidthMm / kMmPerInch * TQuickRep::kPixelsPerInch); }
 

@@ -60,7 +60,7 @@ struct TQRItem {
   // With FitToWidth: a text too wide for one line at the least size takes
   // this many lines (below Rect, in room the layout leaves free).
   int MaxLines = 1;
-  QColor Fill;         // shapes
+  QColor Fill;  // shapes
   QColor LayoutFill;
 };
 

@@ -74,7 +74,8 @@ void TSLScope::AddPoint(int channel, double x, double y) {
 
 std::int64_t TSLScope::TimeIndex(const Channel& c, std::int64_t i) const {
   // The run that holds point i: the last one that starts at or before it.
-  auto run = std::upper_bound(c.runs.begin(), c.runs.end(), i, [](std::int64_t k, const Run& r) { return k < r.first; });
+  auto run =
+      std::upper_bound(c.runs.begin(), c.runs.end(), i, [](std::int64_t k, const Run& r) { return k < r.first; });
   --run;
   return run->start + (i - run->first);
 }
@@ -392,7 +393,8 @@ void TSLScope::DrawChannel(QPainter& p, const Channel& c, const QRect& plot, int
   // Columns -1 and w hold the points just outside the view.
   std::size_t run = std::size_t(std::upper_bound(c.runs.begin(), c.runs.end(), first,
                                                  [](std::int64_t k, const Run& r) { return k < r.first; }) -
-                                c.runs.begin()) - 1;
+                                c.runs.begin()) -
+                    1;
   for (std::int64_t i = first; i < last; ++i) {
     if (run + 1 < c.runs.size() && c.runs[run + 1].first <= i) ++run;
     const double fx = (Time(c.runs[run].start + (i - c.runs[run].first)) - xMin_) * scale;

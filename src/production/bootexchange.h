@@ -11,7 +11,7 @@
 
 namespace kavex::loader {
 
-inline constexpr std::uint8_t kBootAck = 0x55;          // 'U'
+inline constexpr std::uint8_t kBootAck = 0x55;  // 'U'
 inline constexpr std::uint8_t kBootReplyDsPic = 0xD5;
 inline constexpr std::uint8_t kEchoReplyLogin = 0xAA;
 

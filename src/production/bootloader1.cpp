@@ -276,10 +276,8 @@ void Tbootloader::ShowHexProblems(const HexReadResult& r, const QString& path, c
     return;
   }
   if (r.endMissing) {
-    if (readBack)
-      Box(QStringLiteral("Verify end of file missing "), QStringLiteral("Verifiy maybe correct !"));
-    else
-      Box(QStringLiteral("User end of file missing "), QStringLiteral("Flash maybe correct !"));
+    if (readBack) Box(QStringLiteral("Verify end of file missing "), QStringLiteral("Verifiy maybe correct !"));
+    else Box(QStringLiteral("User end of file missing "), QStringLiteral("Flash maybe correct !"));
   }
 }
 
@@ -539,7 +537,8 @@ bool Tbootloader::writeBoot0875() {
   }
   Log(kBlue, QStringLiteral("Detecting flash device "));
   if (!IdentifyRowDevice()) {
-    Box(QStringLiteral("Error logging in the flash device"), QStringLiteral("Flash device not found - flash aborted !"));
+    Box(QStringLiteral("Error logging in the flash device"),
+        QStringLiteral("Flash device not found - flash aborted !"));
     Log(kLogRed, QStringLiteral("Flash device not found !"));
     return done(false);
   }
@@ -613,10 +612,8 @@ void Tbootloader::SearchBootLoader() {
 void Tbootloader::LMDSpeedButton5Click() {
   RunOperation([this] {
     SetLine(kRowBaud);
-    if (ResetAndRun())
-      Box(QStringLiteral("Device is in reset and running!"), QStringLiteral("Success !"));
-    else
-      Box(QStringLiteral("Device is not responding-try again!"), QStringLiteral("Error !"));
+    if (ResetAndRun()) Box(QStringLiteral("Device is in reset and running!"), QStringLiteral("Success !"));
+    else Box(QStringLiteral("Device is not responding-try again!"), QStringLiteral("Error !"));
   });
 }
 
@@ -816,8 +813,8 @@ bool Tbootloader::SendHeader(const QString& name, std::uint16_t address, std::ui
                              bool logLast) {
   const std::uint8_t bytes[4] = {std::uint8_t(address & 0xFF), std::uint8_t(address >> 8), std::uint8_t(count & 0xFF),
                                  std::uint8_t(count >> 8)};
-  const char* const parts[4] = {"Address %1 acknowledge (0)", "Address %1 acknowledge (1)",
-                                "Length %1 acknowledge (0)", "Length %1 acknowledge (1)"};
+  const char* const parts[4] = {"Address %1 acknowledge (0)", "Address %1 acknowledge (1)", "Length %1 acknowledge (0)",
+                                "Length %1 acknowledge (1)"};
   for (int i = 0; i < 4; ++i) {
     const Echo e = SendEchoByte(bytes[i]);
     const QString what = QString::fromLatin1(parts[i]).arg(name);
@@ -940,8 +937,9 @@ bool Tbootloader::SendSections(const TSectionFile& f, bool boot) {
       Log(kBlue, boot ? QStringLiteral("Waiting for Bootloader acknowledge !")
                       : QStringLiteral("Waiting for User acknowledge !"));
       if (!WaitAck(boot, boot)) {
-        QString line = (boot ? QStringLiteral("Bootloader failed at Block Nr.") : QStringLiteral("Program failed at Block Nr.")) +
-                       QString::number(number) + QStringLiteral(" !");
+        QString line =
+            (boot ? QStringLiteral("Bootloader failed at Block Nr.") : QStringLiteral("Program failed at Block Nr.")) +
+            QString::number(number) + QStringLiteral(" !");
         if (remainder) line += QStringLiteral(" Error Code:") + QString::number(ackByte_);
         Log(kLogRed, line);
         return false;
@@ -962,7 +960,8 @@ bool Tbootloader::writeBoot() {
   bool found = false;
   for (int i = 0; i < kLoginTries && !found; ++i) found = EchoLoginTry();
   if (!found) {
-    Box(QStringLiteral("Error logging in the flash device"), QStringLiteral("Flash device not found - flash aborted !"));
+    Box(QStringLiteral("Error logging in the flash device"),
+        QStringLiteral("Flash device not found - flash aborted !"));
     Log(kLogRed, QStringLiteral("Flash device not found !"));
     return false;
   }

@@ -64,8 +64,8 @@ class Tbootloader : public kavex::KavexForm {
   QList<QLabel*> ProgressLabels;
 
   // ---- state ----------------------------------------------------------------
-  int EchoRowCount = 0;   // last progress row of the echo download (N)
-  int VisibleRows = 41;   // highest row shown by the previous header read
+  int EchoRowCount = 0;  // last progress row of the echo download (N)
+  int VisibleRows = 41;  // highest row shown by the previous header read
   std::uint8_t HeadersRead = 0;
   std::uint8_t StopErrorMessages = 0;
   std::uint8_t VerifyAfterWrite = 0;
@@ -90,8 +90,8 @@ class Tbootloader : public kavex::KavexForm {
   std::uint8_t RowBlockBuffer[kavex::loader::kRowBlockSize] = {};
 
   // Waits of the dialogue; tests shorten them.
-  int AckPollMs = 1000;          // one of the ten polls for an acknowledgement
-  int ReadTimeoutMs = 60000;     // the whole flash dump
+  int AckPollMs = 1000;       // one of the ten polls for an acknowledgement
+  int ReadTimeoutMs = 60000;  // the whole flash dump
 
   // True while an operation runs (the buttons and closing are disabled).
   bool Busy() const { return busy_; }

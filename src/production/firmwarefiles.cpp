@@ -138,9 +138,7 @@ HexReadResult ReadIntelHex(const QByteArray& text) {
           }
         }
         break;
-      case 1:
-        ended = true;
-        break;
+      case 1: ended = true; break;
       case 2:
       case 4:
         if (rec.count != 2) {
@@ -151,8 +149,7 @@ HexReadResult ReadIntelHex(const QByteArray& text) {
         base = UpperBase(rec);
         break;
       case 3:
-      case 5:
-        break;  // start addresses: nothing to load
+      case 5: break;  // start addresses: nothing to load
       default:
         r.refusal = QStringLiteral("Unknown record type %1 in line %2 - flash aborted !").arg(rec.type).arg(n + 1);
         return HexReadResult{false, r.refusal, r.checksumOk, r.problems, false, {}, {}, {}, {}};
@@ -307,8 +304,8 @@ std::vector<VerifyDifference> CompareRows(const std::vector<TFlashRow>& firmware
   std::vector<VerifyDifference> out;
   for (const TFlashRow& row : firmware) {
     if (IsProtectedRow(row.Address)) continue;
-    const auto it = std::find_if(readBack.begin(), readBack.end(),
-                                 [&](const TFlashRow& r) { return r.Address == row.Address; });
+    const auto it =
+        std::find_if(readBack.begin(), readBack.end(), [&](const TFlashRow& r) { return r.Address == row.Address; });
     if (it == readBack.end()) {
       out.push_back(VerifyDifference{row.Address, 0, 0, true});
       continue;

@@ -132,7 +132,7 @@ QString UnusedFileName(const QString& folder, const QString& name);
 
 // ---- verify --------------------------------------------------------------------------
 struct VerifyDifference {
-  int wordIndex = 0;        // row address + position of the data word / 2
+  int wordIndex = 0;           // row address + position of the data word / 2
   std::uint16_t actual = 0;    // read back
   std::uint16_t expected = 0;  // firmware file
   bool rowMissing = false;     // the read-back has no such row

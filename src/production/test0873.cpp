@@ -14,8 +14,8 @@ TTestform0873::TTestform0873() : TestBoardForm(QStringLiteral("Testform0873"), F
   setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
   KeyPreview = true;
   FormLayout f(this, 8);
-  Label15 = f.Add<QLabel>("Label15",
-                          QStringLiteral("Prüfen:Stromaufnahme:  +24V(170..210mA ohne Emul.) +8V(120..150mA)"), 8);
+  Label15 =
+      f.Add<QLabel>("Label15", QStringLiteral("Prüfen:Stromaufnahme:  +24V(170..210mA ohne Emul.) +8V(120..150mA)"), 8);
   BuildCommon(f, 6);
   Panel17->setText(
       QStringLiteral("Abgleich der Versorgungs- und Referenzspannungen:5,000 V mit P3 einstellen, an MP3 messen !!"));
@@ -58,10 +58,9 @@ TTestform0873::TTestform0873() : TestBoardForm(QStringLiteral("Testform0873"), F
   Timer11 = BlinkTimer("Timer11", 1000, [] {});
 
   relayPatterns_ = {30, 29, 27, 23, 15, 63};
-  lampBits_ = {{1, 0, true},   {2, 1, true},   {3, 2, true},   {4, 3, true},   {5, 4, true},
-               {6, 5, false},  {15, 0, true},  {14, 1, true},  {10, 0, true},  {11, 1, true},
-               {12, 2, true},  {13, 3, true},  {16, 0, true},  {17, 1, true},  {18, 2, true},
-               {19, 3, true},  {20, 4, true},  {21, 5, true}};
+  lampBits_ = {{1, 0, true},  {2, 1, true},  {3, 2, true},  {4, 3, true},  {5, 4, true},  {6, 5, false},
+               {15, 0, true}, {14, 1, true}, {10, 0, true}, {11, 1, true}, {12, 2, true}, {13, 3, true},
+               {16, 0, true}, {17, 1, true}, {18, 2, true}, {19, 3, true}, {20, 4, true}, {21, 5, true}};
 
   OnClick(Button7, &TTestform0873::Button7Click);
   OnClick(Button8, &TTestform0873::Button8Click);
@@ -80,8 +79,7 @@ void TTestform0873::FormActivate() {
   if (!isVisible()) return;
   if (PresenceOk(presence.answered, presence.bytes))
     Say(QStringLiteral("Logikplatte gefunden !!"), QStringLiteral("OK !"));
-  else
-    Say(QStringLiteral("Logikplatte nicht gefunden !!"), QStringLiteral("Fehler !"));
+  else Say(QStringLiteral("Logikplatte nicht gefunden !!"), QStringLiteral("Fehler !"));
   // The outputs as released; the answer is not judged.
   Send(TestCmdSetOutputs, OutputByte, kTimeoutShort);
   Pause(199);

@@ -25,7 +25,7 @@ TTestform0918::TTestform0918() : TestBoardForm(QStringLiteral("Testform0918"), F
   FormLayout f(this, 8);
   Panel4 = f.Add<TPanel>("Panel4",
                          U8("Vor den nächsten Tests mit P1 REF +2,500V abgleichen !(Pin 14 - IC17) und mit P3 "
-                           "+5,00V abgleichen !(Messen an MP4)"),
+                            "+5,00V abgleichen !(Messen an MP4)"),
                          8);
   SetColor(Panel4, kSilver);
   BuildCommon(f, 8);
@@ -110,10 +110,10 @@ TTestform0918::TTestform0918() : TestBoardForm(QStringLiteral("Testform0918"), F
   Timer11 = BlinkTimer("Timer11", 1000, [this] { Timer11Timer(); });
 
   relayPatterns_ = {30, 29, 27, 23, 15, 63, 95, 159};
-  lampBits_ = {{1, 0, true},  {2, 1, true},  {3, 2, true},   {4, 3, true},   {5, 4, true},   {6, 5, false},
-               {7, 6, false}, {8, 7, false}, {14, 4, true},  {15, 7, false}, {10, 0, true},  {11, 1, true},
-               {12, 2, true}, {13, 3, true}, {16, 5, false}, {17, 6, false}, {18, 3, true},  {19, 2, true},
-               {20, 1, true}, {21, 0, true}};
+  lampBits_ = {{1, 0, true},   {2, 1, true},  {3, 2, true},  {4, 3, true},  {5, 4, true},
+               {6, 5, false},  {7, 6, false}, {8, 7, false}, {14, 4, true}, {15, 7, false},
+               {10, 0, true},  {11, 1, true}, {12, 2, true}, {13, 3, true}, {16, 5, false},
+               {17, 6, false}, {18, 3, true}, {19, 2, true}, {20, 1, true}, {21, 0, true}};
 
   OnClick(Button5, &TTestform0918::Button5Click);
   OnClick(Button6, &TTestform0918::Button6Click);
@@ -125,7 +125,8 @@ TTestform0918::TTestform0918() : TestBoardForm(QStringLiteral("Testform0918"), F
   OnClick(Panel24, &TTestform0918::Panel24Click);
   OnStopClick(Panel23, &TTestform0918::Panel23Click);
   auto onEnter = [this](QLineEdit* e, void (TTestform0918::*handler)(int)) {
-    connect(e, &QLineEdit::returnPressed, this, [this, handler] { Run([this, handler] { (this->*handler)(VK_RETURN); }); });
+    connect(e, &QLineEdit::returnPressed, this,
+            [this, handler] { Run([this, handler] { (this->*handler)(VK_RETURN); }); });
   };
   onEnter(Edit1, &TTestform0918::Edit1KeyDown);
   onEnter(Edit2, &TTestform0918::Edit2KeyDown);
@@ -199,7 +200,9 @@ void TTestform0918::keyPressEvent(QKeyEvent* event) {
 // ---- analog outputs ------------------------------------------------------------------
 
 double TTestform0918::setzespannung(int output, double volts) {
-  const std::uint8_t op = output == 1 ? TestCmdSetAnalogOut1 : output == 2 ? TestCmdSetAnalogOut2 : TestCmdSetAnalogOut3;
+  const std::uint8_t op = output == 1   ? TestCmdSetAnalogOut1
+                          : output == 2 ? TestCmdSetAnalogOut2
+                                        : TestCmdSetAnalogOut3;
   const Reply r = SendValue(op, SecondSetValue(volts), kTimeoutAnalogSecond);
   // A request the user's stop cut short is no link failure.
   if (r.cut) return 0.0;
@@ -236,10 +239,8 @@ void TTestform0918::AnalogPass() {
 }
 
 void TTestform0918::AnalogVerdict(bool failed) {
-  if (failed)
-    Say(U8("Fehler beim Prüfen der analogen I/O!"), U8("Fehler !"));
-  else
-    Say(U8("Analog I/O O.K.!"), U8("Analog Inputs Prüfen Ende !"));
+  if (failed) Say(U8("Fehler beim Prüfen der analogen I/O!"), U8("Fehler !"));
+  else Say(U8("Analog I/O O.K.!"), U8("Analog Inputs Prüfen Ende !"));
 }
 
 void TTestform0918::Button5Click() {
@@ -257,7 +258,8 @@ void TTestform0918::analogcircle() {
 
 void TTestform0918::Button6Click() {
   for (QLineEdit* e : {Edit4, Edit5, Edit6}) SetColor(e, kWindowColor);
-  Circle(AnalogStop, Timer8, Button6, Panel16, [this] { analogcircle(); }, [this] { AnalogVerdict(AnalogError != 0); });
+  Circle(
+      AnalogStop, Timer8, Button6, Panel16, [this] { analogcircle(); }, [this] { AnalogVerdict(AnalogError != 0); });
 }
 
 void TTestform0918::Panel16Click() {
@@ -351,7 +353,9 @@ void TTestform0918::AdcTest() {
 
 void TTestform0918::Button7Click() { AdcTest(); }
 
-void TTestform0918::Button8Click() { Circle(AdcStop, Timer9, Button8, Panel18, [this] { AdcTest(); }, {}); }
+void TTestform0918::Button8Click() {
+  Circle(AdcStop, Timer9, Button8, Panel18, [this] { AdcTest(); }, {});
+}
 
 void TTestform0918::Panel18Click() {
   Timer9->stop();
@@ -408,12 +412,9 @@ bool TTestform0918::LampAction(int n, bool litBefore) {
 // ---- brake chopper -------------------------------------------------------------------------
 
 void TTestform0918::ChopperVerdict(std::uint16_t word) {
-  if (word == 0)
-    Say(U8("Bremschopper O.K.!"), U8("Bremschopper Prüfen Ende !"));
-  else if (word == 1)
-    Say(U8("Fehler beim Prüfen Bremschopper!"), U8("Fehler !"));
-  else
-    Say(U8("Unbekannter Fehler beim Prüfen Bremschopper!"), U8("Fehler !"));
+  if (word == 0) Say(U8("Bremschopper O.K.!"), U8("Bremschopper Prüfen Ende !"));
+  else if (word == 1) Say(U8("Fehler beim Prüfen Bremschopper!"), U8("Fehler !"));
+  else Say(U8("Unbekannter Fehler beim Prüfen Bremschopper!"), U8("Fehler !"));
 }
 
 void TTestform0918::Panel22Click() {
@@ -433,12 +434,12 @@ void TTestform0918::choppertest() {
 
 void TTestform0918::Panel24Click() {
   ChopperError = 0;
-  Circle(ChopperStop, Timer11, Panel24, Panel23, [this] { choppertest(); }, [this] {
-    if (ChopperError)
-      Say(U8("Fehler beim Prüfen Bremschopper!"), U8("Fehler !"));
-    else
-      Say(U8("Bremschopper O.K.!"), U8("Chopper Prüfen Ende !"));
-  });
+  Circle(
+      ChopperStop, Timer11, Panel24, Panel23, [this] { choppertest(); },
+      [this] {
+        if (ChopperError) Say(U8("Fehler beim Prüfen Bremschopper!"), U8("Fehler !"));
+        else Say(U8("Bremschopper O.K.!"), U8("Chopper Prüfen Ende !"));
+      });
 }
 
 void TTestform0918::Panel23Click() {

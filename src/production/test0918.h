@@ -32,13 +32,13 @@ class TTestform0918 : public kavex::TestBoardForm {
   // ADC inputs: reference and result edits
   kavex::TPanel* Button7 = nullptr;
   kavex::TPanel* Button8 = nullptr;
-  QLineEdit* Edit8 = nullptr;   // input 3
+  QLineEdit* Edit8 = nullptr;  // input 3
   QLineEdit* Edit11 = nullptr;
   QLineEdit* Edit13 = nullptr;  // input 4 (NTC)
   QLineEdit* Edit14 = nullptr;
-  QLineEdit* Edit9 = nullptr;   // input 5
+  QLineEdit* Edit9 = nullptr;  // input 5
   QLineEdit* Edit12 = nullptr;
-  QLineEdit* Edit7 = nullptr;   // input 6
+  QLineEdit* Edit7 = nullptr;  // input 6
   QLineEdit* Edit10 = nullptr;
   QLineEdit* Edit15 = nullptr;  // input 7
   QLineEdit* Edit16 = nullptr;

@@ -129,13 +129,13 @@ class TestBoardForm : public KavexForm {
   QLabel* Label38 = nullptr;
   QPlainTextEdit* Memo1 = nullptr;
 
-  QTimer* Timer1 = nullptr;   // key test blink, 400 ms
-  QTimer* Timer2 = nullptr;   // relay running light, 400 ms
-  QTimer* Timer3 = nullptr;   // spindle I/O steps, 400 ms
-  QTimer* Timer4 = nullptr;   // field plate blink
-  QTimer* Timer5 = nullptr;   // PTC blink
-  QTimer* Timer6 = nullptr;   // digital inputs blink
-  QTimer* Timer7 = nullptr;   // adjustment reminder
+  QTimer* Timer1 = nullptr;  // key test blink, 400 ms
+  QTimer* Timer2 = nullptr;  // relay running light, 400 ms
+  QTimer* Timer3 = nullptr;  // spindle I/O steps, 400 ms
+  QTimer* Timer4 = nullptr;  // field plate blink
+  QTimer* Timer5 = nullptr;  // PTC blink
+  QTimer* Timer6 = nullptr;  // digital inputs blink
+  QTimer* Timer7 = nullptr;  // adjustment reminder
   QTimer* Timer8 = nullptr;
   QTimer* Timer9 = nullptr;   // ADC blink
   QTimer* Timer10 = nullptr;  // PDP Int blink
@@ -268,7 +268,8 @@ class TestBoardForm : public KavexForm {
   template <class Form>
   void OnClick(QAbstractButton* b, void (Form::*handler)()) {
     Form* self = static_cast<Form*>(this);
-    connect(b, &QAbstractButton::clicked, this, [this, self, handler] { Run([self, handler] { (self->*handler)(); }); });
+    connect(b, &QAbstractButton::clicked, this,
+            [this, self, handler] { Run([self, handler] { (self->*handler)(); }); });
   }
   // A timer whose tick may need the link.
   QTimer* StepTimer(const char* name, int ms, const std::function<void()>& tick);
@@ -280,8 +281,8 @@ class TestBoardForm : public KavexForm {
   // then `step` and one pass through the window messages until `stop` is
   // set; then the verdict, the button enabled, the timer off, the stop
   // panel silver.
-  void Circle(std::uint8_t& stop, QTimer* blink, QWidget* button, QWidget* stopPanel,
-              const std::function<void()>& step, const std::function<void()>& verdict);
+  void Circle(std::uint8_t& stop, QTimer* blink, QWidget* button, QWidget* stopPanel, const std::function<void()>& step,
+              const std::function<void()>& verdict);
   // Runs window messages once.
   static void PumpOnce();
   // Runs window messages until done() holds; sleeps meanwhile.

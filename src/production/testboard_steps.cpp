@@ -25,9 +25,7 @@ void TestBoardForm::BuildCommon(FormLayout& f, int relays) {
   // port line, fits a screen 800 pixels high.
   f.Grid()->setVerticalSpacing(2);
   relays_ = relays;
-  auto panel = [&](const char* name, const char* text, int span = 2) {
-    return f.Add<TPanel>(name, U(text), span);
-  };
+  auto panel = [&](const char* name, const char* text, int span = 2) { return f.Add<TPanel>(name, U(text), span); };
   auto label = [&](const char* name, const char* text, int span = 1) { return f.Add<QLabel>(name, U(text), span); };
   auto lamp = [&](int n, const char* labelName, const char* text) {
     ledauto[n] = f.Add<TLMDLight>(QByteArray("ledauto" + QByteArray::number(n)).constData());
@@ -195,7 +193,8 @@ void TestBoardForm::Panel17Click() {
 // ---- key test ----------------------------------------------------------------------
 
 void TestBoardForm::Timer1Timer() {
-  for (QWidget* w : std::initializer_list<QWidget*>{Panel5, Panel2, Label9, Label10, Label11, Label12, Label13, Label14})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{Panel5, Panel2, Label9, Label10, Label11, Label12, Label13, Label14})
     Blink(w);
 }
 
@@ -260,8 +259,7 @@ void TestBoardForm::Button1Click() {
     testlink::CopyReplyFrame(frame);
     if (frame[0] != TestCmdKeyTestStop)
       Say(U("Fehler beim ´Verlassen der Prüfroutine im Unformer, Antwort falsch !"), U("Tastenprüfen Ende !"));
-    else
-      KeyVerdict(ReplyWord(frame));
+    else KeyVerdict(ReplyWord(frame));
   }
   testlink::EndClosingWait();
   end();
@@ -345,10 +343,8 @@ bool TestBoardForm::LampAction(int n, bool litBefore) {
     const std::uint8_t old = OutputByte;
     PumpOnce();
     const std::uint8_t mask = std::uint8_t(1u << lb.bit);
-    if (litBefore == lb.litSets)
-      OutputByte = std::uint8_t(OutputByte | mask);
-    else
-      OutputByte = std::uint8_t(OutputByte & ~mask);
+    if (litBefore == lb.litSets) OutputByte = std::uint8_t(OutputByte | mask);
+    else OutputByte = std::uint8_t(OutputByte & ~mask);
     if (SendChecked(TestCmdSetOutputs, kTimeoutShort)) return true;
     OutputByte = old;
     return false;
@@ -438,10 +434,8 @@ void TestBoardForm::Panel6Click() {
   SetColor(Panel9, kSilver);
   Reply r;
   if (SendChecked(TestCmdFieldPlateInput, kTimeoutField, &r)) {
-    if (r.word() == 0)
-      Say(U("Feldplatteneingang O.K.!"), U("Feldplatte Prüfen Ende !"));
-    else
-      Say(U("Fehler beim Prüfen Feldplatteneingang!"), U(kFault));
+    if (r.word() == 0) Say(U("Feldplatteneingang O.K.!"), U("Feldplatte Prüfen Ende !"));
+    else Say(U("Fehler beim Prüfen Feldplatteneingang!"), U(kFault));
   }
   SetColor(Panel9, kSilver);
   Panel6->setEnabled(true);
@@ -489,10 +483,8 @@ void TestBoardForm::Panel12Click() {
   PumpOnce();
   Reply r;
   if (SendChecked(TestCmdPtcInput, kTimeoutPtc, &r)) {
-    if (r.word() == 0)
-      Say(U("PTC-Eingang O.K.!"), U("PTC-Eingang Prüfen Ende !"));
-    else
-      Say(U("Fehler beim Prüfen PTC-Eingang!"), U(kFault));
+    if (r.word() == 0) Say(U("PTC-Eingang O.K.!"), U("PTC-Eingang Prüfen Ende !"));
+    else Say(U("Fehler beim Prüfen PTC-Eingang!"), U(kFault));
   }
   SetColor(Panel11, kSilver);
   Panel12->setEnabled(true);

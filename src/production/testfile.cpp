@@ -8,8 +8,8 @@
 #include "common/filemessage.h"
 #include "common/paramimage.h"
 #include "common/projectfile.h"
-#include "services/services.h"
 #include "platform/msgbox.h"
+#include "services/services.h"
 
 namespace kavex::testfile {
 

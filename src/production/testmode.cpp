@@ -20,24 +20,19 @@ int TimeoutOf(std::uint8_t opcode, Family family) {
     case TestCmdPdpInt:
     case TestCmdChopperTest:
     case TestCmdChopperOn:
-    case TestCmdChopperOff:
-      return 1000;
+    case TestCmdChopperOff: return 1000;
     case TestCmdPtcInput:
-    case TestCmdDigitalInputs:
-      return kTimeoutPtc;
+    case TestCmdDigitalInputs: return kTimeoutPtc;
     case TestCmdSetAnalogOut1:
-    case TestCmdSetAnalogOut2:
-      return family == Family::First ? kTimeoutAnalogFirst : kTimeoutAnalogSecond;
+    case TestCmdSetAnalogOut2: return family == Family::First ? kTimeoutAnalogFirst : kTimeoutAnalogSecond;
     case TestCmdReadAdc:  // also TestCmdSetAnalogOut3
       return family == Family::First ? kTimeoutAdcBlock : kTimeoutAnalogSecond;
     case TestCmdAdcIn3:
     case TestCmdAdcIn4:
     case TestCmdAdcIn5:
     case TestCmdAdcIn6:
-    case TestCmdAdcIn7:
-      return kTimeoutAnalogSecond;
-    default:
-      return kTimeoutShort;
+    case TestCmdAdcIn7: return kTimeoutAnalogSecond;
+    default: return kTimeoutShort;
   }
 }
 
@@ -75,9 +70,7 @@ std::uint16_t FirstSetValueOut2(double volts) { return Scaled(volts, 25.5, 1.0, 
 
 double SecondOutputVolts(std::uint16_t w) { return double(int(w) * 10) / 4095.0; }
 double SecondAdcVolts(std::uint16_t w) { return double(int(w) * 40) / 4095.0; }
-double FirstAdcVolts(int input, std::uint16_t w) {
-  return double(int(w) * (input < 2 ? 40 : 20)) / 4095.0;
-}
+double FirstAdcVolts(int input, std::uint16_t w) { return double(int(w) * (input < 2 ? 40 : 20)) / 4095.0; }
 
 bool SecondFails(double measured, double setVolts, double tolerance) {
   return std::abs(measured - setVolts) > tolerance;

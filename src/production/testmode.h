@@ -44,18 +44,18 @@ inline constexpr std::uint8_t TestCmdBridgeStop = 0xDD;
 
 inline constexpr std::uint8_t kTerminator = 0x0D;
 inline constexpr std::uint8_t ReplyOldGeneration = 0xC1;
-inline constexpr std::uint8_t kOutputsReleased = 31;   // every relay released
-inline constexpr std::uint8_t kOutputsEnergised = 224; // every relay energised
+inline constexpr std::uint8_t kOutputsReleased = 31;    // every relay released
+inline constexpr std::uint8_t kOutputsEnergised = 224;  // every relay energised
 
 // Time-outs given to the primitive, in milliseconds.
-inline constexpr int kTimeoutShort = 100;     // presence, keys, outputs, spindle I/O, bridge
-inline constexpr int kTimeoutField = 1000;    // field plate
-inline constexpr int kTimeoutPtc = 500;       // PTC, digital inputs
-inline constexpr int kTimeoutAdcBlock = 1000; // each of the three block reads
+inline constexpr int kTimeoutShort = 100;      // presence, keys, outputs, spindle I/O, bridge
+inline constexpr int kTimeoutField = 1000;     // field plate
+inline constexpr int kTimeoutPtc = 500;        // PTC, digital inputs
+inline constexpr int kTimeoutAdcBlock = 1000;  // each of the three block reads
 inline constexpr int kTimeoutAnalogSecond = 200;
 inline constexpr int kTimeoutAnalogFirst = 2000;
 inline constexpr int kTimeoutPdpSingleFirst = 8000;
-inline constexpr int kTimeoutPdp = 1000;      // second family's single test, every circle step
+inline constexpr int kTimeoutPdp = 1000;  // second family's single test, every circle step
 inline constexpr int kTimeoutChopper = 1000;
 
 enum class Family { First, Second };
@@ -81,9 +81,7 @@ inline bool EchoOk(bool answered, const std::uint8_t* reply, std::uint8_t opcode
   return answered && reply[0] == opcode;
 }
 // The presence check: answered with 0xC1.
-inline bool PresenceOk(bool answered, const std::uint8_t* reply) {
-  return answered && reply[0] == ReplyOldGeneration;
-}
+inline bool PresenceOk(bool answered, const std::uint8_t* reply) { return answered && reply[0] == ReplyOldGeneration; }
 // The block ADC read: answered and 0xEA at 0, 3, ..., 21.
 bool AdcBlockOk(bool answered, const std::uint8_t* reply);
 // Input n (0..7) of the block ADC reply: bytes 3n + 1 (low) and 3n + 2 (high).
@@ -97,8 +95,8 @@ std::uint16_t FirstSetValueOut1(double volts);
 std::uint16_t FirstSetValueOut2(double volts);
 
 // Readings in volts.
-double SecondOutputVolts(std::uint16_t w);  // w × 10 / 4095
-double SecondAdcVolts(std::uint16_t w);     // w × 40 / 4095
+double SecondOutputVolts(std::uint16_t w);         // w × 10 / 4095
+double SecondAdcVolts(std::uint16_t w);            // w × 40 / 4095
 double FirstAdcVolts(int input, std::uint16_t w);  // inputs 0, 1: w × 40 / 4095; 2..7: w × 20 / 4095
 
 // Judging.

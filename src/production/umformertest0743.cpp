@@ -209,7 +209,8 @@ void TUmformertest74::BuildCurveAndProgress(FormLayout& f) {
   ProgressBar01 = f.Add<QProgressBar>("ProgressBar01", QString(), 4);
   ProgressBar01->setMaximum(307);
   Label01 = f.Add<QLabel>("Label01", QStringLiteral("%"));
-  for (QWidget* w : {static_cast<QWidget*>(Label07), static_cast<QWidget*>(ProgressBar01), static_cast<QWidget*>(Label01)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(Label07), static_cast<QWidget*>(ProgressBar01), static_cast<QWidget*>(Label01)})
     w->hide();
   mainWindowView_ = std::make_unique<MainWindowView>(*this);
   f.NewRow();
@@ -288,8 +289,7 @@ void TUmformertest74::FormActivate() {
   // Without its test parameters the test runs all the same; only writing
   // the test data waits for them.
   testfile::Loaded loaded = testfile::Loaded::Ok;
-  if (file.isEmpty())
-    testfile::EnterProjectFolder();  // a type without a test file needs no folder either
+  if (file.isEmpty()) testfile::EnterProjectFolder();  // a type without a test file needs no folder either
   else
     loaded = testfile::Load(file,
                             {QStringLiteral("fehler"), QStringLiteral("Fehler beim Einlesen der Datei !!"),

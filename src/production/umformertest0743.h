@@ -74,7 +74,7 @@ class TUmformertest74 : public kavex::KavexForm {
   QLabel* Label38 = nullptr;
   QLineEdit* Edit1 = nullptr;
   QPlainTextEdit* Memo1 = nullptr;
-  kavex::TPanel* WriteButton = nullptr;     // "Schreibe Testdaten"
+  kavex::TPanel* WriteButton = nullptr;  // "Schreibe Testdaten"
   // Shown while the type's test parameter file is not loaded ("Schreibe
   // Testdaten" is locked then).
   QLabel* TestFileNotice = nullptr;

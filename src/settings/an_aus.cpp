@@ -93,7 +93,8 @@ void TAn_ausg::FormActivate() {
     shown_[static_cast<std::size_t>(o)] = row;
   }
   // A scaling the list does not hold shows no selection and is stored back unchanged.
-  for (int s = 0; s < kavex::io::kAnOutSignals; ++s) ShowScale(Scales[static_cast<std::size_t>(s)], block.AnOutScale[s]);
+  for (int s = 0; s < kavex::io::kAnOutSignals; ++s)
+    ShowScale(Scales[static_cast<std::size_t>(s)], block.AnOutScale[s]);
 }
 
 void TAn_ausg::Button1Click() {
@@ -103,6 +104,7 @@ void TAn_ausg::Button1Click() {
     const int row = groups_[static_cast<std::size_t>(o)]->checkedId();
     if (row >= 0 && row != shown_[static_cast<std::size_t>(o)]) block.AnOutSignal[o] = static_cast<std::uint16_t>(row);
   }
-  for (int s = 0; s < kavex::io::kAnOutSignals; ++s) StoreScale(Scales[static_cast<std::size_t>(s)], block.AnOutScale[s]);
+  for (int s = 0; s < kavex::io::kAnOutSignals; ++s)
+    StoreScale(Scales[static_cast<std::size_t>(s)], block.AnOutScale[s]);
   Close();
 }

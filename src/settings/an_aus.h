@@ -22,7 +22,7 @@ class TAn_ausg : public kavex::SettingsForm {
   // Scaling of signal 0..7 (ComboBox1..ComboBox8).
   std::array<kavex::TDropDownList*, 8> Scales{};
   kavex::TDropDownList *ComboBox1 = nullptr, *ComboBox2 = nullptr, *ComboBox3 = nullptr, *ComboBox4 = nullptr,
-                   *ComboBox5 = nullptr, *ComboBox6 = nullptr, *ComboBox7 = nullptr, *ComboBox8 = nullptr;
+                       *ComboBox5 = nullptr, *ComboBox6 = nullptr, *ComboBox7 = nullptr, *ComboBox8 = nullptr;
   // One column per output with a radio button per signal row: An_aus<o>_<r>
   // is Outputs[o-1][r-1], row r standing for signal code r-1.
   std::array<QWidget*, 4> Panels{};

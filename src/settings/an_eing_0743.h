@@ -25,7 +25,7 @@ class TAn_eing_0743 : public kavex::SettingsForm {
   QRadioButton* An2_1 = nullptr;
   QRadioButton* An3_1 = nullptr;
   kavex::TDropDownList* ComboBox5 = nullptr;  // set-speed scaling
-  kavex::TSpinEdit* SpinEdit1 = nullptr;  // Variolast %, 0..100
+  kavex::TSpinEdit* SpinEdit1 = nullptr;      // Variolast %, 0..100
   // Variolast reference source, on a panel that is never shown.
   QWidget* Panel3 = nullptr;
   QRadioButton* RadioButton2_0 = nullptr;

@@ -42,8 +42,8 @@ TAn_eing_0873::TAn_eing_0873() : SettingsForm(QStringLiteral("An_eing_0873")) {
     panels[i] = Put<QWidget>(rows[q].panel, this, 330, top - 4, 220, 32);
     auto& radios = sources_[i];
     for (int b = 0; b < 4; ++b)
-      radios.Buttons[static_cast<std::size_t>(b)] = Put<QRadioButton>(rows[q].buttons[static_cast<std::size_t>(b)],
-                                                                      panels[i], 4 + 56 * b, 6, 20, 20);
+      radios.Buttons[static_cast<std::size_t>(b)] =
+          Put<QRadioButton>(rows[q].buttons[static_cast<std::size_t>(b)], panels[i], 4 + 56 * b, 6, 20, 20);
     radios.Buttons[3]->hide();
     radios.Buttons[3]->setEnabled(false);
     radios.Bind(this);

@@ -13,15 +13,15 @@ class TAn_eing_0873 : public kavex::SettingsForm {
  public:
   TAn_eing_0873();
 
-  QLabel* Label1 = nullptr;  // column head "Wert"
-  QLabel* Label2 = nullptr;  // column head "Skalierung"
-  QWidget* Panel5 = nullptr;  // heads over the radio columns
-  QLabel* Label6 = nullptr;  // "0 von  Analog Eingang Nr."
-  QLabel* Label7 = nullptr;  // " 1            2         "
-  QLabel* Label3 = nullptr;  // "Solldrehzahl"
-  QLabel* Label4 = nullptr;  // "Ref.Variolast%"
-  QLabel* Label5 = nullptr;  // "reserviert" (disabled)
-  QLabel* Label8 = nullptr;  // "reserviert" (disabled)
+  QLabel* Label1 = nullptr;                   // column head "Wert"
+  QLabel* Label2 = nullptr;                   // column head "Skalierung"
+  QWidget* Panel5 = nullptr;                  // heads over the radio columns
+  QLabel* Label6 = nullptr;                   // "0 von  Analog Eingang Nr."
+  QLabel* Label7 = nullptr;                   // " 1            2         "
+  QLabel* Label3 = nullptr;                   // "Solldrehzahl"
+  QLabel* Label4 = nullptr;                   // "Ref.Variolast%"
+  QLabel* Label5 = nullptr;                   // "reserviert" (disabled)
+  QLabel* Label8 = nullptr;                   // "reserviert" (disabled)
   kavex::TDropDownList* ComboBox1 = nullptr;  // set-speed scaling
   kavex::TDropDownList* ComboBox2 = nullptr;  // Variolast scaling
   kavex::TDropDownList* ComboBox3 = nullptr;  // reserved, no items

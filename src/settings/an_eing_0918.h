@@ -13,11 +13,11 @@ class TAn_eing_0918 : public kavex::SettingsForm {
  public:
   TAn_eing_0918();
 
-  QLabel* Label2 = nullptr;  // column head "Skalierung"
-  QLabel* Label3 = nullptr;  // "Solldrehzahl"
-  QLabel* Label4 = nullptr;  // "Ref.Variolast%"
-  QLabel* Label5 = nullptr;  // "reserviert" (hidden)
-  QLabel* Label8 = nullptr;  // "reserviert" (hidden)
+  QLabel* Label2 = nullptr;                   // column head "Skalierung"
+  QLabel* Label3 = nullptr;                   // "Solldrehzahl"
+  QLabel* Label4 = nullptr;                   // "Ref.Variolast%"
+  QLabel* Label5 = nullptr;                   // "reserviert" (hidden)
+  QLabel* Label8 = nullptr;                   // "reserviert" (hidden)
   kavex::TDropDownList* ComboBox1 = nullptr;  // set-speed scaling
   kavex::TDropDownList* ComboBox2 = nullptr;  // Variolast scaling
   kavex::TDropDownList* ComboBox3 = nullptr;  // reserved (hidden)

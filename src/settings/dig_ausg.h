@@ -21,9 +21,9 @@ class TDig_aus : public kavex::SettingsForm {
   QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr, *Label5 = nullptr,
          *Label6 = nullptr, *Label7 = nullptr, *Label8 = nullptr;
   kavex::TDropDownList *ComboBox1 = nullptr, *ComboBox2 = nullptr, *ComboBox3 = nullptr, *ComboBox4 = nullptr,
-                   *ComboBox5 = nullptr, *ComboBox6 = nullptr, *ComboBox7 = nullptr, *ComboBox8 = nullptr;
+                       *ComboBox5 = nullptr, *ComboBox6 = nullptr, *ComboBox7 = nullptr, *ComboBox8 = nullptr;
   kavex::TDropDownList *ComboBox11 = nullptr, *ComboBox12 = nullptr, *ComboBox13 = nullptr, *ComboBox14 = nullptr,
-                   *ComboBox15 = nullptr, *ComboBox16 = nullptr, *ComboBox17 = nullptr, *ComboBox18 = nullptr;
+                       *ComboBox15 = nullptr, *ComboBox16 = nullptr, *ComboBox17 = nullptr, *ComboBox18 = nullptr;
   QPushButton* Button3 = nullptr;         // "Alle aus"
   QPushButton* Button1 = nullptr;         // "OK"
   kavex::TPanel* Passoverbtn2 = nullptr;  // "ESC"

@@ -2,10 +2,10 @@
 
 #include "common/paramimage.h"
 #include "common/typecodes.h"
-#include "services/messages.h"
 #include "link/converterlink.h"
-#include "services/services.h"
 #include "platform/msgbox.h"
+#include "services/messages.h"
+#include "services/services.h"
 #include "settings/io_fields.h"
 
 TDig_eing* Dig_eing = nullptr;

@@ -53,8 +53,8 @@ class TDig_eing : public kavex::SettingsForm {
   kavex::TDropDownList* ComboBoxS12 = nullptr;
   kavex::TDropDownList* ComboBoxS13 = nullptr;
   kavex::TDropDownList* ComboBoxS14 = nullptr;
-  QPushButton* Button1 = nullptr;           // "OK"
-  kavex::TPanel* Passoverbtn2 = nullptr;    // "ESC"
+  QPushButton* Button1 = nullptr;         // "OK"
+  kavex::TPanel* Passoverbtn2 = nullptr;  // "ESC"
 
   // The index each input list had when the user last opened it, in the order
   // ComboBox1..ComboBox6, ComboBoxS1..ComboBoxS4.

@@ -74,12 +74,17 @@ QString NotWholeNumberText(const QString& field, const QString& text, int langua
 
 QString OutOfRangeText(const QString& field, const QString& text, std::int64_t min, std::int64_t max, int language) {
   const QString f = field.trimmed();
-  if (language == 1) return QStringLiteral("%1: '%2' is out of range, allowed are %3 to %4.").arg(f, text).arg(min).arg(max);
-  return QStringLiteral("%1: '%2' liegt außerhalb des Bereichs, erlaubt sind %3 bis %4.").arg(f, text).arg(min).arg(max);
+  if (language == 1)
+    return QStringLiteral("%1: '%2' is out of range, allowed are %3 to %4.").arg(f, text).arg(min).arg(max);
+  return QStringLiteral("%1: '%2' liegt außerhalb des Bereichs, erlaubt sind %3 bis %4.")
+      .arg(f, text)
+      .arg(min)
+      .arg(max);
 }
 
 QString NotHoursText(const QString& text, int language) {
-  if (language == 1) return QStringLiteral("'%1' is not a time of the form h:mm (hours:minutes, for example 12:30).").arg(text);
+  if (language == 1)
+    return QStringLiteral("'%1' is not a time of the form h:mm (hours:minutes, for example 12:30).").arg(text);
   return QStringLiteral("'%1' ist keine Zeit der Form h:mm (Stunden:Minuten, zum Beispiel 12:30).").arg(text);
 }
 

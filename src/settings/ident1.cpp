@@ -6,9 +6,9 @@
 
 #include "common/fixedtext.h"
 #include "common/paramimage.h"
+#include "platform/msgbox.h"
 #include "services/messages.h"
 #include "services/services.h"
-#include "platform/msgbox.h"
 #include "settings/hourstext.h"
 #include "settings/valueentry.h"
 
@@ -91,8 +91,8 @@ void TIdentifikation::Button1Click() {
     std::uint32_t max;
     std::optional<std::uint32_t> value;
   };
-  NumberField fields[4] = {{Edit2, Label2, 65535, {}}, {Edit3, Label5, 31, {}}, {Edit4, Label6, 12, {}},
-                           {Edit5, Label7, 65535, {}}};
+  NumberField fields[4] = {
+      {Edit2, Label2, 65535, {}}, {Edit3, Label5, 31, {}}, {Edit4, Label6, 12, {}}, {Edit5, Label7, 65535, {}}};
   const int language = kavex::services::Language();
   for (std::size_t i = 0; i < std::size(fields); ++i) {
     NumberField& field = fields[i];
@@ -105,7 +105,8 @@ void TIdentifikation::Button1Click() {
       return;
     }
     if (*number < 0 || *number > field.max) {
-      kavex::settings::RefuseValue(field.edit, kavex::OutOfRangeText(field.label->text(), text, 0, field.max, language));
+      kavex::settings::RefuseValue(field.edit,
+                                   kavex::OutOfRangeText(field.label->text(), text, 0, field.max, language));
       return;
     }
     field.value = static_cast<std::uint32_t>(*number);

@@ -38,10 +38,10 @@ class TIdentifikation : public kavex::SettingsForm {
   QLineEdit* Edit5 = nullptr;
   QLabel* Label4 = nullptr;  // "Notizen"
   QPlainTextEdit* Memo1 = nullptr;
-  QPushButton* Button3 = nullptr;  // "Clear all Notizen"
-  QPushButton* Button1 = nullptr;  // "OK"
+  QPushButton* Button3 = nullptr;         // "Clear all Notizen"
+  QPushButton* Button1 = nullptr;         // "OK"
   kavex::TPanel* Passoverbtn2 = nullptr;  // "ESC"
-  QLabel* Image1 = nullptr;  // background
+  QLabel* Image1 = nullptr;               // background
 
   // The memo lines of a notes field: the characters before position 1,024,
   // split at LF, CR dropped; a NUL byte ends the text.

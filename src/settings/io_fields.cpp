@@ -21,7 +21,6 @@ std::uint16_t DigInWord(const TDigitalInputsBlock& b, int word) {
   return DigInWord(const_cast<TDigitalInputsBlock&>(b), word);
 }
 
-
 int DigInputIndex(std::uint16_t word, bool lowActive) {
   const std::uint16_t input = word & static_cast<std::uint16_t>(~kDigInLowBit);
   for (int i = 0; i < static_cast<int>(kDigInputBits.size()); ++i)
@@ -72,8 +71,10 @@ QStringList AnOutScaleItems(int signal, int language) {
     case 1:
     case 2:
       if (language == 1)
-        return {QStringLiteral("1V = 10,000 RPM"), QStringLiteral("1V =   1,000 RPM"), QStringLiteral("0V-10V = Min -Max.")};
-      return {QStringLiteral("1V = 10.000 UPM"), QStringLiteral("1V =   1.000 UPM"), QStringLiteral("0V-10V = Min -Max.")};
+        return {QStringLiteral("1V = 10,000 RPM"), QStringLiteral("1V =   1,000 RPM"),
+                QStringLiteral("0V-10V = Min -Max.")};
+      return {QStringLiteral("1V = 10.000 UPM"), QStringLiteral("1V =   1.000 UPM"),
+              QStringLiteral("0V-10V = Min -Max.")};
     case 3: return {QStringLiteral("1V = 10%")};
     case 4:
     case 5: return {QStringLiteral("1V = 1A"), QStringLiteral("1V = 2A"), QStringLiteral("1V = 5A")};

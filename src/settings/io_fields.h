@@ -7,8 +7,8 @@
 #include <QString>
 #include <QStringList>
 #include <array>
-#include <initializer_list>
 #include <cstdint>
+#include <initializer_list>
 
 #include "common/paramimage.h"
 
@@ -82,8 +82,8 @@ constexpr std::uint16_t OptionFlagsForSpeedSource(std::uint16_t flags, std::uint
 // ---- analog outputs (block 263) --------------------------------------------
 
 inline constexpr int kAnOutCount = 4;
-inline constexpr int kAnOutSignals = 8;       // signal codes 0..7 have a scaling
-inline constexpr int kAnOutDeactivated = 8;   // signal code 8: the output is off
+inline constexpr int kAnOutSignals = 8;      // signal codes 0..7 have a scaling
+inline constexpr int kAnOutDeactivated = 8;  // signal code 8: the output is off
 // The row (0..8) an output's signal word shows: its code, or 8 for anything above.
 constexpr int AnOutSignalRow(std::uint16_t word) { return word <= kAnOutDeactivated ? word : kAnOutDeactivated; }
 // The scaling choices of signal 0..7 (the speeds in "RPM" in English).

@@ -59,23 +59,16 @@ constexpr TextRow kAnEing0743[] = {
 };
 
 constexpr TextRow kAnEing0918[] = {
-    {"", "Analoge Eingänge", "Analog Inputs"},
-    {"Label2", "Skalierung", "scaling"},
-    {"Label3", "Solldrehzahl", "duty speed"},
-    {"Label4", "Ref.Variolast%", "ref.varioload%"},
-    {"Label5", "reserviert", "reserved"},
-    {"Label8", "reserviert", "reserved"},
+    {"", "Analoge Eingänge", "Analog Inputs"}, {"Label2", "Skalierung", "scaling"},
+    {"Label3", "Solldrehzahl", "duty speed"},  {"Label4", "Ref.Variolast%", "ref.varioload%"},
+    {"Label5", "reserviert", "reserved"},      {"Label8", "reserviert", "reserved"},
 };
 
 constexpr TextRow kAnEing0873[] = {
-    {"", "Analoge Eingänge", "Analog Inputs"},
-    {"Label6", "0 von  Analog Eingang Nr.", "0 from  Analog Input Nr."},
-    {"Label2", "Skalierung", "Scaling"},
-    {"Label1", "Wert", "Value"},
-    {"Label3", "Solldrehzahl", "Duty speed"},
-    {"Label4", "Ref.Variolast%", "Ref.Varioload in%"},
-    {"Label5", "reserviert", "reserved"},
-    {"Label8", "reserviert", "reserved"},
+    {"", "Analoge Eingänge", "Analog Inputs"}, {"Label6", "0 von  Analog Eingang Nr.", "0 from  Analog Input Nr."},
+    {"Label2", "Skalierung", "Scaling"},       {"Label1", "Wert", "Value"},
+    {"Label3", "Solldrehzahl", "Duty speed"},  {"Label4", "Ref.Variolast%", "Ref.Varioload in%"},
+    {"Label5", "reserviert", "reserved"},      {"Label8", "reserviert", "reserved"},
 };
 
 constexpr TextRow kIdent[] = {

@@ -27,11 +27,11 @@ std::span<const TextRow> VerzoegTexts();
 std::span<const TextRow> IdentTexts();
 
 // Item lists, in list order.
-QStringList DigInputItems(int language);     // 12 items of an input list
-QStringList DigLevelItems(int language);     // "high aktiv", "low aktiv"
+QStringList DigInputItems(int language);       // 12 items of an input list
+QStringList DigLevelItems(int language);       // "high aktiv", "low aktiv"
 QStringList RelayFunctionItems(int language);  // 21 items, codes 0..20
-QStringList RelayStateItems(int language);   // "angezogen", "abgefallen"
-QStringList AnInSourceItems(int language);   // "Analog Eingang 1".."3", "disabled"
+QStringList RelayStateItems(int language);     // "angezogen", "abgefallen"
+QStringList AnInSourceItems(int language);     // "Analog Eingang 1".."3", "disabled"
 
 // The relay labels of a converter type, one per relay shown (their count is
 // the number of relays the type has).

@@ -169,7 +169,8 @@ void FillAnalogOutputs(TQuickRep& rep, int language) {
 void FillDelays(TQuickRep& rep) {
   FilledDialog<TVerzoeg> d(Verzoeg);
   const TSpinEdit* spins[4] = {d->SpinEdit1, d->SpinEdit2, d->SpinEdit3, d->SpinEdit4};
-  for (int i = 0; i < 4; ++i) rep[Name("QRLabel", 138 + i)].Text = QString::number(spins[i]->value()) + QStringLiteral(" s");
+  for (int i = 0; i < 4; ++i)
+    rep[Name("QRLabel", 138 + i)].Text = QString::number(spins[i]->value()) + QStringLiteral(" s");
 }
 
 }  // namespace

@@ -14,7 +14,9 @@ TReportForm::TReportForm(const QString& name, int language) : KavexForm(name), l
   QuickRep1->BeforePrint = [this] { QuickRep1BeforePrint(); };
 }
 
-QString TReportForm::fetchwords(std::uint16_t hours, std::uint16_t minutes) { return kavex::fetchwords(hours, minutes); }
+QString TReportForm::fetchwords(std::uint16_t hours, std::uint16_t minutes) {
+  return kavex::fetchwords(hours, minutes);
+}
 
 void TReportForm::QuickRep1BeforePrint() { report::FillReport(*QuickRep1, language_); }
 

@@ -179,20 +179,20 @@ void Page2(Builder& b) {
 
   TableHead(b, 16, {"Digitale Eingänge", "Digital inputs"}, 48,
             {{"Signal", "Signal"}, {"Eingang Nr.", "Input no"}, {"high/low", "high/low"}});
-  NamedRows(b, 72,
-            {{"Start/Stop", "Start/Stop"},
-             {"Verriegelung", "Emerency stop"},
-             {"Endstufe aus", "Power stage off"},
-             {"Drehrichtung", "Speed direction"},
-             {"Fehlerreset", "Error reset"}},
-            [](int i) { return Numbered("QRLabelNr", i + 1); }, [](int i) { return Numbered("QRLabelH", i + 1); });
+  NamedRows(
+      b, 72,
+      {{"Start/Stop", "Start/Stop"},
+       {"Verriegelung", "Emerency stop"},
+       {"Endstufe aus", "Power stage off"},
+       {"Drehrichtung", "Speed direction"},
+       {"Fehlerreset", "Error reset"}},
+      [](int i) { return Numbered("QRLabelNr", i + 1); }, [](int i) { return Numbered("QRLabelH", i + 1); });
   for (int i = 0; i < 5; ++i) {
     const int y = 160 + kRowStep * i;
     if (i < 4)
       b.Text(kColumn1, y,
              (lang == 1 ? QStringLiteral("Diagram address %1") : QStringLiteral("Kennlinienadresse %1")).arg(i + 1));
-    else
-      b.Text(kColumn1, y, "reserviert", "reserved");
+    else b.Text(kColumn1, y, "reserviert", "reserved");
     b.Cell(Numbered("QRLabelNrS", i + 1), kColumn2, y, kColumn3, notUsed);
     b.Field(Numbered("QRLabelSH", i + 1), kColumn3, y, notUsed);
   }
@@ -218,16 +218,17 @@ void Page2(Builder& b) {
 
   TableHead(b, 512, {"Analoge Ausgänge", "Analog outputs"}, 536,
             {{"Analogwert", "Analog value"}, {"Scaling", "Scaling"}, {"Ausgang", "Output"}});
-  NamedRows(b, 552,
-            {{"Drehzahl Umformer", "Speed converter"},
-             {"Drehzahl Spindel", "Speed spindle"},
-             {"Drehzahl Poti", "Speed poti"},
-             {"Wirklast %", "Load %"},
-             {"Wirkstrom", "Load current"},
-             {"Phasenstrom", "Phase current"},
-             {"ZkSpannung", "Bus voltage"},
-             {"Spindelspannug", "Spindle voltage"}},
-            [](int s) { return Numbered("QRLabel", 123 + s); }, [](int s) { return Numbered("QRLabel", 115 + s); });
+  NamedRows(
+      b, 552,
+      {{"Drehzahl Umformer", "Speed converter"},
+       {"Drehzahl Spindel", "Speed spindle"},
+       {"Drehzahl Poti", "Speed poti"},
+       {"Wirklast %", "Load %"},
+       {"Wirkstrom", "Load current"},
+       {"Phasenstrom", "Phase current"},
+       {"ZkSpannung", "Bus voltage"},
+       {"Spindelspannug", "Spindle voltage"}},
+      [](int s) { return Numbered("QRLabel", 123 + s); }, [](int s) { return Numbered("QRLabel", 115 + s); });
 
   TableHead(b, 696, {"Verzögerungen", "Delays"}, 720,
             {{"Abschaltkriterium", "Stop criteria"}, {"Zeitverzögerung [sec]", "Delay [sec]"}});
@@ -270,7 +271,8 @@ void Page3(Builder& b) {
     b.Text(16, y, r == 1 ? QStringLiteral("0") : QStringLiteral("-%1").arg(r - 1));
     b.Cell(QStringLiteral("QRLabelSp%1").arg(r), 64, y, 120);
     b.Cell(QStringLiteral("QRLabelU%1").arg(r), 120, y, ErrorCellRect(r, 1).left());
-    for (int c = 1; c <= kErrorColumns; ++c) b.Rep().AddShape(b.Band(), ErrorCell(r, c), ErrorCellRect(r, c), kCellLight);
+    for (int c = 1; c <= kErrorColumns; ++c)
+      b.Rep().AddShape(b.Band(), ErrorCell(r, c), ErrorCellRect(r, c), kCellLight);
   }
   b.Text(72, 808, "Fehleranzahl:", "Error count:");
   for (int c = 1; c <= kErrorColumns; ++c) {

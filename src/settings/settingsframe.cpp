@@ -7,15 +7,13 @@
 #include <algorithm>
 
 #include "common/paramimage.h"
+#include "platform/msgbox.h"
 #include "services/messages.h"
 #include "services/services.h"
-#include "platform/msgbox.h"
 
 namespace kavex {
 
-void SettingsForm::ApplyTexts(std::span<const io::TextRow> rows, int language) {
-  ApplyTextTable(this, rows, language);
-}
+void SettingsForm::ApplyTexts(std::span<const io::TextRow> rows, int language) { ApplyTextTable(this, rows, language); }
 
 void SettingsForm::Passoverbtn2Click() {
   TMessageCatalogue& m = kavex::services::Msg();
@@ -46,7 +44,7 @@ void SettingsForm::StoreScale(const QComboBox* list, std::uint16_t& word) {
 }
 
 TDropDownList* SettingsForm::PutList(const char* name, QWidget* parent, int left, int top, int width,
-                                 const QStringList& items) {
+                                     const QStringList& items) {
   auto* list = Put<TDropDownList>(name, parent, left, top, width, 24);
   list->addItems(items);
   return list;

@@ -37,13 +37,15 @@ Tstatistikb::Tstatistikb() : SettingsForm(QStringLiteral("statistikb")) {
 
   Label33 = label("Label33", QStringLiteral("Betriebsstundenanzeige"), 0, 0, 6);
   const char* loadNames[3] = {"Label46", "Label47", "Label48"};
-  for (int i = 0; i < 3; ++i) LoadLabels[static_cast<std::size_t>(i)] = label(loadNames[i], QStringLiteral("Last"), 1, 1 + i);
+  for (int i = 0; i < 3; ++i)
+    LoadLabels[static_cast<std::size_t>(i)] = label(loadNames[i], QStringLiteral("Last"), 1, 1 + i);
   Label2 = label("Label2", QStringLiteral("0%- 40% "), 2, 1);
   Label39 = label("Label39", QStringLiteral("40%-80%"), 2, 2);
   Label40 = label("Label40", QStringLiteral("80%-100% "), 2, 3);
   Label41 = label("Label41", QStringLiteral("gesamt"), 2, 4);
   const char* unitNames[4] = {"Label42", "Label43", "Label44", "Label45"};
-  for (int i = 0; i < 4; ++i) UnitLabels[static_cast<std::size_t>(i)] = label(unitNames[i], QStringLiteral("hh:mm"), 3, 1 + i);
+  for (int i = 0; i < 4; ++i)
+    UnitLabels[static_cast<std::size_t>(i)] = label(unitNames[i], QStringLiteral("hh:mm"), 3, 1 + i);
 
   Label1 = label("Label1", QStringLiteral("Betriebsstunden Umformer "), 4, 0);
   Umf30 = edit(QStringLiteral("Umf30"), 4, 1);
@@ -97,7 +99,9 @@ Tstatistikb::Tstatistikb() : SettingsForm(QStringLiteral("statistikb")) {
   }
 }
 
-QString Tstatistikb::fetchwords(std::uint16_t hours, std::uint16_t minutes) { return kavex::fetchwords(hours, minutes); }
+QString Tstatistikb::fetchwords(std::uint16_t hours, std::uint16_t minutes) {
+  return kavex::fetchwords(hours, minutes);
+}
 
 THoursCounter& Tstatistikb::Target(int slot, int counter) {
   TOperatingHours& set = slot == 0 ? ParamImage.ConverterHours() : ParamImage.Curve(slot).SpindleHours;
@@ -163,7 +167,8 @@ void Tstatistikb::FormActivate() {
   Label3->setText(english ? QStringLiteral("running hours spindles:") : QStringLiteral("Betriebsstunden Spindeln:"));
   for (QLabel* l : LoadLabels) l->setText(english ? QStringLiteral("laod") : QStringLiteral("Last"));
   for (int n = 1; n <= kSpindles; ++n)
-    SpindleLabels[static_cast<std::size_t>(n - 1)]->setText((english ? QStringLiteral("spindle %1") : QStringLiteral("Spindel %1")).arg(n));
+    SpindleLabels[static_cast<std::size_t>(n - 1)]->setText(
+        (english ? QStringLiteral("spindle %1") : QStringLiteral("Spindel %1")).arg(n));
   Panel3->setText(english ? QStringLiteral("reset all times") : QStringLiteral("Alle Zeiten Zurücksetzen"));
   SetCaption(english ? QStringLiteral("Running hours") : QStringLiteral("Betriebsstunden"));
   fillstform();

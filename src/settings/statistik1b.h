@@ -24,15 +24,15 @@ class Tstatistikb : public kavex::SettingsForm {
 
   static constexpr int kSpindles = 16;
 
-  QLabel* Label33 = nullptr;  // "Betriebsstundenanzeige"
-  QLabel* Label1 = nullptr;   // "Betriebsstunden Umformer "
-  QLabel* Label3 = nullptr;   // "Betriebsstunden Spindeln:"
-  QLabel* Label2 = nullptr;   // "0%- 40% "
-  QLabel* Label39 = nullptr;  // "40%-80%"
-  QLabel* Label40 = nullptr;  // "80%-100% "
-  QLabel* Label41 = nullptr;  // "gesamt"
-  std::array<QLabel*, 3> LoadLabels{};    // Label46, Label47, Label48: "Last"
-  std::array<QLabel*, 4> UnitLabels{};    // Label42..Label45: "hh:mm"
+  QLabel* Label33 = nullptr;                       // "Betriebsstundenanzeige"
+  QLabel* Label1 = nullptr;                        // "Betriebsstunden Umformer "
+  QLabel* Label3 = nullptr;                        // "Betriebsstunden Spindeln:"
+  QLabel* Label2 = nullptr;                        // "0%- 40% "
+  QLabel* Label39 = nullptr;                       // "40%-80%"
+  QLabel* Label40 = nullptr;                       // "80%-100% "
+  QLabel* Label41 = nullptr;                       // "gesamt"
+  std::array<QLabel*, 3> LoadLabels{};             // Label46, Label47, Label48: "Last"
+  std::array<QLabel*, 4> UnitLabels{};             // Label42..Label45: "hh:mm"
   std::array<QLabel*, kSpindles> SpindleLabels{};  // Label4..Label19: "Spindel 1".."Spindel 16"
 
   QLineEdit* Umf30 = nullptr;
@@ -72,7 +72,7 @@ class Tstatistikb : public kavex::SettingsForm {
   // bands, follows them as they are edited, and stores what it shows.
   struct HoursEdit {
     QLineEdit* edit;
-    int slot;  // 0: converter, 1..16: spindle
+    int slot;     // 0: converter, 1..16: spindle
     int counter;  // 0..2 the load bands, 3 the total
     QString filledText;
     THoursCounter filledPair;

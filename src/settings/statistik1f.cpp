@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "common/paramimage.h"
+#include "platform/msgbox.h"
 #include "services/messages.h"
 #include "services/services.h"
-#include "platform/msgbox.h"
 #include "settings/hourstext.h"
 
 Tstatistikf* statistikf = nullptr;
@@ -163,7 +163,9 @@ void Tstatistikf::FormCreate() {
   Panel4->show();
 }
 
-QString Tstatistikf::fetchwords(std::uint16_t hours, std::uint16_t minutes) { return kavex::fetchwords(hours, minutes); }
+QString Tstatistikf::fetchwords(std::uint16_t hours, std::uint16_t minutes) {
+  return kavex::fetchwords(hours, minutes);
+}
 
 void Tstatistikf::Fill_leds() {
   const TErrorHistory& history = ParamImage.ErrorHistory();

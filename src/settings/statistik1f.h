@@ -25,16 +25,16 @@ class Tstatistikf : public kavex::KavexForm {
   // The bit of a history word and the counter word of error class 0..12.
   static constexpr int ClassBit(int c) { return c <= 10 ? c : c + 3; }
 
-  QFrame* Panel2 = nullptr;  // background of the grid
-  kavex::TLight* LMDLight1 = nullptr;  // template: light colour of a lit lamp (red)
-  kavex::TLight* LMDLight2 = nullptr;  // template: light colour of a dark lamp (none)
-  QLabel* Label20 = nullptr;  // row 0: "Aktueller Fehler:"
-  std::array<QLabel*, kRows> RowLabels{};  // row 0 is Label20, then "       -1".."       -15"
-  QLabel* Label49 = nullptr;  // over the time and spindle columns
-  QLabel* Label1 = nullptr;   // "Error count:"
+  QFrame* Panel2 = nullptr;                     // background of the grid
+  kavex::TLight* LMDLight1 = nullptr;           // template: light colour of a lit lamp (red)
+  kavex::TLight* LMDLight2 = nullptr;           // template: light colour of a dark lamp (none)
+  QLabel* Label20 = nullptr;                    // row 0: "Aktueller Fehler:"
+  std::array<QLabel*, kRows> RowLabels{};       // row 0 is Label20, then "       -1".."       -15"
+  QLabel* Label49 = nullptr;                    // over the time and spindle columns
+  QLabel* Label1 = nullptr;                     // "Error count:"
   std::array<QLabel*, kClasses> ColumnHeads{};  // rotated class names
-  kavex::TPanel* Panel4 = nullptr;        // "Fehler zurücksetzen"
-  kavex::TPanel* Passoverbtn2 = nullptr;  // "ESC"
+  kavex::TPanel* Panel4 = nullptr;              // "Fehler zurücksetzen"
+  kavex::TPanel* Passoverbtn2 = nullptr;        // "ESC"
 
   // Built at creation: row i's time edit at 2i, its spindle edit at 2i + 1;
   // the lamp of row i, class c at 13i + c; the counter of class c at c.

@@ -3,9 +3,9 @@
 #include <QLineEdit>
 #include <QWidget>
 
+#include "platform/msgbox.h"
 #include "services/messages.h"
 #include "services/services.h"
-#include "platform/msgbox.h"
 
 namespace kavex::settings {
 

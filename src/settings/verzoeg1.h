@@ -13,15 +13,15 @@ class TVerzoeg : public kavex::SettingsForm {
  public:
   TVerzoeg();
 
-  QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr;    // row captions
-  QLabel *Label5 = nullptr, *Label6 = nullptr, *Label7 = nullptr, *Label8 = nullptr;    // "sec"
+  QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr;     // row captions
+  QLabel *Label5 = nullptr, *Label6 = nullptr, *Label7 = nullptr, *Label8 = nullptr;     // "sec"
   QLabel *Label9 = nullptr, *Label10 = nullptr, *Label11 = nullptr, *Label12 = nullptr;  // "1-20sec"
-  kavex::TSpinEdit* SpinEdit1 = nullptr;  // overload
-  kavex::TSpinEdit* SpinEdit2 = nullptr;  // converter overtemperature
-  kavex::TSpinEdit* SpinEdit3 = nullptr;  // spindle overtemperature
-  kavex::TSpinEdit* SpinEdit4 = nullptr;  // RS232 fault
-  QPushButton* Button1 = nullptr;         // "OK"
-  kavex::TPanel* Passoverbtn2 = nullptr;  // "ESC"
+  kavex::TSpinEdit* SpinEdit1 = nullptr;                                                 // overload
+  kavex::TSpinEdit* SpinEdit2 = nullptr;                                                 // converter overtemperature
+  kavex::TSpinEdit* SpinEdit3 = nullptr;                                                 // spindle overtemperature
+  kavex::TSpinEdit* SpinEdit4 = nullptr;                                                 // RS232 fault
+  QPushButton* Button1 = nullptr;                                                        // "OK"
+  kavex::TPanel* Passoverbtn2 = nullptr;                                                 // "ESC"
 
   void ApplyLanguage(int language);
 

@@ -23,10 +23,11 @@ TEST(FixedText, WriteCutsPadsAndNeverOverruns) {
       {"exact width", long40.left(32), 32, long40.left(32).toLatin1()},
       {"long name is cut", long40, 32, long40.left(32).toLatin1()},
       {"umlauts are one byte each", QStringLiteral("Müller Größe"), 16,
-       QByteArray("M\xFCller Gr\xF6\xDF" "e") + QByteArray(4, ' ')},
+       QByteArray("M\xFCller Gr\xF6\xDF"
+                  "e") +
+           QByteArray(4, ' ')},
       {"32 umlauts fill 32 bytes", QString(40, QChar(0xE4)), 32, QByteArray(32, '\xE4')},
-      {"euro and other 0x80..0x9F characters",
-       QString::fromUtf8("€ ‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ"), 64,
+      {"euro and other 0x80..0x9F characters", QString::fromUtf8("€ ‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ"), 64,
        QByteArray("\x80 \x82\x83\x84\x85\x86\x87\x88\x89\x8A\x8B\x8C\x8E\x91\x92\x93\x94\x95\x96\x97\x98\x99\x9A"
                   "\x9B\x9C\x9E\x9F") +
            QByteArray(64 - 28, ' ')},

@@ -41,11 +41,11 @@ TEST(BlockMap, CurveBlocksAtTheEnds) {
     std::ptrdiff_t offset;
   };
   const Case cases[] = {
-      {1, 0, 0, 1788 + 4},                        // first curve block: slot 1 name
+      {1, 0, 0, 1788 + 4},  // first curve block: slot 1 name
       {1, 15, 15, 1788 + 4 + 15 * 32},
       {2, 0, 16, 1788 + 516 + 4},
-      {16, 0, 240, 9528 + 4},                     // slot 16 name
-      {16, 15, 255, 9528 + 4 + 15 * 32},          // slot 16 hours and reserved words
+      {16, 0, 240, 9528 + 4},             // slot 16 name
+      {16, 15, 255, 9528 + 4 + 15 * 32},  // slot 16 hours and reserved words
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "slot " << c.slot << " block " << c.k);

@@ -183,7 +183,7 @@ class ScriptIo : public kavex::curves::AutomaticIo {
   bool pointFails = false;
   std::set<int> failingRows;
   bool speedNeverReached = false;
-  int zeroAfterPolls = 0;  // status queries after a stop before standstill shows
+  int zeroAfterPolls = 0;     // status queries after a stop before standstill shows
   double ampsPerStep = 0.02;  // A per 0.1 V at standstill
   std::uint16_t delta = 1200;
   int stored = 0;
@@ -266,12 +266,12 @@ TEST_F(AutomaticSequence, FullRunInOrder) {
   EXPECT_EQ(io.texts, (std::vector<AutoText>{AutoText::Finished}));
   const auto& c = io.calls;
   // Steps 2 to 6.
-  const std::vector<std::string> head{"status", "automatic", "options", "status", "row 0", "row 1", "row 2",
-                                      "row 5",  "row 6",     "row 7",   "row 12", "status", "speed 0", "start",
-                                      "current"};
+  const std::vector<std::string> head{"status", "automatic", "options", "status", "row 0",   "row 1", "row 2",  "row 5",
+                                      "row 6",  "row 7",     "row 12",  "status", "speed 0", "start", "current"};
   // The pulse's stop comes before the first current read.
   ASSERT_GT(c.size(), head.size());
-  EXPECT_EQ(std::vector<std::string>(c.begin(), c.begin() + 14), std::vector<std::string>(head.begin(), head.end() - 1));
+  EXPECT_EQ(std::vector<std::string>(c.begin(), c.begin() + 14),
+            std::vector<std::string>(head.begin(), head.end() - 1));
   EXPECT_EQ(c[14], "stop");
   // Threshold 2.0 A at 0.02 A per 0.1 V: point 1 raised from 30 to 100 in 14 tries.
   EXPECT_EQ(io.Count("point 1"), 14);
@@ -356,11 +356,11 @@ TEST_F(AutomaticSequence, StopSpindleEndsTheRunAtEachPoint) {
     int nth;
     const char* last;
   } cases[] = {
-      {"speed 0", 1, "speed 0"},   // pulse: before the start
-      {"start", 1, "start"},       // pulse: after the start
-      {"stop", 1, "stop"},         // pulse: after the stop
-      {"current", 3, "current"},   // a try of the search
-      {"status", 5, "status"},     // the 40-turn standstill poll
+      {"speed 0", 1, "speed 0"},    // pulse: before the start
+      {"start", 1, "start"},        // pulse: after the start
+      {"stop", 1, "stop"},          // pulse: after the stop
+      {"current", 3, "current"},    // a try of the search
+      {"status", 5, "status"},      // the 40-turn standstill poll
       {"speed 4000", 1, "status"},  // speed wait of the no-load walk
       {"stop", 2, "stop"},          // after the no-load walk
       {"row 12", 2, "stop"},        // the writes before the full-load walk: no start

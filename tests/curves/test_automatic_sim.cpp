@@ -5,9 +5,9 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QScreen>
 #include <QTest>
 #include <QtCharts/QLineSeries>
 
@@ -76,7 +76,7 @@ class AutomaticWindowTest : public SimulatedConverterTest<curvetest::EditorTest>
   void SetUp() override {
     EditorTest::SetUp();
     Formstart->ActivatedOnce = 1;  // showing the main window again searches no port
-    Formstart->Show();              // the window is opened from the main window
+    Formstart->Show();             // the window is opened from the main window
     PutSlot(1, SampleCurve());
     CurrentCurveNo = 1;
   }
@@ -249,9 +249,9 @@ TEST_F(AutomaticWindowTest, MeasureAndKeep) {
     const auto headers = Headers();
     ASSERT_GE(headers.size(), 8u);
     EXPECT_EQ(headers[0], "22 FF FF");  // the options block
-    EXPECT_EQ(std::vector<std::string>(headers.begin() + 1, headers.begin() + 8),
-              (std::vector<std::string>{"22 20 09", "22 3E 09", "22 5C 09", "22 B6 09", "22 D4 09", "22 F2 09",
-                                        "22 88 0A"}));
+    EXPECT_EQ(
+        std::vector<std::string>(headers.begin() + 1, headers.begin() + 8),
+        (std::vector<std::string>{"22 20 09", "22 3E 09", "22 5C 09", "22 B6 09", "22 D4 09", "22 F2 09", "22 88 0A"}));
     // Point 1 raised from 3.0 V to 10.0 V: 2.0 A at 0.02 A per 0.1 V.
     EXPECT_EQ(std::count(headers.begin(), headers.end(), "22 00 00"), 14);
     // The five final rows, the last writes of the run.
@@ -266,8 +266,7 @@ TEST_F(AutomaticWindowTest, MeasureAndKeep) {
     for (const int row : {1, 2, 6, 7, 12}) {
       const auto bytes = sim.withModel([row](auto& m) { return m.automaticRow(row); });
       ASSERT_EQ(bytes.size(), 32u) << row;
-      for (int p = 0; p < 15; ++p)
-        EXPECT_EQ(bytes[2 * p] | bytes[2 * p + 1] << 8, slot.Row(row)[p]) << row << "/" << p;
+      for (int p = 0; p < 15; ++p) EXPECT_EQ(bytes[2 * p] | bytes[2 * p + 1] << 8, slot.Row(row)[p]) << row << "/" << p;
     }
     // Delta phi at speed: 1100 + rpm / 200, less 20 for the no-load row
     // (the stored row is derived from the full-load vectors).
@@ -386,7 +385,8 @@ TEST_F(AutomaticWindowTest, WrongEntriesSendNothing) {
   } cases[] = {
       {&TFormSpindleAutomatic::Edit3, "five", Formstart->MsgInvalidNumber},
       {&TFormSpindleAutomatic::Edit6, "-230", Formstart->MsgInvalidNumber},
-      {&TFormSpindleAutomatic::Edit8, "12000", QStringLiteral("Max. Drehzahl zu klein, der letzte Drehzahlpunkt wäre 14000 UPM!")},
+      {&TFormSpindleAutomatic::Edit8, "12000",
+       QStringLiteral("Max. Drehzahl zu klein, der letzte Drehzahlpunkt wäre 14000 UPM!")},
   };
   Open([&](TFormSpindleAutomatic* w) {
     for (const Case& c : cases) {

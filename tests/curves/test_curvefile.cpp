@@ -266,8 +266,8 @@ TEST_F(CurveFileTest, SaveRoundTripAndFailedSaveAsksToRetry) {
   fileAnswers = {bad};
   messageAnswers = {kavex::IDYES, kavex::IDYES};
   QTest::mouseClick(Formkennlinien->Button2, Qt::LeftButton);
-  EXPECT_EQ(MessageTexts(),
-            (QStringList{Formstart->MsgSaveChanges, FileMessageText(Formstart->MsgFileCreateRetry2, bad, NoSuchFile())}));
+  EXPECT_EQ(MessageTexts(), (QStringList{Formstart->MsgSaveChanges,
+                                         FileMessageText(Formstart->MsgFileCreateRetry2, bad, NoSuchFile())}));
   EXPECT_EQ(messages[1].caption, Formstart->MsgCaptionAttention);
   EXPECT_FALSE(Formkennlinien->isVisible());
   EXPECT_EQ(ParamImage.Curve(5).VoltageFullLoad[2], 800);

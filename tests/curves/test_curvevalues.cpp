@@ -21,14 +21,16 @@ struct EntryCase {
   const char* typedEn;  // the same in an English locale
   double ceiling;
   RowEntryStatus status;
-  std::uint16_t word;     // stored word
-  const char* shownDe;    // the cell afterwards
+  std::uint16_t word;   // stored word
+  const char* shownDe;  // the cell afterwards
   const char* shownEn;
 };
 
 const EntryCase kEntries[] = {
-    {"speed rounds half to even", "0875", false, 0, "12345", "12345", 13, RowEntryStatus::Stored, 1234, "12.340", "12,340"},
-    {"speed with typed grouping", "0875", false, 0, "12.000", "12,000", 13, RowEntryStatus::Stored, 1200, "12.000", "12,000"},
+    {"speed rounds half to even", "0875", false, 0, "12345", "12345", 13, RowEntryStatus::Stored, 1234, "12.340",
+     "12,340"},
+    {"speed with typed grouping", "0875", false, 0, "12.000", "12,000", 13, RowEntryStatus::Stored, 1200, "12.000",
+     "12,000"},
     {"slip no load negative", "0875", false, 3, "-50", "-50", 13, RowEntryStatus::Stored, 65531, "-50", "-50"},
     {"overload above the ceiling", "0875", false, 10, "20", "20", 13, RowEntryStatus::Stored, 1300, "13,00", "13.00"},
     {"overload negative is zero", "0875", false, 10, "-5", "-5", 13, RowEntryStatus::Stored, 0, "0,00", "0.00"},
@@ -37,7 +39,8 @@ const EntryCase kEntries[] = {
     {"row 7 raw on 0745", "0745", false, 7, "150", "150", 10, RowEntryStatus::Stored, 150, "150,00", "150.00"},
     {"row 12 wraps", "0875", false, 12, "70000", "70000", 13, RowEntryStatus::Stored, 4464, "4,46E+03", "4.46E+03"},
     {"no-load voltage", "0875", false, 5, "230,4", "230.4", 13, RowEntryStatus::Stored, 2304, "230,4", "230.4"},
-    {"full-load voltage as DC switch-off current", "0875", true, 6, "2,5", "2.5", 13, RowEntryStatus::Stored, 250, "2,5", "2.5"},
+    {"full-load voltage as DC switch-off current", "0875", true, 6, "2,5", "2.5", 13, RowEntryStatus::Stored, 250,
+     "2,5", "2.5"},
     {"row 11 current on 0884", "0884", false, 11, "1,5", "1.5", 13, RowEntryStatus::Stored, 150, "1,5", "1.5"},
     {"row 11 raw on 0875", "0875", false, 11, "40", "40", 13, RowEntryStatus::Stored, 40, "40,0", "40.0"},
     {"half to even at 3.5", "0875", false, 12, "3,5", "3.5", 13, RowEntryStatus::Stored, 4, "4,0", "4.0"},
@@ -66,7 +69,8 @@ TEST(CurveValues, EntriesStoreTheirScaledWordAndShowItAgain) {
 TEST(CurveValues, TextsThatAreNoNumberAreRefused) {
   const QLocale de(QStringLiteral("de_DE"));
   const QLocale en(QStringLiteral("en_US"));
-  for (const char* t : {"", "x", "1,2,3", "12a", "inf", "nan", "1.5"}) EXPECT_FALSE(kavex::ParseCurveNumber(QLatin1String(t), de)) << t;
+  for (const char* t : {"", "x", "1,2,3", "12a", "inf", "nan", "1.5"})
+    EXPECT_FALSE(kavex::ParseCurveNumber(QLatin1String(t), de)) << t;
   for (const char* t : {"", "x", "1,5", "nan"}) EXPECT_FALSE(kavex::ParseCurveNumber(QLatin1String(t), en)) << t;
   // Row 10 without a ceiling fails like an invalid number.
   EXPECT_EQ(kavex::RowEntryWord(10, 5, QStringLiteral("0875"), false, std::nullopt).status, RowEntryStatus::NoCeiling);

@@ -1,7 +1,7 @@
 // The curve editor on screen: what it shows of a slot, entries typed into its
 // grids, row fills, titles, the DC marker and its ways of closing.
-#include <QtCharts/QLineSeries>
 #include <QtCharts/QChartView>
+#include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 
 #include "curves/curvevalues.h"
@@ -45,7 +45,8 @@ TEST_F(EditorTest, GridsAndChartShowTheSlot) {
   EXPECT_EQ(Cell(g1, 5, 2), QStringLiteral("10,0"));
   EXPECT_EQ(Cell(g2, 1, 2), QStringLiteral("60.000"));
   EXPECT_EQ(Cell(g2, 4, 2), QStringLiteral("12,30"));
-  EXPECT_EQ(Formkennlinien->findChild<QLineEdit*>(QStringLiteral("Edit1"))->text(), QStringLiteral("Spindel 60000") + QString(19, QLatin1Char(' ')));
+  EXPECT_EQ(Formkennlinien->findChild<QLineEdit*>(QStringLiteral("Edit1"))->text(),
+            QStringLiteral("Spindel 60000") + QString(19, QLatin1Char(' ')));
   EXPECT_EQ(Formkennlinien->findChild<QLineEdit*>(QStringLiteral("lk1"))->text(), QStringLiteral("3"));
   EXPECT_TRUE(Formkennlinien->findChild<QRadioButton*>(QStringLiteral("Pol_4"))->isChecked());
   EXPECT_TRUE(Formkennlinien->findChild<QRadioButton*>(QStringLiteral("RadioButton2"))->isChecked());
@@ -81,8 +82,7 @@ TEST_F(EditorTest, WrongSumsGiveOneMessagePerGroupInGroupOrder) {
   c.BasicSum ^= 1;          // basic group
   PutSlot(2, c);
   OpenEditor(2);
-  EXPECT_EQ(MessageTexts(),
-            (QStringList{Formstart->MsgCurveSumErrGeneral, Formstart->MsgCurveSumErrVoltNoLoad}));
+  EXPECT_EQ(MessageTexts(), (QStringList{Formstart->MsgCurveSumErrGeneral, Formstart->MsgCurveSumErrVoltNoLoad}));
   for (const auto& m : messages) EXPECT_EQ(m.caption, Formstart->MsgCaptionError);
   // Nothing is corrected by showing.
   EXPECT_NE(WorkCurve.BasicSum, kavex::CurveGroupSum(WorkCurve, 0));
@@ -124,10 +124,10 @@ TEST_F(EditorTest, TitleSetsFollowTypeAndLanguage) {
 TEST_F(EditorTest, TitlesAndValuesShowWhole) {
   TCurveRecord c = SampleCurve();
   for (int p = 0; p < 15; ++p) {
-    c.RampUp[p] = 65535;         // 655.350
-    c.SlipNoLoad[p] = 32768;     // -327.680
+    c.RampUp[p] = 65535;      // 655.350
+    c.SlipNoLoad[p] = 32768;  // -327.680
     c.CurrentDisplay0[p] = 65535;
-    c.VectorNoLoad[p] = 65535;   // 6,55E+04
+    c.VectorNoLoad[p] = 65535;  // 6,55E+04
   }
   kavex::BerechnePrfSum(c);
   for (const char* type : {"0875", "0745", "0918"}) {
@@ -301,10 +301,10 @@ TEST_F(EditorTest, GroupingIsTakenOnlyInTheSpeedRows) {
     const char* shown;  // the cell afterwards
   };
   const Case refused[] = {
-      {g1, 8, 2, "1,500", "1.00"},   // current display 0 %
-      {g1, 10, 3, "1,300", "10.00"}, // overload
-      {g1, 5, 4, "1,230.5", "40.0"}, // no-load voltage
-      {g2, 4, 2, "1,500", "12.30"},  // rated current
+      {g1, 8, 2, "1,500", "1.00"},    // current display 0 %
+      {g1, 10, 3, "1,300", "10.00"},  // overload
+      {g1, 5, 4, "1,230.5", "40.0"},  // no-load voltage
+      {g2, 4, 2, "1,500", "12.30"},   // rated current
   };
   for (const Case& c : refused) {
     SCOPED_TRACE(c.typed);
@@ -374,7 +374,8 @@ TEST_F(EditorTest, RowFills) {
   QTest::mouseClick(Formkennlinien->Button4, Qt::LeftButton);
   Formkennlinien->Edit3->setText(QStringLiteral("x"));
   QTest::mouseClick(Formkennlinien->Button4, Qt::LeftButton);
-  EXPECT_EQ(MessageTexts(), (QStringList{Formstart->MsgTakeValues, Formstart->MsgTakeValues, Formstart->MsgInvalidNumber}));
+  EXPECT_EQ(MessageTexts(),
+            (QStringList{Formstart->MsgTakeValues, Formstart->MsgTakeValues, Formstart->MsgInvalidNumber}));
   EXPECT_EQ(std::memcmp(&before, &WorkCurve, sizeof before), 0);
 
   // A line over equal first and last speed points stops with a report.

@@ -9,8 +9,8 @@
 #include "link/configkeysettings.h"
 #include "link/converterlink.h"
 #include "simulated_converter.h"
-#include "support/core/sim_fixture.h"
 #include "support/core/linkseam.h"
+#include "support/core/sim_fixture.h"
 
 namespace {
 namespace editor_sim_test {

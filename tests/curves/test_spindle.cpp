@@ -67,11 +67,10 @@ TEST(SpindleRegisters, AddressesByType) {
     const char* type;
     std::uint16_t current, status, error, speed;
   } cases[] = {
-      {"0875", 0xBB6, 0x860, 0x85C, 0x890}, {"0736", 0xBB6, 0x860, 0x85C, 0x890},
-      {"0873", 0x229, 0x208, 0x206, 0x270}, {"0745", 0x290, 0x208, 0x206, 0x270},
-      {"087t", 0x290, 0x208, 0x206, 0x270}, {"0884", 0x290, 0x208, 0x206, 0x270},
-      {"0926", 0x291, 0x208, 0x206, 0x275}, {"0714", 0x289, 0x208, 0x206, 0x26D},
-      {"0871", 0x288, 0x208, 0x206, 0x26C}, {"0875 ", 0x290, 0x208, 0x206, 0x270},
+      {"0875", 0xBB6, 0x860, 0x85C, 0x890},  {"0736", 0xBB6, 0x860, 0x85C, 0x890}, {"0873", 0x229, 0x208, 0x206, 0x270},
+      {"0745", 0x290, 0x208, 0x206, 0x270},  {"087t", 0x290, 0x208, 0x206, 0x270}, {"0884", 0x290, 0x208, 0x206, 0x270},
+      {"0926", 0x291, 0x208, 0x206, 0x275},  {"0714", 0x289, 0x208, 0x206, 0x26D}, {"0871", 0x288, 0x208, 0x206, 0x26C},
+      {"0875 ", 0x290, 0x208, 0x206, 0x270},
   };
   for (const Case& c : cases) {
     const QString t = QLatin1String(c.type);
@@ -442,7 +441,8 @@ TEST_F(SpindleSimTest, StopBeforeTheFirstRequestSendsOnlyTheFourStops) {
   WorkCurve = SampleCurve();
   WorkCurve.Speed[14] = 3000;
   // Pressed as soon as the run lets the user act: nothing of the run goes out.
-  StartRun([&] { QTimer::singleShot(0, Testrun, [] { QTest::mouseClick(Testrun->LMDSpeedButton3, Qt::LeftButton); }); });
+  StartRun(
+      [&] { QTimer::singleShot(0, Testrun, [] { QTest::mouseClick(Testrun->LMDSpeedButton3, Qt::LeftButton); }); });
   EXPECT_EQ(Log(), (std::vector<std::string>{"25", "25", "25", "25"}));
   EXPECT_EQ(sim.withModel([](kavex::sim::ConverterModel& m) { return m.spindle().running; }), false);
   EXPECT_TRUE(messages.empty());

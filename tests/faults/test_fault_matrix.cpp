@@ -49,8 +49,8 @@
 #include "production/firmwarefiles.h"
 #include "services/services.h"
 #include "simulated_converter.h"
-#include "support/core/sim_fixture.h"
 #include "support/core/linkseam.h"
+#include "support/core/sim_fixture.h"
 #include "support/loader_files.h"
 #include "support/program_fixture.h"
 #include "support/user_input.h"
@@ -62,14 +62,23 @@ namespace {
 
 using kavex::sim::Bytes;
 using kavex::sim::Fault;
-using loaderfiles::Sections;
 using loaderfiles::SectionMemory;
+using loaderfiles::Sections;
 using loaderfiles::WordLines;
 using loaderfiles::WriteFile;
 
 // ---- the faults -------------------------------------------------------------
 
-enum class Kind { Silence, ShortReply, WrongFirstByte, ExtraBytes, RefusedHeader, RefusedData, CorruptByte, PortVanishes };
+enum class Kind {
+  Silence,
+  ShortReply,
+  WrongFirstByte,
+  ExtraBytes,
+  RefusedHeader,
+  RefusedData,
+  CorruptByte,
+  PortVanishes
+};
 constexpr Kind kKinds[] = {Kind::Silence,       Kind::ShortReply,  Kind::WrongFirstByte, Kind::ExtraBytes,
                            Kind::RefusedHeader, Kind::RefusedData, Kind::CorruptByte,    Kind::PortVanishes};
 
@@ -127,9 +136,9 @@ class FaultMatrix;
 struct Transfer {
   const char* name;
   Aim aim;
-  bool demoMemory;                              // the converter starts with content (else zeros)
-  std::function<void(FaultMatrix&)> prepare;    // before the fault is set
-  std::function<void(FaultMatrix&)> run;        // the transfer
+  bool demoMemory;                            // the converter starts with content (else zeros)
+  std::function<void(FaultMatrix&)> prepare;  // before the fault is set
+  std::function<void(FaultMatrix&)> run;      // the transfer
   // After the run: true when it reported success, false when it reported a
   // failure; every other outcome (both, neither, a wrong result after a
   // success) is a failed expectation inside.
@@ -512,7 +521,6 @@ Transfer ConsoleRead() {
           }};
 }
 
-
 // ---- the data logger's variable reads -----------------------------------------------------
 
 Transfer LoggerRead() {
@@ -573,8 +581,12 @@ bool LogRed() { return bootloader->LogColor == QColor(Qt::red); }
 Transfer RowDownload() {
   return {"RowDownload",
           // The boot loader's answers: identify, program mode, then a row's.
-          {.request = 4, .shortLength = 1, .corruptByte = 1, .boot = true,
-           .bootRefusedHeader = {"noAckRow=0x0000"}, .bootRefusedData = {"nakBlockRow=0x0000"}},
+          {.request = 4,
+           .shortLength = 1,
+           .corruptByte = 1,
+           .boot = true,
+           .bootRefusedHeader = {"noAckRow=0x0000"},
+           .bootRefusedData = {"nakBlockRow=0x0000"}},
           false,
           [](FaultMatrix& t) {
             t.StartBoot("0875", 115200);
@@ -598,7 +610,10 @@ Transfer RowDownload() {
 Transfer EchoDownload() {
   return {"EchoDownload",
           // The boot loader's answers: the login, then the algorithms' echoes.
-          {.request = 3, .shortLength = 0, .corruptByte = 0, .boot = true,
+          {.request = 3,
+           .shortLength = 0,
+           .corruptByte = 0,
+           .boot = true,
            .bootRefusedHeader = {"wrongEchoUnit=3", "wrongEchoByte=1"},
            .bootRefusedData = {"blockAckBlock=4", "blockAckByte=7"}},
           false,
@@ -614,7 +629,8 @@ Transfer EchoDownload() {
           [](FaultMatrix& t) {
             const bool ok = t.Shown(QStringLiteral("Firmware successfully written !"));
             if (ok) {
-              const auto memory = t.sim.withModel([](kavex::sim::ConverterModel& m) { return m.bootLoader().echoMemory(); });
+              const auto memory =
+                  t.sim.withModel([](kavex::sim::ConverterModel& m) { return m.bootLoader().echoMemory(); });
               EXPECT_EQ(memory, SectionMemory({3, 2}, 0x7000, 0x300, SectionMemory({205, 4}, 0x1000, 0x100)));
               EXPECT_FALSE(LogRed());
               return true;
@@ -655,7 +671,8 @@ Transfer FlashReadBack() {
             QFile f(t.Firmware(QStringLiteral("flash.hex")));
             EXPECT_TRUE(f.open(QIODevice::ReadOnly));
             const QByteArray text = f.readAll();
-            if (t.messages.size() == 1 && t.messages[0].text.endsWith(QStringLiteral("  Characters, flash completely read! Checksum ok!"))) {
+            if (t.messages.size() == 1 &&
+                t.messages[0].text.endsWith(QStringLiteral("  Characters, flash completely read! Checksum ok!"))) {
               // The file holds the whole flash.
               const kavex::loader::HexReadResult r = kavex::loader::ReadIntelHex(text);
               EXPECT_TRUE(r.accepted && r.checksumOk && !r.endMissing);
@@ -696,8 +713,7 @@ TEST_P(FaultMatrix, EndsSoundly) {
   sim.clearRequestLog();
   if (tr.aim.boot && (kind == Kind::RefusedHeader || kind == Kind::RefusedData))
     armedKnobs = kind == Kind::RefusedHeader ? tr.aim.bootRefusedHeader : tr.aim.bootRefusedData;
-  else
-    armed = FaultOf(kind, tr.aim);
+  else armed = FaultOf(kind, tr.aim);
   if (!tr.aim.boot) Arm();  // the loader's transfers set it once the loader runs
   tr.run(*this);
 

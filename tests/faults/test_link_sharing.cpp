@@ -54,8 +54,8 @@
 #include "services/services.h"
 #include "settings/dig_ein.h"
 #include "simulated_converter.h"
-#include "support/core/sim_fixture.h"
 #include "support/core/linkseam.h"
+#include "support/core/sim_fixture.h"
 #include "support/user_input.h"
 
 namespace {
@@ -551,8 +551,8 @@ class LinkSharingTest : public SimulatedConverterTest<curvetest::EditorTest>,
     EXPECT_EQ(messages[0].text, QStringLiteral("Sollen die Daten wirklich in den Umformer geschrieben werden ?"));
     EXPECT_EQ(messages[1].text, QStringLiteral("Daten korrekt in den Umformer geschrieben !"));
     for (std::size_t m = 0; m < 2; ++m)
-      EXPECT_GE(samplesWhileBoxOpen[m], 3) << "the recording stood still while \"" << messages[m].text.toStdString()
-                                           << "\" was open";
+      EXPECT_GE(samplesWhileBoxOpen[m], 3)
+          << "the recording stood still while \"" << messages[m].text.toStdString() << "\" was open";
     // The write went out between the two boxes.
     EXPECT_GT(CountStarting("22 "), writesBefore);
     EXPECT_EQ(kavex::BoxesHoldingTheLink(), 0);

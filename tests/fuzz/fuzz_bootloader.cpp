@@ -62,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool keyed = op & 16;
         const bool ok = ld::BootLoaderAnswers(keyed);
         c.Finish();
-        FUZZ_CHECK(c.writes.size() == 1 && c.writes[0] == (keyed ? Bytes({0x11, 0x4B, 0x58}) : Bytes({0x55, 0x55, 0x55})));
+        FUZZ_CHECK(c.writes.size() == 1 &&
+                   c.writes[0] == (keyed ? Bytes({0x11, 0x4B, 0x58}) : Bytes({0x55, 0x55, 0x55})));
         FUZZ_CHECK(ok == (c.ends[0].byteReceived && c.ends[0].frame[0] == '<'));
         break;
       }
@@ -136,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         c.Finish();
         FUZZ_CHECK(c.writes.size() == 1 && c.writes[0] == Bytes({b}));
         const fuzz::PartReceiver& end = c.ends[0];
-        FUZZ_CHECK(echo.echo == (!end.byteReceived ? ld::Echo::Silent
+        FUZZ_CHECK(echo.echo == (!end.byteReceived   ? ld::Echo::Silent
                                  : end.frame[0] == b ? ld::Echo::Ok
                                                      : ld::Echo::Wrong));
         // A byte behind the echo in the same exchange is kept for the

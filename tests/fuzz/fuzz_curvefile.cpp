@@ -64,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   for (int row = 0; row < 5; ++row)
-    FUZZ_CHECK(!kavex::FormatBasicWord(row, word(offsetof(TCurveRecord, MinSpeed) + 2 * std::size_t(row)), german).isEmpty());
+    FUZZ_CHECK(
+        !kavex::FormatBasicWord(row, word(offsetof(TCurveRecord, MinSpeed) + 2 * std::size_t(row)), german).isEmpty());
   FUZZ_CHECK(!kavex::FormatSpeedWindow(curve.SpeedWindow, german).isEmpty());
   return 0;
 }

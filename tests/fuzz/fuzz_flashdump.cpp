@@ -106,7 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(kavex::Link().BulkCount() == sent && kavex::Link().RxCount() == 0);
   FUZZ_CHECK(std::equal(dump.begin(), dump.begin() + ld::kDumpSize, kavex::Link().BulkDump().data()));
 
-  const bool sumOk = DumpSum(dump) == (dump[std::size_t(ld::kDumpSize - 2)] | dump[std::size_t(ld::kDumpSize - 1)] << 8);
+  const bool sumOk =
+      DumpSum(dump) == (dump[std::size_t(ld::kDumpSize - 2)] | dump[std::size_t(ld::kDumpSize - 1)] << 8);
   FUZZ_CHECK(ld::DumpChecksumOk(kavex::Link().BulkDump().data()) == sumOk);
   if (!sumOk) return 0;
 

@@ -23,9 +23,7 @@
 
 namespace {
 
-bool TypeCodeByte(std::uint8_t b) {
-  return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
-}
+bool TypeCodeByte(std::uint8_t b) { return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'); }
 
 // [command, 0, 0]
 QByteArray Request(std::uint8_t command) {

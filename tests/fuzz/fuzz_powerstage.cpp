@@ -49,10 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         command.value = std::uint16_t(op * 37);
         ok = kavex::powerstage::SendCommand(command);
         expected = QByteArray(1, char(command.command));
-        if (command.full)
-          expected += QByteArray(1, char(command.value & 0xFF)) + char(command.value >> 8);
-        else
-          expected += QByteArray(1, char(before[1])) + char(before[2]);
+        if (command.full) expected += QByteArray(1, char(command.value & 0xFF)) + char(command.value >> 8);
+        else expected += QByteArray(1, char(before[1])) + char(before[2]);
         c.Finish();
         FUZZ_CHECK(c.writes.size() == 1 && c.writes[0] == expected);
         FUZZ_CHECK(ok == (c.ends[0].count >= 3));

@@ -7,8 +7,8 @@
 #include "common/curverecord.h"
 #include "common/fixedtext.h"
 #include "common/paramimage.h"
-#include "fuzz_check.h"
 #include "common/projectfile.h"
+#include "fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static TParameterImage image;

@@ -148,9 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         continue;
       }
-      case 1:
-        clear(m);
-        continue;
+      case 1: clear(m); continue;
       case 2: {  // an event of bytes from the input
         n = std::min<int>(op >> 2, int(size - at));
         event = data + at;

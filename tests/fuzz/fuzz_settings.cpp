@@ -50,7 +50,8 @@ std::optional<kavex::ConfigKey> Reference(const QString& text) {
   if (!part.isEmpty()) parts.append(part);
   QString digits;
   auto take = [&digits](QString p, int count) {
-    if (p.size() >= 2 && p[0] == QLatin1Char('0') && (p[1] == QLatin1Char('x') || p[1] == QLatin1Char('X'))) p.remove(0, 2);
+    if (p.size() >= 2 && p[0] == QLatin1Char('0') && (p[1] == QLatin1Char('x') || p[1] == QLatin1Char('X')))
+      p.remove(0, 2);
     if (p.size() != count) return false;
     for (QChar c : p)
       if (!HexDigit(c)) return false;

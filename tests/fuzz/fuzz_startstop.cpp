@@ -109,8 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       c.writes.clear();
       std::uint16_t w = 0x5AA5;
       answered[i] = kavex::Link().ReadWord(addresses[i], w);
-      FUZZ_CHECK(c.writes.size() == 1 && c.writes[0] == QByteArray("\x0C", 1) + char(addresses[i] & 0xFF) +
-                                                             char(addresses[i] >> 8));
+      FUZZ_CHECK(c.writes.size() == 1 &&
+                 c.writes[0] == QByteArray("\x0C", 1) + char(addresses[i] & 0xFF) + char(addresses[i] >> 8));
       FUZZ_CHECK(answered[i] || w == 0x5AA5);
       words[i] = w;
     }

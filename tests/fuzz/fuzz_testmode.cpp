@@ -35,13 +35,13 @@ struct Opcode {
   tmode::Family family;
 };
 constexpr Opcode kOpcodes[] = {
-    {tmode::TestCmdKeyTestStop, tmode::Family::First},      {tmode::TestCmdSetOutputs, tmode::Family::First},
-    {tmode::TestCmdSpindleIo, tmode::Family::Second},       {tmode::TestCmdFieldPlateInput, tmode::Family::First},
-    {tmode::TestCmdPtcInput, tmode::Family::Second},        {tmode::TestCmdDigitalInputs, tmode::Family::First},
-    {tmode::TestCmdPdpInt, tmode::Family::Second},          {tmode::TestCmdChopperTest, tmode::Family::Second},
-    {tmode::TestCmdChopperOn, tmode::Family::First},        {tmode::TestCmdChopperOff, tmode::Family::Second},
-    {tmode::TestCmdBridgeStart, tmode::Family::First},      {tmode::TestCmdBridgeStop, tmode::Family::Second},
-    {tmode::TestCmdSetAnalogOut1, tmode::Family::First},    {tmode::TestCmdSetAnalogOut2, tmode::Family::Second},
+    {tmode::TestCmdKeyTestStop, tmode::Family::First},   {tmode::TestCmdSetOutputs, tmode::Family::First},
+    {tmode::TestCmdSpindleIo, tmode::Family::Second},    {tmode::TestCmdFieldPlateInput, tmode::Family::First},
+    {tmode::TestCmdPtcInput, tmode::Family::Second},     {tmode::TestCmdDigitalInputs, tmode::Family::First},
+    {tmode::TestCmdPdpInt, tmode::Family::Second},       {tmode::TestCmdChopperTest, tmode::Family::Second},
+    {tmode::TestCmdChopperOn, tmode::Family::First},     {tmode::TestCmdChopperOff, tmode::Family::Second},
+    {tmode::TestCmdBridgeStart, tmode::Family::First},   {tmode::TestCmdBridgeStop, tmode::Family::Second},
+    {tmode::TestCmdSetAnalogOut1, tmode::Family::First}, {tmode::TestCmdSetAnalogOut2, tmode::Family::Second},
 };
 
 QByteArray Bytes(const tmode::Frame& f) { return QByteArray(reinterpret_cast<const char*>(f.data()), 3); }
@@ -110,8 +110,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       case 2: {  // a second-family set value and its read-back
         static const std::uint8_t setters[] = {tmode::TestCmdSetAnalogOut1, tmode::TestCmdSetAnalogOut2,
-                                               tmode::TestCmdSetAnalogOut3, tmode::TestCmdAdcIn3, tmode::TestCmdAdcIn4,
-                                               tmode::TestCmdAdcIn5,        tmode::TestCmdAdcIn6, tmode::TestCmdAdcIn7};
+                                               tmode::TestCmdSetAnalogOut3, tmode::TestCmdAdcIn3,
+                                               tmode::TestCmdAdcIn4,        tmode::TestCmdAdcIn5,
+                                               tmode::TestCmdAdcIn6,        tmode::TestCmdAdcIn7};
         const std::uint8_t opcode = setters[(op >> 2) % 8];
         const int tenths = c.Next();
         if (tenths < 0) return 0;

@@ -11,8 +11,8 @@
 #include "link/converterlink.h"
 #include "simulated_converter.h"
 #include "support/core/link_fixture.h"
-#include "support/core/sim_fixture.h"
 #include "support/core/linkseam.h"
+#include "support/core/sim_fixture.h"
 
 namespace {
 namespace link_blocks_test {
@@ -64,7 +64,9 @@ TEST_F(LinkBlockTest, ReadsAndWritesBlocksInConfigurationMode) {
   CurveHeaderMode headers = CurveHeaderMode::Unknown;
   int sent = 0;
   for (int b : {5, 300}) {
-    ASSERT_TRUE(link->WriteBlock(b, block.data(), [&] { ++sent; }, headers)) << b;
+    ASSERT_TRUE(link->WriteBlock(
+        b, block.data(), [&] { ++sent; }, headers))
+        << b;
     ASSERT_TRUE(link->ReadBlock(b, data.data())) << b;
     EXPECT_EQ(data, block) << b;
     const auto stored = sim.block(b);

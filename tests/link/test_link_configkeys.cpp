@@ -70,13 +70,30 @@ TEST(ConfigKeyText, OnlyTwoWholeHexadecimalBytesAreAKey) {
     kavex::ConfigKey key;
   };
   const Case cases[] = {
-      {"4B 58", true, {0x4B, 0x58}},   {"4b58", true, {0x4B, 0x58}},    {"0x4B 0X58", true, {0x4B, 0x58}},
-      {"4B,58", true, {0x4B, 0x58}},   {" 4B\t58 ", true, {0x4B, 0x58}}, {"0x4B58", true, {0x4B, 0x58}},
-      {"4B 5", false, {}},             {"4 B58", false, {}},            {"4B 58 99", false, {}},
-      {"4B58 ", true, {0x4B, 0x58}},   {"4B5", false, {}},              {"4B588", false, {}},
-      {"0x0x4B 58", false, {}},        {"4G 58", false, {}},            {"+4B 58", false, {}},
-      {"", false, {}},                 {"0x 4B58", false, {}},          {"4B\xC2\xA0" "58", false, {}},
-      {"002\n", false, {}},            {"4B\n 58", false, {}},          {"4B 58\n", false, {}},
+      {"4B 58", true, {0x4B, 0x58}},
+      {"4b58", true, {0x4B, 0x58}},
+      {"0x4B 0X58", true, {0x4B, 0x58}},
+      {"4B,58", true, {0x4B, 0x58}},
+      {" 4B\t58 ", true, {0x4B, 0x58}},
+      {"0x4B58", true, {0x4B, 0x58}},
+      {"4B 5", false, {}},
+      {"4 B58", false, {}},
+      {"4B 58 99", false, {}},
+      {"4B58 ", true, {0x4B, 0x58}},
+      {"4B5", false, {}},
+      {"4B588", false, {}},
+      {"0x0x4B 58", false, {}},
+      {"4G 58", false, {}},
+      {"+4B 58", false, {}},
+      {"", false, {}},
+      {"0x 4B58", false, {}},
+      {"4B\xC2\xA0"
+       "58",
+       false,
+       {}},
+      {"002\n", false, {}},
+      {"4B\n 58", false, {}},
+      {"4B 58\n", false, {}},
   };
   for (const Case& c : cases) {
     kavex::ConfigKey key{0xEE, 0xEE};

@@ -72,10 +72,10 @@ struct NormalCase {
   int rxCount;
   int replyComplete;
   int replyMin3;
-  int storedFrom;           // ReplyFrame[storedFrom..storedTo) equals the pattern there
+  int storedFrom;  // ReplyFrame[storedFrom..storedTo) equals the pattern there
   int storedTo;
   int dropped;
-  const char* hexTrace;     // nullptr: not checked
+  const char* hexTrace;  // nullptr: not checked
 };
 
 class NormalModeTest : public FakeLineTest, public ::testing::WithParamInterface<NormalCase> {};
@@ -111,17 +111,16 @@ TEST_P(NormalModeTest, StoresCountsAndFlagsWithinTheFrame) {
 
 INSTANTIATE_TEST_SUITE_P(
     ReceiveHandler, NormalModeTest,
-    ::testing::Values(
-        NormalCase{"reply split 1 + 2", 0, {1, 2}, 3, 0, 1, 0, 3, 0, "010203"},
-        NormalCase{"exactly 33 bytes", 0, {33}, 0, 1, 1, 0, 33, 0, ""},
-        NormalCase{"33 bytes in 1 + 32", 0, {1, 32}, 0, 1, 1, 0, 33, 0, ""},
-        NormalCase{"32 bytes are not complete", 0, {32}, 32, 0, 1, 0, 32, 0, nullptr},
-        NormalCase{"40-byte burst from index 0", 0, {40}, 0, 1, 1, 0, 40, 0, ""},
-        NormalCase{"200 bytes, 127 kept", 0, {200}, 0, 1, 1, 0, 65, 73, ""},
-        NormalCase{"burst over 65 behind 32", 32, {100}, 0, 1, 1, 0, 65, 0, ""},
-        NormalCase{"bursts of 30 and 100", 0, {30, 100}, 0, 1, 1, 0, 65, 0, ""},
-        NormalCase{"a second burst restarts the frame", 0, {127, 200}, 0, 1, 1, 0, 0, 73, ""},
-        NormalCase{"left over count from another mode", 100000, {5}, 0, 1, 1, 0, 0, 0, ""}),
+    ::testing::Values(NormalCase{"reply split 1 + 2", 0, {1, 2}, 3, 0, 1, 0, 3, 0, "010203"},
+                      NormalCase{"exactly 33 bytes", 0, {33}, 0, 1, 1, 0, 33, 0, ""},
+                      NormalCase{"33 bytes in 1 + 32", 0, {1, 32}, 0, 1, 1, 0, 33, 0, ""},
+                      NormalCase{"32 bytes are not complete", 0, {32}, 32, 0, 1, 0, 32, 0, nullptr},
+                      NormalCase{"40-byte burst from index 0", 0, {40}, 0, 1, 1, 0, 40, 0, ""},
+                      NormalCase{"200 bytes, 127 kept", 0, {200}, 0, 1, 1, 0, 65, 73, ""},
+                      NormalCase{"burst over 65 behind 32", 32, {100}, 0, 1, 1, 0, 65, 0, ""},
+                      NormalCase{"bursts of 30 and 100", 0, {30, 100}, 0, 1, 1, 0, 65, 0, ""},
+                      NormalCase{"a second burst restarts the frame", 0, {127, 200}, 0, 1, 1, 0, 0, 73, ""},
+                      NormalCase{"left over count from another mode", 100000, {5}, 0, 1, 1, 0, 0, 0, ""}),
     [](const ::testing::TestParamInfo<NormalCase>& info) {
       std::string s;
       for (const char* p = info.param.name; *p; ++p) s += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
@@ -179,7 +178,7 @@ struct BulkCase {
   const char* name;
   int rxCountBefore;
   int bytes;
-  int stored;          // bytes that land in BlockBuffer from rxCountBefore on
+  int stored;  // bytes that land in BlockBuffer from rxCountBefore on
   bool complete;
   int bulkCount;
   int rxCountAfter;
@@ -208,14 +207,13 @@ TEST_P(BulkModeTest, AppendsToTheBlockBufferWithinItsEnd) {
   EXPECT_TRUE(kavex::TestSeam(kavex::Link()).HexTrace().isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ReceiveHandler, BulkModeTest,
-    ::testing::Values(BulkCase{"below_the_block_size", 0, 1000, 1000, false, 0, 1000},
-                      BulkCase{"crossing_147459", 147000, 1000, 1000, true, 148000, 0},
-                      BulkCase{"reaching_147459_exactly", 147458, 1, 1, true, 147459, 0},
-                      BulkCase{"crossing_the_buffer_end", 262000, 1000, 144, true, 262144, 0},
-                      BulkCase{"count_left_beyond_the_end", 300000, 50, 0, true, 262144, 0}),
-    [](const ::testing::TestParamInfo<BulkCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(ReceiveHandler, BulkModeTest,
+                         ::testing::Values(BulkCase{"below_the_block_size", 0, 1000, 1000, false, 0, 1000},
+                                           BulkCase{"crossing_147459", 147000, 1000, 1000, true, 148000, 0},
+                                           BulkCase{"reaching_147459_exactly", 147458, 1, 1, true, 147459, 0},
+                                           BulkCase{"crossing_the_buffer_end", 262000, 1000, 144, true, 262144, 0},
+                                           BulkCase{"count_left_beyond_the_end", 300000, 50, 0, true, 262144, 0}),
+                         [](const ::testing::TestParamInfo<BulkCase>& info) { return std::string(info.param.name); });
 
 // ---- waits -------------------------------------------------------------------
 

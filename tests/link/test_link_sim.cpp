@@ -3,8 +3,8 @@
 #include <QElapsedTimer>
 #include <QSerialPort>
 #include <QTimer>
-#include <cstring>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <future>
 #include <optional>
@@ -17,8 +17,8 @@
 #include "link/converterlink.h"
 #include "simulated_converter.h"
 #include "support/core/link_fixture.h"
-#include "support/core/sim_fixture.h"
 #include "support/core/linkseam.h"
+#include "support/core/sim_fixture.h"
 
 namespace {
 namespace link_sim_test {
@@ -43,11 +43,11 @@ class SimLinkTest : public SimulatedConverterTest<LinkTest> {
 struct PrimitiveCase {
   const char* name;
   kavex::sim::Generation generation;
-  std::function<void()> fill;                 // TxBuffer / boot page
+  std::function<void()> fill;  // TxBuffer / boot page
   std::function<bool(kavex::ConverterLink&)> call;
-  const char* sent;                           // the request the converter saw
-  Fault silence;                              // makes the converter not answer in time
-  std::function<void(kavex::ConverterLink&)> check;     // after success
+  const char* sent;                                  // the request the converter saw
+  Fault silence;                                     // makes the converter not answer in time
+  std::function<void(kavex::ConverterLink&)> check;  // after success
 };
 
 void PrintTo(const PrimitiveCase& c, std::ostream* os) { *os << c.name; }
@@ -86,8 +86,7 @@ std::string Hex3(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
   return text;
 }
 
-const std::string kConfigRequest =
-    Hex3(0x10, kavex::kConfigKeyDefault[0], kavex::kConfigKeyDefault[1]);
+const std::string kConfigRequest = Hex3(0x10, kavex::kConfigKeyDefault[0], kavex::kConfigKeyDefault[1]);
 
 INSTANTIATE_TEST_SUITE_P(
     Primitives, PrimitiveTest,
@@ -254,12 +253,12 @@ TEST_P(HeldUpConverterTest, TheConverterNotTheMachineDecidesWhetherARequestWasAn
   EXPECT_EQ(sim.requestLogHex().front(), "0C 00 01");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, HeldUpConverterTest,
-    ::testing::Values(HeldUpCase{"AnswersAtOnce", std::nullopt, true},
-                      HeldUpCase{"Silent", Fault{.what = Fault::What::NoReply}, false},
-                      HeldUpCase{"AnswersAfterTheTimeOut", Fault{.what = Fault::What::Delay, .value = 400}, false}),
-    [](const ::testing::TestParamInfo<HeldUpCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, HeldUpConverterTest,
+                         ::testing::Values(HeldUpCase{"AnswersAtOnce", std::nullopt, true},
+                                           HeldUpCase{"Silent", Fault{.what = Fault::What::NoReply}, false},
+                                           HeldUpCase{"AnswersAfterTheTimeOut",
+                                                      Fault{.what = Fault::What::Delay, .value = 400}, false}),
+                         [](const ::testing::TestParamInfo<HeldUpCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SimLinkTest, ASequenceLendsTheLinkToPollersOnlyBetweenItsRequests) {
   StartAndOpen();
@@ -306,8 +305,8 @@ TEST_F(SimLinkTest, SendWaitFrame24WaitsForTwentyFourBytes) {
   // The identification with 8 bytes more stands in for the test mode's
   // longer frames.
   StartAndOpen();
-  sim.addFault(Fault{.when = Fault::When::Command, .match = 0x06, .what = Fault::What::Append,
-                     .bytes = kavex::sim::Bytes(8, 0xA5)});
+  sim.addFault(Fault{
+      .when = Fault::When::Command, .match = 0x06, .what = Fault::What::Append, .bytes = kavex::sim::Bytes(8, 0xA5)});
   std::memset(kavex::TestSeam(kavex::Link()).ReplyFrame, 0x77, sizeof kavex::TestSeam(kavex::Link()).ReplyFrame);
   kavex::TestSeam(kavex::Link()).SetHexTrace(QStringLiteral("old"));
   SetTx(0x06);
@@ -316,7 +315,7 @@ TEST_F(SimLinkTest, SendWaitFrame24WaitsForTwentyFourBytes) {
   EXPECT_EQ(kavex::TestSeam(kavex::Link()).ByteReceived, 0);
   EXPECT_EQ(kavex::TestSeam(kavex::Link()).ReplyFrame[16], 0xA5);
   EXPECT_EQ(kavex::TestSeam(kavex::Link()).ReplyFrame[23], 0xA5);
-  EXPECT_EQ(kavex::TestSeam(kavex::Link()).ReplyFrame[24], 0);              // the frame was cleared first
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).ReplyFrame[24], 0);  // the frame was cleared first
   EXPECT_TRUE(kavex::TestSeam(kavex::Link()).HexTrace().startsWith(QStringLiteral("old")));  // the trace was not
 
   // 16 bytes are not enough.
@@ -407,7 +406,8 @@ TEST_F(SimLinkTest, PortListKeepsThePortsThatOpen) {
   ASSERT_TRUE(other.open(QIODevice::ReadWrite));
 
   const QString simPath = QString::fromStdString(sim.path());
-  qputenv("KAVEX_PORTS", (QStringLiteral("/dev/kavex-no-such-port:") + busyPath + QLatin1Char(':') + simPath).toLocal8Bit());
+  qputenv("KAVEX_PORTS",
+          (QStringLiteral("/dev/kavex-no-such-port:") + busyPath + QLatin1Char(':') + simPath).toLocal8Bit());
   kavex::Link().EnumerateComPorts();
   EXPECT_EQ(kavex::Link().ComPortCount(), 1);
   EXPECT_EQ(kavex::Link().ComPortName(0), simPath);

@@ -35,20 +35,26 @@ struct ProgressCase {
 
 TEST(WritePlan, ProgressAfterEachBlock) {
   const ProgressCase cases[] = {
-      {WriteKind::ProjectData, 0, 1, "0%"},      {WriteKind::ProjectData, 255, 256, "98%"},
-      {WriteKind::ProjectData, 260, 257, "98%"}, {WriteKind::ProjectData, 265, 262, "100%"},
-      {WriteKind::All, 0, 1, "0%"},              {WriteKind::All, 256, 257, "83%"},
-      {WriteKind::All, 306, 307, "100%"},        {WriteKind::IoOnly, 260, 1, "16%"},
-      {WriteKind::IoOnly, 261, 2, "33%"},        {WriteKind::IoOnly, 262, 3, "50%"},
-      {WriteKind::IoOnly, 263, 4, "66%"},        {WriteKind::IoOnly, 264, 5, "83%"},
-      {WriteKind::IoOnly, 265, 6, "100%"},       {WriteKind::Curve, 64, 0, "0%"},
+      {WriteKind::ProjectData, 0, 1, "0%"},
+      {WriteKind::ProjectData, 255, 256, "98%"},
+      {WriteKind::ProjectData, 260, 257, "98%"},
+      {WriteKind::ProjectData, 265, 262, "100%"},
+      {WriteKind::All, 0, 1, "0%"},
+      {WriteKind::All, 256, 257, "83%"},
+      {WriteKind::All, 306, 307, "100%"},
+      {WriteKind::IoOnly, 260, 1, "16%"},
+      {WriteKind::IoOnly, 261, 2, "33%"},
+      {WriteKind::IoOnly, 262, 3, "50%"},
+      {WriteKind::IoOnly, 263, 4, "66%"},
+      {WriteKind::IoOnly, 264, 5, "83%"},
+      {WriteKind::IoOnly, 265, 6, "100%"},
+      {WriteKind::Curve, 64, 0, "0%"},
       {WriteKind::Curve, 79, 15, "100%"},
   };
   for (const ProgressCase& c : cases) {
     const int max = kavex::WriteProgressMaximum(c.kind);
     EXPECT_EQ(kavex::WriteProgressPosition(c.kind, c.block), c.position) << c.block;
-    EXPECT_EQ(QString::number(kavex::WritePercent(c.position, max)) + "%", QString::fromLatin1(c.percent))
-        << c.block;
+    EXPECT_EQ(QString::number(kavex::WritePercent(c.position, max)) + "%", QString::fromLatin1(c.percent)) << c.block;
   }
   EXPECT_EQ(kavex::WriteProgressMaximum(WriteKind::ProjectData), 261);
   EXPECT_EQ(kavex::WriteProgressMaximum(WriteKind::All), 307);

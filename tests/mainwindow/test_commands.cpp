@@ -101,14 +101,14 @@ class MainCommandsTest : public ProgramTest {
 
   // Answers the two closing questions by their text; every other box gets OK.
   void AnswerClosingQuestions(int writeAnswer, int saveAnswer) {
-    kavex::SetMessageBoxHandler([this, writeAnswer, saveAnswer](const QString& text, const QString& caption,
-                                                                int flags) {
-      int answer = kavex::IDOK;
-      if (text == Formstart->MsgWriteChangesNow) answer = writeAnswer;
-      if (text == Formstart->MsgSaveAsProject) answer = saveAnswer;
-      messages.push_back({text, caption, flags, answer});
-      return answer;
-    });
+    kavex::SetMessageBoxHandler(
+        [this, writeAnswer, saveAnswer](const QString& text, const QString& caption, int flags) {
+          int answer = kavex::IDOK;
+          if (text == Formstart->MsgWriteChangesNow) answer = writeAnswer;
+          if (text == Formstart->MsgSaveAsProject) answer = saveAnswer;
+          messages.push_back({text, caption, flags, answer});
+          return answer;
+        });
   }
 };
 
@@ -122,8 +122,8 @@ TEST_F(MainCommandsTest, OptionBoxesStoreTheirWordsColourTheBoxAndMarkTheImage) 
     bool oneWhenTicked;
   };
   const Case cases[] = {
-      {Formstart->CheckBox1, &o.StartKeyLock, true},    {Formstart->CheckBox2, &o.SpindleTestOff, false},
-      {Formstart->CheckBox3, &o.SelfTestOff, false},    {Formstart->CheckBox4, &o.Pin1112Start, true},
+      {Formstart->CheckBox1, &o.StartKeyLock, true},     {Formstart->CheckBox2, &o.SpindleTestOff, false},
+      {Formstart->CheckBox3, &o.SelfTestOff, false},     {Formstart->CheckBox4, &o.Pin1112Start, true},
       {Formstart->CheckBox5, &o.SpindleTestOff2, false}, {Formstart->CheckBox6, &o.SpeedByPanel, true},
   };
   for (const Case& c : cases) {
@@ -214,8 +214,16 @@ TEST_F(MainCommandsTest, SpeedPresetsStoreRpmOverTenAndRefuseWhatTheWordCannotHo
     int word;  // -1: refused
   };
   const Case cases[] = {
-      {"1234" + point + "5", 123}, {"-10", -1},    {"700000", -1}, {"abc", -1},  {"655359", 65535},
-      {"655360", -1},              {"0", 0},       {"99", 9},      {" 250 ", 25}, {"", -1},
+      {"1234" + point + "5", 123},
+      {"-10", -1},
+      {"700000", -1},
+      {"abc", -1},
+      {"655359", 65535},
+      {"655360", -1},
+      {"0", 0},
+      {"99", 9},
+      {" 250 ", 25},
+      {"", -1},
   };
   QLineEdit* const edits[4] = {Formstart->Edit20, Formstart->Edit21, Formstart->Edit22, Formstart->Edit23};
   for (int e = 0; e < 4; ++e) {
@@ -240,8 +248,7 @@ TEST_F(MainCommandsTest, SpeedPresetsStoreRpmOverTenAndRefuseWhatTheWordCannotHo
       } else {
         EXPECT_EQ(ParamImage.SpeedPreset()[e], c.word);
         EXPECT_TRUE(messages.empty());
-        EXPECT_EQ(ParamImage.General.Delays.BlockSum,
-                  kavex::BlockSum(kavex::ImageBlock(ParamImage, 264).first<32>()));
+        EXPECT_EQ(ParamImage.General.Delays.BlockSum, kavex::BlockSum(kavex::ImageBlock(ParamImage, 264).first<32>()));
         EXPECT_EQ(edits[e]->text(), QString::number(c.word * 10));
       }
       EXPECT_FALSE(NoticeShown());
@@ -303,7 +310,7 @@ TEST_F(MainCommandsTest, EnterRefreshesUnlessARefreshIsRunning) {
 }
 
 TEST_F(MainCommandsTest, SAndDShowAndHideTheSpeedPresetsWhateverModifiersAreHeldAndTheKeyStillArrives) {
-  QWidget* const presets[8] = {Formstart->Edit20, Formstart->Edit21, Formstart->Edit22, Formstart->Edit23,
+  QWidget* const presets[8] = {Formstart->Edit20,  Formstart->Edit21,  Formstart->Edit22,  Formstart->Edit23,
                                Formstart->Label11, Formstart->Label12, Formstart->Label17, Formstart->Label18};
   auto shown = [&](bool on) {
     for (QWidget* w : presets)
@@ -539,19 +546,32 @@ TEST_F(MainCommandsTest, TestMenusOpenTheTestWindowOfTheTypeCodeWithTheTestFlagW
     int flagWhileShown;
   };
   const Case cases[] = {
-      {"Umformertest_0743", "0714", Umformertest74, 1}, {"Umformertest_0743", "0743", Umformertest74, 1},
-      {"Umformertest_0743", "0767", Umformertest74, 1}, {"Umformertest_0743", "0741", Umformertest0741, 0},
-      {"Umformertest_0743", "0745", Umformertest0741, 0}, {"Umformertest_0743", "0871", Umformertest0741, 0},
-      {"Umformertest_0743", "0873", Umformertest87, 0}, {"Umformertest_0743", "0884", Umformertest87, 0},
-      {"Umformertest_0743", "0918", umformertest91, 0}, {"Umformertest_0743", "0948", umformertest91, 0},
-      {"Umformertest_0743", "0926", umformertest91, 0}, {"Umformertest_0743", "0956", umformertest91, 0},
-      {"Umformertest_0743", "0875", nullptr, 0},        {"Umformertest_0743", "0736", nullptr, 0},
-      {"Test08731", "0873", Testform0873, 1},           {"Test08731", "087t", Testform0873, 1},
-      {"Test08731", "0884", Testform0873, 1},           {"Test08731", "0871", Testform0873, 1},
-      {"Test08731", "0918", nullptr, 0},                {"Test08731", "0875", nullptr, 0},
-      {"Test09181", "0918", Testform0918, 1},           {"Test09181", "0948", Testform0918, 1},
-      {"Test09181", "0926", Testform0918, 1},           {"Test09181", "0956", Testform0918, 1},
-      {"Test09181", "0873", nullptr, 0},                {"Test09181", "0743", nullptr, 0},
+      {"Umformertest_0743", "0714", Umformertest74, 1},
+      {"Umformertest_0743", "0743", Umformertest74, 1},
+      {"Umformertest_0743", "0767", Umformertest74, 1},
+      {"Umformertest_0743", "0741", Umformertest0741, 0},
+      {"Umformertest_0743", "0745", Umformertest0741, 0},
+      {"Umformertest_0743", "0871", Umformertest0741, 0},
+      {"Umformertest_0743", "0873", Umformertest87, 0},
+      {"Umformertest_0743", "0884", Umformertest87, 0},
+      {"Umformertest_0743", "0918", umformertest91, 0},
+      {"Umformertest_0743", "0948", umformertest91, 0},
+      {"Umformertest_0743", "0926", umformertest91, 0},
+      {"Umformertest_0743", "0956", umformertest91, 0},
+      {"Umformertest_0743", "0875", nullptr, 0},
+      {"Umformertest_0743", "0736", nullptr, 0},
+      {"Test08731", "0873", Testform0873, 1},
+      {"Test08731", "087t", Testform0873, 1},
+      {"Test08731", "0884", Testform0873, 1},
+      {"Test08731", "0871", Testform0873, 1},
+      {"Test08731", "0918", nullptr, 0},
+      {"Test08731", "0875", nullptr, 0},
+      {"Test09181", "0918", Testform0918, 1},
+      {"Test09181", "0948", Testform0918, 1},
+      {"Test09181", "0926", Testform0918, 1},
+      {"Test09181", "0956", Testform0918, 1},
+      {"Test09181", "0873", nullptr, 0},
+      {"Test09181", "0743", nullptr, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.item) + " " + c.code);
@@ -588,8 +608,11 @@ TEST_F(MainCommandsTest, ConsolesAndStartStopRunInTheDebugFolderAndNeedIt) {
     kavex::KavexForm* window;
   };
   const Case cases[] = {
-      {"DebugTool", "0736", Form7},      {"DebugTool", "0875", Form7},  {"DebugTool", "0918", Formdebug},
-      {"DebugTool", "0743", Formdebug},  {"StartStopPlatform1", "0875", StartStop},
+      {"DebugTool", "0736", Form7},
+      {"DebugTool", "0875", Form7},
+      {"DebugTool", "0918", Formdebug},
+      {"DebugTool", "0743", Formdebug},
+      {"StartStopPlatform1", "0875", StartStop},
       {"StartStopPlatform1", "0918", StartStop},
   };
   // Without the folder: a message, and no window.
@@ -617,8 +640,7 @@ TEST_F(MainCommandsTest, ConsolesAndStartStopRunInTheDebugFolderAndNeedIt) {
     EXPECT_EQ(QDir(dirWhileShown).canonicalPath(), QDir(debug).canonicalPath());
     EXPECT_EQ(QDir(kavex::DefaultDialogFolder()).canonicalPath(), QDir(debug).canonicalPath());
     // Closing the start/stop panel sends STOP, which no converter answers here.
-    if (c.window == StartStop)
-      EXPECT_EQ(MessageTexts(), QStringList{Formstart->MsgNoResponse});
+    if (c.window == StartStop) EXPECT_EQ(MessageTexts(), QStringList{Formstart->MsgNoResponse});
     else {  // the console finds no default variable set in the empty folder, and names it
       ASSERT_EQ(messages.size(), 1u);
       EXPECT_TRUE(messages[0].text.startsWith(Formstart->MsgFileReadError + QStringLiteral("\n") +
@@ -662,8 +684,9 @@ TEST_F(MainCommandsTest, NamesShowFromTheirStartWithoutTheirPadding) {
   struct Case {
     QString project, device, spindle;
   };
-  for (const Case& c : {Case{QStringLiteral("Kundenprojekt test"), QStringLiteral("Prüfstand"), QStringLiteral("HF 60")},
-                        Case{full, full, full}}) {
+  for (const Case& c :
+       {Case{QStringLiteral("Kundenprojekt test"), QStringLiteral("Prüfstand"), QStringLiteral("HF 60")},
+        Case{full, full, full}}) {
     SCOPED_TRACE(c.project.toStdString());
     kavex::SetFixedText(ParamImage.General.ProjectName, c.project);
     kavex::SetFixedText(ParamImage.General.DeviceText, c.device);
@@ -696,7 +719,7 @@ TEST_F(MainCommandsTest, ProjectNameEditor) {
     const char* name;
     QString typed;
     bool ok;
-    QString caption;  // Panel5 afterwards
+    QString caption;    // Panel5 afterwards
     QByteArray stored;  // the 32 bytes of the project name
   };
   const QString forty = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcd");
@@ -738,8 +761,8 @@ TEST_F(MainCommandsTest, PasswordButtonNeverShowsThePassword) {
     std::uint16_t password;
     QColor font;
   };
-  const Case cases[] = {{0, QColor(0, 255, 0)}, {4711, QColor(255, 0, 0)}, {65535, QColor(255, 0, 0)},
-                        {7, QColor(255, 0, 0)}};
+  const Case cases[] = {
+      {0, QColor(0, 255, 0)}, {4711, QColor(255, 0, 0)}, {65535, QColor(255, 0, 0)}, {7, QColor(255, 0, 0)}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.password);
     ParamImage.General.Options.Password = c.password;

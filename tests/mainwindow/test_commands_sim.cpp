@@ -9,8 +9,8 @@
 #include "monitor/comm_control.h"
 #include "production/bootloader1.h"
 #include "simulated_converter.h"
-#include "support/core/sim_fixture.h"
 #include "support/core/linkseam.h"
+#include "support/core/sim_fixture.h"
 #include "support/program_fixture.h"
 
 namespace {

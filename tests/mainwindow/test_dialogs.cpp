@@ -154,20 +154,19 @@ TEST_P(VersionDialog, OkSetsGenerationAndKey) {
   EXPECT_EQ(Formstart->KeepConfigKey, c.keep);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Generations, VersionDialog,
-    ::testing::Values(VersionCase{nullptr, "0875", 5, kavex::kConfigKeyDefault, 0},
-                      VersionCase{nullptr, "0741", 5, kavex::kConfigKeyAlt, 0},
-                      VersionCase{"Kavex0741", "0875", 0, kavex::kConfigKeyDefault, 1},
-                      VersionCase{"RadioButton5", "0875", 1, kavex::kConfigKeyGen2004, 1},
-                      VersionCase{"RadioButton1", "0875", 1, kavex::kConfigKeyGen2003, 1},
-                      VersionCase{"RadioButton1", "0741", 1, kavex::kConfigKeyAlt, 1},
-                      VersionCase{"RadioButton2", "0741", 1, kavex::kConfigKeyGen2002, 1},
-                      VersionCase{"RadioButton2", "0875", 1, kavex::kConfigKeyGen2002, 1}));
+INSTANTIATE_TEST_SUITE_P(Generations, VersionDialog,
+                         ::testing::Values(VersionCase{nullptr, "0875", 5, kavex::kConfigKeyDefault, 0},
+                                           VersionCase{nullptr, "0741", 5, kavex::kConfigKeyAlt, 0},
+                                           VersionCase{"Kavex0741", "0875", 0, kavex::kConfigKeyDefault, 1},
+                                           VersionCase{"RadioButton5", "0875", 1, kavex::kConfigKeyGen2004, 1},
+                                           VersionCase{"RadioButton1", "0875", 1, kavex::kConfigKeyGen2003, 1},
+                                           VersionCase{"RadioButton1", "0741", 1, kavex::kConfigKeyAlt, 1},
+                                           VersionCase{"RadioButton2", "0741", 1, kavex::kConfigKeyGen2002, 1},
+                                           VersionCase{"RadioButton2", "0875", 1, kavex::kConfigKeyGen2002, 1}));
 
 TEST_F(DialogTest, VersionDialogStartsWithNothingChosenAndEscChangesNothing) {
-  for (QRadioButton* b :
-       {Versionselect->Kavex0741, Versionselect->RadioButton5, Versionselect->RadioButton1, Versionselect->RadioButton2})
+  for (QRadioButton* b : {Versionselect->Kavex0741, Versionselect->RadioButton5, Versionselect->RadioButton1,
+                          Versionselect->RadioButton2})
     EXPECT_FALSE(b->isChecked());
   Versionselect->RadioButton5->setChecked(true);
   Versionselect->Show();
@@ -185,7 +184,8 @@ class SilentPty {
  public:
   SilentPty() {
     master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0) path_ = QString::fromLocal8Bit(ptsname(master_));
+    if (master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0)
+      path_ = QString::fromLocal8Bit(ptsname(master_));
   }
   ~SilentPty() {
     if (master_ >= 0) ::close(master_);
@@ -326,8 +326,7 @@ TEST_F(DialogTest, LanguageChoice) {
     const char* message;
     int language;
   };
-  const Case cases[] = {{&TLanguage::Image2, "Set English language ", 1},
-                        {&TLanguage::Image3, "Deutsche Sprache ", 0}};
+  const Case cases[] = {{&TLanguage::Image2, "Set English language ", 1}, {&TLanguage::Image3, "Deutsche Sprache ", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     messages.clear();

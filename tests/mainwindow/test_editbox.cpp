@@ -156,11 +156,13 @@ TEST_F(EditboxTest, SetComFixesOnlyAPortOpenedWithOk) {
     std::function<void()> open;
   };
   const Entry entries[] = {
-      {"Set Com nr xx", [] {
+      {"Set Com nr xx",
+       [] {
          ShowMainWindow();
          user::Choose(Formstart->SetComnrxx1);
        }},
-      {"Set Comport", [] {
+      {"Set Comport",
+       [] {
          Formstart->Hide();
          Form1->Show();
          user::Choose(Form1->SetComport1);

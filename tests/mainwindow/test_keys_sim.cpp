@@ -138,8 +138,7 @@ TEST_P(MainKeysDuringTransfer, StartNothing) {
   EXPECT_EQ(Count(kConfigRequest), 1);
   EXPECT_EQ(Count(kBlockRead), read ? 307 : 0);
   EXPECT_EQ(Count(kBlockWrite), read ? 0 : 307);
-  const QStringList expected =
-      read ? QStringList{} : QStringList{Formstart->MsgConfirmWrite, Formstart->MsgWriteOk};
+  const QStringList expected = read ? QStringList{} : QStringList{Formstart->MsgConfirmWrite, Formstart->MsgWriteOk};
   EXPECT_EQ(MessageTexts(), expected);
   EXPECT_TRUE(ReadWriteButtonsEnabled());
 }

@@ -59,8 +59,8 @@ using kavex::sim::SimulatedConverter;
 
 // The windows the switch writes.
 QList<QWidget*> SwitchedForms() {
-  return {Formstart, An_ausg, An_eing_0743, An_eing_0918, Dig_aus, Dig_eing, ComSelect, Editboxcomm,
-          Passwordform, Formdebug, StartStop};
+  return {Formstart, An_ausg,     An_eing_0743, An_eing_0918, Dig_aus,  Dig_eing,
+          ComSelect, Editboxcomm, Passwordform, Formdebug,    StartStop};
 }
 
 // A window that takes texts from a language table: the program's window, its
@@ -129,7 +129,8 @@ Screen Capture() {
         s.state[key + QStringLiteral(".count")] = QString::number(c->count());
         s.state[key + QStringLiteral(".index")] = QString::number(c->currentIndex());
       }
-      if (auto* w = qobject_cast<QWidget*>(o)) s.state[key + QStringLiteral(".hidden")] = QString::number(w->isHidden());
+      if (auto* w = qobject_cast<QWidget*>(o))
+        s.state[key + QStringLiteral(".hidden")] = QString::number(w->isHidden());
     }
   }
   return s;
@@ -139,7 +140,8 @@ Screen Capture() {
 QStringList Differences(const QMap<QString, QString>& a, const QMap<QString, QString>& b) {
   QStringList out;
   for (auto it = a.begin(); it != a.end(); ++it)
-    if (b.value(it.key()) != it.value()) out << it.key() + QStringLiteral(": ") + it.value() + " -> " + b.value(it.key());
+    if (b.value(it.key()) != it.value())
+      out << it.key() + QStringLiteral(": ") + it.value() + " -> " + b.value(it.key());
   for (auto it = b.begin(); it != b.end(); ++it)
     if (!a.contains(it.key())) out << it.key();
   return out;
@@ -349,10 +351,8 @@ TEST_F(LanguageTest, ConsoleErrorBit12FollowsTypeAndOption) {
   for (const Case& c : cases) {
     kavex::Link().SetConverterType(QString::fromLatin1(c.type));
     ParamImage.General.Options.SpindleTestOff = c.option;
-    if (c.language == 1)
-      Formstart->Setlanguage_Englisch();
-    else
-      Formstart->Setlanguage_Deutsch();
+    if (c.language == 1) Formstart->Setlanguage_Englisch();
+    else Formstart->Setlanguage_Deutsch();
     EXPECT_EQ(Formdebug->ErrorLabels[12]->text(), QString::fromUtf8(c.bit12)) << c.type << ' ' << c.option;
     EXPECT_EQ(Formdebug->ErrorLabels[13]->text(), QStringLiteral("reserviert")) << c.type;
   }

@@ -2,11 +2,11 @@
 // transfer runs, a converter that answers curve headers only with the data,
 // and a converter whose configuration key the program does not have; end to
 // end against the simulated converter on a pseudo-terminal.
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
-#include <QElapsedTimer>
-#include <QApplication>
 
 #include <algorithm>
 #include <string>
@@ -20,8 +20,8 @@
 #include "mainwindow/main.h"
 #include "simulated_converter.h"
 #include "support/block_ranges.h"
-#include "support/core/sim_fixture.h"
 #include "support/core/linkseam.h"
+#include "support/core/sim_fixture.h"
 #include "support/program_fixture.h"
 #include "support/user_input.h"
 

@@ -11,8 +11,8 @@
 #include "mainwindow/main.h"
 #include "simulated_converter.h"
 #include "support/core/link_fixture.h"
-#include "support/core/sim_fixture.h"
 #include "support/core/linkseam.h"
+#include "support/core/sim_fixture.h"
 #include "support/program_fixture.h"
 #include "support/road_support.h"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "common/paramimage.h"
-#include "services/messages.h"
 #include "platform/msgbox.h"
+#include "services/messages.h"
 
 using namespace kavex;
 

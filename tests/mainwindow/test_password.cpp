@@ -10,8 +10,8 @@
 #include "mainwindow/main.h"
 #include "mainwindow/passwordform1.h"
 #include "simulated_converter.h"
-#include "support/core/sim_fixture.h"
 #include "support/core/linkseam.h"
+#include "support/core/sim_fixture.h"
 #include "support/program_fixture.h"
 
 namespace {
@@ -69,9 +69,9 @@ TEST(PasswordParse, DecimalNumbersFrom0To65535Only) {
     const char* text;
     int value;  // -1: refused
   };
-  const Case cases[] = {{"0", 0},     {"65535", 65535}, {"65536", -1}, {"-1", -1},  {"300", 300},
-                        {" 42 ", 42}, {"", -1},          {"abc", -1},   {"1.5", -1}, {"0x10", -1},
-                        {"+5", -1},   {"99999999999999999999", -1}};
+  const Case cases[] = {{"0", 0},     {"65535", 65535}, {"65536", -1}, {"-1", -1},
+                        {"300", 300}, {" 42 ", 42},     {"", -1},      {"abc", -1},
+                        {"1.5", -1},  {"0x10", -1},     {"+5", -1},    {"99999999999999999999", -1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     const auto v = TPasswordform::ParsePassword(QString::fromLatin1(c.text));

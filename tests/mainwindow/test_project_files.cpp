@@ -87,14 +87,11 @@ TEST(ProjectFileUnit, ReadChecksSizeAndMagicBeforeTouchingTheImage) {
     const TParameterImage before = target;
     const kavex::ProjectReadResult r = kavex::ReadProjectFile(path, target);
     EXPECT_EQ(r.status, c.status) << c.name;
-    if (c.status == kavex::ProjectReadStatus::Ok)
-      EXPECT_EQ(ImageAsBytes(target), good) << c.name;
-    else
-      EXPECT_EQ(ImageAsBytes(target), ImageAsBytes(before)) << c.name;
+    if (c.status == kavex::ProjectReadStatus::Ok) EXPECT_EQ(ImageAsBytes(target), good) << c.name;
+    else EXPECT_EQ(ImageAsBytes(target), ImageAsBytes(before)) << c.name;
   }
   TParameterImage target{};
-  EXPECT_EQ(kavex::ReadProjectFile(dir.filePath("missing.ps5"), target).status,
-            kavex::ProjectReadStatus::OpenFailed);
+  EXPECT_EQ(kavex::ReadProjectFile(dir.filePath("missing.ps5"), target).status, kavex::ProjectReadStatus::OpenFailed);
   EXPECT_EQ(kavex::ReadProjectFile(dir.path(), target).status, kavex::ProjectReadStatus::OpenFailed);
 }
 
@@ -224,8 +221,8 @@ TEST_F(ProjectTest, BadFilesChangeNothingAndSayWhy) {
     QByteArray content;  // null: no file at all
     bool readOnly;
     std::vector<std::pair<M, M>> messages;  // text and caption of each box
-    bool refreshed;                          // the display shows the image again
-    QString reason;                          // the last box names the file, with this reason
+    bool refreshed;                         // the display shows the image again
+    QString reason;                         // the last box names the file, with this reason
   } cases[] = {
       {"missing file",
        QByteArray(),
@@ -364,8 +361,8 @@ TEST_F(ProjectTest, FailedSaveAsksAndNoChoosesAgain) {
   user::Choose(Formstart->Projektspeichern1);
   ASSERT_EQ(messages.size(), 1u);
   // The question names the file and why it could not be made.
-  EXPECT_EQ(messages[0].text,
-            FileMessageText(Formstart->MsgFileCreateRetry, Path(QStringLiteral("missing/folder/first.ps5")), NoSuchFile()));
+  EXPECT_EQ(messages[0].text, FileMessageText(Formstart->MsgFileCreateRetry,
+                                              Path(QStringLiteral("missing/folder/first.ps5")), NoSuchFile()));
   EXPECT_EQ(fileDialogs.size(), 2u);
   // The failed attempt already reset the texts; the second file holds the
   // image as it was then, and the image is reset once more.

@@ -51,8 +51,8 @@ TEST_F(ReadTest, GoodReadFillsTheImageAndTheWindows) {
     SCOPED_TRACE(slot);
     const QString name = QStringLiteral("Spindel_%1.SPK").arg(slot);
     EXPECT_EQ(kavex::ReadFixedText(ParamImage.CurveFileName(slot), 32), name.leftJustified(32, QLatin1Char(' ')));
-    const QString expected = kavex::CurveSlotUsed(slot) ? kavex::FixedText(ParamImage.Curve(slot).SpindleName)
-                                                         : Formstart->MsgNotUsed;
+    const QString expected =
+        kavex::CurveSlotUsed(slot) ? kavex::FixedText(ParamImage.Curve(slot).SpindleName) : Formstart->MsgNotUsed;
     EXPECT_EQ(Spindelform->findChild<QLabel*>(QStringLiteral("Label%1").arg(slot))->text(), expected);
   }
   EXPECT_TRUE(kavex::CurveSlotUsed(1));
@@ -127,7 +127,8 @@ TEST_P(ReadStops, EndsWithTheMessageAndLeavesTheImage) {
   EXPECT_EQ(messages[0].caption, Formstart->MsgCaptionError);
   EXPECT_EQ(messages[0].flags, kavex::MB_ICONEXCLAMATION);
   const auto log = Requests(sim);
-  EXPECT_EQ(log.back(), kavex::sim::toHex(Bytes{0x23, std::uint8_t(c.lastBlock & 0xFF), std::uint8_t(c.lastBlock >> 8)}));
+  EXPECT_EQ(log.back(),
+            kavex::sim::toHex(Bytes{0x23, std::uint8_t(c.lastBlock & 0xFF), std::uint8_t(c.lastBlock >> 8)}));
   EXPECT_EQ(Formstart->ProgressBar1->value(), c.lastBlock);
   EXPECT_TRUE(ImageCurvesEmpty());
   EXPECT_EQ(DataPresent, 0);

@@ -35,7 +35,7 @@ struct FoundCase {
   const char* chosenModel;  // older generation: the radio button the user picks
   const char* shownType;    // type code afterwards
   kavex::KeyRole key;
-  const char* menu;         // the test menu item shown for the type
+  const char* menu;  // the test menu item shown for the type
 };
 void PrintTo(const FoundCase& c, std::ostream* os) { *os << c.name; }
 
@@ -77,11 +77,10 @@ TEST_P(SearchFinds, ConverterOnTheSecondOfThreePortsAndReadsIt) {
   EXPECT_EQ(std::count_if(modals.begin(), modals.end(), [](const ModalCall& m) { return m.form == "Formselect"; }),
             c.generation == Generation::Older ? 1 : 0);
   EXPECT_EQ(kavex::Link().Search().olderGeneration, c.generation == Generation::Older ? 1 : 0);
-  const QString converter =
-      c.generation == Generation::Older ? QString::fromLatin1(c.shownType)
-                                        : QString::fromStdString(sim.withModel([](auto& m) { return m.identText(); }));
-  EXPECT_EQ(Formstart->Caption(),
-            ProgramTitle + "     verbunden mit:" + port + "    Umformer Typ: " + converter);
+  const QString converter = c.generation == Generation::Older
+                                ? QString::fromLatin1(c.shownType)
+                                : QString::fromStdString(sim.withModel([](auto& m) { return m.identText(); }));
+  EXPECT_EQ(Formstart->Caption(), ProgramTitle + "     verbunden mit:" + port + "    Umformer Typ: " + converter);
   EXPECT_EQ(Formstart->CaptionCopy, Formstart->Caption());
   EXPECT_TRUE(Formstart->findChild<QAction*>(QString::fromLatin1(c.menu))->isVisible());
   EXPECT_TRUE(Formstart->KeyPreview);
@@ -97,17 +96,16 @@ TEST_P(SearchFinds, ConverterOnTheSecondOfThreePortsAndReadsIt) {
   EXPECT_TRUE(Requests(other).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Settings, SearchFinds,
-    ::testing::Values(
-        FoundCase{"At9600", "0875", 9600, Generation::Newer, nullptr, "0875", kavex::KeyRole::Default, "Test08731"},
-        FoundCase{"At115200", "0918", 115200, Generation::Newer, nullptr, "0918", kavex::KeyRole::Default,
-                  "Test09181"},
-        FoundCase{"At115200OwnKey", "0741", 115200, Generation::Newer, nullptr, "0741", kavex::KeyRole::Alt,
-                  "Test07411"},
-        FoundCase{"OlderGeneration", "0743", 9600, Generation::Older, "RadioButton1", "0743", kavex::KeyRole::Gen2004,
-                  "Umformertest_0743"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Settings, SearchFinds,
+                         ::testing::Values(FoundCase{"At9600", "0875", 9600, Generation::Newer, nullptr, "0875",
+                                                     kavex::KeyRole::Default, "Test08731"},
+                                           FoundCase{"At115200", "0918", 115200, Generation::Newer, nullptr, "0918",
+                                                     kavex::KeyRole::Default, "Test09181"},
+                                           FoundCase{"At115200OwnKey", "0741", 115200, Generation::Newer, nullptr,
+                                                     "0741", kavex::KeyRole::Alt, "Test07411"},
+                                           FoundCase{"OlderGeneration", "0743", 9600, Generation::Older, "RadioButton1",
+                                                     "0743", kavex::KeyRole::Gen2004, "Umformertest_0743"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SearchTest, IdentificationRequestsComeFirst) {
   SimulatedConverter sim;
@@ -193,8 +191,8 @@ TEST_F(SearchTest, NoProfibusAddressWithoutAConverter) {
     const char* type;
     Qt::Key key;
   };
-  for (const Case& c : {Case{"0873", Qt::Key_F9}, Case{"0875", Qt::Key_F9}, Case{"0873", Qt::Key_F7},
-                        Case{"0875", Qt::Key_F7}}) {
+  for (const Case& c :
+       {Case{"0873", Qt::Key_F9}, Case{"0875", Qt::Key_F9}, Case{"0873", Qt::Key_F7}, Case{"0875", Qt::Key_F7}}) {
     SCOPED_TRACE(std::string(c.type) + (c.key == Qt::Key_F9 ? " F9" : " F7"));
     kavex::Link().SetConverterType(QString::fromLatin1(c.type));
     kavex::SetFixedText(ParamImage.Curve(1).SpindleName, QStringLiteral("Spindel"));

@@ -161,18 +161,19 @@ TEST_P(ShowDataByType, ShowsTheOptionControlsOfTheType) {
   EXPECT_EQ(Formkennlinien->CheckBox4->isChecked(), QLatin1String(c.type) == QLatin1String("0767"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Types, ShowDataByType,
-    ::testing::Values(
-        //          type   off  box2   box3   box4   box5   box6   inputs lbl15  caption        ticked
-        TypeCase{"0743", 0, true, true, true, false, false, true, true, "Spindeltest", true},
-        TypeCase{"0767", 1, true, true, true, false, false, true, true, "Spindeltest", false},
-        TypeCase{"0918", 1, false, false, false, true, false, true, true, "", false},
-        TypeCase{"0741", 0, false, false, false, true, false, false, false, "", false},
-        TypeCase{"0875", 1, true, false, false, true, true, true, true, "DC Version", true},
-        TypeCase{"0873", 0, false, false, false, true, true, true, true, "", false},
-        TypeCase{"0871", 1, true, false, false, true, true, true, false, "DC Version", true}),
-    [](const auto& info) { return std::string(info.param.type) + "_" + std::to_string(info.param.spindleTestOff); });
+INSTANTIATE_TEST_SUITE_P(Types, ShowDataByType,
+                         ::testing::Values(
+                             //          type   off  box2   box3   box4   box5   box6   inputs lbl15  caption ticked
+                             TypeCase{"0743", 0, true, true, true, false, false, true, true, "Spindeltest", true},
+                             TypeCase{"0767", 1, true, true, true, false, false, true, true, "Spindeltest", false},
+                             TypeCase{"0918", 1, false, false, false, true, false, true, true, "", false},
+                             TypeCase{"0741", 0, false, false, false, true, false, false, false, "", false},
+                             TypeCase{"0875", 1, true, false, false, true, true, true, true, "DC Version", true},
+                             TypeCase{"0873", 0, false, false, false, true, true, true, true, "", false},
+                             TypeCase{"0871", 1, true, false, false, true, true, true, false, "DC Version", true}),
+                         [](const auto& info) {
+                           return std::string(info.param.type) + "_" + std::to_string(info.param.spindleTestOff);
+                         });
 
 // The Profibus address is shown only for a converter that answered (found or
 // read), at 115,200 baud, on the types that have it.
@@ -183,9 +184,9 @@ TEST_F(ShowDataTest, ProfibusControlsByConverterBaudAndType) {
     const char* type;
     bool shown;
   };
-  const Case cases[] = {{"found", 9600, "0873", false},   {"found", 115200, "0873", true},
-                        {"found", 115200, "0884", true},  {"found", 115200, "0875", false},
-                        {"read", 115200, "0884", true},   {"none", 115200, "0873", false},
+  const Case cases[] = {{"found", 9600, "0873", false},  {"found", 115200, "0873", true},
+                        {"found", 115200, "0884", true}, {"found", 115200, "0875", false},
+                        {"read", 115200, "0884", true},  {"none", 115200, "0873", false},
                         {"lost", 115200, "0873", false}};
   Options().ProfibusAddress = 17;
   for (const Case& c : cases) {

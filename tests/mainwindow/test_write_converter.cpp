@@ -28,8 +28,8 @@
 #include "production/umformertest0743.h"
 #include "simulated_converter.h"
 #include "support/block_ranges.h"
-#include "support/core/sim_fixture.h"
 #include "support/core/linkseam.h"
+#include "support/core/sim_fixture.h"
 #include "support/file_messages.h"
 #include "support/program_fixture.h"
 #include "support/user_input.h"
@@ -77,7 +77,8 @@ class WriteTest : public SimulatedConverterTest<ProgramTest> {
     kavex::SetImageMagic(image);
     for (int b = 0; b < kavex::kBlockCount; ++b) {
       auto block = kavex::ImageBlock(image, b);
-      for (int i = 0; i < kavex::kBlockSize; ++i) block[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(b * 3 + i + 1);
+      for (int i = 0; i < kavex::kBlockSize; ++i)
+        block[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(b * 3 + i + 1);
     }
     for (int slot = 1; slot <= 16; ++slot) {
       kavex::SetFixedText(image.Curve(slot).SpindleName, QStringLiteral("Spindel %1").arg(slot));
@@ -120,10 +121,11 @@ class WriteTest : public SimulatedConverterTest<ProgramTest> {
   }
 
   bool ButtonsEnabled() const {
-    for (QWidget* w : {static_cast<QWidget*>(Formstart->Panel1), static_cast<QWidget*>(Formstart->Panel2),
-                       static_cast<QWidget*>(Formstart->Panel9), static_cast<QWidget*>(Formstart->Panel10),
-                       static_cast<QWidget*>(Formstart->PassOverBtn001), static_cast<QWidget*>(Formstart->PassOverBtn002),
-                       static_cast<QWidget*>(Formstart->PassOverBtn09), static_cast<QWidget*>(Formstart->PassoverBtn010)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(Formstart->Panel1), static_cast<QWidget*>(Formstart->Panel2),
+          static_cast<QWidget*>(Formstart->Panel9), static_cast<QWidget*>(Formstart->Panel10),
+          static_cast<QWidget*>(Formstart->PassOverBtn001), static_cast<QWidget*>(Formstart->PassOverBtn002),
+          static_cast<QWidget*>(Formstart->PassOverBtn09), static_cast<QWidget*>(Formstart->PassoverBtn010)})
       if (!w->isEnabled()) return false;
     return true;
   }
@@ -237,14 +239,16 @@ TEST_F(WriteTest, NoticeAndProgressAfterEachWrite) {
       {"F5 stopped in the curves", &TFormstart::Panel2, 100,
        "Schreiben unterbrochen bei Block 101 von 262 - bitte nochmals schreiben"},
       {"F6 stopped", &TFormstart::Panel10, 263, "Schreiben unterbrochen bei Block 4 von 6 - bitte nochmals schreiben"},
-      {"F7 stopped", &TFormstart::Panel9, 170, "Schreiben unterbrochen bei Block 171 von 307 - bitte nochmals schreiben"},
+      {"F7 stopped", &TFormstart::Panel9, 170,
+       "Schreiben unterbrochen bei Block 171 von 307 - bitte nochmals schreiben"},
   };
   for (bool noticeBefore : {false, true}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (noticeBefore ? ", notice shown before" : ", no notice before"));
       sim.clearFaults();
       if (c.failingBlock >= 0)
-        sim.addFault({.when = Fault::When::Block, .match = c.failingBlock, .onData = true, .what = Fault::What::Refuse});
+        sim.addFault(
+            {.when = Fault::When::Block, .match = c.failingBlock, .onData = true, .what = Fault::What::Refuse});
       Formstart->Panel8->setVisible(noticeBefore);
       Formstart->Modified = noticeBefore ? 1 : 0;
       messages.clear();
@@ -319,10 +323,10 @@ struct FaultCase {
   TPanel* TFormstart::*button;
   std::vector<int> blocks;  // the write's block list
   Fault fault;
-  int failingBlock;         // -1: configuration mode refused
-  bool dataSent;            // the failing block's data went out
+  int failingBlock;  // -1: configuration mode refused
+  bool dataSent;     // the failing block's data went out
   QString TMessageCatalogue::*message;
-  bool silent = false;      // not a byte came in answer to the failing request
+  bool silent = false;  // not a byte came in answer to the failing request
   // When the converter went silent after blocks were written, the message
   // says what it holds: these blocks, their number.
   const char* written = nullptr;

@@ -9,8 +9,8 @@
 #include "link/converterlink.h"
 #include "monitor/startstoppanel.h"
 #include "simulated_converter.h"
-#include "support/core/sim_fixture.h"
 #include "support/core/linkseam.h"
+#include "support/core/sim_fixture.h"
 #include "support/program_fixture.h"
 
 class MonitorSimTest : public SimulatedConverterTest<ProgramTest> {

@@ -449,8 +449,8 @@ TEST_F(ConsoleTest, DefaultSetByTypeOnceARun) {
 
 TEST_F(ConsoleTest, DebugToolShowsTheConsoleOfTheType) {
   for (const auto& [type, expected] : {std::pair{"0875", static_cast<kavex::KavexForm*>(Form7)},
-                                        std::pair{"0736", static_cast<kavex::KavexForm*>(Form7)},
-                                        std::pair{"0873", static_cast<kavex::KavexForm*>(Formdebug)}}) {
+                                       std::pair{"0736", static_cast<kavex::KavexForm*>(Form7)},
+                                       std::pair{"0873", static_cast<kavex::KavexForm*>(Formdebug)}}) {
     kavex::Link().SetConverterType(QString::fromLatin1(type));
     kavex::KavexForm* shown = nullptr;
     onModal = [&](kavex::KavexForm* w) {

@@ -37,16 +37,12 @@ TEST(ConsoleViewDecoders, InputWordsAndLevels) {
   const Case cases[] = {
       {0x8001, 1u << 4, 4, 0, 1},  // bit 15 masked off; the level comes from the mask
       {0x8001, 0, 4, 0, 0},        // ... not from bit 15
-      {16, 0, 5, 4, 0},
-      {0x8010, 0, 5, 4, 0},
-      {3, 0, 6, 11, 0},            // two inputs
-      {64, 0, 7, 11, 0},           // no input of the table
-      {0, 0, 8, 10, 0},            // always active
-      {0, 1u << 8, 8, 11, 1},      // 0 with its mask bit set
-      {0x8000, 0, 4, 11, 0},
-      {2048, 0, 4, 9, 0},
-      {256, 1u << 0, 0, 6, 1},
-      {512, 1u << 0, 1, 7, 0},     // another row's bit
+      {16, 0, 5, 4, 0},           {0x8010, 0, 5, 4, 0}, {3, 0, 6, 11, 0},  // two inputs
+      {64, 0, 7, 11, 0},                                                   // no input of the table
+      {0, 0, 8, 10, 0},                                                    // always active
+      {0, 1u << 8, 8, 11, 1},                                              // 0 with its mask bit set
+      {0x8000, 0, 4, 11, 0},      {2048, 0, 4, 9, 0},   {256, 1u << 0, 0, 6, 1},
+      {512, 1u << 0, 1, 7, 0},  // another row's bit
   };
   for (const Case& c : cases) {
     const iv::InputChoice got = iv::DecodeInput(c.word, c.mask, c.row);
@@ -61,9 +57,8 @@ TEST(ConsoleViewDecoders, RelayCodesAndStates) {
     int function, state;
   };
   const Case cases[] = {
-      {0, 0, 0, 0, 0},       {6, 1u << 6, 0, 6, 1},     {15, 0x8000, 0, 15, 1},  {16, 0xFFFF, 0xFFF0, 16, 0},
-      {17, 0, 0x0002, 17, 1}, {19, 0, 0x0008, 19, 1},   {20, 0xFFFF, 0xFFFF, 20, -1},
-      {65535, 0xFFFF, 0xFFFF, 20, -1},
+      {0, 0, 0, 0, 0},        {6, 1u << 6, 0, 6, 1},  {15, 0x8000, 0, 15, 1},       {16, 0xFFFF, 0xFFF0, 16, 0},
+      {17, 0, 0x0002, 17, 1}, {19, 0, 0x0008, 19, 1}, {20, 0xFFFF, 0xFFFF, 20, -1}, {65535, 0xFFFF, 0xFFFF, 20, -1},
   };
   for (const Case& c : cases) {
     const std::uint16_t mask[2] = {c.mask0, c.mask1};
@@ -96,10 +91,12 @@ TEST(ConsoleViewDecoders, AnalogCaptions) {
     std::uint16_t scale;
     const char* text;
   };
-  const Out outs[] = {{0, 0, "1V/10000"}, {1, 1, "1V/1000"}, {2, 2, "0-10V min/max"}, {3, 2, "1V=10%"},
-                      {4, 0, "1V=1A"},    {5, 1, "1V=2A"},   {4, 2, "1V=5A"},         {6, 0, "1V=50V"},
-                      {6, 2, "1V=100V"},  {7, 1, "1V=100V"}, {0, 3, ""},              {6, 65535, ""}};
-  for (const Out& o : outs) EXPECT_EQ(iv::OutputScaleCaption(o.signal, o.scale), QString::fromLatin1(o.text)) << o.signal;
+  const Out outs[] = {{0, 0, "1V/10000"}, {1, 1, "1V/1000"}, {2, 2, "0-10V min/max"},
+                      {3, 2, "1V=10%"},   {4, 0, "1V=1A"},   {5, 1, "1V=2A"},
+                      {4, 2, "1V=5A"},    {6, 0, "1V=50V"},  {6, 2, "1V=100V"},
+                      {7, 1, "1V=100V"},  {0, 3, ""},        {6, 65535, ""}};
+  for (const Out& o : outs)
+    EXPECT_EQ(iv::OutputScaleCaption(o.signal, o.scale), QString::fromLatin1(o.text)) << o.signal;
 }
 
 TEST(ConsoleViewDecoders, GroupsByTypeAndConsole) {
@@ -117,10 +114,14 @@ TEST(ConsoleViewDecoders, GroupsByTypeAndConsole) {
   EXPECT_EQ(iv::RelayCaption(6, iv::Contact::Reserved, 1), QStringLiteral("relays 6:res. for pulse blocking system"));
 
   using G = iv::InputGroup;
-  const std::pair<const char*, G> inputs[] = {{"0743", G::WithoutCurveAddress}, {"0767", G::WithoutCurveAddress},
-                                              {"0873", G::WithCurveAddress},    {"087t", G::WithCurveAddress},
-                                              {"0948", G::WithCurveAddress},    {"0875", G::WithCurveAddress},
-                                              {"0926", G::Other},               {"0745", G::Other}};
+  const std::pair<const char*, G> inputs[] = {{"0743", G::WithoutCurveAddress},
+                                              {"0767", G::WithoutCurveAddress},
+                                              {"0873", G::WithCurveAddress},
+                                              {"087t", G::WithCurveAddress},
+                                              {"0948", G::WithCurveAddress},
+                                              {"0875", G::WithCurveAddress},
+                                              {"0926", G::Other},
+                                              {"0745", G::Other}};
   for (auto [type, g] : inputs) EXPECT_EQ(iv::InputGroupOf(QString::fromLatin1(type), false), g) << type;
   EXPECT_EQ(iv::InputGroupOf(QStringLiteral("0873"), true), G::Other);
 
@@ -191,8 +192,13 @@ TEST_F(ConsoleViewTest, RelayCodesAndTheReleaseMask) {
   mask[0] = 1u << 6;
   mask[1] = 0xFFF0 | 0x0002 | 0x0008;  // codes 17 and 19; bits 4..15 mean nothing
   ServiceConsole* c = Open("0918");
-  const char* functions[8] = {"disabled", "disabled", "Quittung Verriegelung", "Quittung Endstufe aus",
-                              "Quittung Endstufe aus", "Kurzschlussabschaltung", "Überlast Spindel",
+  const char* functions[8] = {"disabled",
+                              "disabled",
+                              "Quittung Verriegelung",
+                              "Quittung Endstufe aus",
+                              "Quittung Endstufe aus",
+                              "Kurzschlussabschaltung",
+                              "Überlast Spindel",
                               "Störung RS232"};
   const int states[8] = {-1, -1, 0, 1, 1, 0, 1, 1};
   for (std::size_t r = 0; r < 8; ++r) {
@@ -410,7 +416,8 @@ TEST_F(ConsoleViewTest, AnalogInputsOfTheSmallTypes) {
     for (const char* shown : {"Label23", "Label24", "Label25", "Label19", "SkalI1", "LMDSpeedButton1",
                               "LMDSpeedButton2", "LMDSpeedButtonA1", "Label22", "LabelO2", "Skal1"})
       EXPECT_TRUE(Shown(c, shown)) << shown;
-    for (const char* hidden : {"LMDSpeedButton3", "LMDSpeedButtonA2", "Label26"}) EXPECT_FALSE(Shown(c, hidden)) << hidden;
+    for (const char* hidden : {"LMDSpeedButton3", "LMDSpeedButtonA2", "Label26"})
+      EXPECT_FALSE(Shown(c, hidden)) << hidden;
     c->Close();
   }
 }
@@ -478,8 +485,10 @@ TEST_F(ConsoleViewTest, AnalogOutputSignalsAndScalings) {
   // 0926: output 1's button and "deaktiviert", whatever the image holds.
   out.AnOutSignal[0] = 0;
   c = Open("0926");
-  for (const char* shown : {"LMDSpeedButtonA1", "Label22", "LabelO10", "LMDSpeedButton3"}) EXPECT_TRUE(Shown(c, shown)) << shown;
-  for (const char* hidden : {"LabelO2", "Skal1", "LMDSpeedButtonA2", "Label26"}) EXPECT_FALSE(Shown(c, hidden)) << hidden;
+  for (const char* shown : {"LMDSpeedButtonA1", "Label22", "LabelO10", "LMDSpeedButton3"})
+    EXPECT_TRUE(Shown(c, shown)) << shown;
+  for (const char* hidden : {"LabelO2", "Skal1", "LMDSpeedButtonA2", "Label26"})
+    EXPECT_FALSE(Shown(c, hidden)) << hidden;
 }
 
 TEST_F(ConsoleViewTest, TheSimulatorsDemonstrationConfiguration) {

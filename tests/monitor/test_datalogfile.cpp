@@ -48,7 +48,7 @@ TEST(DataLogFile, InfoBlockFieldsByteByByte) {
   EXPECT_EQ(b.mid(18, 32), Bytes(spindle, 32));
   EXPECT_EQ(b.at(50), 0);
   EXPECT_EQ(b.mid(51, 63), QByteArray(63, 'c'));  // 63 of the 64 characters
-  EXPECT_EQ(b.mid(114, 16), Bytes(ident, 16));     // unchanged, the NUL included
+  EXPECT_EQ(b.mid(114, 16), Bytes(ident, 16));    // unchanged, the NUL included
   EXPECT_EQ(b.mid(130), QByteArray(110, ' '));
 
   const TDataLogInfoBlock empty = MakeInfoBlock(QStringLiteral("1.1.2026 1:00"), spindle, QString(), ident);
@@ -78,9 +78,11 @@ TEST(DataLogFile, NamesOfASecondRecordingInTheSameSecondGetASuffix) {
   EXPECT_EQ(n.txt, base + QStringLiteral("13_12_2026 07_46_47.txt"));
   EXPECT_EQ(n.ps5, base + QStringLiteral("13_12_2026 07_46_47.ps5"));
   QFile(n.dtl).open(QIODevice::WriteOnly);
-  EXPECT_EQ(NamesFor(base, QStringLiteral("13_12_2026 07_46_47")).dtl, base + QStringLiteral("13_12_2026 07_46_47_2.dtl"));
+  EXPECT_EQ(NamesFor(base, QStringLiteral("13_12_2026 07_46_47")).dtl,
+            base + QStringLiteral("13_12_2026 07_46_47_2.dtl"));
   QFile(base + QStringLiteral("13_12_2026 07_46_47_2.txt")).open(QIODevice::WriteOnly);
-  EXPECT_EQ(NamesFor(base, QStringLiteral("13_12_2026 07_46_47")).dtl, base + QStringLiteral("13_12_2026 07_46_47_3.dtl"));
+  EXPECT_EQ(NamesFor(base, QStringLiteral("13_12_2026 07_46_47")).dtl,
+            base + QStringLiteral("13_12_2026 07_46_47_3.dtl"));
 }
 
 TEST(DataLogFile, DeltaKeepsTheLow16Bits) {
@@ -90,7 +92,9 @@ TEST(DataLogFile, DeltaKeepsTheLow16Bits) {
 
 TEST(DataLogFile, ErrorLogLineInWindows1252) {
   const QByteArray line = ErrorLogLine(QStringLiteral("13.12.2026 07:46:47"), 0x0005);
-  EXPECT_EQ(line, QByteArray("13.12.2026 07:46:47: \xDC" "berlast (Verz. abgelaufen) \xDC" "bertemperatur Spindel \r\n"));
+  EXPECT_EQ(line, QByteArray("13.12.2026 07:46:47: \xDC"
+                             "berlast (Verz. abgelaufen) \xDC"
+                             "bertemperatur Spindel \r\n"));
 }
 
 TEST(DataLogFile, AppendGoesToTheLastWholeRecordAndFailuresLeaveWholeRecords) {

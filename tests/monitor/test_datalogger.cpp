@@ -199,7 +199,10 @@ TEST_F(LoggerTest, RecordingWritesHeaderInfoSamplesAndErrorLog) {
   EXPECT_EQ(Form8->SLScope1->PointCount(2), 19);
   EXPECT_DOUBLE_EQ(Form8->SLScope1->Point(2, 0).y(), 1000.0);
 
-  const QByteArray line = "13.12.2026 07:46:47: \xDC" "berlast (Verz. abgelaufen) \xDC" "bertemperatur Spindel \r\n";
+  const QByteArray line =
+      "13.12.2026 07:46:47: \xDC"
+      "berlast (Verz. abgelaufen) \xDC"
+      "bertemperatur Spindel \r\n";
   EXPECT_EQ(ReadAll(Form8->ErrorLogName), line + line);
 }
 
@@ -521,9 +524,9 @@ TEST_F(LoggerTest, TheFirmwareLoaderPausesTheRecordingWhichGoesOnMarked) {
 TEST_F(LoggerTest, StartWithoutASetAsksForOneAndCancelLeavesTheButtonReleased) {
   Connect("0873");  // no default set in Debug
   Form8->Show();
-  EXPECT_EQ(MessageTexts(), QStringList{FileMessageText(QStringLiteral("Fehler beim Einlesen der Datei !!"),
-                                                        dir.filePath(QStringLiteral("Debug/default0873.van")),
-                                                        NoSuchFile())});
+  EXPECT_EQ(MessageTexts(),
+            QStringList{FileMessageText(QStringLiteral("Fehler beim Einlesen der Datei !!"),
+                                        dir.filePath(QStringLiteral("Debug/default0873.van")), NoSuchFile())});
   fileAnswers.push_back(std::nullopt);
   QTest::mouseClick(Form8->SpeedButton1, Qt::LeftButton);
   EXPECT_EQ(messages.back().text, QStringLiteral("Keine Variablen geladen, bitte jetzt laden, um zu starten"));

@@ -36,7 +36,8 @@ QByteArray MakeFile(int samples, std::uint16_t deltaMs, const char* adr1 = "70")
   std::memset(spindle, ' ', 32);
   std::memcpy(spindle, "Spindle B", 9);
   const std::uint8_t ident[16] = {'0', '8', '7', '3', ' ', 'X'};
-  const TDataLogInfoBlock info = MakeInfoBlock(QStringLiteral("13.12.2026 07:46:47"), spindle, QStringLiteral("Test"), ident);
+  const TDataLogInfoBlock info =
+      MakeInfoBlock(QStringLiteral("13.12.2026 07:46:47"), spindle, QStringLiteral("Test"), ident);
   QByteArray bytes(reinterpret_cast<const char*>(&header), 480);
   bytes.append(reinterpret_cast<const char*>(&info), 240);
   const int blocks = (samples + 9) / 10;

@@ -374,8 +374,8 @@ TEST_F(StartStopTest, StatusBitsShowInFullContrastAndTakeNoClick) {
   Open();
   sim.withModel([](kavex::sim::ConverterModel& m) { m.setRegister(0x85C, 0x0001); });
   Tick(StartStop);
-  for (kavex::StartStopPanel* panel : {static_cast<kavex::StartStopPanel*>(StartStop),
-                                       static_cast<kavex::StartStopPanel*>(startform0743)}) {
+  for (kavex::StartStopPanel* panel :
+       {static_cast<kavex::StartStopPanel*>(StartStop), static_cast<kavex::StartStopPanel*>(startform0743)}) {
     for (QCheckBox* box : panel->StatusBoxes) EXPECT_TRUE(box->isEnabled()) << box->objectName().toStdString();
     for (QCheckBox* box : panel->ErrorBoxes) EXPECT_TRUE(box->isEnabled()) << box->objectName().toStdString();
   }

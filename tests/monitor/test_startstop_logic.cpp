@@ -44,8 +44,8 @@ TEST(PollRegisters, EachTypeItsColumn) {
   for (const RegisterCase& c : cases) {
     const ss::PollRegisters r = ss::RegistersFor(QString::fromLatin1(c.type));
     EXPECT_EQ(std::vector<int>({r.status, r.error, r.voltage, r.referenceCurrent, r.current, r.actualSpeed, r.slip}),
-              std::vector<int>({c.r.status, c.r.error, c.r.voltage, c.r.referenceCurrent, c.r.current,
-                                c.r.actualSpeed, c.r.slip}))
+              std::vector<int>(
+                  {c.r.status, c.r.error, c.r.voltage, c.r.referenceCurrent, c.r.current, c.r.actualSpeed, c.r.slip}))
         << c.type;
   }
   const ss::PollRegisters p = ss::PowerStageRegisters();

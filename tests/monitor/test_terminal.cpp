@@ -92,8 +92,8 @@ TEST_F(TerminalTest, HexTextGoesOutAndTheReplyShowsInTheMemos) {
 }
 
 TEST_F(TerminalTest, BadHexTextIsRefusedAndNothingSent) {
-  for (const QString& text : {QStringLiteral("0A0"), QStringLiteral("0G"), QString(203, QLatin1Char('1')),
-                              QString(204, QLatin1Char('1'))}) {
+  for (const QString& text :
+       {QStringLiteral("0A0"), QStringLiteral("0G"), QString(203, QLatin1Char('1')), QString(204, QLatin1Char('1'))}) {
     Formcontrol->Memo1->clear();
     Type(text);
     QTest::mouseClick(Formcontrol->ButtonTransmit, Qt::LeftButton);

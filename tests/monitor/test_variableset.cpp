@@ -6,12 +6,12 @@
 #include <QTemporaryDir>
 #include <cstring>
 
-#include "common/localformat.h"
-#include "monitor/consoleaddress.h"
-#include "common/statuswords.h"
-#include "monitor/variableset.h"
 #include <QDir>
 #include <QFileInfo>
+#include "common/localformat.h"
+#include "common/statuswords.h"
+#include "monitor/consoleaddress.h"
+#include "monitor/variableset.h"
 
 namespace {
 namespace variableset_test {
@@ -83,9 +83,8 @@ TEST(VariableSet, AddressesOfTheRows) {
 }
 
 TEST(VariableSet, HexBin) {
-  const std::pair<const char*, unsigned> cases[] = {{"", 0},    {"1G", 1},    {"G1", 0},  {" 1", 0},
-                                                    {"ff", 255}, {"FF", 255}, {"0", 0},   {"00", 0},
-                                                    {"7f", 127}, {"A", 10}};
+  const std::pair<const char*, unsigned> cases[] = {{"", 0},     {"1G", 1}, {"G1", 0}, {" 1", 0},   {"ff", 255},
+                                                    {"FF", 255}, {"0", 0},  {"00", 0}, {"7f", 127}, {"A", 10}};
   for (auto [text, value] : cases) EXPECT_EQ(Hex_Bin(QString::fromLatin1(text)), value) << text;
 }
 
@@ -112,10 +111,8 @@ TEST(VariableSet, FilesByLength) {
     std::memset(&r, 'x', sizeof r);
     const TVariableSetRecord before = r;
     EXPECT_EQ(Load(path, r), c.result) << c.name;
-    if (c.result == LoadError::None)
-      EXPECT_EQ(std::memcmp(&r, &written, 480), 0) << c.name;
-    else
-      EXPECT_EQ(std::memcmp(&r, &before, 480), 0) << c.name;  // nothing changed
+    if (c.result == LoadError::None) EXPECT_EQ(std::memcmp(&r, &written, 480), 0) << c.name;
+    else EXPECT_EQ(std::memcmp(&r, &before, 480), 0) << c.name;  // nothing changed
   }
   TVariableSetRecord r{};
   EXPECT_EQ(Load(dir.filePath(QStringLiteral("missing.van")), r), LoadError::CannotOpen);
@@ -161,12 +158,23 @@ TEST(VariableSet, FactorInEitherDecimalNotation) {
 
 TEST(VariableSet, DefaultFileByType) {
   const std::tuple<const char*, bool, const char*> cases[] = {
-      {"0875", true, "default0875.van"},  {"0736", true, "default0736.van"}, {"0873", true, ""},
-      {"0873", false, "default0873.van"}, {"0884", false, "default0884.van"}, {"0871", false, "default0871.van"},
-      {"0743", false, "default0743.van"}, {"0714", false, "default0743.van"}, {"0767", false, "default0767.van"},
-      {"0741", false, "default0741.van"}, {"0918", false, "default5.van"},    {"0948", false, "default6.van"},
-      {"0926", false, "default16.van"},   {"0956", false, "default16.van"},   {"0745", false, ""},
-      {"087t", false, ""},                {"0875", false, ""},
+      {"0875", true, "default0875.van"},
+      {"0736", true, "default0736.van"},
+      {"0873", true, ""},
+      {"0873", false, "default0873.van"},
+      {"0884", false, "default0884.van"},
+      {"0871", false, "default0871.van"},
+      {"0743", false, "default0743.van"},
+      {"0714", false, "default0743.van"},
+      {"0767", false, "default0767.van"},
+      {"0741", false, "default0741.van"},
+      {"0918", false, "default5.van"},
+      {"0948", false, "default6.van"},
+      {"0926", false, "default16.van"},
+      {"0956", false, "default16.van"},
+      {"0745", false, ""},
+      {"087t", false, ""},
+      {"0875", false, ""},
   };
   for (auto [type, newer, file] : cases)
     EXPECT_EQ(DefaultFileFor(QString::fromLatin1(type), newer), QString::fromLatin1(file)) << type << newer;
@@ -176,8 +184,8 @@ TEST(VariableSet, DefaultFileByType) {
 // with a name of its own, each beginning with the status and error rows.
 TEST(VariableSet, ShippedDefaultSetsReadTheTypesStatusAndErrorWords) {
   const QDir debug(QStringLiteral(KAVEX_SOURCE_DIR "/Debug"));
-  for (const char* type : {"0875", "0736", "0873", "0884", "0871", "0743", "0714", "0767", "0741", "0918", "0948",
-                           "0926", "0956"}) {
+  for (const char* type :
+       {"0875", "0736", "0873", "0884", "0871", "0743", "0714", "0767", "0741", "0918", "0948", "0926", "0956"}) {
     const QString code = QString::fromLatin1(type);
     const bool newer = code == QLatin1String("0875") || code == QLatin1String("0736");
     const QString name = DefaultFileFor(code, newer);

@@ -5,6 +5,7 @@
 // nothing.
 #include <gtest/gtest.h>
 
+#include <QtTest/qtestspontaneevent.h>
 #include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -13,7 +14,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest/QTest>
-#include <QtTest/qtestspontaneevent.h>
 #include <functional>
 #include <vector>
 
@@ -48,9 +48,9 @@ class KeyForm : public KavexForm {
 
   QLineEdit* Edit1 = nullptr;
   QSpinBox* SpinEdit1 = nullptr;
-  std::vector<int> seen;              // keys FormKeyDown got, in order
-  std::function<void(int)> during;    // runs inside FormKeyDown
-  int consume = -1;                   // the key FormKeyDown sets to 0
+  std::vector<int> seen;            // keys FormKeyDown got, in order
+  std::function<void(int)> during;  // runs inside FormKeyDown
+  int consume = -1;                 // the key FormKeyDown sets to 0
   int returnsAtEdit = 0;
 };
 
@@ -171,9 +171,9 @@ TEST_F(FormKeysTest, HeldFunctionKeysAndEscRepeatNothingOtherKeysRepeat) {
     Qt::Key key;
     bool reachesHandler;
   };
-  const Case cases[] = {{Qt::Key_F5, false}, {Qt::Key_F6, false}, {Qt::Key_F7, false}, {Qt::Key_F9, false},
-                        {Qt::Key_F1, false}, {Qt::Key_F12, false}, {Qt::Key_Escape, false},
-                        {Qt::Key_Down, true},  {Qt::Key_A, true}};
+  const Case cases[] = {{Qt::Key_F5, false},     {Qt::Key_F6, false},  {Qt::Key_F7, false},
+                        {Qt::Key_F9, false},     {Qt::Key_F1, false},  {Qt::Key_F12, false},
+                        {Qt::Key_Escape, false}, {Qt::Key_Down, true}, {Qt::Key_A, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     form.seen.clear();
@@ -200,12 +200,10 @@ TEST_F(FormKeysTest, UnflaggedRepeatsOfAHeldEscOrFunctionKeyDoNothing) {
       {Qt::Key_Escape, 1000, false, true},   // pressed
       {Qt::Key_Escape, 1665, true, false},   // held: the first flagged repeat
       {Qt::Key_Escape, 1705, false, false},  // an unflagged one among the repeats
-      {Qt::Key_Escape, 1745, true, false},
-      {Qt::Key_Escape, 1785, false, false},
-      {Qt::Key_Escape, 2400, false, true},   // released, pressed again
-      {Qt::Key_F5, 2440, false, true},       // another key at once
-      {Qt::Key_F5, 2480, false, false},
-      {Qt::Key_Down, 2500, false, true},     // arrows repeat as they always did
+      {Qt::Key_Escape, 1745, true, false},  {Qt::Key_Escape, 1785, false, false},
+      {Qt::Key_Escape, 2400, false, true},                                      // released, pressed again
+      {Qt::Key_F5, 2440, false, true},                                          // another key at once
+      {Qt::Key_F5, 2480, false, false},     {Qt::Key_Down, 2500, false, true},  // arrows repeat as they always did
       {Qt::Key_Down, 2510, false, true},
   };
   for (const Press& p : presses) {

@@ -181,7 +181,8 @@ TEST(ScopeTicks, RoundStepsInTheInterfacesNumberFormat) {
   for (const Case& c : cases) {
     const TSLScope::Ticks t = TSLScope::RoundTicks(c.min, c.max, c.count);
     ASSERT_EQ(t.values.size(), c.ticks.size()) << c.min << ".." << c.max;
-    for (std::size_t i = 0; i < t.values.size(); ++i) EXPECT_NEAR(t.values[i], c.ticks[i], 1e-9) << c.min << ".." << c.max;
+    for (std::size_t i = 0; i < t.values.size(); ++i)
+      EXPECT_NEAR(t.values[i], c.ticks[i], 1e-9) << c.min << ".." << c.max;
     EXPECT_EQ(t.decimals, c.decimals) << c.min << ".." << c.max;
   }
   const QLocale saved = LocalFormat;

@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -26,8 +26,8 @@
 #include "production/bootloader1.h"
 #include "production/firmwarefiles.h"
 #include "simulated_converter.h"
-#include "support/core/sim_fixture.h"
 #include "support/core/linkseam.h"
+#include "support/core/sim_fixture.h"
 #include "support/file_messages.h"
 #include "support/loader_files.h"
 #include "support/program_fixture.h"
@@ -315,7 +315,7 @@ TEST_F(LoaderTest, AWrongKeyTakesTheUnansweredBranch) {
 TEST_F(LoaderTest, RowFaultsStopTheDownloadWithTheirTexts) {
   struct Case {
     const char* knob;
-    const char* box;        // "" for none
+    const char* box;  // "" for none
     const char* logLine;
     const char* partial;  // what the flash holds after the rows written; "" when none was
   };
@@ -489,8 +489,8 @@ TEST_F(EchoLoaderTest, EchoDownloadFlashesAt38400) {
   Start("0918", 9600);
   fileAnswers.push_back(Firmware("user.hex"));
   OpenLoader();
-  ASSERT_TRUE(Shown("Firmware successfully written !")) << MessageTexts().join(" | ").toStdString()
-                                                        << MemoLines().join(" | ").toStdString();
+  ASSERT_TRUE(Shown("Firmware successfully written !"))
+      << MessageTexts().join(" | ").toStdString() << MemoLines().join(" | ").toStdString();
   EXPECT_EQ(kavex::TestSeam(kavex::Link()).ComPort->BaudRate, 9600);  // given back when the loader closed
   const auto memory = sim.withModel([](ConverterModel& m) { return m.bootLoader().echoMemory(); });
   EXPECT_EQ(memory, Expect({3, 2}, 0x7000, 0x300, Expect({205, 4}, 0x1000, 0x100)));
@@ -504,10 +504,9 @@ TEST_F(EchoLoaderTest, EchoDownloadFlashesAt38400) {
   std::vector<std::string> log = Log();
   for (std::string& l : log)
     if (l.size() > 11) l = l.substr(0, 11) + " ...";
-  EXPECT_EQ(log, (std::vector<std::string>{"11 4B 58", "0D", "00 08 01 00 ...", "00 09 00 00 ...",
-                                           "00 0A 02 00 ...", "00 10 C7 00 ...", "01 00", "C8 10 04 00 ...",
-                                           "01 00", "CD 11 03 00 ...", "01 00", "00 70 02 00 ...", "01 00",
-                                           "03 71 01 00 ...", "00 00"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"11 4B 58", "0D", "00 08 01 00 ...", "00 09 00 00 ...", "00 0A 02 00 ...",
+                                           "00 10 C7 00 ...", "01 00", "C8 10 04 00 ...", "01 00", "CD 11 03 00 ...",
+                                           "01 00", "00 70 02 00 ...", "01 00", "03 71 01 00 ...", "00 00"}));
   // Three blocks of the first section's rows, then the boot rows: N = 2
   // (second user section of 4 words): rows 0..N-2 blocks, N-1 and N boot.
   EXPECT_EQ(bootloader->EchoRowCount, 2);
@@ -622,10 +621,10 @@ TEST_F(EchoLoaderTest, AWordFileThatCannotBeUsedStopsBeforeTheLoginAndTheBoxSays
   const QString notFound = QStringLiteral("File open error, file not found - flash aborted !");
   struct Case {
     const char* what;
-    QString path;      // the file written (or removed, when `bytes` is empty)
+    QString path;  // the file written (or removed, when `bytes` is empty)
     QByteArray bytes;
     QString caption;
-    QString reason;    // the box's second line
+    QString reason;  // the box's second line
   };
   const std::vector<Case> cases = {
       {"algorithm words missing", LoaderFile("era24_x1.hex"), WordLines({0, 5, 0x0900, 0, 0x3333}), refused,
@@ -645,10 +644,8 @@ TEST_F(EchoLoaderTest, AWordFileThatCannotBeUsedStopsBeforeTheLoginAndTheBoxSays
     SCOPED_TRACE(c.what);
     Start("0918", 9600);
     WriteGoodFiles();
-    if (c.bytes.isEmpty())
-      ASSERT_TRUE(QFile::remove(c.path));
-    else
-      WriteFile(c.path, c.bytes);
+    if (c.bytes.isEmpty()) ASSERT_TRUE(QFile::remove(c.path));
+    else WriteFile(c.path, c.bytes);
     messages.clear();
     fileAnswers.push_back(Firmware("user.hex"));
     OpenLoader();
@@ -758,7 +755,8 @@ TEST_F(LoaderTest, StopErrorMessagesEndsTheCompareAndAFolderThatCannotTakeTheRea
     // The question names the read-back file and why it could not be made.
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(messages[0].text.startsWith("Error creating File - Try again!\n")) << messages[0].text.toStdString();
-    EXPECT_TRUE(QRegularExpression("\\.hex: \\S.*$").match(messages[0].text).hasMatch()) << messages[0].text.toStdString();
+    EXPECT_TRUE(QRegularExpression("\\.hex: \\S.*$").match(messages[0].text).hasMatch())
+        << messages[0].text.toStdString();
     EXPECT_EQ(bootloader->VerifyOk, 0);
     EXPECT_TRUE(Log().empty());
   });

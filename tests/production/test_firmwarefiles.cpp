@@ -38,7 +38,8 @@ const std::string kEnd = ":00000001FF\r\n";
 
 std::vector<int> Words(std::initializer_list<std::uint32_t> words) {
   std::vector<int> d;
-  for (std::uint32_t w : words) d.insert(d.end(), {int(w & 0xFF), int(w >> 8 & 0xFF), int(w >> 16 & 0xFF), int(w >> 24)});
+  for (std::uint32_t w : words)
+    d.insert(d.end(), {int(w & 0xFF), int(w >> 8 & 0xFF), int(w >> 16 & 0xFF), int(w >> 24)});
   return d;
 }
 
@@ -48,8 +49,8 @@ struct HexCase {
   bool accepted;
   bool checksumOk;
   bool endMissing;
-  std::vector<std::uint16_t> rows;                            // row addresses, in order
-  std::vector<std::pair<int, std::uint32_t>> words;           // word index -> value
+  std::vector<std::uint16_t> rows;                   // row addresses, in order
+  std::vector<std::pair<int, std::uint32_t>> words;  // word index -> value
   std::vector<HexLineProblem> problems;
   qint64 beyond = 0;  // data bytes beyond the flash, counted for the log
 };
@@ -325,7 +326,8 @@ QByteArray SectionText(const std::vector<int>& lengths) {
 TEST(WordFiles, AreCheckedWholeBeforeAnythingIsSent) {
   TAlgorithmFile a;
   QString error;
-  ASSERT_TRUE(ReadAlgorithmFile(WordLines({0, 2, 0x0800, 0, 0xAAAA, 0xBBBB, 0xCCCC}), a, &error)) << error.toStdString();
+  ASSERT_TRUE(ReadAlgorithmFile(WordLines({0, 2, 0x0800, 0, 0xAAAA, 0xBBBB, 0xCCCC}), a, &error))
+      << error.toStdString();
   EXPECT_EQ(a.LastIndex, 2);
   EXPECT_EQ(a.LoadAddress, 0x0800);
   EXPECT_EQ(a.Words, (std::vector<std::uint16_t>{0xAAAA, 0xBBBB, 0xCCCC}));

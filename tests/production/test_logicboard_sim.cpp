@@ -2,8 +2,8 @@
 // the requests on the wire, lamps, colours and messages.
 #include <QCoreApplication>
 #include <QDir>
-#include <QLabel>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -157,8 +157,7 @@ TEST_F(LogicBoardTest, FirstFamilyActivationRunningLightAndAdcTest) {
     Knob("offset 3 0.3");
     start = sim.requestLogHex().size();
     Click(f.Button7);
-    EXPECT_EQ(LogFrom(start),
-              (std::vector<std::string>{"E8 00 1E", "E9 00 19", "EA 00 19", "EA 00 19", "EA 00 19"}));
+    EXPECT_EQ(LogFrom(start), (std::vector<std::string>{"E8 00 1E", "E9 00 19", "EA 00 19", "EA 00 19", "EA 00 19"}));
     for (int n = 0; n < 8; ++n) EXPECT_EQ(ColorOf(f.Measured[n]), n == 3 ? kRed : kLime) << n;
     EXPECT_EQ(f.Edit17->text(), QStringLiteral("1,00"));
     EXPECT_EQ(QString(f.Edit8->text()).replace(QLatin1Char(','), QLatin1Char('.')), QStringLiteral("1.29915"));
@@ -227,8 +226,7 @@ TEST_F(LogicBoardTest, FirstFamilySingleTestsWithVerdictsAndFaultWords) {
     // Spindle I/O: four steps, then released.
     std::size_t start = sim.requestLogHex().size();
     Click(f.Button3);
-    EXPECT_EQ(LogFrom(start),
-              (std::vector<std::string>{"EE 1E 0D", "EE 1D 0D", "EE 1B 0D", "EE 17 0D", "EE 1F 0D"}));
+    EXPECT_EQ(LogFrom(start), (std::vector<std::string>{"EE 1E 0D", "EE 1D 0D", "EE 1B 0D", "EE 17 0D", "EE 1F 0D"}));
     EXPECT_EQ(LastMessage(), QStringLiteral("Spindelstecker I/O sind O.K.!"));
     // Step 2 reports D1 wrong: its lamp goes dark and the test fails.
     Knob("script EE 0 2");
@@ -479,8 +477,8 @@ TEST_F(SecondFamilyTest, ProbeFindsTheBoardOnTheThirdPortAndAnalogAndAdcTestsRun
       EXPECT_EQ(label->text(), QString::fromLatin1(text));
     }
     // One language per caption: German here.
-    EXPECT_TRUE(f.Caption().endsWith(QStringLiteral("     verbunden mit:") + path_ +
-                                     QStringLiteral("    Umformer Typ: 0918")))
+    EXPECT_TRUE(
+        f.Caption().endsWith(QStringLiteral("     verbunden mit:") + path_ + QStringLiteral("    Umformer Typ: 0918")))
         << f.Caption().toStdString();
     EXPECT_EQ(Formstart->Caption(), f.Caption());
     EXPECT_TRUE(Shown(Formstart->MsgConverterFound));
@@ -496,8 +494,8 @@ TEST_F(SecondFamilyTest, ProbeFindsTheBoardOnTheThirdPortAndAnalogAndAdcTestsRun
     messages.clear();
     std::size_t start = sim.requestLogHex().size();
     Click(f.Button5);
-    EXPECT_EQ(LogFrom(start), (std::vector<std::string>{"E8 01 99", "E9 01 99", "EA 01 99", "E8 0E 65",
-                                                       "E9 0E 65", "EA 07 FF"}));
+    EXPECT_EQ(LogFrom(start),
+              (std::vector<std::string>{"E8 01 99", "E9 01 99", "EA 01 99", "E8 0E 65", "E9 0E 65", "EA 07 FF"}));
     EXPECT_EQ(ColorOf(f.Edit4), kWindowColor);
     EXPECT_EQ(ColorOf(f.Edit5), kRed);
     EXPECT_EQ(ColorOf(f.Edit6), kWindowColor);
@@ -510,8 +508,8 @@ TEST_F(SecondFamilyTest, ProbeFindsTheBoardOnTheThirdPortAndAnalogAndAdcTestsRun
     Knob("offset E6 0.3");
     start = sim.requestLogHex().size();
     Click(f.Button7);
-    EXPECT_EQ(LogFrom(start), (std::vector<std::string>{"E4 01 99", "E4 07 FF", "E3 0D 2F", "E5 01 99",
-                                                       "E5 07 FF", "E6 01 99", "E6 07 FF", "E7 0F FF"}));
+    EXPECT_EQ(LogFrom(start), (std::vector<std::string>{"E4 01 99", "E4 07 FF", "E3 0D 2F", "E5 01 99", "E5 07 FF",
+                                                        "E6 01 99", "E6 07 FF", "E7 0F FF"}));
     for (QLineEdit* e : {f.Edit11, f.Edit14, f.Edit12, f.Edit16}) EXPECT_EQ(ColorOf(e), kWindowColor);
     EXPECT_EQ(ColorOf(f.Edit10), kRed);
     EXPECT_EQ(f.Edit9->text(), QStringLiteral("5"));

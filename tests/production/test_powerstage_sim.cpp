@@ -50,7 +50,9 @@ class PowerStageTest : public SimulatedConverterTest<road::RoadTest> {
     SimulatedConverterTest::TearDown();
   }
 
-  QString FilePath(const char* name) const { return dir_.path() + QStringLiteral("/Projectfiles/") + QLatin1String(name); }
+  QString FilePath(const char* name) const {
+    return dir_.path() + QStringLiteral("/Projectfiles/") + QLatin1String(name);
+  }
   // A test parameter file whose header text starts with `marker`.
   void WriteTestFile(const char* name, const char* marker) {
     TParameterImage image{};
@@ -80,7 +82,8 @@ class PowerStageTest : public SimulatedConverterTest<road::RoadTest> {
     OpenLinkPort(path, 9600);
   }
   void Knob(const std::string& line) {
-    const bool ok = sim.withModel([&](kavex::sim::ConverterModel& m) { return kavex::sim::applyPowerStageLine(m, line); });
+    const bool ok =
+        sim.withModel([&](kavex::sim::ConverterModel& m) { return kavex::sim::applyPowerStageLine(m, line); });
     ASSERT_TRUE(ok) << line;
   }
 
@@ -512,8 +515,10 @@ TEST_F(PowerStageTest, EachResultLampSitsBesideItsOwnTransistorAndEachReadoutUnd
       }
     }
     // Every read-out and switch stands under its label.
-    const std::pair<const char*, const char*> under[] = {{"LabelUZkSoll", "SpinEdit1"}, {"LabelUZkIst", "Button6"},
-                                                         {"LabelSchalteZk", "Button1"}, {"LabelIges", "Panel2"},
+    const std::pair<const char*, const char*> under[] = {{"LabelUZkSoll", "SpinEdit1"},
+                                                         {"LabelUZkIst", "Button6"},
+                                                         {"LabelSchalteZk", "Button1"},
+                                                         {"LabelIges", "Panel2"},
                                                          {"LabelSchlupf", "Panel11"}};
     for (auto [label, value] : under) {
       SCOPED_TRACE(value);
@@ -615,7 +620,8 @@ TEST_F(PowerStageTest, CurvePanelOpensTheEditorAndEnterReopensThePort) {
     EXPECT_EQ(kavex::TestSeam(kavex::Link()).ComPort->BaudRate, 9600);
     f.Edit1->setText(QStringLiteral("/nonexistent/port"));
     QTest::keyClick(f.Edit1, Qt::Key_Return);
-    EXPECT_TRUE(WaitUntil([&] { return f.Memo1->toPlainText().contains(QStringLiteral("Fehler beim Init von/nonexistent/port")); }));
+    EXPECT_TRUE(WaitUntil(
+        [&] { return f.Memo1->toPlainText().contains(QStringLiteral("Fehler beim Init von/nonexistent/port")); }));
     f.Close();
   });
 }

@@ -28,12 +28,12 @@ TEST(TestModeFrames, TimeoutsByOpcodeAndFamily) {
     int ms;
   };
   const Row rows[] = {
-      {TestCmdKeyTestStart, Family::First, 100},  {TestCmdSetOutputs, Family::Second, 100},
+      {TestCmdKeyTestStart, Family::First, 100},     {TestCmdSetOutputs, Family::Second, 100},
       {TestCmdFieldPlateInput, Family::First, 1000}, {TestCmdPtcInput, Family::First, 500},
-      {TestCmdDigitalInputs, Family::Second, 500}, {TestCmdReadAdc, Family::First, 1000},
-      {TestCmdSetAnalogOut3, Family::Second, 200}, {TestCmdSetAnalogOut1, Family::First, 2000},
-      {TestCmdSetAnalogOut2, Family::Second, 200}, {TestCmdAdcIn4, Family::Second, 200},
-      {TestCmdChopperOn, Family::First, 1000},    {TestCmdBridgeStop, Family::First, 100},
+      {TestCmdDigitalInputs, Family::Second, 500},   {TestCmdReadAdc, Family::First, 1000},
+      {TestCmdSetAnalogOut3, Family::Second, 200},   {TestCmdSetAnalogOut1, Family::First, 2000},
+      {TestCmdSetAnalogOut2, Family::Second, 200},   {TestCmdAdcIn4, Family::Second, 200},
+      {TestCmdChopperOn, Family::First, 1000},       {TestCmdBridgeStop, Family::First, 100},
   };
   for (const Row& r : rows) EXPECT_EQ(TimeoutOf(r.op, r.family), r.ms) << std::hex << int(r.op);
 }
@@ -68,7 +68,7 @@ TEST(TestModeScaling, SetValues) {
     std::uint16_t second, first1, first2;
   };
   const Row rows[] = {
-      {1.0, 409, 30, 25},     {2.5, 1023, 75, 63},   {5.0, 2047, 150, 127}, {9.0, 3685, 270, 229},
+      {1.0, 409, 30, 25},     {2.5, 1023, 75, 63},    {5.0, 2047, 150, 127}, {9.0, 3685, 270, 229},
       {10.0, 4095, 300, 255}, {12.0, 4095, 300, 255}, {-1.0, 0, 0, 0},       {0.0, 0, 0, 0},
   };
   for (const Row& r : rows) {

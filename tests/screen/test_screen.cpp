@@ -64,10 +64,9 @@ class ScreenTest : public ProgramTest {
   // under the pointer at its middle.
   static void ExpectReachable(KavexForm* form, bool uncovered = true) {
     const std::string window = form->objectName().toStdString();
-    EXPECT_TRUE(Area().contains(form->frameGeometry())) << window << " stands at " << form->frameGeometry().x()
-                                                        << "," << form->frameGeometry().y() << " size "
-                                                        << form->frameGeometry().width() << "x"
-                                                        << form->frameGeometry().height();
+    EXPECT_TRUE(Area().contains(form->frameGeometry()))
+        << window << " stands at " << form->frameGeometry().x() << "," << form->frameGeometry().y() << " size "
+        << form->frameGeometry().width() << "x" << form->frameGeometry().height();
     int checked = 0;
     for (QWidget* w : form->findChildren<QWidget*>()) {
       const QString name = w->objectName();
@@ -79,7 +78,8 @@ class ScreenTest : public ProgramTest {
       EXPECT_TRUE(form->rect().contains(middle) && (!uncovered || under == w || w->isAncestorOf(under)))
           << window << "." << name.toStdString() << " cannot be reached (its middle is at " << middle.x() << ","
           << middle.y() << (under ? ", under " + under->objectName().toStdString() : std::string()) << ")";
-      EXPECT_TRUE(Area().contains(form->mapToGlobal(middle))) << window << "." << name.toStdString() << " is off the screen";
+      EXPECT_TRUE(Area().contains(form->mapToGlobal(middle)))
+          << window << "." << name.toStdString() << " is off the screen";
       ++checked;
     }
     if (uncovered) {
@@ -276,15 +276,15 @@ TEST_F(ScreenTest, MainWindowCaptionsStandBesideTheirFields) {
     ShowMainWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Formstart, 5000));
     const std::pair<QWidget*, QWidget*> pairs[] = {
-        {Formstart->Label4, Formstart->Panel511}, {Formstart->Label2, Formstart->Panel3},
-        {Formstart->Label3, Formstart->Panel4},   {Formstart->Label5, Formstart->Panel6},
+        {Formstart->Label4, Formstart->Panel511},  {Formstart->Label2, Formstart->Panel3},
+        {Formstart->Label3, Formstart->Panel4},    {Formstart->Label5, Formstart->Panel6},
         {Formstart->Label8, Formstart->SpinEdit1}, {Formstart->Label16, Formstart->Panel71},
         {Formstart->Label9, Formstart->Panel12}};
     for (const auto& [caption, field] : pairs) {
       const QRect c(caption->mapTo(Formstart, QPoint(0, 0)), caption->size());
       const QRect v(field->mapTo(Formstart, QPoint(0, 0)), field->size());
-      const std::string name = caption->objectName().toStdString() + " (" +
-                               static_cast<QLabel*>(caption)->text().toStdString() + ")";
+      const std::string name =
+          caption->objectName().toStdString() + " (" + static_cast<QLabel*>(caption)->text().toStdString() + ")";
       EXPECT_TRUE(caption->isVisible() && field->isVisible()) << name;
       EXPECT_LE(c.right(), v.left()) << name << " stands right of its field";
       EXPECT_TRUE(v.top() <= c.center().y() && c.center().y() <= v.bottom()) << name << " stands on another row";

@@ -22,8 +22,8 @@
 
 namespace report_test {
 
-inline void SetCurve(TParameterImage& image, int slot, const char* name, std::uint16_t minSpeed,
-                     std::uint16_t maxSpeed, std::uint16_t options) {
+inline void SetCurve(TParameterImage& image, int slot, const char* name, std::uint16_t minSpeed, std::uint16_t maxSpeed,
+                     std::uint16_t options) {
   TCurveRecord& c = image.Curve(slot);
   kavex::SetFixedText(c.SpindleName, QString::fromLatin1(name));
   c.MinSpeed = minSpeed;

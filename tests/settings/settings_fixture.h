@@ -9,9 +9,9 @@
 
 #include <algorithm>
 #include <array>
-#include <initializer_list>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 
 #include "common/paramimage.h"
 #include "link/converterlink.h"

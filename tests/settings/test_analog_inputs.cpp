@@ -150,8 +150,8 @@ TEST_F(AnalogInputsTest, ListsOfThe0918) {
 TEST_F(AnalogInputsTest, The0918ListsFollowTheType) {
   SetType("0873");  // the report runs this dialog for the 0873
   An_eing_0918->FormActivate();
-  for (auto* l : {An_eing_0918->ComboBox1_1, An_eing_0918->ComboBox2_1, An_eing_0918->ComboBox3_1,
-                  An_eing_0918->ComboBox4_1})
+  for (auto* l :
+       {An_eing_0918->ComboBox1_1, An_eing_0918->ComboBox2_1, An_eing_0918->ComboBox3_1, An_eing_0918->ComboBox4_1})
     EXPECT_EQ(l->itemText(2), QStringLiteral("-"));
   SetType("0948");
   ParamImage.General.AnalogInputs.AnInSpeedScale = 5;
@@ -210,7 +210,8 @@ TEST_F(AnalogInputsTest, ColumnNumbersOfThe0873StandOverTheirRadios) {
         const QString text = head->text();
         const qsizetype at = text.indexOf(digit);
         EXPECT_GE(at, 0) << text.toStdString();
-        const int x = head->contentsRect().left() + fm.horizontalAdvance(text.left(at)) + fm.horizontalAdvance(digit) / 2;
+        const int x =
+            head->contentsRect().left() + fm.horizontalAdvance(text.left(at)) + fm.horizontalAdvance(digit) / 2;
         return head->mapTo(d, QPoint(x, 0)).x();
       };
       // The span of a radio button's round indicator, in the dialog's coordinates.

@@ -37,11 +37,11 @@ TEST_F(VerzoegTest, ShowsWholeSecondsAndKeepsTheWordsNotChanged) {
   EXPECT_EQ(std::memcmp(&before, &ParamImage, sizeof before), 0);
 
   ASSERT_TRUE(Open([](TVerzoeg* d) {
-    QTest::keyClick(d->SpinEdit1, Qt::Key_Up);     // 4 s
-    QTest::keyClick(d->SpinEdit3, Qt::Key_Up);     // 2 s
-    QTest::keyClick(d->SpinEdit4, Qt::Key_Down);   // 19 s
+    QTest::keyClick(d->SpinEdit1, Qt::Key_Up);    // 4 s
+    QTest::keyClick(d->SpinEdit3, Qt::Key_Up);    // 2 s
+    QTest::keyClick(d->SpinEdit4, Qt::Key_Down);  // 19 s
     QTest::keyClick(d->SpinEdit2, Qt::Key_Up);
-    QTest::keyClick(d->SpinEdit2, Qt::Key_Down);   // back to what it showed
+    QTest::keyClick(d->SpinEdit2, Qt::Key_Down);  // back to what it showed
     Click(d->Button1);
   }));
   const auto& b = ParamImage.General.Delays;

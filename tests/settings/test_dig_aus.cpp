@@ -50,10 +50,10 @@ TEST_F(DigAusTest, ShowsTheRelaysOfTheTypeAndStoresThemBack) {
 
 TEST_F(DigAusTest, ReleasedStateFollowsTheFunctionCode) {
   ASSERT_TRUE(Open([](TDig_aus* d) {
-    Pick(d->ComboBox12, 0);   // relay 2 (code 17) energized
-    Pick(d->ComboBox11, 1);   // relay 1 (code 0) released
-    Pick(d->ComboBox14, 1);   // relay 4 is disabled: its state counts for nothing
-    Pick(d->ComboBox4, 16);   // relay 4 takes code 16, state "abgefallen" still shown
+    Pick(d->ComboBox12, 0);  // relay 2 (code 17) energized
+    Pick(d->ComboBox11, 1);  // relay 1 (code 0) released
+    Pick(d->ComboBox14, 1);  // relay 4 is disabled: its state counts for nothing
+    Pick(d->ComboBox4, 16);  // relay 4 takes code 16, state "abgefallen" still shown
     Click(d->Button1);
   }));
   const auto& b = ParamImage.General.DigitalOutputs;

@@ -69,9 +69,9 @@ TEST_F(DigEingTest, ShowsTheWordsAndOkStoresThemBackUnchanged) {
 
 TEST_F(DigEingTest, UntouchedRowsKeepTheirWordsAndPickedFixedLevelsStoreTheirMeaning) {
   auto& b = ParamImage.General.DigitalInputs;
-  b.DigInStartStop = 0x8000;     // bit 15 without the mask bit: always inactive, high
-  b.DigInInterlock = 0x0003;     // two inputs
-  b.DigInStageOff = 0x0000;      // 0 with the mask bit set: always inactive
+  b.DigInStartStop = 0x8000;           // bit 15 without the mask bit: always inactive, high
+  b.DigInInterlock = 0x0003;           // two inputs
+  b.DigInStageOff = 0x0000;            // 0 with the mask bit set: always inactive
   b.DigInLowActive = 0x0020 | 0x0040;  // interlock and stage off low
   const TParameterImage before = ParamImage;
   ASSERT_TRUE(Open([&](TDig_eing* d) {
@@ -104,14 +104,14 @@ TEST_F(DigEingTest, UntouchedRowsKeepTheirWordsAndPickedFixedLevelsStoreTheirMea
 TEST_F(DigEingTest, EditedRowsAreStoredWithTheirLevelAndMask) {
   const TParameterImage before = ParamImage;
   ASSERT_TRUE(Open([&](TDig_eing* d) {
-    Pick(d->ComboBox1, 5);      // start/stop on digital input 6
-    Pick(d->ComboBox11, 1);     // low active
-    Pick(d->ComboBox2, 10);     // interlock always active: level locked high
+    Pick(d->ComboBox1, 5);   // start/stop on digital input 6
+    Pick(d->ComboBox11, 1);  // low active
+    Pick(d->ComboBox2, 10);  // interlock always active: level locked high
     EXPECT_EQ(d->ComboBox12->currentIndex(), 0);
     EXPECT_FALSE(d->ComboBox12->isEnabled());
-    Pick(d->ComboBox4, 7);      // direction on spindle input 2? used by curve address 2
+    Pick(d->ComboBox4, 7);  // direction on spindle input 2? used by curve address 2
     EXPECT_EQ(d->ComboBox4->currentIndex(), 11);
-    Pick(d->ComboBox4, 8);      // spindle input 3 is free
+    Pick(d->ComboBox4, 8);  // spindle input 3 is free
     EXPECT_TRUE(d->ComboBox14->isEnabled());
     Click(d->Button1);
   }));
@@ -130,7 +130,7 @@ TEST_F(DigEingTest, EditedRowsAreStoredWithTheirLevelAndMask) {
 
 TEST_F(DigEingTest, APickOfAUsedInputReturnsToTheLastAcceptedIndex) {
   ParamImage.General.DigitalInputs.DigInInterlock = 0x0010;  // digital input 5
-  ParamImage.General.DigitalInputs.DigInErrorReset = 0;       // always active
+  ParamImage.General.DigitalInputs.DigInErrorReset = 0;      // always active
   ASSERT_TRUE(Open([&](TDig_eing* d) {
     // With the mouse: interlock picks input 3, which stage off holds.
     Pick(d->ComboBox2, 2);
@@ -170,8 +170,8 @@ TEST_F(DigEingTest, SmallTypesHideTheCurveRowsWhichStillHoldTheirInputs) {
     EXPECT_EQ(d->height(), 400);
     EXPECT_EQ(d->Button1->y(), 328);
     EXPECT_EQ(d->Passoverbtn2->y(), 328);
-    for (QWidget* w : std::initializer_list<QWidget*>{d->ComboBoxS1, d->ComboBoxS11, d->Label19, d->ComboBoxS4,
-                                                      d->Label21})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{d->ComboBoxS1, d->ComboBoxS11, d->Label19, d->ComboBoxS4, d->Label21})
       EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
     EXPECT_EQ(d->ComboBox1->itemText(3), QStringLiteral("-"));
     EXPECT_EQ(d->ComboBox1->itemText(9), QStringLiteral("-"));

@@ -14,9 +14,9 @@ TEST(HoursText, ShowsStoredPairs) {
     std::uint16_t h, m;
     const char* text;
   };
-  const Case cases[] = {{0, 0, "00:00"},      {5, 7, "5:07"},   {123, 45, "123:45"}, {0, 12, "00:12"},
-                        {3, 75, "3:75"},      {7, 10, "7:10"},  {1, 0, "1:00"},      {0, 9, "00:09"},
-                        {65535, 65535, "65535:65535"}};
+  const Case cases[] = {{0, 0, "00:00"},  {5, 7, "5:07"},  {123, 45, "123:45"},
+                        {0, 12, "00:12"}, {3, 75, "3:75"}, {7, 10, "7:10"},
+                        {1, 0, "1:00"},   {0, 9, "00:09"}, {65535, 65535, "65535:65535"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(kavex::fetchwords(c.h, c.m), QString::fromLatin1(c.text));
@@ -30,12 +30,27 @@ TEST(HoursText, ParsesTypedTimesAndRefusesTheRest) {
     int h, m;  // h < 0: not a time
   };
   const Case cases[] = {
-      {"", 0, 0},          {"5:07", 5, 7},        {"12:30", 12, 30},  {"00:00", 0, 0},
-      {"70000:3", 65535, 3}, {"3:75", 3, 59},     {"65535:59", 65535, 59}, {" 4:05 ", 4, 5},
-      {"+2:+3", 2, 3},     {"99999999999999:99999999999", 65535, 59},
-      {"12", -1, 0},       {"abc", -1, 0},        {"-1:00", -1, 0},   {"1:-5", -1, 0},
-      {"1:", -1, 0},       {":30", -1, 0},        {"1:2:3", -1, 0},   {"1,5:00", -1, 0},
-      {"0x10:00", -1, 0},  {" ", -1, 0},          {"1 0:00", -1, 0},
+      {"", 0, 0},
+      {"5:07", 5, 7},
+      {"12:30", 12, 30},
+      {"00:00", 0, 0},
+      {"70000:3", 65535, 3},
+      {"3:75", 3, 59},
+      {"65535:59", 65535, 59},
+      {" 4:05 ", 4, 5},
+      {"+2:+3", 2, 3},
+      {"99999999999999:99999999999", 65535, 59},
+      {"12", -1, 0},
+      {"abc", -1, 0},
+      {"-1:00", -1, 0},
+      {"1:-5", -1, 0},
+      {"1:", -1, 0},
+      {":30", -1, 0},
+      {"1:2:3", -1, 0},
+      {"1,5:00", -1, 0},
+      {"0x10:00", -1, 0},
+      {" ", -1, 0},
+      {"1 0:00", -1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -89,10 +104,10 @@ TEST(WholeNumber, DigitsWithAnOptionalPlusOnly) {
     const char* text;
     long long value;  // -1: refused
   };
-  const Case cases[] = {{"0", 0},         {"2008", 2008},  {" 31 ", 31}, {"+7", 7},        {"65536", 65536},
-                        {"", -1},         {"  ", -1},      {"-1", -1},   {"-0", -1},       {"1.5", -1},
-                        {"12a", -1},      {"$10", -1},     {"+", -1},    {"1 2", -1},      {"٣", -1},
-                        {"99999999999", 0xFFFFFFFFLL}};
+  const Case cases[] = {{"0", 0},         {"2008", 2008}, {" 31 ", 31}, {"+7", 7},
+                        {"65536", 65536}, {"", -1},       {"  ", -1},   {"-1", -1},
+                        {"-0", -1},       {"1.5", -1},    {"12a", -1},  {"$10", -1},
+                        {"+", -1},        {"1 2", -1},    {"٣", -1},    {"99999999999", 0xFFFFFFFFLL}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     const auto v = kavex::ParseWholeNumber(QString::fromUtf8(c.text));
@@ -110,8 +125,15 @@ TEST(WholeNumber, SignedNumbersAreNumbersOutsideARangeNotMalformedOnes) {
     const char* text;
     std::optional<std::int64_t> value;
   };
-  const Case cases[] = {{"-1", -1}, {" +7 ", 7}, {"-0", 0}, {"300", 300}, {"", std::nullopt},
-                        {"-", std::nullopt}, {"1.5", std::nullopt}, {"--1", std::nullopt}, {"1 2", std::nullopt}};
+  const Case cases[] = {{"-1", -1},
+                        {" +7 ", 7},
+                        {"-0", 0},
+                        {"300", 300},
+                        {"", std::nullopt},
+                        {"-", std::nullopt},
+                        {"1.5", std::nullopt},
+                        {"--1", std::nullopt},
+                        {"1 2", std::nullopt}};
   for (const Case& c : cases) EXPECT_EQ(kavex::ParseSignedWholeNumber(QString::fromUtf8(c.text)), c.value) << c.text;
 }
 

@@ -1,13 +1,13 @@
 // The identification dialog: fill from the image, the bytes that OK stores
 // with the block sum, and what is refused or cancelled.
-#include <array>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <array>
 
 #include "common/fixedtext.h"
-#include "settings/ident1.h"
 #include "dialog_fixture.h"
+#include "settings/ident1.h"
 
 namespace {
 namespace ident1_test {
@@ -223,13 +223,25 @@ TEST_F(IdentDialogTest, LeavingWithoutStoring) {
     bool stillOpen;
   };
   const std::vector<Case> cases = {
-      {"Cancel in the question", true, {kavex::IDCANCEL}, [] { Click(Identifikation->Button1); },
-       {Formstart->MsgReallyTakeValues}, false},
+      {"Cancel in the question",
+       true,
+       {kavex::IDCANCEL},
+       [] { Click(Identifikation->Button1); },
+       {Formstart->MsgReallyTakeValues},
+       false},
       {"OK without data", false, {}, [] { Click(Identifikation->Button1); }, {}, false},
-      {"ESC confirmed", true, {kavex::IDOK}, [] { Click(Identifikation->Passoverbtn2); },
-       {Formstart->MsgReallyCancel}, false},
-      {"ESC not confirmed", true, {kavex::IDCANCEL}, [] { Click(Identifikation->Passoverbtn2); },
-       {Formstart->MsgReallyCancel}, true},
+      {"ESC confirmed",
+       true,
+       {kavex::IDOK},
+       [] { Click(Identifikation->Passoverbtn2); },
+       {Formstart->MsgReallyCancel},
+       false},
+      {"ESC not confirmed",
+       true,
+       {kavex::IDCANCEL},
+       [] { Click(Identifikation->Passoverbtn2); },
+       {Formstart->MsgReallyCancel},
+       true},
       {"Esc key", true, {}, [] { QTest::keyClick(Identifikation->Edit2, Qt::Key_Escape); }, {}, false},
   };
   for (const Case& c : cases) {

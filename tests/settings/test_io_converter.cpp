@@ -42,8 +42,8 @@ TEST_F(IoConverterTest, StartStopOnAFreeInputLowActiveReachesTheConverter) {
   o.typeCode = "0918";
   const QString port = StartSim(sim, o);
   Bytes m = sim.memory();
-  const std::uint16_t words[15] = {0x0100, 0x0200, 0x0400, 0x0800, 0x0001, 0x0002, 0x0004, 0x8008, 0x0010,
-                                   0x8002, 0x1111, 0x2222, 0x3333, 0x0280, 0x4444};
+  const std::uint16_t words[15] = {0x0100, 0x0200, 0x0400, 0x0800, 0x0001, 0x0002, 0x0004, 0x8008,
+                                   0x0010, 0x8002, 0x1111, 0x2222, 0x3333, 0x0280, 0x4444};
   for (int w = 0; w < 15; ++w) PutWord(m, 260, w, words[w]);
   PutWord(m, 260, 15, kavex::sim::sum15(&m[260 * 32]));
   sim.setMemory(m);
@@ -85,7 +85,7 @@ TEST_F(IoConverterTest, StartStopOnAFreeInputLowActiveReachesTheConverter) {
   EXPECT_EQ(heads, expected);
 
   const auto b260 = sim.block(260);
-  EXPECT_EQ(Word(b260, 4), 0x8020);           // digital input 6, low active
+  EXPECT_EQ(Word(b260, 4), 0x8020);            // digital input 6, low active
   EXPECT_EQ(Word(b260, 13), 0x0280 | 0x0010);  // bit 4 added, bits 7 and 9 as read
   for (int w : {9, 10, 11, 12, 14}) EXPECT_EQ(Word(b260, w), words[w]) << w;
   for (int w : {0, 1, 2, 3, 5, 6, 7, 8}) EXPECT_EQ(Word(b260, w), words[w]) << w;
@@ -172,7 +172,7 @@ struct UnchangedCase {
   QAction* (*menu)();
   kavex::KavexForm* (*dialog)();
   QAbstractButton* (*ok)();
-  bool everything;  // F7; else F6 (the I/O blocks)
+  bool everything;                      // F7; else F6 (the I/O blocks)
   void (*asShown)(Bytes& m) = nullptr;  // the words as the dialog shows them
 };
 

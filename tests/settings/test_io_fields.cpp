@@ -13,14 +13,14 @@ TEST(IoFields, DigitalInputWordsShowAndStoreBack) {
     int index;
     std::uint16_t stored;  // the word OK writes for that position of the list
   } cases[] = {
-      {0x0010, false, 4, 0x0010},                     // digital input 5, high
-      {0x8002, true, 1, 0x8002},                      // digital input 2, low
-      {0x0000, false, io::kInputAlwaysActive, 0},     // always active
-      {0x8000, true, io::kInputAlwaysInactive, 0x8000},  // always inactive
+      {0x0010, false, 4, 0x0010},                         // digital input 5, high
+      {0x8002, true, 1, 0x8002},                          // digital input 2, low
+      {0x0000, false, io::kInputAlwaysActive, 0},         // always active
+      {0x8000, true, io::kInputAlwaysInactive, 0x8000},   // always inactive
       {0x8000, false, io::kInputAlwaysInactive, 0x8000},  // bit 15 without the mask bit
-      {0x0800, false, 9, 0x0800},                     // spindle input 4
+      {0x0800, false, 9, 0x0800},                         // spindle input 4
       {0x0003, false, io::kInputAlwaysInactive, 0x8000},  // two inputs: always inactive
-      {0x0040, true, io::kInputAlwaysInactive, 0x8000},  // bit 6 is no input
+      {0x0040, true, io::kInputAlwaysInactive, 0x8000},   // bit 6 is no input
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.word);

@@ -175,26 +175,16 @@ std::vector<TypeCase> TypeCases() {
                                 {"QRLabel115", "Analog output 1"},
                                 {"QRLabel118", "not used"},
                                 {"QRLabel120", "not used"}};
-  const Fields bigInputsDe = {{"QRLabelNr5", "Spindeleingang 1"},
-                              {"QRLabelNrS1", "Digitaleingang 1"},
-                              {"QRLabelSH1", "high aktiv"},
-                              {"QRLabelNrS2", "immer aktiviert"},
-                              {"QRLabel88", "Solldrehzahl"},
-                              {"QRLabel89", "1V/  1.000 UPM"},
-                              {"QRLabel100", "Analog Eingang 1"},
-                              {"QRLabel90", "Ref. Variolast"},
-                              {"QRLabel91", "1V/10%"},
-                              {"QRLabel101", "Analog Eingang 2"}};
-  const Fields bigInputsEn = {{"QRLabelNr5", "spindle input nr 1"},
-                              {"QRLabelNrS1", "input nr 1"},
-                              {"QRLabelSH1", "high active"},
-                              {"QRLabelNrS2", "always active"},
-                              {"QRLabel88", "Duty speed"},
-                              {"QRLabel89", "1V/  1,000 RPM"},
-                              {"QRLabel100", "Analog input 1"},
-                              {"QRLabel90", "Ref. varioload"},
-                              {"QRLabel91", "1V/10%"},
-                              {"QRLabel101", "Analog input 2"}};
+  const Fields bigInputsDe = {
+      {"QRLabelNr5", "Spindeleingang 1"}, {"QRLabelNrS1", "Digitaleingang 1"}, {"QRLabelSH1", "high aktiv"},
+      {"QRLabelNrS2", "immer aktiviert"}, {"QRLabel88", "Solldrehzahl"},       {"QRLabel89", "1V/  1.000 UPM"},
+      {"QRLabel100", "Analog Eingang 1"}, {"QRLabel90", "Ref. Variolast"},     {"QRLabel91", "1V/10%"},
+      {"QRLabel101", "Analog Eingang 2"}};
+  const Fields bigInputsEn = {
+      {"QRLabelNr5", "spindle input nr 1"}, {"QRLabelNrS1", "input nr 1"},   {"QRLabelSH1", "high active"},
+      {"QRLabelNrS2", "always active"},     {"QRLabel88", "Duty speed"},     {"QRLabel89", "1V/  1,000 RPM"},
+      {"QRLabel100", "Analog input 1"},     {"QRLabel90", "Ref. varioload"}, {"QRLabel91", "1V/10%"},
+      {"QRLabel101", "Analog input 2"}};
   return {
       {"0743", 0,
        with(smallInputsDe, {{"QRLabel17", "Pin11-12:"},
@@ -218,37 +208,52 @@ std::vector<TypeCase> TypeCases() {
                             {"QRLabelR1", "relays 1:no contact"},
                             {"QRLabelR6", ""}})},
       {"0741", 0,
-       with(with(smallInputsDe, noOptions),
-            {{"QRLabelR2", "Relais 2:Öffner/Schliesser"}, {"QRLabelC2", "Spindel bereit"}, {"QRLabelR3", ""},
-             {"QRLabelC3", ""}, {"QRLabelCH3", ""}})},
-      {"0741", 1, with(with(smallInputsEn, noOptions), {{"QRLabelR2", "relays 2:nc contact/no contact"}, {"QRLabelR3", ""}})},
+       with(with(smallInputsDe, noOptions), {{"QRLabelR2", "Relais 2:Öffner/Schliesser"},
+                                             {"QRLabelC2", "Spindel bereit"},
+                                             {"QRLabelR3", ""},
+                                             {"QRLabelC3", ""},
+                                             {"QRLabelCH3", ""}})},
+      {"0741", 1,
+       with(with(smallInputsEn, noOptions), {{"QRLabelR2", "relays 2:nc contact/no contact"}, {"QRLabelR3", ""}})},
       // Outputs 1 and 2 carry the same signal: the row names output 2.
       {"0873", 0,
-       with(with(bigInputsDe, noOptions),
-            {{"QRLabelR6", "Relais 6:Öffner"}, {"QRLabelR7", ""}, {"QRLabel115", "Analog Ausgang 2"},
-             {"QRLabel118", "nicht belegt"}})},
+       with(with(bigInputsDe, noOptions), {{"QRLabelR6", "Relais 6:Öffner"},
+                                           {"QRLabelR7", ""},
+                                           {"QRLabel115", "Analog Ausgang 2"},
+                                           {"QRLabel118", "nicht belegt"}})},
       {"0873", 1,
-       with(with(bigInputsEn, noOptions),
-            {{"QRLabelR6", "relays 6:nc contact"}, {"QRLabelR7", ""}, {"QRLabel115", "Analog output 2"},
-             {"QRLabel118", "not used"}})},
+       with(with(bigInputsEn, noOptions), {{"QRLabelR6", "relays 6:nc contact"},
+                                           {"QRLabelR7", ""},
+                                           {"QRLabel115", "Analog output 2"},
+                                           {"QRLabel118", "not used"}})},
       {"0875", 0,
        with(with(bigInputsDe, noOptions),
             {{"QRLabelR1", "Relais 1:Öffner/Schliesser"}, {"QRLabelR7", ""}, {"QRLabel115", "Analog Ausgang 2"}})},
       {"0875", 1, with(with(bigInputsEn, noOptions), {{"QRLabelR7", ""}, {"QRLabel115", "Analog output 2"}})},
       {"0918", 0,
-       with(with(bigInputsDe, noOptions),
-            {{"QRLabelR8", "Relais 8:Schliesser"}, {"QRLabelC8", "Unterspannung"}, {"QRLabel115", "Analog Ausgang 2"},
-             {"QRLabel118", "Analog Ausgang 3"}, {"QRLabel120", "nicht belegt"}})},
+       with(with(bigInputsDe, noOptions), {{"QRLabelR8", "Relais 8:Schliesser"},
+                                           {"QRLabelC8", "Unterspannung"},
+                                           {"QRLabel115", "Analog Ausgang 2"},
+                                           {"QRLabel118", "Analog Ausgang 3"},
+                                           {"QRLabel120", "nicht belegt"}})},
       {"0918", 1,
-       with(with(bigInputsEn, noOptions),
-            {{"QRLabelR8", "relays 8:no contact"}, {"QRLabelC8", "undervoltage"}, {"QRLabel115", "Analog output 2"},
-             {"QRLabel118", "Analog output 3"}, {"QRLabel120", "not used"}})},
+       with(with(bigInputsEn, noOptions), {{"QRLabelR8", "relays 8:no contact"},
+                                           {"QRLabelC8", "undervoltage"},
+                                           {"QRLabel115", "Analog output 2"},
+                                           {"QRLabel118", "Analog output 3"},
+                                           {"QRLabel120", "not used"}})},
       // Four outputs: the fourth names the phase current.
       {"0736", 0, with(bigInputsDe, {{"QRLabel118", "Analog Ausgang 3"}, {"QRLabel120", "Analog Ausgang 4"}})},
       // No analog inputs at all.
-      {"0767", 1,
-       {{"QRLabel88", ""}, {"QRLabel89", ""}, {"QRLabel90", ""}, {"QRLabel91", ""}, {"QRLabel100", ""},
-        {"QRLabel101", ""}, {"QRLabel120", "Analog output 4"}}},
+      {"0767",
+       1,
+       {{"QRLabel88", ""},
+        {"QRLabel89", ""},
+        {"QRLabel90", ""},
+        {"QRLabel91", ""},
+        {"QRLabel100", ""},
+        {"QRLabel101", ""},
+        {"QRLabel120", "Analog output 4"}}},
   };
 }
 
@@ -259,7 +264,8 @@ TEST_F(ReportTest, FieldsByTypeAndLanguage) {
     kavex::TQuickRep& rep = GenerateFromMenu();
     // The same field can stand in both lists: the type's entry is the later one.
     std::map<QString, QString> expected;
-    for (const auto& [name, text] : CommonFields(c.language)) expected[QString::fromLatin1(name)] = QString::fromUtf8(text);
+    for (const auto& [name, text] : CommonFields(c.language))
+      expected[QString::fromLatin1(name)] = QString::fromUtf8(text);
     for (const auto& [name, text] : c.fields) expected[QString::fromLatin1(name)] = QString::fromUtf8(text);
     for (const auto& [name, text] : expected) EXPECT_EQ(Field(rep, name), text) << name.toStdString();
     // The main window's captions, as shown there (without the padding of
@@ -272,7 +278,8 @@ TEST_F(ReportTest, FieldsByTypeAndLanguage) {
     // The latest error: overload, earth fault and encoder; bits 11..13 colour nothing.
     for (int col = 1; col <= 13; ++col) {
       const bool red = col == 1 || col == 12 || col == 13;
-      EXPECT_EQ(rep[kavex::report::ErrorCell(1, col)].Fill, red ? kavex::report::kCellActive : kavex::report::kCellLight)
+      EXPECT_EQ(rep[kavex::report::ErrorCell(1, col)].Fill,
+                red ? kavex::report::kCellActive : kavex::report::kCellLight)
           << col;
       EXPECT_EQ(rep[kavex::report::ErrorCell(4, col)].Fill, kavex::report::kCellLight) << col;
     }
@@ -298,7 +305,8 @@ TEST_F(ReportTest, LayoutTextsAndNamesOfBothForms) {
     EXPECT_EQ(rep["QRLabel4"].Rect.topLeft(), QPoint(language == 1 ? 208 : 192, 72));
     EXPECT_EQ(rep["QRImage1"].Rect.bottom() + 1, 263);
     EXPECT_EQ(rep["QRSysData1"].Align, Qt::AlignRight);
-    EXPECT_EQ(rep["QRLabel88"].LayoutText, language == 1 ? "External analog input active" : "Externer Analogeingang aktiv");
+    EXPECT_EQ(rep["QRLabel88"].LayoutText,
+              language == 1 ? "External analog input active" : "Externer Analogeingang aktiv");
     EXPECT_EQ(rep["QRLabel90"].LayoutText, language == 1 ? "Varioload" : "Variolast");
     EXPECT_EQ(rep["QRLabelNrS1"].LayoutText, language == 1 ? "not used" : "nicht belegt");
     EXPECT_EQ(rep["QRImage10"].Text, language == 1 ? "No spindle or cable broken" : "Ohne Spindel oder Kabelbruch");
@@ -420,7 +428,8 @@ TEST_F(ReportTest, AnEmptyImagePrintsNotUsedZerosAndLightCells) {
     for (int c = 0; c < 4; ++c) EXPECT_EQ(Field(rep, kavex::report::SpindleHoursField(n, c)), QStringLiteral("00:00"));
     EXPECT_EQ(Field(rep, QStringLiteral("QRLabelSp%1").arg(n)), QStringLiteral("1"));
     EXPECT_EQ(Field(rep, QStringLiteral("QRLabelU%1").arg(n)), QStringLiteral("00:00"));
-    for (int col = 1; col <= 13; ++col) EXPECT_EQ(rep[kavex::report::ErrorCell(n, col)].Fill, kavex::report::kCellLight);
+    for (int col = 1; col <= 13; ++col)
+      EXPECT_EQ(rep[kavex::report::ErrorCell(n, col)].Fill, kavex::report::kCellLight);
   }
   for (int c = 1; c <= 13; ++c) EXPECT_EQ(Field(rep, QStringLiteral("QRLabelW%1").arg(c)), QStringLiteral("0"));
   EXPECT_EQ(Field(rep, "Umfges"), QStringLiteral("00:00"));
@@ -451,8 +460,13 @@ TEST_F(ReportTest, ASecondGenerationKeepsNothingOfTheFirst) {
   Show("0873", 0);
   kavex::TQuickRep& german = GenerateFromMenu();
   ASSERT_EQ(&german, Printform->QuickRep1);
-  const std::set<QString> englishOnly = {"relays 1:nc contact/no contact", "converter ready", "not used",
-                                         "Not used !", "input nr 3", "Duty speed", "Analog output 2"};
+  const std::set<QString> englishOnly = {"relays 1:nc contact/no contact",
+                                         "converter ready",
+                                         "not used",
+                                         "Not used !",
+                                         "input nr 3",
+                                         "Duty speed",
+                                         "Analog output 2"};
   for (const auto& band : german.Bands())
     for (const kavex::TQRItem* it : band.Items) EXPECT_FALSE(englishOnly.count(it->Text)) << it->Name.toStdString();
   EXPECT_EQ(Field(german, "QRLabelR1"), QStringLiteral("Relais 1:Öffner/Schliesser"));
@@ -502,18 +516,20 @@ TEST_F(ReportTest, PdfHasThreeA4PagesWithTheirHeadingsAndValues) {
   EXPECT_EQ(qRound(m.captured(1).toDouble()), 595);
   EXPECT_EQ(qRound(m.captured(2).toDouble()), 842);
 
-  const QStringList page1 = {"Kavex Settings", "Allgemeine Informationen", "Gespeicherte Kennlinien", "Spindle A",
-                             "60.000", "Nicht belegt !", "Betriebsstunden Spindeln:", "12:57", "12:45"};
-  const QStringList page2 = {"Digitale Eingänge", "Digitaleingang 3", "Relais Ausgänge", "Relais 6:Öffner",
-                             "Analoge Eingänge", "Solldrehzahl", "Analoge Ausgänge", "Analog Ausgang 2",
-                             "Verzögerungen", "5 s"};
+  const QStringList page1 = {"Kavex Settings", "Allgemeine Informationen", "Gespeicherte Kennlinien",   "Spindle A",
+                             "60.000",         "Nicht belegt !",           "Betriebsstunden Spindeln:", "12:57",
+                             "12:45"};
+  const QStringList page2 = {
+      "Digitale Eingänge", "Digitaleingang 3", "Relais Ausgänge",  "Relais 6:Öffner", "Analoge Eingänge",
+      "Solldrehzahl",      "Analoge Ausgänge", "Analog Ausgang 2", "Verzögerungen",   "5 s"};
   const QStringList page3 = {"Fehlerstatistik", "Fehleranzahl:", "2:30", "1234:05"};
   const QStringList pages[3] = {page1, page2, page3};
   for (int p = 0; p < 3; ++p) {
     // pdftotext guesses the blanks from the glyph positions: compare without them.
     const auto bare = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); };
     const QString text = bare(report_test::PdfPageText(pdf, p + 1));
-    for (const QString& s : pages[p]) EXPECT_TRUE(text.contains(bare(s))) << "page " << p + 1 << ": " << s.toStdString();
+    for (const QString& s : pages[p])
+      EXPECT_TRUE(text.contains(bare(s))) << "page " << p + 1 << ": " << s.toStdString();
   }
   // Each page holds only its own headings.
   EXPECT_FALSE(report_test::PdfPageText(pdf, 1).contains(QStringLiteral("Fehlerstatistik")));
@@ -524,9 +540,9 @@ TEST_F(ReportTest, PdfPageThreeIsRedInTheCellsOfTheLatestError) {
   Show("0918", 1);
   const QString pdf = WritePdf(1);
   const QString prefix = dir_.filePath(QStringLiteral("page"));
-  report_test::Run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-f"),
-                                                QStringLiteral("3"), QStringLiteral("-l"), QStringLiteral("3"),
-                                                QStringLiteral("-png"), pdf, prefix});
+  report_test::Run(QStringLiteral("pdftoppm"),
+                   {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-f"), QStringLiteral("3"),
+                    QStringLiteral("-l"), QStringLiteral("3"), QStringLiteral("-png"), pdf, prefix});
   const QStringList pngs = QDir(dir_.path()).entryList({QStringLiteral("page*.png")});
   ASSERT_EQ(pngs.size(), 1);
   const QImage page(dir_.filePath(pngs.front()));

@@ -18,13 +18,13 @@ namespace settings_frame_test {
 namespace {
 
 struct DialogCase {
-  const char* name;     // objectName of the dialog
-  const char* type;     // a converter type it is shown for
-  int button;           // main window speed button 1..5
-  const char* esc;      // its "ESC" button
-  bool escAsks;         // "ESC" asks before closing
-  bool escKey;          // the Esc key closes it
-  bool okWithoutData;   // OK without data closes it (else it stays open)
+  const char* name;    // objectName of the dialog
+  const char* type;    // a converter type it is shown for
+  int button;          // main window speed button 1..5
+  const char* esc;     // its "ESC" button
+  bool escAsks;        // "ESC" asks before closing
+  bool escKey;         // the Esc key closes it
+  bool okWithoutData;  // OK without data closes it (else it stays open)
 };
 
 const DialogCase kDialogs[] = {

@@ -3,9 +3,9 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "dialog_fixture.h"
 #include "settings/hourstext.h"
 #include "settings/statistik1b.h"
-#include "dialog_fixture.h"
 
 namespace {
 namespace statistik1b_test {
@@ -21,8 +21,12 @@ TParameterImage HoursSample() {
   for (int slot = 1; slot <= 16; ++slot) {
     auto& h = image.Curve(slot).SpindleHours;
     const auto s = static_cast<std::uint16_t>(slot);
-    h = {{{std::uint16_t(100 * s), 12}, {std::uint16_t(40 * s), 30}, {std::uint16_t(5 * s), 45}, {std::uint16_t(145 * s), 27}}};
-    std::fill(std::begin(image.Curve(slot).Reserved), std::end(image.Curve(slot).Reserved), std::uint16_t(0xA500 + slot));
+    h = {{{std::uint16_t(100 * s), 12},
+          {std::uint16_t(40 * s), 30},
+          {std::uint16_t(5 * s), 45},
+          {std::uint16_t(145 * s), 27}}};
+    std::fill(std::begin(image.Curve(slot).Reserved), std::end(image.Curve(slot).Reserved),
+              std::uint16_t(0xA500 + slot));
   }
   image.Curve(3).SpindleHours = {{{1, 50}, {2, 30}, {0, 47}, {99, 1}}};
   image.Curve(7).SpindleHours.Counter[0] = {3, 75};
@@ -35,7 +39,9 @@ class HoursDialogTest : public SampleImageTest<HoursSample> {
  protected:
   static QLineEdit* Edit(const QString& name) { return Child<QLineEdit>(statistikb, name); }
   static QString Text(const QString& name) { return Edit(name)->text(); }
-  static QString SpindleEdit(const char* band, int n) { return QStringLiteral("%1_%2").arg(QLatin1String(band)).arg(n); }
+  static QString SpindleEdit(const char* band, int n) {
+    return QStringLiteral("%1_%2").arg(QLatin1String(band)).arg(n);
+  }
 
   bool Open(const std::function<void()>& user) { return OpenBy(Formstart->Passoverbtn6, statistikb, user); }
 };
@@ -49,10 +55,10 @@ TEST_F(HoursDialogTest, ShowsConverterPairsAsStoredAndSpindleTotalsAsSums) {
     QTest::keyClick(Edit(QStringLiteral("Umf30")), Qt::Key_Escape);
   });
   EXPECT_FALSE(open);
-  EXPECT_EQ(shown, QStringList({"1520:10", "830:45", "95:05", "12:45",                        // converter
-                                "1:50", "2:30", "00:47", "5:07",                              // spindle 3
-                                "3:75", "280:30", "35:45", "320:30",                          // spindle 7
-                                "1000:12", "400:30", "50:45", "1451:27"}));                   // spindle 10
+  EXPECT_EQ(shown, QStringList({"1520:10", "830:45", "95:05", "12:45",       // converter
+                                "1:50", "2:30", "00:47", "5:07",             // spindle 3
+                                "3:75", "280:30", "35:45", "320:30",         // spindle 7
+                                "1000:12", "400:30", "50:45", "1451:27"}));  // spindle 10
   EXPECT_TRUE(ImageIs(Sample()));
   EXPECT_EQ(Formstart->Modified, 0);
 }
@@ -245,8 +251,8 @@ TEST_F(HoursDialogTest, TextsFollowTheLanguage) {
   const Texts cases[] = {
       {false, "Betriebsstunden", "Betriebsstundenanzeige", "gesamt", "Betriebsstunden Umformer ",
        "Betriebsstunden Spindeln:", "Last", "Spindel 1", "Spindel 16", "Alle Zeiten Zurücksetzen"},
-      {true, "Running hours", "running hours display", "total", "running hours converter ", "running hours spindles:",
-       "laod", "spindle 1", "spindle 16", "reset all times"},
+      {true, "Running hours", "running hours display", "total", "running hours converter ",
+       "running hours spindles:", "laod", "spindle 1", "spindle 16", "reset all times"},
   };
   for (const Texts& t : cases) {
     SCOPED_TRACE(t.caption);

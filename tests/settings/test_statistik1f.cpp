@@ -4,9 +4,9 @@
 #include <QLineEdit>
 
 #include "common/fixedtext.h"
+#include "dialog_fixture.h"
 #include "platform/light.h"
 #include "settings/statistik1f.h"
-#include "dialog_fixture.h"
 
 namespace {
 namespace statistik1f_test {
@@ -16,9 +16,9 @@ namespace {
 TParameterImage ErrorSample() {
   TParameterImage image = ImageWithMagic();
   auto& h = image.ErrorHistory();
-  h.ErrorBits[0] = 0x4001;  // overload and earth fault
-  h.ErrorBits[1] = 0xC001;  // overload, earth fault, encoder
-  h.ErrorBits[2] = 0x3800;  // bits 11..13 only: no class
+  h.ErrorBits[0] = 0x4001;   // overload and earth fault
+  h.ErrorBits[1] = 0xC001;   // overload, earth fault, encoder
+  h.ErrorBits[2] = 0x3800;   // bits 11..13 only: no class
   h.ErrorBits[15] = 0x07FF;  // classes 0..10
   h.Hours[3] = 2;
   h.Minutes[3] = 30;
@@ -64,8 +64,9 @@ TEST_F(ErrorDialogTest, BuildsTheGridOnItsBackgroundPanel) {
   EXPECT_EQ(statistikf->ErrorLeds[13 * 2 + 11]->geometry(), QRect(97 + shift + 35 * 11, 240 + 48, 20, 20));
   EXPECT_EQ(statistikf->ErrorCountLabels[12]->objectName(), "ErrorCount_12");
   EXPECT_EQ(statistikf->ErrorCountLabels[12]->geometry(), QRect(87 + shift + 35 * 12, 624, 35, 15));
-  for (QWidget* w : {static_cast<QWidget*>(statistikf->ErrorTimeEdits[31]), static_cast<QWidget*>(statistikf->ErrorLeds[207]),
-                     static_cast<QWidget*>(statistikf->ErrorCountLabels[0])})
+  for (QWidget* w :
+       {static_cast<QWidget*>(statistikf->ErrorTimeEdits[31]), static_cast<QWidget*>(statistikf->ErrorLeds[207]),
+        static_cast<QWidget*>(statistikf->ErrorCountLabels[0])})
     EXPECT_EQ(w->parentWidget(), statistikf->Panel2);
   EXPECT_EQ(statistikf->findChild<QWidget*>(QStringLiteral("ErrorLed_15_12")), statistikf->ErrorLeds[207]);
   EXPECT_TRUE(statistikf->LMDLight1->isHidden());
@@ -184,14 +185,14 @@ TEST_F(ErrorDialogTest, EscWithoutClearingTellsNothingAlsoAfterAnEarlierClear) {
 }
 
 TEST_F(ErrorDialogTest, TextsFollowTheLanguage) {
-  const char* germanHeads[13] = {"Überlast",      "Übertem. Umformer", "Übertemp. Spindel",
-                                 "Übertemp Umf. od. Spin.", "Übersp. aus", "Untersp. aus",
-                                 "Untersp. stop", "Endstufe abgeschaltet", "Not Aus",
-                                 "ohne Spindel/Kabel", "Timeout RS232", "Erdschluss", "Encoder Error"};
-  const char* englishHeads[13] = {"overload",        "overtemp convert.", "overtemp  spindle",
-                                  "overtemp conv. or spin.", "overvo. off", "undervo. off",
-                                  "undervo. stop",   "power stage off      ", "em.stop",
-                                  "no spindle/cable  ", "tmeout RS232", "gnd short.", "Encoder Error"};
+  const char* germanHeads[13] = {"Überlast",     "Übertem. Umformer",  "Übertemp. Spindel", "Übertemp Umf. od. Spin.",
+                                 "Übersp. aus",  "Untersp. aus",       "Untersp. stop",     "Endstufe abgeschaltet",
+                                 "Not Aus",      "ohne Spindel/Kabel", "Timeout RS232",     "Erdschluss",
+                                 "Encoder Error"};
+  const char* englishHeads[13] = {"overload",     "overtemp convert.",  "overtemp  spindle", "overtemp conv. or spin.",
+                                  "overvo. off",  "undervo. off",       "undervo. stop",     "power stage off      ",
+                                  "em.stop",      "no spindle/cable  ", "tmeout RS232",      "gnd short.",
+                                  "Encoder Error"};
   for (bool english : {false, true}) {
     SCOPED_TRACE(english);
     if (english) Formstart->Setlanguage_Englisch();

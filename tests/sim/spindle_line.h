@@ -16,8 +16,7 @@ struct Line {
     return kavex::sim::toHex(model.takeDue(now).bytes);
   }
   std::uint16_t read(std::uint16_t address) {
-    ask(kavex::sim::Bytes{0x0C, static_cast<std::uint8_t>(address & 0xFF), static_cast<std::uint8_t>(address >> 8)},
-        0);
+    ask(kavex::sim::Bytes{0x0C, static_cast<std::uint8_t>(address & 0xFF), static_cast<std::uint8_t>(address >> 8)}, 0);
     return model.readRegister(address);
   }
 };

@@ -42,10 +42,10 @@ TEST(SimAutomaticModel, StandstillCurrentFollowsPointOneVoltage) {
   // Outside automatic mode a standing spindle draws nothing.
   EXPECT_EQ(line.model.readRegister(0xBB6), 0);
   line.enterAutomatic();
-  EXPECT_EQ(line.model.readRegister(0xBB6), 0);  // nothing received yet
+  EXPECT_EQ(line.model.readRegister(0xBB6), 0);    // nothing received yet
   line.write(0x15, 2336 + 5 * 30, Words(30, 32));  // VoltageNoLoad row, point 1 = 3.0 V
   EXPECT_EQ(line.model.readRegister(0xBB6), 60);   // 0.02 A per 0.1 V: 0.60 A
-  line.write(0x17, 0, Words(100, 6));               // point 1 := 10.0 V
+  line.write(0x17, 0, Words(100, 6));              // point 1 := 10.0 V
   EXPECT_EQ(line.model.readRegister(0xBB6), 200);
   line.write(0x15, 2336 + 5 * 30, Words(50, 32));  // the point table wins over the row
   EXPECT_EQ(line.model.readRegister(0xBB6), 200);

@@ -82,7 +82,8 @@ TEST(RowBootLoader, TakesRowsInProgramModeAndSendsTheFlashBack) {
   EXPECT_EQ(dump[3 * 0x400 + 1], 0x00);  // bits 0-7
   EXPECT_EQ(dump[3 * 0x400 + 2], 0x34);  // bits 8-15
   std::uint16_t sum = 0;
-  for (int w = 0; w < kFlashWords; ++w) sum = std::uint16_t(sum + dump[3 * w] + dump[3 * w + 1] + 256 * dump[3 * w + 2]);
+  for (int w = 0; w < kFlashWords; ++w)
+    sum = std::uint16_t(sum + dump[3 * w] + dump[3 * w + 1] + 256 * dump[3 * w + 2]);
   EXPECT_EQ(dump[kFlashDumpSize - 2], sum & 0xFF);
   EXPECT_EQ(dump[kFlashDumpSize - 1], sum >> 8);
 

@@ -100,8 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
                      toHex(textBytes("0948 V4.12 2021 "))},
         ExchangeCase{"OlderGenerationDoesNotIdentify", "0743", Generation::Older, false, bytesOf({0x06, 0, 0}), ""},
         ExchangeCase{"SetSpeedEchoes", "0875", Generation::Newer, false, bytesOf({0x01, 0xD2, 0x04}), "01 D2 04"},
-        ExchangeCase{"SetSpeedZeroIsNoOlderGenerationMark", "0875", Generation::Newer, false,
-                     bytesOf({0x01, 0, 0}), "01 00 00"},
+        ExchangeCase{"SetSpeedZeroIsNoOlderGenerationMark", "0875", Generation::Newer, false, bytesOf({0x01, 0, 0}),
+                     "01 00 00"},
         ExchangeCase{"OlderGenerationProbe", "0743", Generation::Older, false, bytesOf({0x01, 0, 0}), "C1 00 00"},
         ExchangeCase{"SetPassword", "0875", Generation::Newer, false, bytesOf({0x08, 0x39, 0x30}), "08 39 30"},
         ExchangeCase{"ReadStatusWordStopped", "0875", Generation::Newer, false, bytesOf({0x0C, 0x60, 0x08}),
@@ -113,24 +113,20 @@ INSTANTIATE_TEST_SUITE_P(
                      "0C 00 00"},
         ExchangeCase{"StartSpindle", "0875", Generation::Newer, false, bytesOf({'$'}), "24 72 00"},
         ExchangeCase{"StopSpindle", "0875", Generation::Newer, false, bytesOf({'%'}), "25 40 00"},
-        ExchangeCase{"ConfigurationModeRightKey", "0875", Generation::Newer, false, bytesOf({0x10, 0x4B, 0x58}),
-                     "D0"},
-        ExchangeCase{"ConfigurationModeWrongKey", "0875", Generation::Newer, false, bytesOf({0x10, 0x41, 0x4C}),
-                     "4E"},
+        ExchangeCase{"ConfigurationModeRightKey", "0875", Generation::Newer, false, bytesOf({0x10, 0x4B, 0x58}), "D0"},
+        ExchangeCase{"ConfigurationModeWrongKey", "0875", Generation::Newer, false, bytesOf({0x10, 0x41, 0x4C}), "4E"},
         ExchangeCase{"TypesWithTheirOwnKey", "0741", Generation::Newer, false, bytesOf({0x10, 0x41, 0x4C}), "D0"},
         ExchangeCase{"TypesWithTheirOwnKeyRefuseTheDefault", "0871", Generation::Newer, false,
                      bytesOf({0x10, 0x4B, 0x58}), "4E"},
         ExchangeCase{"OlderGenerationKey", "0743", Generation::Older, false, bytesOf({0x10, 0x20, 0x04}), "D0"},
-        ExchangeCase{"ReadBlockNeedsConfigurationMode", "0875", Generation::Newer, false,
-                     bytesOf({0x23, 0x05, 0x01}), "4E"},
+        ExchangeCase{"ReadBlockNeedsConfigurationMode", "0875", Generation::Newer, false, bytesOf({0x23, 0x05, 0x01}),
+                     "4E"},
         ExchangeCase{"ReadBlock", "0875", Generation::Newer, true, bytesOf({0x23, 0x05, 0x01}), "4A " + kBlock261},
-        ExchangeCase{"ReadBlockBeyondTheMemory", "0875", Generation::Newer, true, bytesOf({0x23, 0x33, 0x01}),
-                     "4E"},
+        ExchangeCase{"ReadBlockBeyondTheMemory", "0875", Generation::Newer, true, bytesOf({0x23, 0x33, 0x01}), "4E"},
         ExchangeCase{"AutomaticMode", "0875", Generation::Newer, false, bytesOf({0x12, 0x4B, 0x58}), "12 4B 58"},
-        ExchangeCase{"AutomaticModeWrongKey", "0875", Generation::Newer, false, bytesOf({0x12, 0x4B, 0x00}),
+        ExchangeCase{"AutomaticModeWrongKey", "0875", Generation::Newer, false, bytesOf({0x12, 0x4B, 0x00}), "4E"},
+        ExchangeCase{"OpenWriteOutsideAutomaticMode", "0875", Generation::Newer, false, bytesOf({0x15, 0x4B, 0x58}),
                      "4E"},
-        ExchangeCase{"OpenWriteOutsideAutomaticMode", "0875", Generation::Newer, false,
-                     bytesOf({0x15, 0x4B, 0x58}), "4E"},
         ExchangeCase{"CloseWrite", "0875", Generation::Newer, false, bytesOf({0x19, 0x4B, 0x58}), "19 4B 58"},
         ExchangeCase{"UnknownRequestGoesUnanswered", "0875", Generation::Newer, true, bytesOf({0x7F, 0, 0}), ""}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -289,7 +285,7 @@ TEST(SimParser, ConverterAt9600) {
 struct FaultCase {
   const char* name;
   Fault fault;
-  std::vector<Bytes> requests;   // sent one after the other
+  std::vector<Bytes> requests;       // sent one after the other
   std::vector<std::string> replies;  // answer to each, hex
 };
 
@@ -334,10 +330,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {.when = Fault::When::Command, .match = 0x06, .what = Fault::What::WrongFirstByte, .value = '1'},
                   {kIdentify},
                   {"31" + kIdentHex.substr(2)}},
-        FaultCase{"ExtraBytes",
-                  {.what = Fault::What::Append, .bytes = bytesOf({0xAA, 0xBB})},
-                  {kSpeed},
-                  {"01 10 00 AA BB"}},
+        FaultCase{
+            "ExtraBytes", {.what = Fault::What::Append, .bytes = bytesOf({0xAA, 0xBB})}, {kSpeed}, {"01 10 00 AA BB"}},
         FaultCase{"SilenceAfterNBytes",
                   {.when = Fault::When::Command, .match = 0x23, .what = Fault::What::SilenceAfter, .value = 32},
                   {blockRequest(kCmdReadBlock, 0)},
@@ -407,8 +401,8 @@ TEST(SimAnswerOwed, OnlyAnAnswerStillToComeWithinTheTimeIsOwed) {
     const char* name;
     std::optional<Fault> fault;
     Bytes request;
-    bool owedAtOnce;       // within 100 ms, right after the request arrived
-    bool owedAfterTenMs;   // within 100 ms, 10 ms later, before anything was taken
+    bool owedAtOnce;      // within 100 ms, right after the request arrived
+    bool owedAfterTenMs;  // within 100 ms, 10 ms later, before anything was taken
   };
   const Bytes stop{kCmdStopSpindle};
   const Case cases[] = {
@@ -532,12 +526,12 @@ TEST(SimPacing, BackToBackBytesGoOutInPieces) {
 TEST(SimSpindle, RampsToTheSetSpeedAndBack) {
   Line line;
   line.model.spindle().rampPerSecond = 2000;
-  line.ask(bytesOf({0x01, 0xE8, 0x03}));  // 1000 = 10,000 rpm
+  line.ask(bytesOf({0x01, 0xE8, 0x03}));                               // 1000 = 10,000 rpm
   EXPECT_EQ(toHex(line.ask(bytesOf({'$', 0x03, 0x00}))), "24 42 00");  // started, standstill
   line.collect(250 - 5);
   EXPECT_EQ(toHex(line.ask(bytesOf({0x0C, 0x78, 0x0B}))), "0C F4 01");  // actual 500
   line.collect(500);
-  EXPECT_EQ(line.model.statusWord(), 0x0032);  // started, actual and set speed reached
+  EXPECT_EQ(line.model.statusWord(), 0x0032);                           // started, actual and set speed reached
   EXPECT_EQ(toHex(line.ask(bytesOf({0x0C, 0x90, 0x08}))), "0C E8 03");  // set speed register
   line.ask(bytesOf({'%'}));
   line.collect(600);
@@ -627,8 +621,8 @@ TEST_F(SimMemoryFile, DumpAndLoadGiveTheSameMemory) {
 
 TEST_F(SimMemoryFile, AFileOfTheWrongSizeChangesNothing) {
   for (std::size_t size : {std::size_t{0}, std::size_t{9823}, std::size_t{9825}}) {
-    std::ofstream(path("bad.bin"), std::ios::binary).write(std::string(size, 'x').data(),
-                                                          static_cast<std::streamsize>(size));
+    std::ofstream(path("bad.bin"), std::ios::binary)
+        .write(std::string(size, 'x').data(), static_cast<std::streamsize>(size));
     ConverterModel m;
     m.setMemory(demoMemory("0875"));
     std::string error;

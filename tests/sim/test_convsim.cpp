@@ -159,8 +159,8 @@ class SimConvsim : public ::testing::Test {
 
 TEST_F(SimConvsim, ServesLogsAndDumpsOnSigterm) {
   Convsim sim;
-  ASSERT_TRUE(sim.start({"--type", "0741", "--log", (dir_ / "log.txt").string(), "--dump",
-                         (dir_ / "dump.bin").string()}));
+  ASSERT_TRUE(
+      sim.start({"--type", "0741", "--log", (dir_ / "log.txt").string(), "--dump", (dir_ / "dump.bin").string()}));
   const std::string path = sim.firstLine();
   ASSERT_EQ(path.rfind("/dev/pts/", 0), 0u) << path;
   const int fd = openPort(path, B115200);
@@ -177,8 +177,7 @@ TEST_F(SimConvsim, ServesLogsAndDumpsOnSigterm) {
   Bytes expected = demoMemory("0741");
   std::copy(data.begin(), data.end(), expected.begin() + 256 * 32);
   EXPECT_EQ(readFile(dir_ / "dump.bin"), expected);
-  EXPECT_EQ(lines(dir_ / "log.txt"),
-            (std::vector<std::string>{"06 00 00", "10 41 4C", "22 00 01 " + toHex(data)}));
+  EXPECT_EQ(lines(dir_ / "log.txt"), (std::vector<std::string>{"06 00 00", "10 41 4C", "22 00 01 " + toHex(data)}));
 }
 
 TEST_F(SimConvsim, OlderGenerationAt9600FromAMemoryFile) {
@@ -224,7 +223,8 @@ TEST_F(SimConvsim, ALogicBoardTakesItsKnobsFromStdin) {
 TEST_F(SimConvsim, APowerStageTakesItsKnobsFromStdinAndLogsEachRequest) {
   Convsim sim;
   sim.pipeStdin();
-  ASSERT_TRUE(sim.start({"--type", "0743", "--old-generation", "--baud", "9600", "--log", (dir_ / "log.txt").string()}));
+  ASSERT_TRUE(
+      sim.start({"--type", "0743", "--old-generation", "--baud", "9600", "--log", (dir_ / "log.txt").string()}));
   const std::string path = sim.firstLine();
   ASSERT_FALSE(path.empty());
   const int fd = openPort(path, B9600);

@@ -46,7 +46,9 @@ class Port {
     ::cfsetospeed(&t, speed);
     ::tcsetattr(fd_, TCSANOW, &t);
   }
-  void write(const Bytes& bytes) { ASSERT_EQ(::write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+  void write(const Bytes& bytes) {
+    ASSERT_EQ(::write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
   // Reads until `count` bytes came or nothing came for timeoutMs.
   Bytes read(std::size_t count, int timeoutMs = 2000) {
     Bytes got;
@@ -183,7 +185,7 @@ TEST_F(SimPty, HangUpEndsTheLine) {
   pollfd p{port.fd(), POLLIN, 0};
   ASSERT_GT(::poll(&p, 1, 2000), 0);
   EXPECT_TRUE(p.revents & POLLHUP);
-  struct stat st{};
+  struct stat st {};
   EXPECT_NE(::stat(path_.c_str(), &st), 0);  // the port is gone
 }
 

@@ -57,16 +57,15 @@ TEST(SimAutomatic, WritesFillTheTableByAddressAndOthersAreRefused) {
     std::uint16_t address;
     int size;
     bool taken;
-  } cases[] = {{0x15, 2336, 32, true},  {0x15, 2366, 32, true},  {0x15, 2696, 32, true},
-               {0x15, 2337, 32, false}, {0x15, 2726, 32, false}, {0x16, 0xFFFF, 32, true},
-               {0x16, 2336, 32, false}, {0x17, 0, 6, true},      {0x17, 28, 6, true},
-               {0x17, 30, 6, false},    {0x17, 3, 6, false}};
+  } cases[] = {{0x15, 2336, 32, true},  {0x15, 2366, 32, true},   {0x15, 2696, 32, true},  {0x15, 2337, 32, false},
+               {0x15, 2726, 32, false}, {0x16, 0xFFFF, 32, true}, {0x16, 2336, 32, false}, {0x17, 0, 6, true},
+               {0x17, 28, 6, true},     {0x17, 30, 6, false},     {0x17, 3, 6, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.address);
     EXPECT_EQ(line.ask(Bytes{c.open, key[0], key[1]}), "D0");
-    EXPECT_EQ(line.ask(Bytes{0x22, static_cast<std::uint8_t>(c.address & 0xFF),
-                             static_cast<std::uint8_t>(c.address >> 8)}),
-              c.taken ? "4A" : "4E");
+    EXPECT_EQ(
+        line.ask(Bytes{0x22, static_cast<std::uint8_t>(c.address & 0xFF), static_cast<std::uint8_t>(c.address >> 8)}),
+        c.taken ? "4A" : "4E");
     Bytes data(static_cast<std::size_t>(c.size), static_cast<std::uint8_t>(c.address));
     EXPECT_EQ(line.ask(data), c.taken ? "4A" : "4E");
     line.now += 100;

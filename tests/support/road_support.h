@@ -21,8 +21,8 @@
 #include "production/test0873.h"
 #include "production/test0918.h"
 #include "simulated_converter.h"
-#include "support/core/sim_fixture.h"
 #include "support/core/linkseam.h"
+#include "support/core/sim_fixture.h"
 #include "support/program_fixture.h"
 #include "support/user_input.h"
 
@@ -76,9 +76,9 @@ class RoadTest : public ProgramTest {
   }
 
   static bool ReadWriteButtonsEnabled() {
-    for (QWidget* b : {Formstart->Panel1, Formstart->Panel2, Formstart->Panel9, Formstart->Panel10,
-                       Formstart->PassOverBtn001, Formstart->PassOverBtn002, Formstart->PassOverBtn09,
-                       Formstart->PassoverBtn010})
+    for (QWidget* b :
+         {Formstart->Panel1, Formstart->Panel2, Formstart->Panel9, Formstart->Panel10, Formstart->PassOverBtn001,
+          Formstart->PassOverBtn002, Formstart->PassOverBtn09, Formstart->PassoverBtn010})
       if (!b->isEnabled()) return false;
     return true;
   }

@@ -2,17 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <qpa/qwindowsysteminterface.h>
 #include <QCheckBox>
 #include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QMenuBar>
-#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
-#include <qpa/qwindowsysteminterface.h>
 
 namespace user {
 namespace {
@@ -66,9 +66,9 @@ void QueueClickAt(QWidget* widget, QPoint pos) {
   const QPointF local = window->mapFromGlobal(widget->mapToGlobal(pos));
   const QPointF global = widget->mapToGlobal(QPointF(pos));
   Queue::handleMouseEvent<Queue::AsynchronousDelivery>(window, local, global, Qt::LeftButton, Qt::LeftButton,
-                                                      QEvent::MouseButtonPress);
+                                                       QEvent::MouseButtonPress);
   Queue::handleMouseEvent<Queue::AsynchronousDelivery>(window, local, global, Qt::NoButton, Qt::LeftButton,
-                                                      QEvent::MouseButtonRelease);
+                                                       QEvent::MouseButtonRelease);
 }
 
 }  // namespace
@@ -179,11 +179,13 @@ void Click(QWidget* control, std::source_location where) {
     return;
   }
   if (!control->isVisible()) {
-    ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line())) << name << " is hidden, a user could not click it";
+    ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+        << name << " is hidden, a user could not click it";
     return;
   }
   if (!control->isEnabled()) {
-    ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line())) << name << " is disabled, a user could not click it";
+    ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+        << name << " is disabled, a user could not click it";
     return;
   }
   QPoint pos = control->rect().center();
@@ -193,7 +195,8 @@ void Click(QWidget* control, std::source_location where) {
     QStyleOptionButton option;
     option.initFrom(control);
     option.text = static_cast<QAbstractButton*>(control)->text();
-    const auto element = qobject_cast<QCheckBox*>(control) ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator;
+    const auto element =
+        qobject_cast<QCheckBox*>(control) ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator;
     pos = control->style()->subElementRect(element, &option, control).center();
   }
   QWidget* target = control;
@@ -211,7 +214,8 @@ void Choose(QAction* entry, std::source_location where) {
   }
   const std::string name = NameOf(entry).toStdString();
   if (!entry->isVisible()) {
-    ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line())) << name << " is hidden, a user could not choose it";
+    ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+        << name << " is hidden, a user could not choose it";
     return;
   }
   if (!entry->isEnabled()) {

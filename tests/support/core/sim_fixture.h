@@ -7,8 +7,8 @@
 
 #include "link/comport.h"
 #include "link/converterlink.h"
-#include "support/core/linkseam.h"
 #include "simulated_converter.h"
+#include "support/core/linkseam.h"
 
 // Opens the link's port on `path` at `baud`, 8 data bits, `parity`, one stop
 // bit (as a probe leaves it); false when the port would not open.
