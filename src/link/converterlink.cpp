@@ -646,13 +646,13 @@ bool ConverterLink::SettleLine(bool urgent) {
         settled = false;
         break;
       }
+      // A wait driver (the fuzz targets) stands for a line whose time passes
+      // only inside the exchanges' own waits: it has been quiet since.
+      if (TheWaitDriver()) break;
       QElapsedTimer clock;
       clock.start();
       RunWait(
           *this, [] { return false; }, int(kLongestReplyDelayMs - quietMs), clock, 1, kLongestReplyDelayMs);
-      // A wait driver (the fuzz targets) runs the wait's whole time at once:
-      // the line has been quiet that long.
-      if (TheWaitDriver()) break;
     }
     if (settled) {
       unsettled_ = false;

@@ -128,15 +128,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           break;
         }
         FUZZ_CHECK(w.size() >= 2 && w[1] == Request(kavex::kCmdWriteBlock, lo, hi));
-        if (!StartsWith(Segment(c, 1, end), kavex::kReplyAck)) {
+        const QByteArray headerAnswer = Segment(c, 1, end);
+        if (!StartsWith(headerAnswer, kavex::kReplyAck)) {
           FUZZ_CHECK(w.size() == 2 && replyOk == 0 && c.boxes == boxesBefore + 1);
           break;
         }
-        FUZZ_CHECK(w.size() >= 3);
-        if (!StartsWith(Segment(c, 2, end), kavex::kReplyAck)) {
-          FUZZ_CHECK(w.size() == 3 && replyOk == 0 && c.boxes == boxesBefore + 1);
+        // Bytes that came with the header's "J" refuse the data: the
+        // converter answers a header with the one "J".
+        if (w.size() == 2) {
+          FUZZ_CHECK(headerAnswer.size() > 1 && replyOk == 0 && c.boxes == boxesBefore + 1);
           break;
         }
+        FUZZ_CHECK(w.size() >= 3);
+        const QByteArray dataAnswer = Segment(c, 2, end);
+        if (w.size() == 3) {
+          // No "J" for the data, or more than the one "J" since the header.
+          FUZZ_CHECK(replyOk == 0 && c.boxes == boxesBefore + 1);
+          FUZZ_CHECK(!StartsWith(dataAnswer, kavex::kReplyAck) || dataAnswer.size() > 1 || headerAnswer.size() > 1);
+          break;
+        }
+        FUZZ_CHECK(StartsWith(dataAnswer, kavex::kReplyAck));
         FUZZ_CHECK(w.size() == 4);
         const QByteArray echo = Segment(c, 3, end);
         FUZZ_CHECK((replyOk == 1) == (echo.size() >= 3 && echo.left(3) == close));
