@@ -225,8 +225,8 @@ bool BeginRequest(ConverterLink& f, const std::uint8_t* data, int count, bool cl
 
 // A request that got no (complete) answer in its time leaves the line
 // unsettled: its reply may still come.
-void NoteOutcome(ConverterLink& f, bool answered, int timeoutMs) {
-  Q_UNUSED(timeoutMs);  // however long it was given, its reply may come as late as any
+// However long a request was given, its reply may come as late as any.
+void NoteOutcome(ConverterLink& f, bool answered) {
   if (answered || f.portFailed_) return;
   f.MarkUnsettled(false);
 }
@@ -234,12 +234,12 @@ void NoteOutcome(ConverterLink& f, bool answered, int timeoutMs) {
 // A converter answers its requests in order. A stop goes out at once after
 // a request it has not answered in time (a start it was still carrying out),
 // and its answer comes behind that late one: the stop waits for its answer
-// this much longer. A stop after an unanswered stop waits its own time.
-constexpr int kLateAnswerAheadMs = 500;
+// as much longer as a late answer may take. A stop after an unanswered stop
+// waits its own time.
 int LateAnswerAheadMs(const ConverterLink& f, const std::uint8_t* data, int count) {
   const bool stopAfterOther =
       IsSpindleCommand(data, count, kCmdStopSpindle) && f.unsettled_ && f.unsettledRequest_[0] != kCmdStopSpindle;
-  return stopAfterOther ? kLateAnswerAheadMs : 0;
+  return stopAfterOther ? kLongestReplyDelayMs : 0;
 }
 
 namespace {
@@ -264,7 +264,7 @@ bool ExchangeCount(ConverterLink& f, const std::uint8_t* data, int count, int mi
   if (!claim || !BeginRequest(f, data, count, false)) return false;
   const auto enough = [&f, minBytes] { return f.RxCount() >= minBytes; };
   const bool ok = SendAndWait(f, data, count, enough, timeoutMs, minBytes) && f.RxCount() >= minBytes;
-  NoteOutcome(f, ok, timeoutMs);
+  NoteOutcome(f, ok);
   if (!ok) return false;
   LinkPrivate::ClearByteReceived(f);
   LinkPrivate::SetRxCount(f, 0);
@@ -276,7 +276,7 @@ bool ExchangeFirstByte(ConverterLink& f, const std::uint8_t* data, int count, in
   if (!BeginRequest(f, data, count, false)) return false;
   const auto received = [&f] { return LinkPrivate::ByteReceived(f); };
   const bool ok = SendAndWait(f, data, count, received, timeoutMs, 1, elapsedMs) && LinkPrivate::ByteReceived(f);
-  NoteOutcome(f, ok, timeoutMs);
+  NoteOutcome(f, ok);
   if (!ok) return false;
   LinkPrivate::ClearByteReceived(f);
   return true;
@@ -491,7 +491,7 @@ bool ConverterLink::SendWaitOldIdent() {
   const bool ok = SendAndWait(
                       *this, txBuffer_, 3, [] { return false; }, 100, 2) &&
                   rxCount_ >= 2;
-  NoteOutcome(*this, ok, 100);
+  NoteOutcome(*this, ok);
   if (!ok) return false;
   byteReceived_ = 0;
   rxCount_ = 0;
@@ -548,7 +548,7 @@ bool ConverterLink::SendWaitFrame24(int timeoutMs) {
   const bool ok = SendAndWait(
                       *this, txBuffer_, 3, [this] { return rxCount_ >= 24; }, timeoutMs, 24) &&
                   byteReceived_ == 1 && rxCount_ >= 24;
-  NoteOutcome(*this, ok, timeoutMs);
+  NoteOutcome(*this, ok);
   if (!ok) return false;
   byteReceived_ = 0;
   return true;
@@ -562,7 +562,7 @@ bool ConverterLink::SendWaitFrame3(int timeoutMs) {
   const bool ok = SendAndWait(
                       *this, txBuffer_, 3, [this] { return rxCount_ >= 3 || replyMin3_ == 1; }, timeoutMs, 3) &&
                   replyMin3_ == 1;
-  NoteOutcome(*this, ok, timeoutMs);
+  NoteOutcome(*this, ok);
   if (!ok) return false;
   replyMin3_ = 0;
   byteReceived_ = 0;

@@ -505,7 +505,7 @@ class ConverterLink : public QObject {
   bool SendWaitFrame3(int timeoutMs);
 
   friend bool BeginRequest(ConverterLink& f, const std::uint8_t* data, int count, bool clearFrame);
-  friend void NoteOutcome(ConverterLink& f, bool answered, int timeoutMs);
+  friend void NoteOutcome(ConverterLink& f, bool answered);
   friend int LateAnswerAheadMs(const ConverterLink& f, const std::uint8_t* data, int count);
   enum class Holder { None, Poll, Command };
   // A sequence lends its turn (begin) or takes it back (end).
