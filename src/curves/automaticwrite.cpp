@@ -11,7 +11,6 @@
 namespace kavex::curves {
 
 namespace {
-using kavex::kReplyAck;
 using kavex::kReplyConfigOk;
 
 constexpr std::uint16_t kFirstRowAddress = 2336;
@@ -114,13 +113,13 @@ void AutomaticTransaction(std::uint8_t openCommand, std::uint16_t address, std::
       // Header, data and their answer: no byte may come between them, so a
       // stop waits for the answer (at most the two time-outs).
       const kavex::UnbrokenStep unbroken;
-      // Header with the byte address. Its answer must be 'J': a converter
-      // that refused the header would take the data for requests.
+      // Header with the byte address. Its answer must begin with 'J': a
+      // converter that refused the header would take the data for requests
+      // (the link sends no data then, and what goes out next waits until a
+      // converter that took the header all the same has given up waiting).
       const kavex::LinkReply header = link.ExchangeFirst(kavex::req::WriteBlock(address));
-      const bool headerOk = header && header[0] == kReplyAck;
-      // The data, then the acknowledgement: one "J" after the header's
-      // one "J", nothing more.
-      if (headerOk && !link.PortFailed()) dataOk = link.SendBlockData(data, kAckWaitMs);
+      // The data, then the acknowledgement: "J" first after the data.
+      if (header && !link.PortFailed()) dataOk = link.SendBlockData(data, kAckWaitMs);
     }
     if (!dataOk) {
       failed();

@@ -114,11 +114,41 @@ void SetSpeedRequest(int rpm, std::uint8_t out[3]) {
 
 // ---- routines ------------------------------------------------------------------
 
-void SpindleCommands::NoResponse() const {
+namespace {
+void ShowNoResponse() {
+  kavex::services::Msg().ShowMsg(kavex::services::Msg().MsgNoResponse, kavex::services::Msg().MsgCaptionError, 0);
+}
+}  // namespace
+
+bool SpindleCommands::UnansweredCounts() const {
   // The port error was shown already; a request the user's stop cut short
   // was not meant to be answered.
-  if (skipped_ || kavex::Link().PortFailed() || kavex::Link().WaitCutByStop()) return;
-  kavex::services::Msg().ShowMsg(kavex::services::Msg().MsgNoResponse, kavex::services::Msg().MsgCaptionError, 0);
+  return !skipped_ && !kavex::Link().PortFailed() && !kavex::Link().WaitCutByStop();
+}
+
+void SpindleCommands::NoResponse() const {
+  if (UnansweredCounts()) ShowNoResponse();
+}
+
+void SpindleCommands::SendUserStop() {
+  if (!SendOneByte(kavex::kCmdStopSpindle) && UnansweredCounts()) ++unansweredStops_;
+}
+
+void SpindleCommands::ReportUnansweredStops() {
+  if (unansweredStops_ == 0) return;
+  unansweredStops_ = 0;
+  // The repeats of one press, and a press while the box about an earlier
+  // one is still open, say it once.
+  if (stopBoxPending_) return;
+  stopBoxPending_ = true;
+  // After the link is given back, and after a box the stop was pressed
+  // beside has closed.
+  kavex::Link().WhenTurnEnds([this] {
+    kavex::WhenLinkCanBeLent([this] {
+      ShowNoResponse();
+      stopBoxPending_ = false;
+    });
+  });
 }
 
 bool SpindleCommands::Exchange3(std::uint8_t command, const std::function<bool()>& send) {
@@ -144,11 +174,13 @@ bool SpindleCommands::SendOneByte(std::uint8_t command) {
 }
 
 void SpindleCommands::SendQueuedStops() {
+  if (queuedStops_ == 0) return;
   while (queuedStops_ > 0 && !kavex::Link().LinkBusy()) {
     --queuedStops_;
-    if (!SendOneByte(kavex::kCmdStopSpindle)) NoResponse();
+    SendUserStop();
     if (queuedStops_ > 0) StopSpacing();
   }
+  if (queuedStops_ == 0) ReportUnansweredStops();
 }
 
 void SpindleCommands::RetryQueuedStops() {
@@ -168,16 +200,19 @@ void SpindleCommands::startspindel() {
   if (!ok && !kavex::Link().StopLatched()) NoResponse();
 }
 
+void SpindleCommands::ScheduleQueuedStops() {
+  if (flushScheduled_) return;
+  // Also when the wait is not one of these routines' own.
+  flushScheduled_ = true;
+  QTimer::singleShot(1, &guard_, [this] { RetryQueuedStops(); });
+}
+
 void SpindleCommands::stopspindel() {
   if (kavex::Link().LinkBusy()) {
     // A request of the running sequence waits for its answer: the stop goes
     // out as soon as that wait ends, never dropped.
     ++queuedStops_;
-    if (!flushScheduled_) {
-      // Also when the wait is not one of these routines' own.
-      flushScheduled_ = true;
-      QTimer::singleShot(1, &guard_, [this] { RetryQueuedStops(); });
-    }
+    ScheduleQueuedStops();
     return;
   }
   if (!SendOneByte(kavex::kCmdStopSpindle)) NoResponse();
@@ -188,12 +223,22 @@ void SpindleCommands::StopButton() {
   // No start goes out from here on until the user starts again.
   kavex::Link().LatchStop();
   AbortFlag = 1;
+  // The repeats go out back to back, whether the converter answers them or
+  // not; one box tells afterwards that it did not.
   const auto stops = [this] {
     for (int i = 0; i < kStopRepeats; ++i) {
-      stopspindel();
-      // Stops queued behind a running request go out 10 ms apart of their own.
-      if (QueuedStops() == 0) StopSpacing();
+      if (kavex::Link().LinkBusy()) {
+        // A request of the running sequence waits for its answer: the rest
+        // goes out the moment that wait ends, never dropped.
+        queuedStops_ += kStopRepeats - i;
+        ScheduleQueuedStops();
+        return;
+      }
+      SendUserStop();
+      // 10 ms apart, each stop byte alone on the wire.
+      if (i + 1 < kStopRepeats) StopSpacing();
     }
+    ReportUnansweredStops();
   };
   // Pressed between two requests of the window's running sequence, the stops
   // go out in that sequence's turn; else they take one of their own.

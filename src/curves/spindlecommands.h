@@ -83,7 +83,9 @@ class SpindleCommands {
   void setdrehzahl(int rpm);
   // The windows' stop button: latches the user's stop on the link (no start
   // goes out until the user starts again), AbortFlag := 1, then four stops
-  // 10 ms apart.
+  // 10 ms apart, back to back whether the converter answers them or not.
+  // When it does not, one box says so afterwards: one for the four, and
+  // none more while it is open.
   void StopButton();
   void fragestatus();
   void Fillstatus(std::uint16_t word) const;
@@ -104,12 +106,23 @@ class SpindleCommands {
   bool SendOneByte(std::uint8_t command);
   void SendQueuedStops();
   void RetryQueuedStops();
+  void ScheduleQueuedStops();
+  // A stop of the user's: its missing answer is counted, not shown.
+  void SendUserStop();
+  // One box for the user's stops that went unanswered since the last.
+  void ReportUnansweredStops();
+  // A request that went unanswered is the converter's silence (not the
+  // user's stop, a port error already shown, or a request not sent).
+  bool UnansweredCounts() const;
   void NoResponse() const;
   QObject guard_;  // owns the retry timers of queued stops
   // The last set speed or start was not sent: the user had stopped.
   bool skipped_ = false;
   int queuedStops_ = 0;
   bool flushScheduled_ = false;
+  int unansweredStops_ = 0;
+  // The box about unanswered stops is open, or about to open.
+  bool stopBoxPending_ = false;
 };
 
 }  // namespace kavex::curves

@@ -72,29 +72,23 @@ int WritePercent(int position, int maximum) { return maximum > 0 ? position * 10
 
 namespace {
 
-// How many bytes the converter sends in all when it answers the block as it
-// should (the most, where a late header answer may or may not come).
-int AnswerBytes(const BlockAnswer& a) {
-  if (a.dataMark > 0) return a.dataMark + 1;
-  return a.headerSilent ? 1 : 2;
-}
-
-// Every byte from `from` on that arrived is "J".
-bool AllAck(const BlockAnswer& a, int from) {
+// The byte at `i` of those received, "J".
+bool AckAt(const BlockAnswer& a, int i) {
   const int stored = std::min<int>(a.count, static_cast<int>(a.frame.size()));
-  for (int i = from; i < stored; ++i)
-    if (a.frame[static_cast<std::size_t>(i)] != kReplyAck) return false;
-  return true;
+  return i >= 0 && i < stored && a.frame[static_cast<std::size_t>(i)] == kReplyAck;
 }
 
 }  // namespace
 
-bool DataAnswerComplete(const BlockAnswer& a) { return a.count >= AnswerBytes(a); }
+bool DataAnswerComplete(const BlockAnswer& a) {
+  if (a.dataMark > 0 || a.headerSilent) return a.count > a.dataMark;
+  return a.count >= 2;
+}
 
 bool DataAccepted(const BlockAnswer& a) {
-  if (a.count > AnswerBytes(a)) return false;
-  if (a.dataMark > 0) return a.dataMark == 1 && a.count == 2 && AllAck(a, 1);
-  return a.count >= 1 && AllAck(a, 0);
+  if (a.dataMark > 0 || a.headerSilent) return AckAt(a, a.dataMark);
+  if (a.count == 1) return AckAt(a, 0);
+  return AckAt(a, 0) && AckAt(a, 1);
 }
 
 }  // namespace kavex

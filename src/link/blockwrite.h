@@ -42,14 +42,14 @@ QString BlockRangesText(const std::vector<int>& blocks);
 // been received since the header was sent, the first of them in `frame`;
 // `dataMark` is the count at the moment the data bytes went out.
 //
-// The converter answers the header with one byte and the data with one
-// byte, "J" when it took them. A block is written only when exactly that
-// came: one "J" after the data (the header's answer was judged before the
-// data went out). When the header was not answered before the data went
-// out (dataMark 0), a late answer to the header and the answer to the data
-// cannot be told apart: one or two bytes, each "J". A converter that
-// answers curve headers only after the data (headerSilent) sends one answer
-// in all: one "J". Any byte more fails the block.
+// The converter answers the header and the data with "J" when it took them,
+// and a converter may end an answer with more (a CR): each answer is judged
+// by its first byte. When the header was answered before the data went out,
+// the first byte after the data decides (noise or an echo before it fails
+// the block). When it was not (dataMark 0), a late answer to the header may
+// come first: the first two bytes must then both be "J", or one alone. A
+// converter that answers curve headers only after the data (headerSilent)
+// sends one answer: its first byte decides.
 struct BlockAnswer {
   std::span<const std::uint8_t> frame;
   int count = 0;

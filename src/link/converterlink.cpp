@@ -57,6 +57,7 @@ struct LinkPrivate {
   static void TakeWaitingInput(ConverterLink& f) { f.TakeWaitingInput(); }
   static void ShowPendingReports(ConverterLink& f) { f.ShowPendingReports(); }
   static bool ByteReceived(const ConverterLink& f) { return f.byteReceived_ == 1; }
+  static bool WaitCut(const ConverterLink& f) { return f.waitCut_; }
   // The test mode's frame requests clear the reply frame but keep the trace;
   // the others the reverse.
   static void ClearFrame(ConverterLink& f, bool clearFrame) {
@@ -140,11 +141,15 @@ void WakeWait(bool force, int received = 0) {
 // is on its way). The user's input waits until this returns: a click or key
 // that came meanwhile runs after it, so nothing the user starts can open a
 // window inside the wait. The thread sleeps in between.
+//
+// A wait for the line rather than for an answer (`forAnswer` false: the
+// settling after an unanswered request, a look for bytes behind an answer)
+// takes its own time, not the least time of the waits for answers.
 void RunWait(ConverterLink& f, const std::function<bool()>& done, int timeoutMs, const QElapsedTimer& clock,
-             int expectBytes, int answerWithinMs = -1) {
+             int expectBytes, int answerWithinMs = -1, bool forAnswer = true) {
   if (f.PortFailed() || done()) return;
   const int within = answerWithinMs >= 0 ? answerWithinMs : timeoutMs;
-  qint64 left = qint64(std::max(timeoutMs, leastWaitMs)) - clock.elapsed();
+  qint64 left = qint64(forAnswer ? std::max(timeoutMs, leastWaitMs) : timeoutMs) - clock.elapsed();
   if (left <= 0 && (TheWaitDriver() || !AnswerOnItsWay(f, within))) {
     // The time was up before the wait began (the machine was busy since the
     // request went out): what has arrived meanwhile still counts.
@@ -207,6 +212,12 @@ bool IsSpindleCommand(const std::uint8_t* data, int count, std::uint8_t command)
 
 }  // namespace
 
+// A request that goes out as a stop: the spindle's stop, and whatever a stop
+// handler sends (ConverterLink::StopScope).
+bool IsStopRequest(const ConverterLink& f, const std::uint8_t* data, int count) {
+  return f.stopScopes_ > 0 || IsSpindleCommand(data, count, kCmdStopSpindle);
+}
+
 // Every request begins here, holding its claim: a start while a stop is
 // latched goes no further; the line is settled and what came late is
 // dropped; the receive state is cleared.
@@ -215,20 +226,20 @@ bool BeginRequest(ConverterLink& f, const std::uint8_t* data, int count, bool cl
     ++f.startsRefused_;
     return false;
   }
-  // Another exchange follows a written block: the write has ended.
-  f.blockAnswerOpen_ = false;
-  const bool settled = f.SettleLine(IsSpindleCommand(data, count, kCmdStopSpindle));
+  const bool settled = f.SettleLine(IsStopRequest(f, data, count));
   LinkPrivate::ClearFrame(f, clearFrame);
+  f.exchangeEvents_ = 0;
   f.pollerRequestOut_ = f.PollerTurn();
   return settled && !f.waitCut_ && !f.portFailed_;
 }
 
 // A request that got no (complete) answer in its time leaves the line
-// unsettled: its reply may still come.
-// However long a request was given, its reply may come as late as any.
+// unsettled: its reply may still come. However long a request was given,
+// its reply may come as late as any.
 void NoteOutcome(ConverterLink& f, bool answered) {
-  if (answered || f.portFailed_) return;
-  f.MarkUnsettled(false);
+  if (f.portFailed_) return;
+  if (answered) f.NoteAnswered();
+  else f.MarkUnsettled(false);
 }
 
 // A converter answers its requests in order. A stop goes out at once after
@@ -238,7 +249,7 @@ void NoteOutcome(ConverterLink& f, bool answered) {
 // waits its own time.
 int LateAnswerAheadMs(const ConverterLink& f, const std::uint8_t* data, int count) {
   const bool stopAfterOther =
-      IsSpindleCommand(data, count, kCmdStopSpindle) && f.unsettled_ && f.unsettledRequest_[0] != kCmdStopSpindle;
+      IsStopRequest(f, data, count) && f.unsettled_ && !IsSpindleCommand(f.unsettledRequest_, count, kCmdStopSpindle);
   return stopAfterOther ? kLongestReplyDelayMs : 0;
 }
 
@@ -272,11 +283,14 @@ bool ExchangeCount(ConverterLink& f, const std::uint8_t* data, int count, int mi
 }
 
 // Clear, send, wait for the first reply byte. The caller holds the claim.
-bool ExchangeFirstByte(ConverterLink& f, const std::uint8_t* data, int count, int timeoutMs, int* elapsedMs = nullptr) {
+// `silenceMayFollow`: the converter may leave this request unanswered by
+// design (a curve header), and no reply of it is then to come.
+bool ExchangeFirstByte(ConverterLink& f, const std::uint8_t* data, int count, int timeoutMs, int* elapsedMs = nullptr,
+                       bool silenceMayFollow = false) {
   if (!BeginRequest(f, data, count, false)) return false;
   const auto received = [&f] { return LinkPrivate::ByteReceived(f); };
   const bool ok = SendAndWait(f, data, count, received, timeoutMs, 1, elapsedMs) && LinkPrivate::ByteReceived(f);
-  NoteOutcome(f, ok);
+  if (ok || !silenceMayFollow || LinkPrivate::WaitCut(f)) NoteOutcome(f, ok);
   if (!ok) return false;
   LinkPrivate::ClearByteReceived(f);
   return true;
@@ -375,7 +389,7 @@ int ConverterLink::ReceiveBytes(const std::uint8_t* bytes, int n) {
   n = std::clamp(n, 0, kMaxReadPerEvent);
   int received = n;
   bytesReceived_ += static_cast<std::uint64_t>(n);
-  if (n > 0) lastByteMs_ = lineClock_.elapsed();
+  if (n > 0 && !bulkReceiveMode_) ++exchangeEvents_;
 
   if (bulkReceiveMode_) {
     const int start = std::clamp(rxCount_, 0, kBlockBufferSize);
@@ -580,9 +594,18 @@ bool ConverterLink::CutWaitForStop() {
 
 // ---- settling the line ------------------------------------------------------------
 
+namespace {
+// A word's answer: the echo or status byte and the word.
+constexpr int kWordAnswerSize = 3;
+// How long a byte behind an answer that came in pieces is looked for: a few
+// bytes' time even at 9,600 baud.
+constexpr int kSplitAnswerLookMs = 4;
+}  // namespace
+
 void ConverterLink::NoteWrittenWithoutWait(int answerMs) {
-  Q_UNUSED(answerMs);  // its reply may come as late as any
   MarkUnsettled(true);
+  // Their answer may come as late as the converter is given for it.
+  settleUntilMs_ = std::max(settleUntilMs_, lastSendMs_ + std::max(answerMs, kLongestReplyDelayMs));
 }
 
 void ConverterLink::SettleBeforeUnansweredWrite() {
@@ -598,10 +621,41 @@ void ConverterLink::SettleBeforeUnansweredWrite() {
 }
 
 void ConverterLink::MarkUnsettled(bool anyRequest) {
+  const qint64 now = lineClock_.elapsed();
+  // Its reply may come until the longest reply delay after it went out; the
+  // rest of a reply that has begun, a little after it was given up.
+  const qint64 until = std::max(lastSendMs_ + kLongestReplyDelayMs, now + kReplyTailMs);
+  settleUntilMs_ = unsettled_ ? std::max(settleUntilMs_, until) : until;
   unsettled_ = true;
   if (anyRequest) unsettledAny_ = true;
+  sentUnsettled_ = false;
   std::memcpy(unsettledRequest_, txBuffer_, kTxBufferSize);
-  unsettledSinceMs_ = lineClock_.elapsed();
+  if (ComPort) {
+    unsettledPort_ = ComPort->DeviceName;
+    unsettledBaud_ = ComPort->BaudRate;
+    unsettledParity_ = ComPort->Parity;
+  }
+}
+
+void ConverterLink::ClearUnsettled() {
+  unsettled_ = false;
+  unsettledAny_ = false;
+  sentUnsettled_ = false;
+  settleUntilMs_ = -1;
+}
+
+void ConverterLink::NoteAnswered() {
+  if (!unsettled_ || !sentUnsettled_) return;
+  sentUnsettled_ = false;
+  // An answer that came when no late reply could come any more is this
+  // request's own: the line is settled.
+  if (lineClock_.elapsed() > settleUntilMs_) {
+    ClearUnsettled();
+    return;
+  }
+  // Else it may have been the late reply, and this request's own may come
+  // until the longest reply delay after it went out.
+  settleUntilMs_ = std::max(settleUntilMs_, lastSendMs_ + kLongestReplyDelayMs);
 }
 
 void ConverterLink::TakeWaitingInput() {
@@ -611,13 +665,8 @@ void ConverterLink::TakeWaitingInput() {
   if (ComPort->InputCount() > 0) ReceiveFromPort(ComPort->InputCount());
 }
 
-namespace {
-// A line that does not fall quiet within this time has no reply to give
-// that could be told from the noise: the request does not go out.
-constexpr int kMostSettleMs = 3000;
-}  // namespace
-
 bool ConverterLink::SettleLine(bool urgent) {
+  sentUnsettled_ = false;
   if (!ComPort || bulkReceiveMode_) return true;
   // The serial terminal's own requests take the line as it is: what comes
   // shows in its trace. After a poller's exchange they too wait out its late
@@ -626,39 +675,30 @@ bool ConverterLink::SettleLine(bool urgent) {
   const std::uint64_t before = bytesReceived_;
   // What the port holds now came after the last exchange had ended.
   TakeWaitingInput();
+  // The reply of a request on another port, or at other line settings, does
+  // not come on this line as an answer.
+  if (unsettled_ && (ComPort->DeviceName != unsettledPort_ || ComPort->BaudRate != unsettledBaud_ ||
+                     ComPort->Parity != unsettledParity_))
+    ClearUnsettled();
   bool settled = true;
   if (unsettled_ && !urgent && (unsettledAny_ || std::memcmp(unsettledRequest_, txBuffer_, kTxBufferSize) != 0)) {
-    // A request went unanswered and this one asks something else: the late
-    // reply must not pass for this one's. Wait until the line has been
-    // quiet for as long as a converter may take to answer, since the
-    // request was given up, since the last request went out and since the
-    // last byte came. A stop ends this at once.
-    QElapsedTimer settling;
-    settling.start();
-    for (;;) {
-      if (portFailed_ || waitCut_) {
-        settled = false;
-        break;
-      }
-      const qint64 quietMs = lineClock_.elapsed() - std::max({unsettledSinceMs_, lastSendMs_, lastByteMs_});
-      if (quietMs >= kLongestReplyDelayMs) break;
-      if (settling.elapsed() >= kMostSettleMs) {
-        settled = false;
-        break;
-      }
-      // A wait driver (the fuzz targets) stands for a line whose time passes
-      // only inside the exchanges' own waits: it has been quiet since.
-      if (TheWaitDriver()) break;
+    // A request went unanswered and this one asks something else: its late
+    // reply must not pass for this one's. Wait until it can no longer come,
+    // once: bytes on the line meanwhile (noise, the late reply) do not make
+    // the wait longer. A stop ends it at once.
+    const qint64 left = settleUntilMs_ - lineClock_.elapsed();
+    // A wait driver (the fuzz targets) stands for a line whose time passes
+    // only inside the exchanges' own waits: the time is over.
+    if (left > 0 && !TheWaitDriver()) {
       QElapsedTimer clock;
       clock.start();
       RunWait(
-          *this, [] { return false; }, int(kLongestReplyDelayMs - quietMs), clock, 1, kLongestReplyDelayMs);
+          *this, [] { return false; }, int(left), clock, 1, kLongestReplyDelayMs, false);
     }
-    if (settled) {
-      unsettled_ = false;
-      unsettledAny_ = false;
-    }
+    if (portFailed_ || waitCut_) settled = false;
+    else ClearUnsettled();
   }
+  sentUnsettled_ = unsettled_;
   // What came meanwhile is dropped. While the terminal traces it still
   // shows there.
   const int waiting = ComPort->InputCount();
@@ -666,6 +706,27 @@ bool ConverterLink::SettleLine(bool urgent) {
   lateBytesDropped_ += int(bytesReceived_ - before) + std::max(0, waiting);
   return settled;
 }
+
+bool ConverterLink::WordAnswerStandsAlone() {
+  LinkClaim claim(*this);
+  // Bytes in the port that no receive event has brought yet belong here.
+  TakeWaitingInput();
+  if (claim && exchangeBytes_ == kWordAnswerSize && exchangeEvents_ > 1) {
+    // The answer came in pieces, so a byte behind it may come apart from it
+    // too: a short look, a few bytes' time on the line.
+    QElapsedTimer clock;
+    clock.start();
+    RunWait(
+        *this, [this] { return exchangeBytes_ > kWordAnswerSize; }, kSplitAnswerLookMs, clock, 1, -1, false);
+  }
+  if (exchangeBytes_ == kWordAnswerSize) return true;
+  ++doubtfulReplies_;
+  return false;
+}
+
+ConverterLink::StopScope::StopScope(ConverterLink& link) : link_(link) { ++link_.stopScopes_; }
+
+ConverterLink::StopScope::~StopScope() { --link_.stopScopes_; }
 
 // ---- the link object ------------------------------------------------------------
 
@@ -999,8 +1060,6 @@ bool ConverterLink::ReadBlock(int block, std::uint8_t* out) {
 
 bool ConverterLink::WriteBlock(int block, const std::uint8_t* data, const std::function<void()>& sent,
                                CurveHeaderMode& mode) {
-  // Bytes behind the answer to the block before fail the write here.
-  if (!BlockAnswerStoodAlone()) return false;
   const bool curve = IsCurveBlock(block);
   const bool learning = curve && mode == CurveHeaderMode::Unknown;
   SetRequest(req::WriteBlock(block));
@@ -1014,18 +1073,18 @@ bool ConverterLink::WriteBlock(int block, const std::uint8_t* data, const std::f
   } else {
     if (learning) {
       // The first curve header of a write tells whether this converter
-      // answers curve headers; one that does answers at once.
+      // answers curve headers; one that does answers at once. One that
+      // leaves it unanswered does so by design: no reply of it is to come.
       LinkClaim claim(*this);
       if (!claim) return false;
-      headerAnswered = ExchangeFirstByte(*this, txBuffer_, 3, kHeaderProbeMs);
+      headerAnswered = ExchangeFirstByte(*this, txBuffer_, 3, kHeaderProbeMs, nullptr, true);
     } else {
       headerAnswered = SendWaitAck();
     }
     if (portFailed_) return false;
     // A header answered with anything but "J" fails the block before its
     // data: a converter that refused it could take the data for commands.
-    // The converter answers it with that one byte: more is not its answer.
-    if (headerAnswered && (exchangeHead_[0] != kReplyAck || exchangeBytes_ != 1)) {
+    if (headerAnswered && exchangeHead_[0] != kReplyAck) {
       // A converter that took the header waits for the data: what is sent
       // next waits until it has given up, and until what else it sends has
       // come.
@@ -1037,6 +1096,9 @@ bool ConverterLink::WriteBlock(int block, const std::uint8_t* data, const std::f
   }
 
   std::memcpy(blockBuffer_.get(), data, kBlockDataSize);
+  // What trails the header's "J" has come with it: the data's answer is what
+  // comes after the data.
+  if (headerAnswered) TakeWaitingInput();
   byteReceived_ = 0;
   // Counted since the header went out, whatever the receive handler does
   // with its own count at 33 bytes.
@@ -1051,9 +1113,8 @@ bool ConverterLink::WriteBlock(int block, const std::uint8_t* data, const std::f
   };
   WaitFor([&] { return DataAnswerComplete(answer()); }, kDataAnswerMs);
   if (learning && silent && !portFailed_ && exchangeBytes_ == 1) {
-    // A header answer that was only late would come with the data's answer:
-    // a second byte then shows a converter that answers its headers, and
-    // both bytes must be "J".
+    // A header answer that was only late comes before the data's answer: a
+    // second "J" then shows a converter that answers its headers.
     WaitFor([this] { return exchangeBytes_ >= 2; }, kHeaderProbeMs);
     if (exchangeBytes_ >= 2) {
       mode = CurveHeaderMode::Answered;
@@ -1062,50 +1123,32 @@ bool ConverterLink::WriteBlock(int block, const std::uint8_t* data, const std::f
   }
   if (portFailed_ || !DataAccepted(answer())) {
     // The answer may still be on its way, or more of it: the next request
-    // waits for the line to fall quiet, whatever it asks.
+    // waits until it can no longer come, whatever it asks.
     if (!portFailed_) MarkUnsettled(true);
     return false;
   }
-  // Whatever comes behind this answer makes it more than the converter's
-  // answer: the next block, or the end of the write, looks.
-  blockAnswerOpen_ = true;
-  blockAnswerEnd_ = bytesReceived_;
   return true;
 }
 
 bool ConverterLink::SendBlockData(std::span<const std::uint8_t> data, int timeoutMs) {
-  if (exchangeBytes_ != 1 || exchangeHead_[0] != kReplyAck) {
+  // The header's answer must begin with "J"; what trails it has come with it.
+  if (exchangeBytes_ < 1 || exchangeHead_[0] != kReplyAck) {
     if (!portFailed_) MarkUnsettled(true);
     return false;
   }
   if (data.size() > std::size_t(kBlockBufferSize)) return false;
+  TakeWaitingInput();
+  const int dataMark = exchangeBytes_;
   std::copy(data.begin(), data.end(), blockBuffer_.get());
   if (!SendBlockBuffer(int(data.size()))) return false;
-  WaitFor([this] { return exchangeBytes_ >= 2; }, timeoutMs);
+  WaitFor([this, dataMark] { return exchangeBytes_ > dataMark; }, timeoutMs);
   if (portFailed_) return false;
-  if (exchangeBytes_ != 2 || exchangeHead_[1] != kReplyAck) {
+  // The first byte after the data is the converter's answer.
+  if (exchangeBytes_ <= dataMark || dataMark >= kExchangeHeadSize || exchangeHead_[dataMark] != kReplyAck) {
     MarkUnsettled(true);
     return false;
   }
   return true;
-}
-
-bool ConverterLink::BlockAnswerStoodAlone() {
-  if (!blockAnswerOpen_) return true;
-  blockAnswerOpen_ = false;
-  TakeWaitingInput();
-  if (bytesReceived_ == blockAnswerEnd_) return true;
-  MarkUnsettled(true);
-  return false;
-}
-
-bool ConverterLink::EndBlockWrite() {
-  if (!blockAnswerOpen_) return true;
-  const std::uint64_t end = blockAnswerEnd_;
-  // The converter sends its answer as one byte: anything behind it comes
-  // right after.
-  WaitFor([this, end] { return bytesReceived_ != end; }, kHeaderProbeMs);
-  return BlockAnswerStoodAlone();
 }
 
 }  // namespace kavex

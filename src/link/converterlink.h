@@ -47,9 +47,14 @@ inline constexpr int kReplyFrameSize = 65;
 inline constexpr int kBulkBlockSize = 147459;
 inline constexpr int kMaxComPorts = 20;
 // The longest a converter takes to answer a request (the answer to the data
-// of a written block). After a request that went unanswered, what comes
-// before the line has been this long quiet may be that request's reply.
+// of a written block). After a request that went unanswered, its reply may
+// still come until this long after it went out: the next request waits
+// that long once, a bounded time that no byte on the line extends.
 inline constexpr int kLongestReplyDelayMs = 500;
+// A reply that has begun comes whole within this time; after a request
+// with a longer wait than kLongestReplyDelayMs was given up, its rest may
+// still come this long.
+inline constexpr int kReplyTailMs = 100;
 
 class ConverterLink;
 class LinkClaim;
@@ -216,6 +221,9 @@ class ConverterLink : public QObject {
   // ---- whole exchanges: what windows use ---------------------------------------------
   // Each sets its request, sends it, waits for the answer and returns it.
   // [0C low high]: the word at `address`, from bytes 1 and 2 of the answer.
+  // False when the answer did not come, and when more bytes came than the
+  // converter's three (a stray byte before or behind them on a noisy line):
+  // which three are the word is then not known, and `value` is left as it was.
   bool ReadWord(std::uint16_t address, std::uint16_t& value);
   // `r` and three bytes back within `timeoutMs` (a word written, a keyed
   // request, a loader's request).
@@ -325,6 +333,20 @@ class ConverterLink : public QObject {
   // The user starts again (a start button, a new run or measurement).
   void ClearStopLatch() { stopLatched_ = false; }
   bool StopLatched() const { return stopLatched_; }
+  // While it lives, every request goes out as a stop: at once, whatever the
+  // line still owes of an earlier request (a request the converter has not
+  // answered, a wait the stop cut short). A stop handler sends its requests
+  // in one (the switch-off of a test, the repeats of a spindle stop).
+  class StopScope {
+   public:
+    explicit StopScope(ConverterLink& link);
+    ~StopScope();
+    StopScope(const StopScope&) = delete;
+    StopScope& operator=(const StopScope&) = delete;
+
+   private:
+    ConverterLink& link_;
+  };
   // True when a user's stop cut the last request's wait short: the request
   // counts as not answered, and its caller tells the user nothing about it.
   bool WaitCutByStop() const { return waitCut_; }
@@ -342,10 +364,10 @@ class ConverterLink : public QObject {
   bool WaitFor(const std::function<bool()>& done, int timeoutMs, int expectBytes = 1);
   // The data of a block whose header the converter has just answered
   // (ExchangeFirst): sends `data` (the caller's) and waits up to
-  // `timeoutMs` for the converter's answer. True only when the header
-  // was answered with one "J" and the data is answered with one "J", nothing
-  // more; otherwise nothing is sent after a header answered otherwise, and
-  // the next request waits for the line to fall quiet.
+  // `timeoutMs` for the converter's answer. True only when the header's
+  // answer begins with "J" and the first byte after the data is "J"; what
+  // trails a "J" is dropped before the next request. Nothing is sent after
+  // a header answered otherwise.
   bool SendBlockData(std::span<const std::uint8_t> data, int timeoutMs);
   // Bulk receive: BulkDump fills from its start (BulkReceiveMode on,
   // BulkBlockComplete cleared) and `r` goes out without a wait; the caller
@@ -372,13 +394,12 @@ class ConverterLink : public QObject {
   // Writes one block: header, the 32 data bytes, the converter's answer.
   // `sent` runs right after the data went out. `mode` carries what the write
   // learned of the curve headers from one block to the next.
-  // The header and the data are each answered with one byte, "J" when
-  // taken: a block whose answers are more than that is not written, and a
-  // byte that comes behind the data's "J" fails the next block.
+  // The header and the data are each answered with "J" when taken: the
+  // header's answer must begin with "J", and the first byte that comes after
+  // the data must be "J" (noise or an echo before it fails the block). What
+  // trails a "J" (a converter that ends its answers with a CR) is dropped
+  // before the next request.
   bool WriteBlock(int block, const std::uint8_t* data, const std::function<void()>& sent, CurveHeaderMode& mode);
-  // After the last block of a write: waits a moment for bytes behind its
-  // answer. False when any came (the write is not known to be done).
-  bool EndBlockWrite();
 
   // ---- the line ----------------------------------------------------------------------
   // The device is gone after a good read: the line is lost (below) and the
@@ -443,9 +464,9 @@ class ConverterLink : public QObject {
   void ShowPendingReports();
   // Bytes went out without a wait for their answer (the serial terminal
   // writes the port itself): what the converter answers may still come, so
-  // the next request first waits until the line has been quiet for
-  // kLongestReplyDelayMs, whatever it asks. `answerMs`: the time the
-  // converter is given to answer them.
+  // the next request, whatever it asks, first waits out the longer of
+  // kLongestReplyDelayMs and `answerMs` (the time the converter is given to
+  // answer them) since they went out.
   void NoteWrittenWithoutWait(int answerMs);
   // The list as given, at most kMaxComPorts names.
   void SetComPorts(const QStringList& names);
@@ -507,27 +528,35 @@ class ConverterLink : public QObject {
   friend bool BeginRequest(ConverterLink& f, const std::uint8_t* data, int count, bool clearFrame);
   friend void NoteOutcome(ConverterLink& f, bool answered);
   friend int LateAnswerAheadMs(const ConverterLink& f, const std::uint8_t* data, int count);
+  friend bool IsStopRequest(const ConverterLink& f, const std::uint8_t* data, int count);
+  // After a word's answer came: true when exactly its three bytes came
+  // since the request (taking in what the port holds, and looking a moment
+  // for a byte behind an answer that came in pieces); else the answer is
+  // doubtful.
+  bool WordAnswerStandsAlone();
   enum class Holder { None, Poll, Command };
   // A sequence lends its turn (begin) or takes it back (end).
   void Lend(bool begin);
   // Ends the wait in progress for a user's stop, when it may be cut.
   static bool CutWaitForStop();
-  // Before a request: drops what the converter said after the last exchange
-  // and, after a request that was not answered in time, waits until the
-  // line has been quiet for kLongestReplyDelayMs since that request was
-  // given up (and since the last request went out and the last byte came),
-  // so that a late reply is never taken for this request's. False when the line did not fall quiet (the request
-  // must not go out). `urgent`: a stop, which goes out at once.
+  // Before a request: drops what the converter said after the last
+  // exchange and, after a request that was not answered in time, waits
+  // once until its reply could no longer come (settleUntilMs_: bounded,
+  // whatever comes on the line meanwhile) and drops what came, so that a
+  // late reply is never taken for this request's. The same request again
+  // goes at once (a late reply carries its answer), and so does a stop
+  // (`urgent`). False when the wait was cut or the port failed (the request
+  // must not go out).
   bool SettleLine(bool urgent);
-  // The last block's answer was accepted and nothing has come behind it
-  // (taking in what the port holds); ends the look.
-  bool BlockAnswerStoodAlone();
   // A request went unanswered, or its answer was not the converter's: its
   // reply, or more of it, may still come. `anyRequest`: the next request
-  // waits for the line to fall quiet whatever it asks.
+  // waits whatever it asks.
   void MarkUnsettled(bool anyRequest);
-  bool blockAnswerOpen_ = false;
-  std::uint64_t blockAnswerEnd_ = 0;
+  void ClearUnsettled();
+  // The request that just went out was answered: when it went out on an
+  // unsettled line without waiting (a stop, the same request again), the
+  // answer may have been the late one, and its own may still come.
+  void NoteAnswered();
   // Takes in what the port holds right now (the device's bytes that no
   // receive event has brought yet).
   void TakeWaitingInput();
@@ -543,25 +572,38 @@ class ConverterLink : public QObject {
   int lendDepth_ = 0;
   bool borrowed_ = false;
   // A request went unanswered (timed out or cut): the next different one
-  // settles the line first. It stays set until the line has settled: the
-  // same request again may take the late reply (it carries the same
-  // answer), but its own reply may then come late in turn.
+  // waits until settleUntilMs_ on the line's clock first. The same request
+  // again goes at once (a late reply carries the same answer); when it is
+  // answered before that time the line stays unsettled, as its own reply
+  // may then come late in turn.
   bool unsettled_ = false;
-  // ... and settles before any request, not only one that asks something else.
+  // ... and the wait comes before any request, not only one that asks
+  // something else.
   bool unsettledAny_ = false;
+  std::uint8_t unsettledRequest_[kTxBufferSize] = {};
+  qint64 settleUntilMs_ = -1;
+  // The line the unanswered request went out on: its reply cannot come on
+  // another port, nor at other line settings.
+  QString unsettledPort_;
+  int unsettledBaud_ = 0;
+  TParity unsettledParity_ = TParity::None;
+  // The request that went out last did so on an unsettled line without
+  // waiting.
+  bool sentUnsettled_ = false;
+  // Requests sent as stops now (StopScope).
+  int stopScopes_ = 0;
   // The last request that went out was a poller's: what comes until the
   // next request, or the serial terminal's next bytes, answers it, and while
   // the terminal traces it is not shown there (it is the poller's, late or
   // not).
   bool pollerRequestOut_ = false;
-  std::uint8_t unsettledRequest_[kTxBufferSize] = {};
-  // The line's clock, and when on it the last bytes went out and the last
-  // byte came in (-1: none yet).
+  // The line's clock, and when on it the last bytes went out (-1: none yet).
   QElapsedTimer lineClock_;
   qint64 lastSendMs_ = -1;
-  qint64 lastByteMs_ = -1;
-  // When the request that went unanswered was given up.
-  qint64 unsettledSinceMs_ = -1;
+  // Receive events that brought bytes since the last request went out.
+  int exchangeEvents_ = 0;
+  // Word answers with more bytes than the converter's three (diagnostics).
+  int doubtfulReplies_ = 0;
   int lateBytesDropped_ = 0;
   void Probe(const QString& device, int baud, TParity parity, bool identify, bool& Found, bool& PortOk);
   // Takes the link for `holder` when it is free.
@@ -583,7 +625,7 @@ class ConverterLink : public QObject {
   int exchangeBytes_ = 0;
   // The first bytes taken in since the last request went out, wherever the
   // receive handler stored them.
-  static constexpr int kExchangeHeadSize = 8;
+  static constexpr int kExchangeHeadSize = 16;
   std::uint8_t exchangeHead_[kExchangeHeadSize] = {};
   void NoteExchangeBytes(const std::uint8_t* bytes, int n);
   bool linkBusy_ = false;

@@ -89,7 +89,7 @@ bool ConverterLink::WriteUnanswered(const QByteArray& bytes, int answerMs) {
 
 bool ConverterLink::ReadWord(std::uint16_t address, std::uint16_t& value) {
   const LinkReply reply = Exchange(req::ReadWord(address));
-  if (!reply) return false;
+  if (!reply || !WordAnswerStandsAlone()) return false;
   value = reply.Word();
   return true;
 }

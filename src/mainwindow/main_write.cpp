@@ -66,11 +66,6 @@ int WriteBlockList(TFormstart& f, const TParameterImage& image, const std::vecto
                 kavex::kBlockSize);
     f.ConverterBlockKnown[static_cast<std::size_t>(b)] = true;
   }
-  // Bytes behind the last block's answer: the write is not known to be done.
-  if (!blocks.empty() && !f.Link().EndBlockWrite()) {
-    f.ConverterBlockKnown[static_cast<std::size_t>(blocks.back())] = false;
-    return static_cast<int>(blocks.size()) - 1;
-  }
   return -1;
 }
 

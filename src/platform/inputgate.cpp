@@ -9,7 +9,9 @@
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "common/eventpump.h"
@@ -188,7 +190,46 @@ class InputGate : public QWindowSystemEventHandler {
         }
       }
     }
+    DropActionsBeforeStop();
     cutStops_.push_back(std::move(e));
+  }
+
+  // The user's stop outlives whatever the user did before it: the clicks
+  // and keys the wait held back (a START clicked just before STOP) die with
+  // it. A click whose press went in before the wait ends off its control,
+  // which lets go without acting. Moves of the pointer, and the window
+  // system's closes, enters and leaves, stay.
+  void DropActionsBeforeStop() {
+    std::vector<EventPtr> kept;
+    std::vector<std::pair<QWindow*, Qt::MouseButton>> droppedPresses;
+    for (EventPtr& e : held_) {
+      if (e->type == Wsi::Key || e->type == Wsi::Wheel) {
+        ++Deliveries().actionsDropped;
+        continue;
+      }
+      if (e->type == Wsi::Mouse) {
+        auto* m = static_cast<Wsi::MouseEvent*>(e.get());
+        const std::pair<QWindow*, Qt::MouseButton> press{m->window.data(), m->button};
+        if (m->buttonType == QEvent::MouseButtonPress || m->buttonType == QEvent::MouseButtonDblClick) {
+          droppedPresses.push_back(press);
+          ++Deliveries().actionsDropped;
+          continue;
+        }
+        if (m->buttonType == QEvent::MouseButtonRelease) {
+          const auto it = std::find(droppedPresses.begin(), droppedPresses.end(), press);
+          if (it != droppedPresses.end()) {
+            droppedPresses.erase(it);
+            continue;
+          }
+          constexpr qreal kFarOff = -100000;
+          m->localPos = QPointF(kFarOff, kFarOff);
+          m->globalPos = QPointF(kFarOff, kFarOff);
+          ++Deliveries().actionsDropped;
+        }
+      }
+      kept.push_back(std::move(e));
+    }
+    held_ = std::move(kept);
   }
 
   std::vector<EventPtr> held_;

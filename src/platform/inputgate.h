@@ -6,7 +6,9 @@
 // gate takes every key, click and close request that arrives, keeps it, and
 // hands it back to the window system in its order when the wait is over,
 // where Qt delivers it as it came. One kind is not kept waiting: a user's
-// stop. A click on a stop control, and Esc or the close box of a window
+// stop. What the wait held back of clicks and keys before a stop that cuts
+// it dies with the stop (a START clicked just before STOP never follows
+// it). A click on a stop control, and Esc or the close box of a window
 // whose sequence runs, ends a wait that may be cut at once, and is
 // delivered as soon as the wait has unwound (before the interrupted
 // request's caller goes on). A stop made on a window that a message box
@@ -29,10 +31,12 @@ void SetStopWindow(QWidget* window, bool running);
 void InstallInputGate();
 
 // Stops delivered since the program started: those that cut a wait, and
-// those made on a window a message box blocked (tests read them).
+// those made on a window a message box blocked; and the clicks and keys
+// that a wait held back and a stop after them cancelled (tests read them).
 struct StopDeliveries {
   int cutWaits = 0;
   int besideBox = 0;
+  int actionsDropped = 0;
 };
 StopDeliveries StopsDelivered();
 

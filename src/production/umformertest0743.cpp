@@ -527,6 +527,8 @@ void TUmformertest74::SwitchOffNow() {
   Link().LatchStop();
   State.SwitchOff();
   const auto now = [this] {
+    // A stop: out at once, whatever the read it cut short still owes.
+    const kavex::ConverterLink::StopScope stopping(Link());
     if (kavex::powerstage::SendCommand({kavex::kCmdPairsOff, false, 0})) State.AllZeroPending = false;
     else Fail();  // the next cycle tries again
   };

@@ -452,6 +452,13 @@ TEST_F(SpindleSimTest, AutomaticWritesLandInTheConvertersTable) {
   WorkCurve = SampleCurve();
   WorkCurve.NoLoadCurrent[13] = 500;
   auto* f = FormSpindleAutomatic;
+  // This converter ends the answers to a block's header and data with a CR.
+  for (bool onData : {false, true})
+    sim.addFault({.when = Fault::When::Command,
+                  .match = 0x22,
+                  .onData = onData,
+                  .what = Fault::What::Append,
+                  .bytes = Bytes{0x0D}});
   bool automatic = false;
   kavex::Link().StartCommand([&] {
     automatic = f->CmdAutomaticMode();
@@ -501,9 +508,10 @@ TEST_F(SpindleSimTest, AutomaticWriteFailures) {
       {"close echo with one wrong byte",
        {.when = Fault::When::Command, .match = 0x19, .what = Fault::What::WrongByteAt, .value = 2},
        true},
-      // Only the converter's own answers: one "J" to the header, one to the data.
-      {"header J with noise behind",
-       {.when = Fault::When::Block, .match = 2336, .what = Fault::What::Append, .bytes = Bytes{0x13}},
+      // Each answer is judged by its first byte: "J" to the header, then "J"
+      // first after the data.
+      {"noise before the header's J",
+       {.when = Fault::When::Block, .match = 2336, .what = Fault::What::Prepend, .bytes = Bytes{0x13}},
        false},
       {"noise before the data's J",
        {.when = Fault::When::Block, .match = 2336, .onData = true, .what = Fault::What::Prepend, .bytes = Bytes{0x13}},

@@ -574,17 +574,18 @@ class LinkSharingTest : public SimulatedConverterTest<curvetest::EditorTest>,
     constexpr int kSends = 4;
     for (int i = 1; i <= kSends; ++i) {
       if (i == 2) {
-        // The recording's reads are answered after their wait has ended:
-        // the answers come while the terminal sends and traces.
+        // The recording's reads are answered after their wait has ended, as
+        // late as a converter answers at all: the answers come while the
+        // terminal sends and traces.
         sim.addFault({.when = kavex::sim::Fault::When::Command,
                       .match = 0x0C,
                       .what = kavex::sim::Fault::What::Delay,
-                      .value = 1300,
+                      .value = kavex::kLongestReplyDelayMs - 100,
                       .times = 3});
       }
       user::Click(t.ButtonTransmit);
       EXPECT_TRUE(PumpUntil([&] { return Count("01 2A 00") >= i; }, 5000)) << "Transmit sent nothing";
-      // Each late answer holds the recording for more than a second.
+      // The recording goes on beside the terminal.
       const int samples = Count(LoggerRead(kLoggerRow1));
       EXPECT_TRUE(PumpUntil([&] { return Count(LoggerRead(kLoggerRow1)) >= samples + 2; }, 20000))
           << "the recording stopped beside the terminal";

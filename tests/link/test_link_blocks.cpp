@@ -108,11 +108,12 @@ TEST_F(LinkBlockTest, CurveHeadersOfASilentConverterAreLearnedOnce) {
   EXPECT_FALSE(link->WriteBlock(21, block.data(), nullptr, headers));
 }
 
-// What the converter answers to a block write is one "J" after the header
-// and one after the data. Whatever else comes (noise before or behind an
-// answer, a burst long enough to fill a block reply, an answer after its
-// time) is not its answer: the write is not reported done, and the next
-// request still gets its own reply.
+// What the converter answers to a block write begins with "J", after the
+// header and after the data. Whatever comes before the data's "J" (noise, a
+// burst long enough to fill a block reply) or in its place (an answer after
+// its time) fails the block; what trails a "J" (a CR, a noise byte behind
+// it) does not. The next request never takes what came late for its own
+// reply.
 Bytes Noise(int count) { return Bytes(std::size_t(count), 0x13); }
 
 struct ShapeCase {
@@ -136,13 +137,16 @@ TEST_P(BlockAnswerShapeTest, OnlyTheConvertersOwnAnswersWriteTheBlocks) {
   std::array<std::uint8_t, 32> block{};
   block.fill(0x6B);
   CurveHeaderMode headers = CurveHeaderMode::Unknown;
-  const bool written = link->WriteBlock(299, block.data(), nullptr, headers) &&
-                       link->WriteBlock(300, block.data(), nullptr, headers) && link->EndBlockWrite();
+  const bool written =
+      link->WriteBlock(299, block.data(), nullptr, headers) && link->WriteBlock(300, block.data(), nullptr, headers);
   EXPECT_EQ(written, c.written);
-  // The next request gets its own reply, whatever came late.
+  // The next request never takes what came late for its own reply: a read
+  // that a late byte lands in is doubtful, not read; the next one is read.
   sim.clearFaults();
   std::uint16_t status = 0;
-  EXPECT_TRUE(link->ReadWord(0x208, status));
+  bool read = false;
+  for (int i = 0; i < 3 && !read; ++i) read = link->ReadWord(0x208, status);
+  EXPECT_TRUE(read);
   EXPECT_EQ(status, 0x5A5A);
 }
 
@@ -164,13 +168,17 @@ INSTANTIATE_TEST_SUITE_P(
     Shapes, BlockAnswerShapeTest,
     ::testing::Values(
         ShapeCase{"ExactAnswers", {}, true},
+        ShapeCase{"ACrBehindEveryJ",
+                  {OnHeader(299, Fault::What::Append, Bytes{0x0D}), OnData(299, Fault::What::Append, Bytes{0x0D}),
+                   OnHeader(300, Fault::What::Append, Bytes{0x0D}), OnData(300, Fault::What::Append, Bytes{0x0D})},
+                  true},
         ShapeCase{"NoiseBeforeTheHeadersJ", {OnHeader(299, Fault::What::Prepend, Noise(1))}, false},
-        ShapeCase{"NoiseBehindTheHeadersJ", {OnHeader(300, Fault::What::Append, Noise(1))}, false},
+        ShapeCase{"NoiseBehindTheHeadersJ", {OnHeader(300, Fault::What::Append, Noise(1))}, true},
         ShapeCase{"NoiseBeforeTheDatasJ", {OnData(299, Fault::What::Prepend, Noise(2))}, false},
-        ShapeCase{"NoiseBehindTheDatasJ", {OnData(299, Fault::What::Append, Noise(1))}, false},
-        ShapeCase{"NoiseBehindTheLastDatasJ",
+        ShapeCase{"NoiseBehindTheDatasJ", {OnData(299, Fault::What::Append, Noise(1))}, true},
+        ShapeCase{"NoiseLongBehindTheLastDatasJ",
                   {OnData(300, Fault::What::Append, Noise(1)), OnData(300, Fault::What::Split, {}, 1, 15)},
-                  false},
+                  true},
         ShapeCase{"ABlockReplysWorthOfNoiseThenJ", {OnData(299, Fault::What::Prepend, Noise(32))}, false},
         ShapeCase{"MoreThanABlockReplyThenJ", {OnData(300, Fault::What::Prepend, Noise(40))}, false},
         // 32 bytes of noise, and 30 ms later 00 4A.

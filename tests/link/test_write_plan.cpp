@@ -80,7 +80,7 @@ std::vector<std::uint8_t> Burst(std::uint8_t first, int noise, std::uint8_t last
 }
 
 TEST(WritePlan, OnlyTheAnswerToTheDataDecides) {
-  const std::uint8_t J = 'J', N = 'N';
+  const std::uint8_t J = 'J', N = 'N', CR = 0x0D;
   const AnswerCase cases[] = {
       {"header and data acknowledged", {J, J}, 1, true, true},
       {"header acknowledged, data refused", {J, N}, 1, true, false},
@@ -95,14 +95,18 @@ TEST(WritePlan, OnlyTheAnswerToTheDataDecides) {
       {"silent header, data acknowledged", {J}, 0, true, true, true},
       {"silent header, data refused", {N}, 0, true, false, true},
       {"silent header, nothing", {}, 0, false, false, true},
-      // Only the converter's own answers: one byte each, nothing more.
-      {"data acknowledged, noise behind", {J, J, 0x13}, 1, true, false},
+      // Each answer is judged by its first byte: what trails a "J" is no
+      // part of it, what comes before the data's "J" fails the block.
+      {"data acknowledged, a CR behind", {J, J, CR}, 1, true, true},
+      {"both answers with a CR behind", {J, CR, J, CR}, 2, true, true},
+      {"data acknowledged, noise behind", {J, J, 0x13}, 1, true, true},
       {"noise, then the data acknowledged", {J, 0x13, J}, 1, true, false},
-      {"header answered with noise behind, data acknowledged", {J, 0x13, J}, 2, true, false},
+      {"header answered with noise behind, data acknowledged", {J, 0x13, J}, 2, true, true},
       {"a block reply of noise after the data, then J", Burst(J, 32, J), 1, true, false},
-      {"header late, both acknowledged, noise behind", {J, J, 0x13}, 0, true, false},
+      {"header late, both acknowledged, noise behind", {J, J, 0x13}, 0, true, true},
       {"header never answered, noise", {0x13}, 0, false, false},
-      {"silent header, data acknowledged, noise behind", {J, 0x13}, 0, true, false, true},
+      {"silent header, data acknowledged, noise behind", {J, 0x13}, 0, true, true, true},
+      {"silent header, noise before the J", {0x13, J}, 0, true, false, true},
   };
   for (const AnswerCase& c : cases) {
     std::array<std::uint8_t, 65> frame{};
