@@ -2,11 +2,17 @@
 // 115,200 baud, against the time its bytes take on the wire.
 #include <algorithm>
 
+#include <chrono>
+#include <thread>
+
+#include "bare_client.h"
 #include "bench.h"
 #include "common/paramimage.h"
+#include "link/blockwrite.h"
 #include "link/converterlink.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
+#include "support/core/linkseam.h"
 
 namespace {
 
@@ -49,6 +55,31 @@ void FullWrite(kavex::bench::Bench& bench, const std::string& suffix, const kave
   bench.Report("full_write_wire_seconds" + suffix, wire);
   bench.Report("full_write_wire_ratio" + suffix, m.elapsedS / wire);
   bench.Report("full_write_program_cpu_ratio" + suffix, m.guiCpuS / m.elapsedS);
+
+  // The floor: the same requests from a bare client that has the port to
+  // itself (a curve header it does not wait for where the converter leaves
+  // it unanswered).
+  kavex::TestSeam(kavex::Link()).ComPort->Close();
+  for (int i = 0; i < 1000 && !sim.portClosed(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  kavex::bench::BareClient client(sim.path());
+  const auto key = sim.withModel([](kavex::sim::ConverterModel& model) { return model.configKey(); });
+  const std::uint8_t config[3] = {0x10, key[0], key[1]};
+  bool floorOk = client.ok();
+  const auto floor = kavex::bench::Measure([&] {
+    floorOk = floorOk && client.exchange(config, 3, 1) == 0xD0;
+    for (int b = 0; b < kavex::kBlockCount && floorOk; ++b) {
+      const std::uint8_t header[3] = {0x22, std::uint8_t(b & 0xFF), std::uint8_t(b >> 8)};
+      const bool headerAnswered = !options.silentCurveHeaders || !kavex::IsCurveBlock(b);
+      floorOk = client.exchange(header, 3, headerAnswered ? 1 : 0) == (headerAnswered ? 'J' : -1) &&
+                client.exchange(memory.data() + 32 * b, 32, 1) == 'J';
+    }
+  });
+  if (!floorOk) {
+    bench.Fail("full_write" + suffix, "the bare client's writes failed");
+    return;
+  }
+  bench.Report("full_write_floor_wire_ratio" + suffix, floor.elapsedS / wire);
+  bench.Report("full_write_over_floor_ratio" + suffix, m.elapsedS / floor.elapsedS);
 }
 
 }  // namespace
