@@ -527,8 +527,17 @@ void ConverterModel::send(Bytes reply, const Effect& effect, double readyMs) {
   txWireMs_ = cursor;
 }
 
+void ConverterModel::setLineNoise(std::uint8_t byte, double periodMs) {
+  noiseByte_ = byte;
+  noisePeriodMs_ = std::max(0.0, periodMs);
+  nextNoiseMs_ = -1;
+}
+
 Output ConverterModel::takeDue(double nowMs) {
   advance(nowMs);
+  if (noisePeriodMs_ > 0 && nextNoiseMs_ < 0) nextNoiseMs_ = nowMs + noisePeriodMs_;
+  const bool noise = noisePeriodMs_ > 0 && nextNoiseMs_ <= nowMs;
+  bool noiseSent = false;
   Output o;
   while (!out_.empty() && out_.front().dueMs <= nowMs) {
     if (out_.front().hangUp) {
@@ -536,9 +545,16 @@ Output ConverterModel::takeDue(double nowMs) {
       out_.clear();
       break;
     }
+    // The noise byte goes out in its place in time, between answer bytes.
+    if (noise && !noiseSent && out_.front().dueMs > nextNoiseMs_) {
+      o.bytes.push_back(noiseByte_);
+      noiseSent = true;
+    }
     o.bytes.push_back(out_.front().byte);
     out_.pop_front();
   }
+  if (noise && !noiseSent && !o.hangUp) o.bytes.push_back(noiseByte_);
+  if (noise) nextNoiseMs_ = std::max(nextNoiseMs_ + noisePeriodMs_, nowMs);
   return o;
 }
 
@@ -552,6 +568,14 @@ std::optional<double> ConverterModel::nextDeadline() const {
 }
 
 std::optional<ConverterModel::Delivery> ConverterModel::nextDelivery(double maxHoldMs) const {
+  std::optional<Delivery> noise;
+  if (noisePeriodMs_ > 0) noise = Delivery{std::max(0.0, nextNoiseMs_), true};
+  const auto answer = nextAnswerDelivery(maxHoldMs);
+  if (!answer || (noise && noise->dueMs < answer->dueMs)) return noise ? noise : answer;
+  return answer;
+}
+
+std::optional<ConverterModel::Delivery> ConverterModel::nextAnswerDelivery(double maxHoldMs) const {
   if (out_.empty()) return std::nullopt;
   // Back to back: the next byte starts where the last one ended (without
   // pacing, all bytes of an answer are due at once).

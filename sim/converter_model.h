@@ -294,6 +294,10 @@ class ConverterModel {
   // Faults.
   void addFault(Fault fault);
   void clearFaults() { faults_.clear(); }
+  // Noise on the line: `byte` every `periodMs`, whatever the converter says
+  // or is asked (periodMs 0: a quiet line). It goes out between the bytes of
+  // the converter's answers, never delays them, and is no answer owed.
+  void setLineNoise(std::uint8_t byte, double periodMs);
   const std::vector<Fault>& faults() const { return faults_; }
 
   // The line. lineBaud is the baud rate the sender uses (0: the converter's own).
@@ -314,6 +318,8 @@ class ConverterModel {
     bool burstEnd = true;
   };
   std::optional<Delivery> nextDelivery(double maxHoldMs) const;
+  // The same for the converter's answers alone (without the line's noise).
+  std::optional<Delivery> nextAnswerDelivery(double maxHoldMs) const;
   // The parser's receive time-out while a request is half received.
   std::optional<double> receiveDeadline() const;
   // True while a byte still to be sent was meant to go out at most
@@ -442,6 +448,9 @@ class ConverterModel {
   double deadlineMs_ = 0;  // parser time-out while not idle
   double rxWireMs_ = 0;    // pacing: when the last received byte finished on the wire
   double txWireMs_ = 0;    // when the last byte sent finishes on the wire
+  std::uint8_t noiseByte_ = 0;
+  double noisePeriodMs_ = 0;
+  double nextNoiseMs_ = -1;  // -1: from the next look at the clock
   std::deque<Pending> out_;
 
   std::vector<Bytes> log_;

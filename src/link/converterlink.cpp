@@ -690,6 +690,7 @@ bool ConverterLink::SettleLine(bool urgent) {
     // A wait driver (the fuzz targets) stands for a line whose time passes
     // only inside the exchanges' own waits: the time is over.
     if (left > 0 && !TheWaitDriver()) {
+      ++settleWaits_;
       QElapsedTimer clock;
       clock.start();
       RunWait(

@@ -602,8 +602,10 @@ class ConverterLink : public QObject {
   qint64 lastSendMs_ = -1;
   // Receive events that brought bytes since the last request went out.
   int exchangeEvents_ = 0;
-  // Word answers with more bytes than the converter's three (diagnostics).
+  // Word answers with more bytes than the converter's three, and requests
+  // that waited for a late reply before they went out (diagnostics).
   int doubtfulReplies_ = 0;
+  int settleWaits_ = 0;
   int lateBytesDropped_ = 0;
   void Probe(const QString& device, int baud, TParity parity, bool identify, bool& Found, bool& PortOk);
   // Takes the link for `holder` when it is free.

@@ -437,6 +437,35 @@ TEST_F(SpindleSimTest, StatusDisplayFollowsTheStoppedSpindle) {
   FormSpindleAutomatic->Hide();
 }
 
+// A converter that carries out the stop but never answers it: the four
+// stops of one press go out back to back, and then one box says that the
+// converter did not answer. A press while that box is open (as it asks the
+// user to) sends four stops more and opens no second box.
+TEST_F(SpindleSimTest, UnansweredStopsGoOutTogetherAndSayItOnce) {
+  sim.addFault({.when = Fault::When::Command, .match = 0x25, .what = Fault::What::NoReply});
+  Testrun->Show();
+  sim.clearRequestLog();
+  messages.clear();
+  const auto stops = [this] {
+    const auto log = Log();
+    return std::count(log.begin(), log.end(), "25");
+  };
+  std::vector<long> stopsAtBox;
+  onMessage = [&] {
+    sim.waitForRequests(4, 2000);
+    stopsAtBox.push_back(long(stops()));
+    if (stopsAtBox.size() == 1) QTest::mouseClick(Testrun->LMDSpeedButton3, Qt::LeftButton);
+  };
+  QTest::mouseClick(Testrun->LMDSpeedButton3, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !stopsAtBox.empty(); }, 5000)) << "no box said the stop was not answered";
+  EXPECT_EQ(stopsAtBox.front(), 4) << "the box came before all four stops had gone out";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return stops() >= 8; }, 5000)) << "the press beside the box sent no stops";
+  Pump(300);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages.front().text, Formstart->MsgNoResponse);
+  onMessage = nullptr;
+}
+
 TEST_F(SpindleSimTest, StopBeforeTheFirstRequestSendsOnlyTheFourStops) {
   WorkCurve = SampleCurve();
   WorkCurve.Speed[14] = 3000;

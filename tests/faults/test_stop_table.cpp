@@ -30,9 +30,11 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/paramimage.h"
@@ -60,7 +62,9 @@ using stopmoment::Log;
 using stopmoment::Means;
 
 enum class Sequence { TestRun, WalkStart, LoadPhase, RowWrite, AutomaticTestRun };
-enum class Moment { SetSpeedPending, SilentRead, Pause, BoxOpen, LateStartBox };
+// StartThenStop: a read of the run goes unanswered, and while the run waits
+// the user clicks START again, then the stop.
+enum class Moment { SetSpeedPending, SilentRead, Pause, BoxOpen, LateStartBox, StartThenStop };
 
 const char* NameOf(Sequence s) {
   switch (s) {
@@ -80,6 +84,7 @@ const char* NameOf(Moment m) {
     case Moment::Pause: return "Pause";
     case Moment::BoxOpen: return "BoxOpen";
     case Moment::LateStartBox: return "LateStartBox";
+    case Moment::StartThenStop: return "StartThenStop";
   }
   return "?";
 }
@@ -96,12 +101,15 @@ std::vector<StopCell> Cells() {
   std::vector<StopCell> cells;
   for (Sequence s :
        {Sequence::TestRun, Sequence::WalkStart, Sequence::LoadPhase, Sequence::RowWrite, Sequence::AutomaticTestRun})
-    for (Moment m : {Moment::SetSpeedPending, Moment::SilentRead, Moment::Pause, Moment::BoxOpen, Moment::LateStartBox})
+    for (Moment m : {Moment::SetSpeedPending, Moment::SilentRead, Moment::Pause, Moment::BoxOpen, Moment::LateStartBox,
+                     Moment::StartThenStop})
       for (Means by : {Means::StopButton, Means::Esc, Means::CloseBox}) {
         if (s == Sequence::RowWrite &&
             (m == Moment::SetSpeedPending || m == Moment::Pause || m == Moment::LateStartBox))
           continue;
         if (IsBox(m) && by == Means::Esc) continue;
+        // A START clicked again in the test run's window.
+        if (m == Moment::StartThenStop && s != Sequence::TestRun) continue;
         cells.push_back({s, m, by});
       }
   return cells;
@@ -122,6 +130,8 @@ constexpr int kLateAnswerMs = 80;
 // windows, see SpindleWindows): the converter runs the spindle up while the
 // program says it got no answer.
 constexpr int kLateStartMs = 1500;
+// STOP this long after the START clicked again: both while the run waits.
+constexpr int kStartToStopMs = 200;
 // A stop that did not come within this waited for more than the request or
 // pause it came in: it waited for its sequence. How soon it comes on an idle
 // machine is the benchmark's stop_latency lines; what this test judges is
@@ -297,6 +307,17 @@ class StopTable : public SpindleWindows, public testing::WithParamInterface<Stop
       switch (c.moment) {
         case Moment::SetSpeedPending: when = After(sim, begun, lateSetSpeed, sent("01")); break;
         case Moment::SilentRead: when = After(sim, starts(spindleStart), silentReads, sent("0C")); break;
+        case Moment::StartThenStop: {
+          when = After(sim, starts(spindleStart), silentReads, sent("0C"));
+          const stopmoment::Gesture again(Means::StopButton, window, start);
+          watch = std::make_unique<stopmoment::AtMoment>(sim, when, [again, g = *gesture] {
+            again.Queue();
+            std::this_thread::sleep_for(std::chrono::milliseconds(kStartToStopMs));
+            g.Queue();
+          });
+          when = nullptr;
+          break;
+        }
         case Moment::Pause:
           if (c.sequence == Sequence::LoadPhase) {
             // After the current read of a point of the full-load walk.

@@ -69,7 +69,11 @@ enum class Sequence {
   Chopper0918,      // second family: the brake chopper's "circle Test"
   FieldPlate0918,   // second family: the field plate's "circle Test"
 };
-enum class Moment { SetValuePending, SilentRead, Pause, BoxOpen, LateStartBox, BetweenBoxes };
+// StartThenStop: a tick waits for the late reply of a read the converter left
+// unanswered; meanwhile the user clicks START, then STOP.
+// LateRead: the power-stage cycle's read is answered late, within its wait,
+// and the stop comes while it waits.
+enum class Moment { SetValuePending, SilentRead, Pause, BoxOpen, LateStartBox, BetweenBoxes, StartThenStop, LateRead };
 // EscTyped: Esc typed as the window system routes it, to the window that
 // has the keyboard at that moment (Esc goes to the test window's control).
 enum class Means { StopButton, CycleStop, EscButton, Esc, EscTyped, CloseBox };
@@ -101,6 +105,8 @@ const char* Name(Moment m) {
     case Moment::BoxOpen: return "BoxOpen";
     case Moment::LateStartBox: return "LateStartBox";
     case Moment::BetweenBoxes: return "BetweenBoxes";
+    case Moment::StartThenStop: return "StartThenStop";
+    case Moment::LateRead: return "LateRead";
   }
   return "?";
 }
@@ -128,7 +134,7 @@ std::vector<Cell> AllCells() {
   for (Sequence s : {Sequence::PanelCycle, Sequence::Console, Sequence::PowerStagePanel, Sequence::PowerStageCycle,
                      Sequence::FieldPlate0873, Sequence::PdpInt0873, Sequence::Chopper0918, Sequence::FieldPlate0918})
     for (Moment m : {Moment::SetValuePending, Moment::SilentRead, Moment::Pause, Moment::BoxOpen, Moment::LateStartBox,
-                     Moment::BetweenBoxes})
+                     Moment::BetweenBoxes, Moment::StartThenStop, Moment::LateRead})
       for (Means means :
            {Means::StopButton, Means::CycleStop, Means::EscButton, Means::Esc, Means::EscTyped, Means::CloseBox}) {
         // "Stop Zyklus" belongs to the start/stop panel's cycle alone.
@@ -140,7 +146,11 @@ std::vector<Cell> AllCells() {
         // without answer turns its indicator red.
         if (s == Sequence::PowerStageCycle && IsBox(m)) continue;
         // Only the spindle panels start the spindle.
-        if (m == Moment::LateStartBox && (s == Sequence::PowerStageCycle || IsBoard(s))) continue;
+        if ((m == Moment::LateStartBox || m == Moment::StartThenStop) && (s == Sequence::PowerStageCycle || IsBoard(s)))
+          continue;
+        if (m == Moment::LateRead && s != Sequence::PowerStageCycle) continue;
+        // START of the panel, not of its cycle.
+        if (m == Moment::StartThenStop && means == Means::CycleStop) continue;
         // The board tests send no set value, and their loops have no pause:
         // between two steps they pass through the window messages once, so
         // a click lands in a wait or in a box.
@@ -172,6 +182,8 @@ constexpr qint64 kBoardRequestMs = 1000;
 constexpr int kQuietMs = 400;
 // A start the converter carries out but answers this late, after its wait.
 constexpr int kLateStartMs = 300;
+// STOP this long after START: both while the tick waits.
+constexpr int kStartToStopMs = 200;
 
 struct Write {
   qint64 at = 0;
@@ -321,6 +333,24 @@ class StopTablePanelsTest : public SimulatedConverterTest<road::RoadTest>, publi
     });
     poll->start(1);
   }
+  // Once `moment()` holds, the user clicks `start`, and STOP (as the cell's
+  // means gives it) kStartToStopMs later; clickAt_ is then the time of STOP.
+  void StartThenStopWhen(std::function<bool()> moment, QWidget* window, QWidget* start, QWidget* button) {
+    auto* poll = new QTimer(window);
+    poll->setTimerType(Qt::PreciseTimer);
+    QObject::connect(poll, &QTimer::timeout, window, [this, poll, moment, window, start, button] {
+      if (!moment()) return;
+      poll->stop();
+      poll->deleteLater();
+      user::ClickQueued(start);
+      QTimer::singleShot(kStartToStopMs, window, [this, window, button] {
+        clickAt_ = clock_.elapsed();
+        logAtClick_ = sim.requestLog().size();
+        Stop(window, button);
+      });
+    });
+    poll->start(1);
+  }
   // The next message box is a real one: while it is open the stop goes in
   // (on the window it blocks); clickAt_ is then its time. The user presses
   // the box's OK once `taken` holds (the stop has acted), or after far
@@ -426,9 +456,10 @@ class StopTablePanelsTest : public SimulatedConverterTest<road::RoadTest>, publi
 
   // A cell of a window that starts the spindle: `start` is the user's start,
   // `setValue` sends a set value after it (when the start alone sends
-  // none), `button` the cell's stop control.
+  // none), `button` the cell's stop control, `startButton` the window's
+  // START.
   void SpindleCell(kavex::KavexForm* window, QWidget* button, const QTimer* timer, const std::function<void()>& start,
-                   const std::function<void()>& setValue) {
+                   const std::function<void()>& setValue, QWidget* startButton) {
     QSignalSpy clicked(static_cast<QAbstractButton*>(button), &QAbstractButton::clicked);
     const Moment moment = GetParam().moment;
     const auto started = [this] { return SpindleRunning(); };
@@ -482,6 +513,15 @@ class StopTablePanelsTest : public SimulatedConverterTest<road::RoadTest>, publi
                     .times = 1});
         StopInTheNextBox(window, button, [this] { return SentSince(logAtClick_, 0x25); });
         start();
+        break;
+      case Moment::StartThenStop:
+        // The spindle stands. The next read goes unanswered: the tick waits
+        // for its late reply before its next request, and START, then STOP
+        // come meanwhile.
+        AddFault({.when = Fault::When::Command, .match = 0x0C, .what = Fault::What::NoReply, .times = 1});
+        mark = sim.requestLog().size();
+        StartThenStopWhen([this, mark] { return SentSince(mark, 0x0C) && kavex::Link().LinkBusy(); }, window,
+                          startButton, button);
         break;
       case Moment::BetweenBoxes: FAIL() << "no such cell";
     }
@@ -541,9 +581,19 @@ class StopTablePanelsTest : public SimulatedConverterTest<road::RoadTest>, publi
             },
             &f, button);
         break;
+      case Moment::LateRead:
+        // A read of the cycle is answered 60 ms late, within its wait; the
+        // stop cuts that wait.
+        QTest::mouseClick(f.Button1, Qt::LeftButton);
+        ASSERT_TRUE(WaitUntil(switchedOn));
+        AddFault({.when = Fault::When::Command, .match = 0x0C, .what = Fault::What::Delay, .value = 60, .times = 1});
+        mark = sim.requestLog().size();
+        StopWhen([this, mark] { return SentSince(mark, 0x0C) && kavex::Link().LinkBusy(); }, &f, button);
+        break;
       case Moment::BoxOpen:
       case Moment::LateStartBox:
-      case Moment::BetweenBoxes: FAIL() << "no such cell";
+      case Moment::BetweenBoxes:
+      case Moment::StartThenStop: FAIL() << "no such cell";
     }
     EXPECT_TRUE(WaitUntil([&] {
       return clickAt_ >= 0 && SentSince(mark, 0x2C) && (clicked.count() > 0 || !f.isVisible());
@@ -558,10 +608,26 @@ class StopTablePanelsTest : public SimulatedConverterTest<road::RoadTest>, publi
     const qint64 settle = GetParam().moment == Moment::SilentRead ? kRequestMs : 0;
     ExpectStopFirst(0x2C, {0x05, 0x26, 0x27, 0x28, 0x29, 0x2A, 0x2B, 0x2D}, kRequestMs + settle + kSlackMs);
     EXPECT_FALSE(f.State.DcLinkOn);
+    if (GetParam().moment == Moment::LateRead) ExpectSwitchOffWithinTheCutRead();
     if (Closes(GetParam().means)) ExpectFinalCycles(GetParam().means == Means::EscButton ? 2 : 1);
     ExpectNothingRunsHidden(f.Timer1);
     sim.clearFaults();
     if (f.isVisible()) f.Close();
+  }
+
+  // The switch-off is a stop: it reached the converter right behind the
+  // read it cut short, on the converter's clock, not after waiting for that
+  // read's late answer and the longest time a reply may take behind it.
+  void ExpectSwitchOffWithinTheCutRead() {
+    const auto log = sim.requestLog();
+    const auto times = sim.requestTimes();
+    std::size_t off = logAtClick_;
+    while (off < log.size() && (log[off].empty() || log[off][0] != 0x2C)) ++off;
+    ASSERT_LT(off, log.size()) << "no switch-off after the click; requests: " << Joined(Log());
+    ASSERT_GT(off, 0u);
+    EXPECT_EQ(log[off - 1][0], 0x0C) << "the switch-off did not follow the read it cut";
+    EXPECT_LT(times[off] - times[off - 1], kavex::kLongestReplyDelayMs - 100)
+        << "the switch-off waited for the cut read's late answer; requests: " << Joined(Log());
   }
 
   // A close of the power-stage test: after the switch-off at the click,
@@ -665,7 +731,7 @@ TEST_P(StopTablePanelsTest, TheStopWins) {
         SpindleCell(
             &p, cell.means == Means::CycleStop ? static_cast<QWidget*>(p.Button1) : p.Panel4, p.Timer11,
             [&p] { QTest::mouseClick(p.Button4, Qt::LeftButton); },
-            [&p] { p.TrackBar1->setValue(p.TrackBar1->value() + 1000); });
+            [&p] { p.TrackBar1->setValue(p.TrackBar1->value() + 1000); }, p.Panel5);
         EXPECT_FALSE(p.Cycle.CycleActive) << "the cycle goes on";
       };
       StartStop->ShowModal();
@@ -676,7 +742,9 @@ TEST_P(StopTablePanelsTest, TheStopWins) {
       onModal = [&](kavex::KavexForm* w) {
         ASSERT_EQ(w, Form7);
         ran = true;
-        SpindleCell(Form7, Form7->Panel4, Form7->Timer1, [] { QTest::mouseClick(Form7->Panel5, Qt::LeftButton); }, {});
+        SpindleCell(
+            Form7, Form7->Panel4, Form7->Timer1, [] { QTest::mouseClick(Form7->Panel5, Qt::LeftButton); }, {},
+            Form7->Panel5);
       };
       Form7->ShowModal();
       break;
@@ -688,7 +756,8 @@ TEST_P(StopTablePanelsTest, TheStopWins) {
         ran = true;
         Tstartform0743& p = *startform0743;
         p.SpinEdit2->setValue(20000);
-        SpindleCell(&p, p.Panel4, p.Timer11, [&p] { QTest::mouseClick(p.Panel5, Qt::LeftButton); }, {});
+        SpindleCell(
+            &p, p.Panel4, p.Timer11, [&p] { QTest::mouseClick(p.Panel5, Qt::LeftButton); }, {}, p.Panel5);
       };
       startform0743->ShowForPowerStageTest();
       break;

@@ -208,6 +208,116 @@ TEST_F(SimLinkTest, AReplyThatComesAfterItsTimeOutIsNeverTakenForTheNextRequest)
   EXPECT_GE(kavex::TestSeam(kavex::Link()).LateBytesDropped(), 3);
 }
 
+// What a request waits for after the one before it, and what it takes for
+// its own answer, on the converter's line: an answered read leaves nothing
+// to wait for; an unanswered one makes the next read wait once, until its
+// reply can no longer come (the longest reply delay after it went out), and
+// its late reply is dropped; noise on the line (a byte every 200 ms) does not
+// make that wait longer, nor keep any request from going out; a stray byte
+// before or behind a word's three makes the answer doubtful: no word is
+// taken from it. Every read that is taken has its own register's value.
+struct SettleCase {
+  const char* name;
+  std::function<void(SimulatedConverter&)> line;  // before the first read
+  bool firstTaken;                                // the first read gives its word
+  bool secondWaits;                               // the second read waited for a late reply
+  bool doubtful;                                  // the first answer was doubtful
+};
+
+void PrintTo(const SettleCase& c, std::ostream* os) { *os << c.name; }
+
+class SettleTest : public SimLinkTest, public ::testing::WithParamInterface<SettleCase> {};
+
+constexpr std::uint16_t kFirstRegister = 0x100;
+Fault OnFirstRead(Fault::What what, int value = 0, kavex::sim::Bytes bytes = {}) {
+  return Fault{.when = Fault::When::NthRequest, .match = 1, .what = what, .value = value, .bytes = std::move(bytes)};
+}
+
+TEST_P(SettleTest, ARequestWaitsOnlyForALateReplyAndTakesOnlyItsOwn) {
+  const SettleCase& c = GetParam();
+  StartAndOpen();
+  constexpr int kReads = 8;
+  sim.withModel([](kavex::sim::ConverterModel& m) {
+    for (int i = 0; i < kReads; ++i)
+      m.setRegister(std::uint16_t(kFirstRegister + 2 * i), std::uint16_t(0x1111 * (i + 1)));
+  });
+  c.line(sim);
+  const int waitsBefore = kavex::TestSeam(kavex::Link()).SettleWaits();
+  const int doubtfulBefore = kavex::TestSeam(kavex::Link()).DoubtfulReplies();
+  std::vector<int> taken;  // per read: 1 its own word, 0 not taken
+  bool wrongWord = false;
+  QElapsedTimer clock;
+  clock.start();
+  kavex::Link().InTurn([&] {
+    for (int i = 0; i < kReads; ++i) {
+      std::uint16_t value = 0xDEAD;
+      const bool ok = kavex::Link().ReadWord(std::uint16_t(kFirstRegister + 2 * i), value);
+      taken.push_back(ok ? 1 : 0);
+      if (ok && value != 0x1111 * (i + 1)) wrongWord = true;
+      if (!ok) {
+        EXPECT_EQ(value, 0xDEAD) << "a read not taken changed the word";
+      }
+      if (i == 0) {
+        EXPECT_EQ(kavex::TestSeam(kavex::Link()).SettleWaits() > waitsBefore, false) << "the first read waited";
+      }
+      if (i == 1) {
+        EXPECT_EQ(kavex::TestSeam(kavex::Link()).SettleWaits() > waitsBefore, c.secondWaits);
+      }
+    }
+  });
+  const qint64 elapsed = clock.elapsed();
+  EXPECT_FALSE(wrongWord) << "a read took another request's answer";
+  EXPECT_EQ(taken[0], c.firstTaken ? 1 : 0);
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).DoubtfulReplies() > doubtfulBefore, c.doubtful);
+  // Every request went out, the first one's wait the only one.
+  ASSERT_TRUE(sim.waitForRequests(std::size_t(kReads), 5000));
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).SettleWaits() - waitsBefore, c.secondWaits ? 1 : 0);
+  // Beside the noise the converter answers every read: all but the first
+  // are taken, unless the noise lands in one's answer.
+  EXPECT_GE(std::count(taken.begin() + 1, taken.end(), 1), kReads - 3);
+  // The second read went out only once the first one's reply could no
+  // longer come: not before the longest reply delay after the first.
+  const auto times = sim.requestTimes();
+  if (c.secondWaits) {
+    EXPECT_GE(times[1] - times[0], kavex::kLongestReplyDelayMs - 5);
+  }
+  // A bounded wait: the reads end in seconds, noise or not.
+  EXPECT_LT(elapsed, 5000);
+  if (std::string(c.name) == "UnansweredOnANoisyLine") {
+    EXPECT_GE(kavex::TestSeam(kavex::Link()).LateBytesDropped(), 1) << "no noise came during the wait";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, SettleTest,
+    ::testing::Values(
+        SettleCase{"Answered", [](SimulatedConverter&) {}, true, false, false},
+        SettleCase{"Unanswered",
+                   [](SimulatedConverter& sim) {
+                     sim.withModel([](kavex::sim::ConverterModel& m) { m.setRegisterSilent(kFirstRegister, true); });
+                   },
+                   false, true, false},
+        SettleCase{"AnsweredLate", [](SimulatedConverter& sim) { sim.addFault(OnFirstRead(Fault::What::Delay, 300)); },
+                   false, true, false},
+        SettleCase{"UnansweredOnANoisyLine",
+                   [](SimulatedConverter& sim) {
+                     sim.withModel([](kavex::sim::ConverterModel& m) {
+                       m.setRegisterSilent(kFirstRegister, true);
+                       m.setLineNoise(0x55, 200);
+                     });
+                   },
+                   false, true, false},
+        SettleCase{"AStrayByteBeforeTheAnswer",
+                   [](SimulatedConverter& sim) {
+                     sim.addFault(OnFirstRead(Fault::What::Prepend, 0, kavex::sim::Bytes{0x55}));
+                   },
+                   false, false, true},
+        SettleCase{
+            "AStrayByteBehindTheAnswer",
+            [](SimulatedConverter& sim) { sim.addFault(OnFirstRead(Fault::What::Append, 0, kavex::sim::Bytes{0x55})); },
+            false, false, true}),
+    [](const ::testing::TestParamInfo<SettleCase>& info) { return std::string(info.param.name); });
+
 // A busy machine holds the converter up for 300 ms, three times the read's
 // time: an answer it gives at once still counts, and one it never gives, or
 // gives later than the read's time on purpose, still ends the read (without

@@ -437,6 +437,39 @@ TEST_F(LoggerTest, ALateReplyIsNeverTakenForAnotherRowAndADoubtfulSampleIsNotVal
   }
 }
 
+// A stray byte before or behind a row's answer (noise on the line) makes the
+// answer one byte longer than the converter's: which three bytes are its
+// answer is not known. The row shows the word it had, no word made of the
+// wrong bytes is recorded, and the sample is not valid; the next tick reads
+// the row again.
+TEST_F(LoggerTest, AStrayByteBesideARowsAnswerLeavesItsWordAndTheSampleIsNotValid) {
+  Open();
+  Start(base);
+  // Its answer 0C 4D 4D: behind a stray 55, its first three bytes would
+  // read as 0x4D0C.
+  SetRegister(kSpeed, 0x4D4D);
+  Tick();
+  const auto last = [] { return Form8->SampleBlock.Samples[std::size_t((Form8->SampleIndex + 9) % 10)]; };
+  ASSERT_EQ(last().Valid, 1);
+  ASSERT_EQ(last().Values[2], 0x4D4D);
+  for (const auto what : {kavex::sim::Fault::What::Prepend, kavex::sim::Fault::What::Append}) {
+    SCOPED_TRACE(what == kavex::sim::Fault::What::Prepend ? "before" : "behind");
+    // The third request of the next tick reads the speed row.
+    sim.addFault({.when = kavex::sim::Fault::When::NthRequest,
+                  .match = 3,
+                  .what = what,
+                  .bytes = kavex::sim::Bytes{0x55},
+                  .times = 1});
+    Tick();
+    EXPECT_EQ(last().Valid, 0);
+    EXPECT_NE(last().Values[2], 0x4D0C);
+    EXPECT_EQ(Form8->Rows[2].hex->text(), QStringLiteral("4D4D"));
+    Tick();
+    EXPECT_EQ(last().Valid, 1);
+    EXPECT_EQ(last().Values[2], 0x4D4D);
+  }
+}
+
 // A gap the logger could not avoid shows in the file (the sample after it
 // carries its time and a mark) and in the viewer (a shaded stretch of the
 // plot, and the read-out says so).

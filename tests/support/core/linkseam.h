@@ -67,12 +67,16 @@ struct LinkSeam {
   // The link's diagnostics: the request bytes the last request sent, the
   // received bytes in hexadecimal since the receive state was cleared, a
   // complete block reply, bytes of a late reply dropped before the next
-  // request, sends while no operation held a turn, starts refused while a
-  // stop was latched.
+  // request, the waits for a late reply, doubtful word answers, sends while
+  // no operation held a turn, starts refused while a stop was latched.
   const std::uint8_t* TxBuffer() const { return link.txBuffer_; }
   const QString& HexTrace() const { return link.hexTrace_; }
   std::uint8_t ReplyComplete() const { return link.replyComplete_; }
   int LateBytesDropped() const { return link.lateBytesDropped_; }
+  // Requests that waited for an unanswered request's late reply before they
+  // went out, and word answers judged doubtful (more bytes than three).
+  int SettleWaits() const { return link.settleWaits_; }
+  int DoubtfulReplies() const { return link.doubtfulReplies_; }
   int SendsOutsideTurn() const { return link.sendsOutsideTurn_; }
   int StartsRefused() const { return link.startsRefused_; }
   void SetComPorts(const QStringList& names) { link.SetComPorts(names); }
