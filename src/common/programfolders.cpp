@@ -205,7 +205,7 @@ QString EarlierPrivateStandIn(const QString& standIn) {
   const QFileInfo info(standIn);
   const QRegularExpression name(QStringLiteral("^%1-[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(info.fileName())));
   QString found;
-  struct timespec newest {};
+  time_t newest = 0;
   const QDir parent(info.absolutePath());
   for (const QString& entry :
        parent.entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
@@ -214,11 +214,9 @@ QString EarlierPrivateStandIn(const QString& standIn) {
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0) continue;
     if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid() || (st.st_mode & 0777) != 0700) continue;
-    const bool newer = found.isEmpty() || st.st_mtim.tv_sec > newest.tv_sec ||
-                       (st.st_mtim.tv_sec == newest.tv_sec && st.st_mtim.tv_nsec > newest.tv_nsec);
-    if (!newer) continue;
+    if (!found.isEmpty() && st.st_mtime <= newest) continue;
     found = path;
-    newest = st.st_mtim;
+    newest = st.st_mtime;
   }
   return found;
 }
