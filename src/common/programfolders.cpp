@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <QTemporaryDir>
@@ -196,11 +197,37 @@ bool FillProgramFolder(const QString& folder, const QString& shippedRoot, Progra
   return true;
 }
 
+#ifdef Q_OS_UNIX
+// An earlier stand-in made beside `standIn` ("<name>-" and six characters)
+// that is still the user's alone: a folder, not a link, of the user's own,
+// mode 700. Of several, the one changed last. Empty when there is none.
+QString EarlierPrivateStandIn(const QString& standIn) {
+  const QFileInfo info(standIn);
+  const QRegularExpression name(QStringLiteral("^%1-[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(info.fileName())));
+  QString found;
+  time_t newest = 0;
+  const QDir parent(info.absolutePath());
+  for (const QString& entry :
+       parent.entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+    if (!name.match(entry).hasMatch()) continue;
+    const QString path = parent.filePath(entry);
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) continue;
+    if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid() || (st.st_mode & 0777) != 0700) continue;
+    if (!found.isEmpty() && st.st_mtime <= newest) continue;
+    found = path;
+    newest = st.st_mtime;
+  }
+  return found;
+}
+#endif
+
 // The stand-in folder, made for this user alone: a folder of its name that
 // is a link, belongs to another user or that others may write into is not
-// used (it may hold files planted there); a new folder of the user's own,
-// with a name no one could guess, takes its place. Empty when none can be
-// made.
+// used (it may hold files planted there). An earlier folder of the user's
+// own made in its place takes its place again, so what was saved there is
+// found at the next start; only when there is none is a new one made, with
+// a name no one could guess. Empty when none can be made.
 QString PrivateStandIn(const QString& standIn, ProgramFolderSetup& setup) {
   if (standIn.isEmpty()) return standIn;
   QDir().mkpath(QFileInfo(standIn).absolutePath());
@@ -216,6 +243,7 @@ QString PrivateStandIn(const QString& standIn, ProgramFolderSetup& setup) {
   }
   setup.problems << OwnText("Der Ordner %1 wird nicht benutzt: %2.", "The folder %1 is not used: %2.")
                         .arg(QDir::toNativeSeparators(standIn), notPrivate);
+  if (const QString earlier = EarlierPrivateStandIn(standIn); !earlier.isEmpty()) return earlier;
   QTemporaryDir fresh(standIn + QStringLiteral("-XXXXXX"));  // made with mode 700
   if (!fresh.isValid()) return QString();
   fresh.setAutoRemove(false);

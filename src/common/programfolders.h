@@ -76,7 +76,8 @@ struct ProgramFolderSetup {
 // writable by the user. When userFolder cannot be made, or the user cannot
 // write into it, standIn is made the program folder the same way, private
 // to the user (mode 700; one of that name that is not the user's alone is
-// not used, a new one beside it is): the program never writes into the
+// not used: the user's own folder beside it from an earlier start is, else a
+// new one beside it): the program never writes into the
 // installation or the build. Only when that fails too is the program
 // folder shippedRoot, for reading.
 ProgramFolderSetup PrepareProgramFolder(const QString& userFolder, const QString& shippedRoot,

@@ -104,6 +104,12 @@ QString NoSuchPortText(const QString& port, int language) {
       .arg(port);
 }
 
+QString SpeedPresetRefusalText(const QString& invalidNumber, int min, int max, int language) {
+  const QString range = language == 1 ? QStringLiteral("A speed preset takes %1 to %2 rpm.")
+                                      : QStringLiteral("Eine Drehzahlvorgabe nimmt %1 bis %2 U/min.");
+  return invalidNumber + QLatin1Char('\n') + range.arg(min).arg(max);
+}
+
 QString NoPortChosenText(int language) {
   return language == 1
              ? QStringLiteral("No port chosen: choose one of the list or type its name.")

@@ -20,6 +20,9 @@ std::span<const TextRow> EditboxcommTexts();
 std::span<const TextRow> PasswordformTexts();
 // Model dialog TFormselect: what it is for and how it is left.
 std::span<const TextRow> FormselectTexts();
+// A speed preset refused: the catalogue's `invalidNumber`, then the speeds
+// a preset takes (min..max rpm).
+QString SpeedPresetRefusalText(const QString& invalidNumber, int min, int max, int language);
 // The port dialog's answer to OK with no port chosen or typed.
 QString NoPortChosenText(int language);
 // A test menu chosen for a converter type it has no window for: which types

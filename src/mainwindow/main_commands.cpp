@@ -61,16 +61,17 @@
 
 namespace {
 
-// A speed preset as typed (rpm, in the user's number format) to the word the
-// converter keeps (rpm / 10, truncated toward zero). Nothing for a text that
-// is not a number or a speed the word cannot hold (below 0, above 655,359).
+// The speeds a preset takes (rpm): its word holds rpm / 10 in 16 bits.
+constexpr int kPresetMinRpm = 0;
+constexpr int kPresetMaxRpm = 655359;
+
+// A speed preset as typed (rpm, in the interface language's number format)
+// to the word the converter keeps (rpm / 10, truncated toward zero).
+// Nothing for a text that is not a number or a speed the word cannot hold.
 std::optional<std::uint16_t> SpeedPresetWord(const QString& text) {
-  QLocale locale = LocalFormat;
-  locale.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
-  bool ok = false;
-  const double rpm = locale.toDouble(text.trimmed(), &ok);
-  if (!ok || !(rpm >= 0.0 && rpm <= 655359.0)) return std::nullopt;
-  return static_cast<std::uint16_t>(std::trunc(rpm / 10.0));
+  const std::optional<double> rpm = kavex::ParseTypedNumber(text, Form1->Language);
+  if (!rpm || !(*rpm >= kPresetMinRpm && *rpm < kPresetMaxRpm + 1)) return std::nullopt;
+  return static_cast<std::uint16_t>(std::trunc(*rpm / 10.0));
 }
 
 // Stores a speed preset edit (0..3 for Edit20..Edit23) into its word.
@@ -79,11 +80,15 @@ void TakeSpeedPreset(TFormstart& f, int index) {
   // round for the same edit.
   static bool busy = false;
   if (busy) return;
-  busy = true;
   QLineEdit* const edits[4] = {f.Edit20, f.Edit21, f.Edit22, f.Edit23};
+  // The text the refresh put there (Enter takes the edit in the key preview,
+  // and then the edit ends its editing) stores nothing again.
+  if (edits[index]->text() == QString::number(ParamImage.SpeedPreset()[index] * 10)) return;
+  busy = true;
   const std::optional<std::uint16_t> word = SpeedPresetWord(edits[index]->text());
   if (!word) {
-    f.ShowMsg(f.MsgInvalidNumber, f.MsgCaptionError, kavex::MB_ICONEXCLAMATION);
+    f.ShowMsg(kavex::lang::SpeedPresetRefusalText(f.MsgInvalidNumber, kPresetMinRpm, kPresetMaxRpm, Form1->Language),
+              f.MsgCaptionError, kavex::MB_ICONEXCLAMATION);
     f.ShowData();
   } else {
     ParamImage.SpeedPreset()[index] = *word;

@@ -1,5 +1,7 @@
 #include "platform/controls.h"
 
+#include "common/localformat.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -48,35 +50,121 @@ void TCheckBox::SetColor(const QColor& c) {
 
 TBitBox::TBitBox(QWidget* parent) : QCheckBox(parent) { setFocusPolicy(Qt::NoFocus); }
 
-std::optional<int> NumberSpinBox::BoundOfTyped(const QString& input) const {
-  QStringView t(input);
-  if (!prefix().isEmpty() && t.startsWith(prefix())) t = t.mid(prefix().size());
+NumberSpinBox::NumberSpinBox(QWidget* parent) : QSpinBox(parent) {
+  connect(lineEdit(), &QLineEdit::textEdited, this, &NumberSpinBox::BeginEntry);
+  connect(this, &QAbstractSpinBox::editingFinished, this, &NumberSpinBox::EndEntry);
+  connect(this, &QSpinBox::valueChanged, this, &NumberSpinBox::ShowMark);
+}
+
+void NumberSpinBox::ShowValue(int value, const QString& note) {
+  entryOpen_ = false;
+  typed_ = false;
+  refusal_.clear();
+  note_ = note;
+  setValue(value);
+  shown_ = this->value();
+  ShowMark();
+}
+
+bool NumberSpinBox::EnteredByUser() const { return typed_ || value() != shown_; }
+
+QColor NumberSpinBox::NoteColor() { return {255, 236, 160}; }
+QColor NumberSpinBox::RefusalColor() { return {255, 196, 196}; }
+
+std::optional<double> NumberSpinBox::TypedNumber(const QString& input) const {
+  QString t = input;
+  if (!prefix().isEmpty() && t.startsWith(prefix())) t.remove(0, prefix().size());
   if (!suffix().isEmpty() && t.endsWith(suffix())) t.chop(suffix().size());
-  t = t.trimmed();
-  const bool negative = t.startsWith(QLatin1Char('-'));
-  if (negative || t.startsWith(QLatin1Char('+'))) t = t.mid(1);
-  if (t.isEmpty()) return std::nullopt;
-  for (QChar c : t)
-    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
-  // However many digits: a number beyond the range goes to the bound on its side.
-  bool ok = false;
-  const qlonglong value = t.toLongLong(&ok);
-  if (!ok) return negative ? minimum() : maximum();
-  const qlonglong signedValue = negative ? -value : value;
-  if (signedValue > maximum()) return maximum();
-  if (signedValue < minimum()) return minimum();
-  return std::nullopt;  // within the range: the spin box's own rules hold
+  return ParseTypedNumber(t, NumberLanguage());
 }
 
 QValidator::State NumberSpinBox::validate(QString& input, int& pos) const {
-  const QValidator::State state = QSpinBox::validate(input, pos);
-  if (state != QValidator::Invalid) return state;
-  return BoundOfTyped(input) ? QValidator::Intermediate : QValidator::Invalid;
+  Q_UNUSED(pos);
+  // Any text may stand while it is typed; only a whole number within the
+  // range is taken at once.
+  const std::optional<double> n = TypedNumber(input);
+  const bool whole = n && *n == std::trunc(*n) && *n >= minimum() && *n <= maximum();
+  return whole ? QValidator::Acceptable : QValidator::Intermediate;
 }
 
 void NumberSpinBox::fixup(QString& input) const {
-  QSpinBox::fixup(input);
-  if (const auto bound = BoundOfTyped(input)) input = prefix() + textFromValue(*bound) + suffix();
+  // The spin box calls this as it takes a text that validate() did not accept.
+  auto* self = const_cast<NumberSpinBox*>(this);
+  if (const std::optional<double> n = TypedNumber(input)) {
+    input = prefix() + textFromValue(NearestWholeWithin(*n, minimum(), maximum())) + suffix();
+    self->EndEntry();
+    return;
+  }
+  const QString typed = input;
+  input = prefix() + textFromValue(entryOpen_ ? valueBeforeEntry_ : value()) + suffix();
+  self->Refuse(typed);
+}
+
+int NumberSpinBox::valueFromText(const QString& text) const {
+  const std::optional<double> n = TypedNumber(text);
+  return n ? NearestWholeWithin(*n, minimum(), maximum()) : value();
+}
+
+void NumberSpinBox::stepBy(int steps) {
+  refusal_.clear();
+  QSpinBox::stepBy(steps);  // takes a text still being typed first
+  entryOpen_ = false;
+  ShowMark();
+}
+
+void NumberSpinBox::BeginEntry() {
+  if (!entryOpen_) {
+    entryOpen_ = true;
+    valueBeforeEntry_ = value();
+    typedBeforeEntry_ = typed_;
+  }
+  typed_ = true;
+  refusal_.clear();
+  ShowMark();
+}
+
+void NumberSpinBox::EndEntry() { entryOpen_ = false; }
+
+void NumberSpinBox::Refuse(const QString& typed) {
+  const int kept = entryOpen_ ? valueBeforeEntry_ : value();
+  if (entryOpen_) typed_ = typedBeforeEntry_;
+  entryOpen_ = false;
+  const bool english = NumberLanguage() == 1;
+  const QString what = typed.trimmed();
+  if (what.isEmpty())
+    refusal_ = (english ? QStringLiteral("No value typed, the value stays %1.")
+                        : QStringLiteral("Kein Wert eingegeben, der Wert bleibt %1."))
+                   .arg(kept);
+  else
+    refusal_ = (english ? QStringLiteral("'%1' is not a number, the value stays %2.")
+                        : QStringLiteral("'%1' ist keine Zahl, der Wert bleibt %2."))
+                   .arg(what)
+                   .arg(kept);
+  ShowMark();
+}
+
+void NumberSpinBox::ShowMark() {
+  QString tip;
+  QColor tint;
+  if (!refusal_.isEmpty()) {
+    tip = refusal_;
+    tint = RefusalColor();
+  } else if (!note_.isEmpty() && !EnteredByUser()) {
+    tip = note_;
+    tint = NoteColor();
+  }
+  if (toolTip() != tip) setToolTip(tip);
+  // Tinted where the text stands; the platform's colour where nothing is marked.
+  const QPalette plain = QApplication::palette(this);
+  QPalette p = palette();
+  bool changed = false;
+  for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    const QColor want = tint.isValid() ? tint : plain.color(g, QPalette::Base);
+    if (p.color(g, QPalette::Base) == want) continue;
+    p.setColor(g, QPalette::Base, want);
+    changed = true;
+  }
+  if (changed) setPalette(p);
 }
 
 void TTypedSpinEdit::keyPressEvent(QKeyEvent* event) {

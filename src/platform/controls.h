@@ -63,31 +63,71 @@ class TBitBox : public QCheckBox {
 };
 
 // Number field of every window: a whole number stepped with the arrows or
-// typed. Every digit typed gets in, also one that takes the number beyond
-// the range: such a number shows as typed and becomes the nearest bound
-// when the field is left, Enter is pressed or the text is taken
-// (interpretText), so 25 in a field of 1..20 becomes 20, not 2.
+// typed. Every key typed gets in, so no digits ever run together: a sign,
+// a decimal separator of the interface's language (read as
+// kavex::ParseTypedNumber reads it) and a number beyond the range all show as
+// typed. When the field is left, Enter is pressed or the text is taken
+// (interpretText), the typed number is rounded to the nearest whole number
+// (a half to the even one) and brought to the nearest bound when beyond the
+// range: 25 in a field of 1..20 becomes 20, -5 becomes 1, 2.5 and 2,5 become 2.
+// A text that is no number ("1e1", letters, an empty field) is refused: the
+// field shows its value from before the entry again and is marked (tinted,
+// its tooltip says what was refused) until the user enters again.
+//
+// A value the program shows with ShowValue counts as the field's own until
+// the user enters one: EnteredByUser() tells whether the user typed a number
+// or stepped the field away from the shown value, so a dialog stores the
+// user's entry even when it equals what was shown, and keeps its word where
+// the user left the field alone. A note given with the shown value (the word
+// behind it is one the field cannot show as it is) marks the field while it
+// holds that value.
 class NumberSpinBox : public QSpinBox {
   Q_OBJECT
  public:
-  explicit NumberSpinBox(QWidget* parent = nullptr) : QSpinBox(parent) {}
+  explicit NumberSpinBox(QWidget* parent = nullptr);
+
+  // Shows `value` as the program's (brought into the range) and forgets any
+  // entry; a non-empty `note` marks the field while it shows that value.
+  void ShowValue(int value, const QString& note = QString());
+  // Whether the user typed a number or stepped the value away from the
+  // shown one since ShowValue.
+  bool EnteredByUser() const;
+  // What the field's mark says (its tooltip); empty when it is not marked.
+  QString Mark() const { return toolTip(); }
+
+  // The tints of a field whose shown value stands for another word, and of
+  // a field that refused what was typed.
+  static QColor NoteColor();
+  static QColor RefusalColor();
 
  protected:
   QValidator::State validate(QString& input, int& pos) const override;
   void fixup(QString& input) const override;
+  int valueFromText(const QString& text) const override;
+  void stepBy(int steps) override;
 
  private:
-  // The typed whole number beyond the range, brought to its nearest bound;
-  // nothing for a text that is no whole number.
-  std::optional<int> BoundOfTyped(const QString& input) const;
+  // The typed number (prefix and suffix taken off), or nothing.
+  std::optional<double> TypedNumber(const QString& input) const;
+  void BeginEntry();
+  void EndEntry();
+  void Refuse(const QString& typed);
+  void ShowMark();
+
+  int shown_ = 0;             // the value the program showed
+  QString note_;              // what stands behind it, when it is not what it shows
+  bool typed_ = false;        // the user typed a number since
+  bool entryOpen_ = false;    // the user is typing; the text is not taken yet
+  int valueBeforeEntry_ = 0;  // what a refused entry goes back to
+  bool typedBeforeEntry_ = false;
+  QString refusal_;  // what the last refused entry was, said to the user
 };
 
-// Spin edit whose value is stepped with the arrows or typed; a text that is
-// no number becomes the least value when the edit is left.
+// Spin edit of the settings dialogs and the main window.
 class TSpinEdit : public NumberSpinBox {
   Q_OBJECT
  public:
-  explicit TSpinEdit(QWidget* parent = nullptr) : NumberSpinBox(parent) { setCorrectionMode(CorrectToNearestValue); }
+  explicit TSpinEdit(QWidget* parent = nullptr) : NumberSpinBox(parent) {}
 };
 
 // Spin edit whose text can be typed; it reports key presses, mouse presses,

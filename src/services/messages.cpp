@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "common/filemessage.h"
+#include "common/localformat.h"
 #include "platform/msgbox.h"
 
 namespace kavex {
@@ -66,8 +67,10 @@ void TMessageCatalogue::LoadMessages(int language) {
     this->*m.Member = QString::fromUtf8(language == 1 ? m.English : m.German);
   for (const kavex::ExtraMsg& m : kavex::kExtraMsgs)
     this->*m.Member = QString::fromUtf8(language == 1 ? m.English : m.German);
-  // Reasons about files speak the same language.
+  // Reasons about files speak the same language, and typed numbers are
+  // read in its format.
   kavex::SetReasonLanguage(language);
+  kavex::SetNumberLanguage(language);
 }
 
 int TMessageCatalogue::ShowMsg(int flags) { return kavex::MessageBox(MsgText, MsgCaption, flags); }

@@ -3,6 +3,7 @@
 #include "common/paramimage.h"
 #include "services/services.h"
 #include "settings/io_fields.h"
+#include "settings/valueentry.h"
 
 TAn_eing_0743* An_eing_0743 = nullptr;
 
@@ -61,8 +62,7 @@ void TAn_eing_0743::FormActivate() {
   speedSource_.Show(kavex::io::IsAnInSource(block.AnInSource[0]) ? block.AnInSource[0] : 0);
   loadSource_.Show(kavex::io::IsAnInSource(block.AnInSource[1]) ? block.AnInSource[1] : 0);
   ShowScale(ComboBox5, block.AnInSpeedScale);
-  SpinEdit1->setValue(block.AnInVarioload / 10);
-  varioShown_ = SpinEdit1->value();
+  kavex::settings::ShowStoredWord(*SpinEdit1, block.AnInVarioload, 10, QStringLiteral("%"));
 }
 
 void TAn_eing_0743::Button9Click() {
@@ -75,8 +75,9 @@ void TAn_eing_0743::Button9Click() {
   const bool speedSourceStored = speedSource_.Word() > 0 && speedSource_.Store(block.AnInSource[0]);
   if (loadSource_.Word() > 0) loadSource_.Store(block.AnInSource[1]);
   SpinEdit1->interpretText();  // a text still being typed counts as when the edit is left
-  // An untouched value keeps its word (it may hold tenths the entry cannot show).
-  if (SpinEdit1->value() != varioShown_) block.AnInVarioload = static_cast<std::uint16_t>(SpinEdit1->value() * 10);
+  // A value the user left alone keeps its word (it may hold tenths the entry
+  // cannot show, or lie beyond 100 %); one the user entered is stored.
+  kavex::settings::StoreEnteredWord(*SpinEdit1, block.AnInVarioload, 10);
   if (speedSourceStored)
     ParamImage.General.Options.OptionFlags =
         kavex::io::OptionFlagsForSpeedSource(ParamImage.General.Options.OptionFlags, block.AnInSource[0]);

@@ -44,7 +44,6 @@ class TAn_eing_0743 : public kavex::SettingsForm {
  private:
   kavex::SourceRadios speedSource_;
   kavex::SourceRadios loadSource_;
-  int varioShown_ = 0;  // the Variolast value the last fill showed
 };
 
 extern TAn_eing_0743* An_eing_0743;

@@ -3,6 +3,7 @@
 #include "common/paramimage.h"
 #include "services/services.h"
 #include "settings/io_fields.h"
+#include "settings/valueentry.h"
 
 TVerzoeg* Verzoeg = nullptr;
 
@@ -54,11 +55,10 @@ void TVerzoeg::FormActivate() {
   ApplyLanguage(kavex::services::Language());
   auto& block = ParamImage.General.Delays;
   const std::array<kavex::TSpinEdit*, 4> spins = {SpinEdit1, SpinEdit2, SpinEdit3, SpinEdit4};
-  for (int i = 0; i < 4; ++i) {
-    // The spin edit brings the value into 1..20.
-    spins[static_cast<std::size_t>(i)]->setValue(kavex::io::DelaySeconds(DelayWordOf(block, i)));
-    shown_[static_cast<std::size_t>(i)] = spins[static_cast<std::size_t>(i)]->value();
-  }
+  // Whole seconds within 1..20; a delay of another word is marked.
+  for (int i = 0; i < 4; ++i)
+    kavex::settings::ShowStoredWord(*spins[static_cast<std::size_t>(i)], DelayWordOf(block, i), kavex::io::kDelayScale,
+                                    QStringLiteral("s"));
 }
 
 void TVerzoeg::Button1Click() {
@@ -68,10 +68,11 @@ void TVerzoeg::Button1Click() {
   const std::array<kavex::TSpinEdit*, 4> spins = {SpinEdit1, SpinEdit2, SpinEdit3, SpinEdit4};
   // A text still being typed counts as it will when the edit is left.
   for (kavex::TSpinEdit* spin : spins) spin->interpretText();
-  for (int i = 0; i < 4; ++i) {
-    // An untouched delay keeps its word (it may hold fractions or lie outside 1..20 s).
-    const int seconds = spins[static_cast<std::size_t>(i)]->value();
-    if (seconds != shown_[static_cast<std::size_t>(i)]) DelayWordOf(block, i) = kavex::io::DelayWord(seconds);
-  }
+  // A delay the user left alone keeps its word (it may hold fractions or lie
+  // outside 1..20 s); one the user entered is stored, also when it is the
+  // value shown.
+  for (int i = 0; i < 4; ++i)
+    kavex::settings::StoreEnteredWord(*spins[static_cast<std::size_t>(i)], DelayWordOf(block, i),
+                                      kavex::io::kDelayScale);
   Close();
 }

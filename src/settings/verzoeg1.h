@@ -30,7 +30,6 @@ class TVerzoeg : public kavex::SettingsForm {
   void Button1Click();
 
  private:
-  std::array<int, 4> shown_{};  // the seconds the last fill showed, SpinEdit1..4
 };
 
 extern TVerzoeg* Verzoeg;

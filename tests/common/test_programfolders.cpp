@@ -13,6 +13,8 @@
 #include <functional>
 #include <iostream>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "common/programfolders.h"
@@ -222,6 +224,63 @@ TEST(ProgramFolders, AStandInThatIsNotTheUsersAloneIsNotUsed) {
     // Nothing went into the refused folder.
     EXPECT_EQ(QDir(standIn).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
   }
+}
+
+// Two starts while the stand-in's own name is not the user's alone: the
+// first makes a private folder beside it, the second finds it again with
+// what was saved there, and makes no other. Folders of the same shape that
+// are not the user's alone (open to others, another user's, a link, a
+// file) are never taken; of the user's own, the one changed last is.
+TEST(ProgramFolders, TheUsersOwnStandInIsFoundAgainAtTheNextStart) {
+  QTemporaryDir dir;
+  ASSERT_NO_FATAL_FAILURE(MakeShippedTreeAndBlockTheDataFolder(dir));
+  const QString shipped = dir.filePath("shipped");
+  const QString userFolder = dir.filePath("data/kavex");
+  const QString standIn = dir.filePath(QStringLiteral("tmp/kavex-%1").arg(getuid()));
+  ASSERT_TRUE(QDir().mkpath(standIn));
+  ASSERT_TRUE(QFile::setPermissions(standIn, OpenToAll()));  // not the user's alone
+  const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+  QStringList notTheUsersAlone = {standIn + "-Open01", standIn + "-Link01", standIn + "-File01"};
+  ASSERT_TRUE(QDir().mkpath(notTheUsersAlone[0]));
+  ASSERT_TRUE(QFile::setPermissions(notTheUsersAlone[0], ReadableByAll() | QFileDevice::WriteOwner));
+  ASSERT_TRUE(QDir().mkpath(dir.filePath("elsewhere")));
+  ASSERT_TRUE(QFile::setPermissions(dir.filePath("elsewhere"), ownerOnly));
+  ASSERT_TRUE(QFile::link(dir.filePath("elsewhere"), notTheUsersAlone[1]));
+  ASSERT_TRUE(WriteFile(notTheUsersAlone[2], "a file"));
+  const QString anothers = standIn + "-Other1";
+  ASSERT_TRUE(QDir().mkpath(anothers));
+  ASSERT_TRUE(QFile::setPermissions(anothers, ownerOnly));
+  if (chown(QFile::encodeName(anothers), 12345, 12345) == 0) notTheUsersAlone << anothers;
+  else ASSERT_TRUE(QDir().rmdir(anothers)) << "this user cannot give a folder away";
+  const auto standIns = [&] {
+    return QDir(dir.filePath("tmp"))
+        .entryList({QStringLiteral("kavex-%1-*").arg(getuid())}, QDir::AllEntries | QDir::System, QDir::Name);
+  };
+  const QStringList beforeFirst = standIns();
+
+  const kavex::ProgramFolderSetup first = kavex::PrepareProgramFolder(userFolder, shipped, standIn);
+  ASSERT_FALSE(first.noStandIn);
+  EXPECT_TRUE(first.folder.startsWith(standIn + "-")) << first.folder.toStdString();
+  EXPECT_FALSE(notTheUsersAlone.contains(first.folder)) << first.folder.toStdString();
+  EXPECT_EQ(standIns().size(), beforeFirst.size() + 1);
+  ASSERT_TRUE(WriteFile(first.folder + "/Projectfiles/yesterday.ps5", "saved in the first run"));
+
+  const kavex::ProgramFolderSetup second = kavex::PrepareProgramFolder(userFolder, shipped, standIn);
+  EXPECT_EQ(second.folder, first.folder);
+  EXPECT_EQ(ReadFile(second.folder + "/Projectfiles/yesterday.ps5"), "saved in the first run");
+  EXPECT_EQ(standIns().size(), beforeFirst.size() + 1);  // none made at the second start
+  EXPECT_EQ(second.problems, first.problems);            // the refused name is said again
+  EXPECT_EQ(QFileInfo(second.folder).permissions() &
+                ~QFileDevice::Permissions(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+            ownerOnly);
+
+  // An older folder of the user's own beside it: the one used last stays.
+  const QString older = standIn + "-Older1";
+  ASSERT_TRUE(QDir().mkpath(older));
+  ASSERT_TRUE(QFile::setPermissions(older, ownerOnly));
+  const struct timespec anHourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(older).constData(), anHourAgo, 0), 0);
+  EXPECT_EQ(kavex::PrepareProgramFolder(userFolder, shipped, standIn).folder, first.folder);
 }
 
 // A data folder that is there but takes no file (read-only): the folder and

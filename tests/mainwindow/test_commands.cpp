@@ -15,7 +15,6 @@
 
 #include "common/curverecord.h"
 #include "common/fixedtext.h"
-#include "common/localformat.h"
 #include "common/paramimage.h"
 #include "curves/howto.h"
 #include "curves/sp_1.h"
@@ -207,53 +206,69 @@ TEST_F(MainCommandsTest, SteppingTheCurrentCurveShowsTheWriteIoButtonUntilItIsBa
 
 // ---- speed presets --------------------------------------------------------------
 
+// A speed preset typed and taken with Enter, in the interface language's
+// number format (either decimal separator, the language's digit grouping).
+// A refusal names the speeds a preset takes and leaves the image alone.
 TEST_F(MainCommandsTest, SpeedPresetsStoreRpmOverTenAndRefuseWhatTheWordCannotHold) {
-  const QString point = LocalFormat.decimalPoint();
+  constexpr int de = 0;
+  constexpr int en = 1;
   struct Case {
-    QString text;
+    int language;
+    const char* text;
     int word;  // -1: refused
   };
   const Case cases[] = {
-      {"1234" + point + "5", 123},
-      {"-10", -1},
-      {"700000", -1},
-      {"abc", -1},
-      {"655359", 65535},
-      {"655360", -1},
-      {"0", 0},
-      {"99", 9},
-      {" 250 ", 25},
-      {"", -1},
+      {de, "1234,5", 123}, {de, "1234.5", 123},  {de, "1.500", 150},    {de, "-100", -1},    {de, "999999", -1},
+      {de, "abc", -1},     {de, "1e1", -1},      {de, "655359", 65535}, {de, "655360", -1},  {de, "0", 0},
+      {de, "99", 9},       {de, " 250 ", 25},    {de, "", -1},          {en, "1234.5", 123}, {en, "1234,5", 123},
+      {en, "1,500", 150},  {en, "20,000", 2000}, {en, "-100", -1},      {en, "abc", -1},
   };
+  Formstart->Show();
+  QApplication::setActiveWindow(Formstart);
+  QTest::keyClick(Formstart, Qt::Key_S);
   QLineEdit* const edits[4] = {Formstart->Edit20, Formstart->Edit21, Formstart->Edit22, Formstart->Edit23};
   for (int e = 0; e < 4; ++e) {
+    ASSERT_FALSE(edits[e]->isHidden());
+    edits[e]->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == edits[e]; }, 2000));
     for (const Case& c : cases) {
-      SCOPED_TRACE(QStringLiteral("Edit%1 '%2'").arg(20 + e).arg(c.text).toStdString());
+      SCOPED_TRACE(QStringLiteral("Edit%1 '%2' in %3")
+                       .arg(20 + e)
+                       .arg(QString::fromUtf8(c.text), c.language == en ? "English" : "German")
+                       .toStdString());
+      if (c.language == en) Formstart->Setlanguage_Englisch();
+      else Formstart->Setlanguage_Deutsch();
       ParamImage.SpeedPreset()[e] = 4321;
       // A stale block sum: a refused value must not touch the image at all.
       ParamImage.General.Delays.BlockSum = 0xBEEF;
       const TParameterImage before = ParamImage;
       messages.clear();
       ClearNotice();
-      edits[e]->setText(c.text);
-      emit edits[e]->editingFinished();
+      QTest::keyClick(edits[e], Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClick(edits[e], Qt::Key_Delete);
+      QTest::keyClicks(edits[e], QString::fromUtf8(c.text));
+      QTest::keyClick(edits[e], Qt::Key_Return);
       if (c.word < 0) {
         EXPECT_EQ(std::memcmp(&before, &ParamImage, sizeof ParamImage), 0);
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].text, Formstart->MsgInvalidNumber);
+        const QString range =
+            c.language == en ? QStringLiteral("0 to 655359 rpm") : QStringLiteral("0 bis 655359 U/min");
+        EXPECT_TRUE(messages[0].text.startsWith(Formstart->MsgInvalidNumber)) << messages[0].text.toStdString();
+        EXPECT_TRUE(messages[0].text.contains(range)) << messages[0].text.toStdString();
         EXPECT_EQ(messages[0].caption, Formstart->MsgCaptionError);
         EXPECT_EQ(messages[0].flags, kavex::MB_ICONEXCLAMATION);
         // The refresh shows the stored word again.
         EXPECT_EQ(edits[e]->text(), QStringLiteral("43210"));
       } else {
         EXPECT_EQ(ParamImage.SpeedPreset()[e], c.word);
-        EXPECT_TRUE(messages.empty());
+        EXPECT_TRUE(messages.empty()) << MessageTexts().join('|').toStdString();
         EXPECT_EQ(ParamImage.General.Delays.BlockSum, kavex::BlockSum(kavex::ImageBlock(ParamImage, 264).first<32>()));
         EXPECT_EQ(edits[e]->text(), QString::number(c.word * 10));
       }
       EXPECT_FALSE(NoticeShown());
     }
   }
+  Formstart->Setlanguage_Deutsch();
 }
 
 TEST_F(MainCommandsTest, EnterInASpeedPresetTakesTheTypedValue) {

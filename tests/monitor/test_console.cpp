@@ -326,6 +326,11 @@ TEST_F(ConsoleTest, SetSpeedStaysInTheCurvesRange) {
   };
   EXPECT_EQ(typeAndEnter("12345"), "01 D2 04");
   EXPECT_EQ(spin->value(), 12340);
+  // A decimal separator, either one, is part of the number: 20,000 rpm, not 200,005.
+  EXPECT_EQ(typeAndEnter("20000.5"), "01 D0 07");
+  EXPECT_EQ(spin->value(), 20000);
+  EXPECT_EQ(typeAndEnter("20001,5"), "01 D0 07");
+  EXPECT_EQ(spin->value(), 20000);
   EXPECT_EQ(typeAndEnter("70000"), "01 70 17");
   EXPECT_EQ(spin->value(), 60000);
   EXPECT_EQ(Formdebug->TrackBar1->value(), 60000);

@@ -13,7 +13,10 @@
 #include "settings/verzoeg1.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QTest>
+
+#include <functional>
 
 #include "demo_memory.h"
 #include "support/road_support.h"
@@ -33,6 +36,33 @@ class IoConverterTest : public road::RoadTest {
   }
   static std::uint16_t Word(const kavex::sim::Block& b, int word) {
     return static_cast<std::uint16_t>(b[std::size_t(2 * word)] | (b[std::size_t(2 * word + 1)] << 8));
+  }
+  // Starts a simulated converter of `type` (of the older generation at
+  // 9,600 baud when `older`) whose memory `edit` changes (the block sums of
+  // the general blocks made after), and reads it with the program's start,
+  // choosing Kavex0743 where the model is asked for.
+  void StartAndRead(const char* type, bool older, const std::function<void(Bytes&)>& edit) {
+    kavex::sim::SimOptions o;
+    o.typeCode = type;
+    if (older) {
+      o.generation = kavex::sim::Generation::Older;
+      o.baud = 9600;
+    }
+    const QString port = StartSim(sim, o);
+    Bytes m = sim.memory();
+    edit(m);
+    for (int b = 259; b <= 265; ++b) PutWord(m, b, 15, kavex::sim::sum15(&m[std::size_t(b) * 32]));
+    sim.setMemory(m);
+    UsePorts({port});
+    onModal = [](kavex::KavexForm* form) {
+      if (form != Formselect) return;
+      Formselect->RadioButton1->setChecked(true);  // Kavex0743
+      QTest::mouseClick(Formselect->Button1, Qt::LeftButton);
+    };
+    PressStart();
+    onModal = nullptr;
+    ASSERT_EQ(DataPresent, 1) << MessageTexts().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(kavex::Link().TypeCode(), QLatin1String(type));
   }
   kavex::sim::SimulatedConverter sim;
 };
@@ -281,27 +311,7 @@ class UnchangedOk : public IoConverterTest, public ::testing::WithParamInterface
 
 TEST_P(UnchangedOk, WritesBackTheBlocksRead) {
   const UnchangedCase& c = GetParam();
-  kavex::sim::SimOptions o;
-  o.typeCode = c.type;
-  if (c.older) {
-    o.generation = kavex::sim::Generation::Older;
-    o.baud = 9600;
-  }
-  const QString port = StartSim(sim, o);
-  Bytes m = sim.memory();
-  c.put(m);
-  for (int b = 259; b <= 265; ++b) Put(m, b, 15, kavex::sim::sum15(&m[std::size_t(b) * 32]));
-  sim.setMemory(m);
-  UsePorts({port});
-  onModal = [](kavex::KavexForm* form) {
-    if (form != Formselect) return;
-    Formselect->RadioButton1->setChecked(true);  // Kavex0743
-    QTest::mouseClick(Formselect->Button1, Qt::LeftButton);
-  };
-  PressStart();
-  onModal = nullptr;
-  ASSERT_EQ(DataPresent, 1) << MessageTexts().join(QLatin1Char('|')).toStdString();
-  ASSERT_EQ(kavex::Link().TypeCode(), QLatin1String(c.type));
+  ASSERT_NO_FATAL_FAILURE(StartAndRead(c.type, c.older, c.put));
   const Bytes read = sim.memory();
 
   bool shown = false;
@@ -334,6 +344,80 @@ TEST_P(UnchangedOk, WritesBackTheBlocksRead) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, UnchangedOk, ::testing::ValuesIn(kUnchangedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A stored word the field cannot show (beyond its range) marks the field;
+// typing the value the field shows is an entry all the same: OK stores it,
+// and F6 carries the bound to the converter in place of the word read.
+struct TypedBoundCase {
+  const char* name;
+  const char* type;
+  bool older;  // older generation (the model is chosen by hand)
+  int block;
+  int word;
+  std::uint16_t stored;  // the word in the converter, beyond what the field takes
+  QAbstractButton* (*opener)();
+  kavex::KavexForm* (*dialog)();
+  kavex::NumberSpinBox* (*field)();
+  QAbstractButton* (*ok)();
+  const char* shown;  // the bound the field shows, typed as it is
+  const char* held;   // what the field's mark says the word holds
+  std::uint16_t bound;
+};
+
+const TypedBoundCase kTypedBoundCases[] = {
+    {"Delay", "0875", false, 264, 0, 6000, [] { return static_cast<QAbstractButton*>(Formstart->Passoverbtn5); },
+     []() -> kavex::KavexForm* { return Verzoeg; }, []() -> kavex::NumberSpinBox* { return Verzoeg->SpinEdit1; },
+     []() -> QAbstractButton* { return Verzoeg->Button1; }, "20", "23,4375 s", 20 * 256},
+    {"Variolast", "0743", true, 262, 14, 1234, [] { return static_cast<QAbstractButton*>(Formstart->Passoverbtn3); },
+     []() -> kavex::KavexForm* { return An_eing_0743; },
+     []() -> kavex::NumberSpinBox* { return An_eing_0743->SpinEdit1; },
+     []() -> QAbstractButton* { return An_eing_0743->Button1; }, "100", "123,4 %", 1000},
+};
+
+void PrintTo(const TypedBoundCase& c, std::ostream* os) { *os << c.name; }
+
+class TypedBound : public IoConverterTest, public ::testing::WithParamInterface<TypedBoundCase> {};
+
+TEST_P(TypedBound, TheValueShownTypedAgainStoresTheBound) {
+  const TypedBoundCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(StartAndRead(c.type, c.older, [&c](Bytes& m) { PutWord(m, c.block, c.word, c.stored); }));
+  const kavex::sim::Block read = sim.block(c.block);
+
+  QString shown;
+  QString markAtOpen;
+  QString markAfterTyping;
+  ASSERT_TRUE(InWindow(
+      c.dialog(), [&] { QTest::mouseClick(c.opener(), Qt::LeftButton); },
+      [&] {
+        kavex::NumberSpinBox* field = c.field();
+        shown = field->text();
+        markAtOpen = field->Mark();
+        QApplication::setActiveWindow(c.dialog());
+        QTest::mouseClick(field, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 5000));
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, QLatin1String(c.shown));
+        markAfterTyping = field->Mark();
+        QTest::mouseClick(c.ok(), Qt::LeftButton);
+      }));
+  EXPECT_EQ(shown, QLatin1String(c.shown));
+  EXPECT_TRUE(markAtOpen.contains(QString::fromUtf8(c.held))) << markAtOpen.toStdString();
+  EXPECT_TRUE(markAfterTyping.isEmpty()) << markAfterTyping.toStdString();
+  EXPECT_FALSE(c.dialog()->isVisible());
+
+  messages.clear();
+  QTest::keyClick(Formstart, Qt::Key_F6);
+  ASSERT_EQ(MessageTexts(), QStringList({Formstart->MsgConfirmWrite, Formstart->MsgWriteOk}));
+  const kavex::sim::Block after = sim.block(c.block);
+  EXPECT_EQ(Word(after, c.word), c.bound);
+  for (int w = 0; w < 15; ++w) {
+    if (w == c.word) continue;
+    EXPECT_EQ(Word(after, w), Word(read, w)) << "word " << w;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, TypedBound, ::testing::ValuesIn(kTypedBoundCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

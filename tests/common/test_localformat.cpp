@@ -1,0 +1,84 @@
+// Numbers as the user types them, read in the interface language's format.
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include <optional>
+
+#include "common/localformat.h"
+
+namespace {
+namespace localformat_test {
+
+TEST(TypedNumber, TheLanguagesSeparatorsNeverRunDigitsTogether) {
+  constexpr int kGerman = 0;
+  constexpr int kEnglish = 1;
+  struct Case {
+    int language;
+    const char* typed;
+    std::optional<double> read;  // nothing: no number
+  };
+  const Case cases[] = {
+      {kGerman, "2,5", 2.5},
+      {kGerman, "2.5", 2.5},  // the point is a decimal separator too
+      {kGerman, "20000.5", 20000.5},
+      {kGerman, "1234,5", 1234.5},
+      {kGerman, "20.000", 20000},  // grouped as German writes large numbers
+      {kGerman, "1.234.567", 1234567},
+      {kGerman, "20.000,5", 20000.5},
+      {kGerman, "1,234", 1.234},
+      {kGerman, "20.00", 20},
+      {kGerman, ",5", 0.5},
+      {kGerman, "5,", 5},
+      {kEnglish, "2.5", 2.5},
+      {kEnglish, "2,5", 2.5},  // no group of three: it can only mean a decimal
+      {kEnglish, "20,000", 20000},
+      {kEnglish, "20,000.5", 20000.5},
+      {kEnglish, "1.234", 1.234},
+      {kEnglish, "20,00", 20},
+      {kEnglish, "1234.5", 1234.5},
+      {kGerman, "-5", -5},
+      {kGerman, "\u22125", -5},
+      {kEnglish, " +7 ", 7},
+      {kEnglish, "-0", 0},
+      {kGerman, "99999999999999999999999", 1e23},
+      {kGerman, "1e1", std::nullopt},
+      {kEnglish, "1E1", std::nullopt},
+      {kGerman, "2x5", std::nullopt},
+      {kEnglish, "1,2,3", std::nullopt},
+      {kGerman, "1,2,3", std::nullopt},
+      {kEnglish, "1,23.5", std::nullopt},
+      {kGerman, "2,5.5", std::nullopt},
+      {kGerman, "20 000", std::nullopt},
+      {kGerman, "", std::nullopt},
+      {kGerman, "  ", std::nullopt},
+      {kGerman, "-", std::nullopt},
+      {kEnglish, ".", std::nullopt},
+      {kGerman, "--5", std::nullopt},
+      {kEnglish, "5-", std::nullopt},
+      {kGerman, "abc", std::nullopt},
+      {kEnglish, "0x10", std::nullopt},
+      {kEnglish, "inf", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.language == kEnglish ? "English " : "German ") + c.typed);
+    EXPECT_EQ(kavex::ParseTypedNumber(QString::fromUtf8(c.typed), c.language), c.read);
+  }
+}
+
+TEST(TypedNumber, AWholeNumberFieldTakesTheNearestWithinItsRange) {
+  struct Case {
+    double typed;
+    int taken;  // in a field of 1..20
+  };
+  const Case cases[] = {
+      {2.5, 2}, {3.5, 4}, {2.4, 2}, {2.6, 3}, {-5, 1}, {0.5, 1}, {25, 20}, {20.5, 20}, {1e23, 20}, {-1e23, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(kavex::NearestWholeWithin(c.typed, 1, 20), c.taken);
+  }
+}
+
+}  // namespace localformat_test
+}  // namespace
