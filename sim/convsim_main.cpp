@@ -64,6 +64,7 @@ const char kUsage[] =
     "While it runs it takes lines on its standard input (numbers in hex):\n"
     "  reg ADDR VALUE    the register reads VALUE      unreg ADDR   its live value again\n"
     "  error VALUE       the spindle's error word      noreply ADDR reads of it go unanswered\n"
+    "  noise BYTE MS     BYTE on the line every MS milliseconds (decimal; 0: a quiet line again)\n"
     "  types 0714, 0743, 0767: the power stage's knobs: selftest WORD [MS] | invalid WORD |\n"
     "                    script ADDR W... | silence-at N | silence OP | selftest-short |\n"
     "                    selftest-late | powerstage-clear\n"

@@ -32,7 +32,7 @@ bool isConverterCommand(const std::string& line) {
   std::istringstream in(line);
   std::string verb;
   in >> verb;
-  return verb == "reg" || verb == "unreg" || verb == "error" || verb == "noreply";
+  return verb == "reg" || verb == "unreg" || verb == "error" || verb == "noreply" || verb == "noise";
 }
 
 bool applyCommandLine(ConverterModel& model, const std::string& line, std::string* error) {
@@ -58,6 +58,18 @@ bool applyCommandLine(ConverterModel& model, const std::string& line, std::strin
   } else if (verb == "noreply") {
     if (!hexWord(a, x) || !b.empty()) return fail("noreply needs ADDR in hex");
     model.setRegisterSilent(x, true);
+  } else if (verb == "noise") {
+    // noise BYTE MS: that byte on the line every MS milliseconds (decimal); MS 0: quiet.
+    int ms = -1;
+    try {
+      std::size_t used = 0;
+      ms = std::stoi(b, &used);
+      if (used != b.size()) ms = -1;
+    } catch (...) {
+      ms = -1;
+    }
+    if (!hexWord(a, x) || x > 0xFF || ms < 0 || !rest.empty()) return fail("noise needs BYTE in hex and MS");
+    model.setLineNoise(static_cast<std::uint8_t>(x), ms);
   } else {
     return fail("unknown command");
   }

@@ -101,8 +101,27 @@ TEST(SimCommands, ChangeTheRunningConverter) {
   ASSERT_TRUE(kavex::sim::applyCommandLine(line.model, "unreg BE6", &error)) << error;
   line.send(Bytes{0x0C, 0xE6, 0x0B});
   EXPECT_EQ(line.collect(1), "0C 00 00");
-  for (const char* bad : {"reg 12", "reg 12 10000", "noreply", "jump 12", "error 1 2", "reg xyz 1"})
+  for (const char* bad : {"reg 12", "reg 12 10000", "noreply", "jump 12", "error 1 2", "reg xyz 1", "noise 100 5",
+                          "noise 55", "noise 55 x"})
     EXPECT_FALSE(kavex::sim::applyCommandLine(line.model, bad, &error)) << bad;
+}
+
+// Noise on the line: its byte at its period, whatever the converter says,
+// between the bytes of an answer without delaying them; gone when stopped.
+TEST(SimCommands, NoiseOnTheLine) {
+  Clocked line;
+  std::string error;
+  ASSERT_TRUE(kavex::sim::applyCommandLine(line.model, "noise 55 200", &error)) << error;
+  EXPECT_EQ(line.collect(1), "");
+  EXPECT_EQ(line.collect(150), "");
+  EXPECT_EQ(line.collect(60), "55");
+  // Due together with an answer: the noise first, the answer whole behind it.
+  line.now += 195;
+  line.send(Bytes{0x0C, 0x5C, 0x08});
+  EXPECT_EQ(line.collect(10), "55 0C 00 00");
+  EXPECT_EQ(line.log(), (std::vector<std::string>{"0C 5C 08"}));
+  ASSERT_TRUE(kavex::sim::applyCommandLine(line.model, "noise 55 0", &error)) << error;
+  EXPECT_EQ(line.collect(1000), "");
 }
 
 }  // namespace
