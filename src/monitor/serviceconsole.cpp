@@ -332,6 +332,8 @@ void ServiceConsole::Panel4Click() {
   // sent after it.
   Link().LatchStop();
   StartPending = false;
+  // The set speed goes out again with the next START.
+  SetPointPending = false;
   StopPending = false;
   SendStopNow();
 }

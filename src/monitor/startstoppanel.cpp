@@ -160,7 +160,10 @@ void StartStopPanel::Panel4Click() { UserStop(); }
 void StartStopPanel::UserStop() {
   Link().LatchStop();
   CancelOwnRun();
+  // What the user started before the stop dies with it: the start and the
+  // set speed it would send (the next START sends the set speed again).
   StartPending = false;
+  SetPointPending = false;
   StopPending = false;
   SendStopNow();
 }

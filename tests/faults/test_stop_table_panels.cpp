@@ -531,7 +531,10 @@ class StopTablePanelsTest : public SimulatedConverterTest<road::RoadTest>, publi
         << Joined(Log());
     Pump(kQuietMs);
     ExpectTheStopWasTaken(window, clicked);
-    ExpectStopFirst(0x25, {0x24}, kRequestMs + kSlackMs);
+    // START and the set speed it sends: neither after the stop that
+    // followed the click.
+    if (moment == Moment::StartThenStop) ExpectStopFirst(0x25, {0x24, 0x01}, kRequestMs + kSlackMs);
+    else ExpectStopFirst(0x25, {0x24}, kRequestMs + kSlackMs);
     // A converter that answers (late) gets no error box after the stop.
     for (std::size_t i = 0; i < messages.size() && IsBox(moment); ++i)
       if (messageTimes_[i] >= clickAt_) {

@@ -192,15 +192,17 @@ TEST_F(ConsoleTest, StopGoesOutAtTheClickAndStartWithItsSetPoint) {
   Open(Form7);
   Tick(Form7);
   // STOP goes out at the click, carrying the bytes of the last read, and
-  // the START clicked before it is not sent after it.
+  // neither the START clicked before it nor the set speed it would send
+  // goes out after it.
   QTest::mouseClick(Form7->Panel5, Qt::LeftButton);
   std::size_t before = Log().size();
   QTest::mouseClick(Form7->Panel4, Qt::LeftButton);
   EXPECT_EQ(LogFrom(before), (Hex{"25 08 09"}));
   Hex t = Tick(Form7);
   ASSERT_FALSE(t.empty());
-  EXPECT_EQ(t.front(), "01 58 02");
-  EXPECT_EQ(std::count_if(t.begin(), t.end(), [](const std::string& r) { return r.rfind("24", 0) == 0; }), 0);
+  EXPECT_EQ(std::count_if(t.begin(), t.end(),
+                          [](const std::string& r) { return r.rfind("24", 0) == 0 || r.rfind("01", 0) == 0; }),
+            0);
   EXPECT_FALSE(Running());
   // START: the set-point, then START with its bytes, in the next tick.
   QTest::mouseClick(Form7->Panel5, Qt::LeftButton);

@@ -183,6 +183,25 @@ TEST_F(StartStopTest, StartWithoutAnswerShowsTheBox) {
   EXPECT_EQ(kavex::BoxesHoldingTheLink(), 0);
 }
 
+// START clicked, then STOP before the tick that would send it: the stop
+// goes out at the click, and neither the start nor the set speed it would
+// send follows it. The next START sends both again.
+TEST_F(StartStopTest, StopBeforeTheTickForgetsTheStartAndItsSetSpeed) {
+  Connect("0875");
+  Open();
+  Tick(StartStop);
+  QTest::mouseClick(StartStop->Panel5, Qt::LeftButton);
+  const std::size_t before = Log().size();
+  QTest::mouseClick(StartStop->Panel4, Qt::LeftButton);
+  EXPECT_EQ(LogFrom(before), (Hex{"25 E6 0B"}));
+  EXPECT_EQ(Tick(StartStop), kReads0875);
+  EXPECT_FALSE(sim.withModel([](kavex::sim::ConverterModel& m) { return m.spindle().running; }));
+  QTest::mouseClick(StartStop->Panel5, Qt::LeftButton);
+  Hex start = With(kReads0875, 5, "01 2C 01");
+  start.insert(start.begin(), "24 E6 0B");
+  EXPECT_EQ(Tick(StartStop), start);
+}
+
 TEST_F(StartStopTest, ClosingSendsStopAtOnceAndForgetsWhatWasPending) {
   Connect("0875");
   Open();
