@@ -626,8 +626,9 @@ class ConverterLink : public QObject {
   int rxCount_ = 0;
   int exchangeBytes_ = 0;
   // The first bytes taken in since the last request went out, wherever the
-  // receive handler stored them.
-  static constexpr int kExchangeHeadSize = 16;
+  // receive handler stored them: more than a block reply, so that a block
+  // write's answers are judged in them whatever trails a "J".
+  static constexpr int kExchangeHeadSize = 40;
   std::uint8_t exchangeHead_[kExchangeHeadSize] = {};
   void NoteExchangeBytes(const std::uint8_t* bytes, int n);
   bool linkBusy_ = false;

@@ -14,8 +14,8 @@
 //   echoed exactly. Each failure shows the write error once; a refused
 //   header or acknowledgement sends no more (no data, no close); the
 //   outcome is 1 only when every step went right;
-// - a word read counts only when three bytes came (word = byte 1 + 256 x
-//   byte 2) and says nothing when it fails; a set speed, start or stop that
+// - a word read counts only when exactly three bytes came (word = byte 1 +
+//   256 x byte 2): more make it doubtful; it says nothing when it fails; a set speed, start or stop that
 //   is not answered with three bytes shows the no-response box once;
 // - after the user's stop no set speed and no start goes out;
 // - the start/stop panels' START and STOP are [24|25 b1 b2], b1 b2 being
@@ -133,18 +133,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           FUZZ_CHECK(w.size() == 2 && replyOk == 0 && c.boxes == boxesBefore + 1);
           break;
         }
-        // Bytes that came with the header's "J" refuse the data: the
-        // converter answers a header with the one "J".
-        if (w.size() == 2) {
-          FUZZ_CHECK(headerAnswer.size() > 1 && replyOk == 0 && c.boxes == boxesBefore + 1);
-          break;
-        }
+        // A header whose answer begins with "J" lets the data out, whatever
+        // trails the "J".
         FUZZ_CHECK(w.size() >= 3);
         const QByteArray dataAnswer = Segment(c, 2, end);
         if (w.size() == 3) {
-          // No "J" for the data, or more than the one "J" since the header.
+          // The first byte after the data was no "J".
           FUZZ_CHECK(replyOk == 0 && c.boxes == boxesBefore + 1);
-          FUZZ_CHECK(!StartsWith(dataAnswer, kavex::kReplyAck) || dataAnswer.size() > 1 || headerAnswer.size() > 1);
+          FUZZ_CHECK(!StartsWith(dataAnswer, kavex::kReplyAck));
           break;
         }
         FUZZ_CHECK(StartsWith(dataAnswer, kavex::kReplyAck));
@@ -166,7 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (spindle.ReplyOk == 0) FUZZ_CHECK(value == 0.0);
         if (end - first >= 33) break;
         const QByteArray answer = Segment(c, 0, end);
-        FUZZ_CHECK(spindle.ReplyOk == (answer.size() >= 3 ? 1 : 0));
+        FUZZ_CHECK(spindle.ReplyOk == (answer.size() == 3 ? 1 : 0));
         if (spindle.ReplyOk == 1) {
           const int word = std::uint8_t(answer[1]) | std::uint8_t(answer[2]) << 8;
           FUZZ_CHECK(value == (which == 0 ? word / 100.0 : which == 1 ? word * 10.0 : double(word)));

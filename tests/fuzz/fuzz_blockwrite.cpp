@@ -9,9 +9,11 @@
 // - a general block's data goes out only after its header was answered with
 //   "J"; a header answered with another byte never lets the data out;
 // - a block counts as written only when the first byte that came after its
-//   data is "J"; when no byte came between the header and the data (a late
-//   header answer and the data's answer cannot be told apart), only when
-//   every byte that came after the data is "J";
+//   data is "J" (what trails it does not count); when no byte came between
+//   the header and the data and the converter is not known to leave curve
+//   headers unanswered (a late header answer and the data's answer cannot
+//   be told apart), only when the first two bytes after the data, where two
+//   came, are both "J";
 // - what the write learns of the curve headers is learnt once: a known
 //   habit stays, general blocks change nothing.
 #include <array>
@@ -68,8 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // all in order) the rule holds byte by byte.
     if (after - header < 33) {
       FUZZ_CHECK(std::uint8_t(answer[0]) == kavex::kReplyAck);
-      if (mark == header)
-        for (char b : answer) FUZZ_CHECK(std::uint8_t(b) == kavex::kReplyAck);
+      if (mark == header && mode != kavex::CurveHeaderMode::Silent && answer.size() >= 2)
+        FUZZ_CHECK(std::uint8_t(answer[1]) == kavex::kReplyAck);
     }
   }
   return 0;

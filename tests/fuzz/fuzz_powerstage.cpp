@@ -4,8 +4,9 @@
 // and what the window shows of their words.
 //
 // The contract, from the power-stage test's description:
-// - reads [0C lo hi], commands and the curve validity ['.'] (one byte) count
-//   only when three bytes came; their word is reply byte 1 + 256 x byte 2;
+// - commands and the curve validity ['.'] (one byte) count only when three
+//   bytes came, reads [0C lo hi] only when exactly three came (more make the
+//   answer doubtful); their word is reply byte 1 + 256 x byte 2;
 // - the self-test ['-'] counts only when a reply came, and (as the program
 //   keeps it) only when all three of its bytes came;
 // - a command without its own value carries bytes 1 and 2 of the request
@@ -78,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     c.Finish();
     FUZZ_CHECK(c.writes.size() == 1 && c.writes[0] == expected);
     const fuzz::PartReceiver& end = c.ends[0];
-    FUZZ_CHECK(ok == (end.count >= 3));
+    FUZZ_CHECK(ok == ((op & 3) == 0 ? end.exchanged == 3 : end.count >= 3));
     FUZZ_CHECK(word == (ok ? end.Word() : 0x5AA5));
     if (ok && (op & 3) == 3) {
       const QString text = kavex::powerstage::InvalidCurveText(word);
