@@ -66,8 +66,8 @@ const char kUsage[] =
     "  error VALUE       the spindle's error word      noreply ADDR reads of it go unanswered\n"
     "  noise BYTE MS     BYTE on the line every MS milliseconds (decimal; 0: a quiet line again)\n"
     "  types 0714, 0743, 0767: the power stage's knobs: selftest WORD [MS] | invalid WORD |\n"
-    "                    script ADDR W... | silence-at N | silence OP | selftest-short |\n"
-    "                    selftest-late | powerstage-clear\n"
+    "                    script ADDR W... | silence-at N | silence OP | short OP [N] |\n"
+    "                    selftest-short | selftest-late | powerstage-clear\n"
     "  with --test-board: the test firmware's knobs; else NAME=VALUE: a boot-loader fault\n";
 
 int usage(const std::string& problem) {

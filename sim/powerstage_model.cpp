@@ -103,7 +103,7 @@ std::optional<std::uint16_t> ConverterModel::powerStageValue(std::uint16_t addre
 bool isPowerStageLine(const std::string& line) {
   const std::string verb = splitCommand(line).verb;
   return verb == "selftest" || verb == "invalid" || verb == "script" || verb == "silence-at" || verb == "silence" ||
-         verb == "selftest-short" || verb == "selftest-late" || verb == "powerstage-clear";
+         verb == "short" || verb == "selftest-short" || verb == "selftest-late" || verb == "powerstage-clear";
 }
 
 bool applyPowerStageLine(ConverterModel& model, const std::string& line, std::string* error) {
@@ -142,6 +142,14 @@ bool applyPowerStageLine(ConverterModel& model, const std::string& line, std::st
   } else if (verb == "silence") {
     if (args.size() != 1 || !parseNumber(args[0], 16, 0xFF, x)) return fail("silence needs OP");
     model.addFault({.when = Fault::When::Command, .match = static_cast<int>(x), .what = Fault::What::NoReply});
+  } else if (verb == "short") {
+    if (args.empty() || args.size() > 2 || !parseNumber(args[0], 16, 0xFF, x)) return fail("short needs OP [N]");
+    y = 2;
+    if (args.size() == 2 && !parseNumber(args[1], 10, 2, y)) return fail("short needs OP [N], N at most 2");
+    model.addFault({.when = Fault::When::Command,
+                    .match = static_cast<int>(x),
+                    .what = Fault::What::SilenceAfter,
+                    .value = static_cast<int>(y)});
   } else if (verb == "selftest-short") {
     if (!args.empty()) return fail("selftest-short takes nothing");
     model.addFault(

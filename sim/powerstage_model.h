@@ -20,6 +20,8 @@
 //   script ADDR W...     a register's script (0x29B, 0x229 or 0x285)
 //   silence-at N         no answer to the Nth request from now (N decimal)
 //   silence OP           no answer to requests starting with OP
+//   short OP [N]         requests starting with OP answer their first N
+//                        bytes only (N decimal, 0..2; 2 when left out)
 //   selftest-short       the self-test answers one byte only
 //   selftest-late        the self-test answers after more than 10 s
 //   powerstage-clear     all of these back to their defaults, faults removed

@@ -145,7 +145,12 @@ double PtyTransport::nowMs() const {
 bool PtyTransport::answerOnItsWay(std::uint64_t farWritten, std::uint64_t farArrived, double withinMs) const {
   if (!running() || hungUp_ || farClosed_) return false;
   std::lock_guard lock(mutex_);
-  if (farWritten > readSinceWrite_) return true;
+  // The far end has read nothing since it wrote, and so still counts what
+  // it wrote; but when this side read that much, answered it after, and the
+  // answer has all arrived there (waiting, short of what the far end's wait
+  // wakes for), what it wrote has reached the converter.
+  const bool answered = writtenSinceRead_ > 0 && farArrived >= writtenSinceRead_ && readBeforeWrite_ >= farWritten;
+  if (farWritten > readSinceWrite_ && !answered) return true;
   if (unwritten_ > 0 || model_.owesAnswerWithin(withinMs)) return true;
   return writtenSinceRead_ > farArrived;
 }
@@ -263,6 +268,7 @@ void PtyTransport::run() {
         unwritten_ = 0;
         readSinceWrite_ = 0;
         writtenSinceRead_ = 0;
+        readBeforeWrite_ = 0;
       }
       flushSlaveInput();
       farClosed_ = true;  // after the flush: whoever sees this may reopen
@@ -279,6 +285,7 @@ void PtyTransport::run() {
     while (!outgoing.empty()) {
       const ssize_t n = ::write(master_, outgoing.data(), outgoing.size());
       if (n > 0) {
+        if (readSinceWrite_ > 0) readBeforeWrite_ = readSinceWrite_.load();
         writtenSinceRead_ += static_cast<std::uint64_t>(n);
         readSinceWrite_ = 0;
         outgoing.erase(outgoing.begin(), outgoing.begin() + n);

@@ -63,7 +63,9 @@ class PtyTransport {
   // all reached the converter, while the converter still owes bytes it means
   // to send within `withinMs` of the request (see owesAnswerWithin), and
   // while bytes it sent have not all reached the far end (`farArrived`:
-  // since the far end last wrote, read or waiting to be read). Any thread.
+  // since the far end last wrote, read or waiting to be read). An answer that
+  // has all arrived but is shorter than the far end's wait waits for (a
+  // converter that cuts its answer short) ends the wait on time. Any thread.
   bool answerOnItsWay(std::uint64_t farWritten, std::uint64_t farArrived, double withinMs) const;
 
  private:
@@ -90,6 +92,9 @@ class PtyTransport {
   // since it last read, and bytes taken from the model but not yet written.
   std::atomic<std::uint64_t> readSinceWrite_{0};
   std::atomic<std::uint64_t> writtenSinceRead_{0};
+  // The bytes read before this side's last run of writes began (what those
+  // writes answer).
+  std::atomic<std::uint64_t> readBeforeWrite_{0};
   std::atomic<std::uint64_t> unwritten_{0};
   std::mutex stateMutex_;
   std::condition_variable stateChanged_;

@@ -31,6 +31,8 @@ TFormselect::TFormselect() : KavexForm(QStringLiteral("Formselect")) {
   RadioButton8 = f.Add<QRadioButton>("RadioButton8", QStringLiteral("Kavex0956"));
   RadioButton10 = f.Add<QRadioButton>("RadioButton10", QStringLiteral("Kavex0875"));
   RadioButton11 = f.Add<QRadioButton>("RadioButton11", QStringLiteral("Kavex0736"));
+  // A choosable type without a button above gets its own behind them.
+  for (QRadioButton* b : kavex::mainwindow::MakeMissingModelButtons(*this, kavex::types::AllTypes())) f.Place(b);
   f.NewRow();
   Button1 = f.Add<QPushButton>("Button1", QStringLiteral("OK"));
   RadioButton10->setChecked(true);
@@ -60,6 +62,23 @@ void TFormselect::Button1Click() {
   Formstart->ModelChanged = kavex::Link().TypeCode() != before ? 1 : 0;
   Close();
 }
+
+namespace kavex::mainwindow {
+
+std::vector<QRadioButton*> MakeMissingModelButtons(QWidget& dialog, std::span<const types::ConverterType> types) {
+  std::vector<QRadioButton*> made;
+  for (const types::ConverterType& t : types) {
+    if (!t.modelButton) continue;
+    const QString name = QLatin1String(t.modelButton);
+    if (dialog.findChild<QRadioButton*>(name)) continue;
+    auto* button = new QRadioButton(QStringLiteral("Kavex") + QLatin1String(t.code), &dialog);
+    button->setObjectName(name);
+    made.push_back(button);
+  }
+  return made;
+}
+
+}  // namespace kavex::mainwindow
 
 void TFormselect::FormKeyDown(int& key, Qt::KeyboardModifiers) {
   if (key == kavex::VK_ESCAPE) {

@@ -5,8 +5,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <cstdint>
+#include <span>
 #include <vector>
 
+#include "common/typecodes.h"
 #include "platform/controls.h"
 #include "platform/form.h"
 
@@ -44,3 +46,14 @@ class TFormselect : public kavex::KavexForm {
 };
 
 extern TFormselect* Formselect;
+
+namespace kavex::mainwindow {
+
+// The radio buttons of the model dialog `dialog` lacks for the choosable
+// types among `types` (those whose record names a model button): each made
+// under `dialog`, named as its record says and captioned "Kavex" and its
+// code. The caller places them. A type of the table needs no line of the
+// dialog this way.
+std::vector<QRadioButton*> MakeMissingModelButtons(QWidget& dialog, std::span<const types::ConverterType> types);
+
+}  // namespace kavex::mainwindow

@@ -102,6 +102,28 @@ TEST_F(DialogTest, ModelDialogOffersEveryChoosableType) {
     ASSERT_NE(offered, choices.end()) << t.code;
     EXPECT_EQ(offered->button->objectName(), QLatin1String(t.modelButton)) << t.code;
   }
+  // One button a type, none twice.
+  EXPECT_EQ(Formselect->findChildren<QRadioButton*>().size(), qsizetype(choices.size()));
+}
+
+// A choosable type the dialog has no button for gets one of its own, named
+// and captioned from its record; a type with its button keeps that one, and
+// a type that is not choosable gets none.
+TEST_F(DialogTest, ModelDialogMakesTheButtonOfAChoosableTypeItLacks) {
+  QWidget dialog;
+  auto* own = new QRadioButton(QStringLiteral("Kavex0875"), &dialog);
+  own->setObjectName(QStringLiteral("RadioButton10"));
+  const kavex::types::ConverterType types[] = {
+      {.code = "0875", .modelButton = "RadioButton10"},
+      {.code = "0876", .modelButton = "RadioButton12"},
+      {.code = "0767"},
+  };
+  const std::vector<QRadioButton*> made = kavex::mainwindow::MakeMissingModelButtons(dialog, types);
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made[0]->objectName().toStdString(), "RadioButton12");
+  EXPECT_EQ(made[0]->text().toStdString(), "Kavex0876");
+  EXPECT_EQ(made[0]->parentWidget(), &dialog);
+  EXPECT_EQ(dialog.findChildren<QRadioButton*>().size(), 2);
 }
 
 TEST_F(DialogTest, ModelDialogRefreshesTheMainWindow) {

@@ -245,20 +245,6 @@ TEST_F(PowerStageTest, ActivationCycleAndCommandsOnTheWire) {
     for (std::size_t n = 0; n < 6; ++n) EXPECT_EQ(f.ResultPanels[n]->Color(), expected[n]) << "T" << n + 1;
     EXPECT_EQ(f.panel6->text(), QStringLiteral("Start/Stop"));
 
-    // A lone byte is no result: grey lamps, panel6 red, nothing from the old frame.
-    Knob("selftest-short");
-    Click(f.Button11);
-    EXPECT_EQ(OneCycle(f).back(), "2D 85 02");
-    EXPECT_EQ(f.panel6->text(), QStringLiteral("Fehler !"));
-    EXPECT_EQ(f.panel6->Color(), QColor(255, 0, 0));
-    for (kavex::TPanel* p : f.ResultPanels) EXPECT_EQ(p->Color(), kavex::powerstage::kLampGrey);
-    // The next good cycle makes panel6 green again; the lamps keep their grey.
-    Knob("powerstage-clear");
-    OneCycle(f);
-    EXPECT_EQ(f.panel6->text(), QStringLiteral("Start/Stop"));
-    EXPECT_EQ(f.panel6->Color(), QColor(0, 255, 0));
-    EXPECT_EQ(f.Panel8->Color(), kavex::powerstage::kLampGrey);
-
     // A read without answer: "Fehler !" for that cycle; the others still go out.
     Knob("silence-at 2");
     EXPECT_EQ(OneCycle(f).size(), 3u);
@@ -281,6 +267,91 @@ TEST_F(PowerStageTest, ActivationCycleAndCommandsOnTheWire) {
   const std::size_t closed = Log().size();
   Pump(100);
   EXPECT_EQ(Log().size(), closed);
+}
+
+// An answer cut short is no answer: whatever the cycle reads of it (the
+// self-test's result word, a live value, the echo of a command) needs all
+// three bytes. The request fails: panel6 red with "Fehler !" for the rest of
+// the cycle, and nothing of the bytes that came, or of what the reply frame
+// held before, shows. The next whole cycle is green again.
+TEST_F(PowerStageTest, AnAnswerCutShortFailsItsRequestAndShowsNothingOfIt) {
+  StartConverter("0743");
+  WriteTestFile("Test0743.ps5", "PS0743");
+  InWindow(Umformertest74, Formstart->Umformertest_0743, [&] {
+    TUmformertest74& f = *Umformertest74;
+    Cycles(0, 1);
+    f.SetTimer1(false);
+    using kavex::powerstage::kLampGreen;
+    using kavex::powerstage::kLampGrey;
+    using kavex::powerstage::kLampRed;
+    // The lamps of a whole self-test with the word 0x002D.
+    const std::array<QColor, 6> whole = {kLampGreen, kLampRed, kLampGreen, kLampGreen, kLampRed, kLampGreen};
+    std::array<QColor, 6> allGrey;
+    allGrey.fill(kLampGrey);
+    const auto lamps = [&f] {
+      std::string names;
+      for (kavex::TPanel* p : f.ResultPanels) names += p->Color().name().toStdString() + " ";
+      return names;
+    };
+    const auto named = [](const std::array<QColor, 6>& colours) {
+      std::string names;
+      for (const QColor& c : colours) names += c.name().toStdString() + " ";
+      return names;
+    };
+    struct Case {
+      const char* knob;     // how the converter cuts its answer
+      const char* request;  // the request it cuts, as the cycle sends it
+      QWidget* click;       // what the user clicks first (none: the reads of every cycle)
+      bool radio;           // `click` is a radio button
+      std::array<QColor, 6> lamps;
+    };
+    const Case cases[] = {
+        {"selftest-short", "2D 85 02", f.Button11, false, allGrey},
+        {"short 2D 2", "2D 85 02", f.Button11, false, allGrey},
+        {"short 0C 2", "0C 9B 02", nullptr, false, whole},
+        {"short 29 1", "29 85 02", f.RadioButton5, true, whole},
+        {"short 05 2", "05 32 00", f.Button1, false, whole},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.knob);
+      Knob("powerstage-clear");
+      Knob("selftest 002D 20");
+      // The slip shows raw: a read that took any byte of the cut answer
+      // would show something else than 258.
+      Knob("script 285 0102 0777");
+      Click(f.Button11);
+      OneCycle(f);
+      ASSERT_EQ(f.panel6->text().toStdString(), "Start/Stop");
+      ASSERT_EQ(lamps(), named(whole));
+      ASSERT_EQ(f.Panel11->text().toStdString(), "258");
+      const std::string dcLink = f.Button6->text().toStdString(), current = f.Panel2->text().toStdString();
+
+      Knob(c.knob);
+      if (c.radio) ClickRadio(static_cast<QRadioButton*>(c.click));
+      else if (c.click) Click(c.click);
+      EXPECT_TRUE(Has(OneCycle(f), c.request));
+      EXPECT_EQ(f.panel6->text().toStdString(), "Fehler !");
+      EXPECT_EQ(f.panel6->Color().name().toStdString(), "#ff0000");
+      EXPECT_EQ(lamps(), named(c.lamps));
+      if (!c.click) {
+        EXPECT_EQ(f.Button6->text().toStdString(), dcLink);
+        EXPECT_EQ(f.Panel2->text().toStdString(), current);
+        EXPECT_EQ(f.Panel11->text().toStdString(), "258");
+      }
+
+      // The next whole cycle makes panel6 green again; the lamps stay as they are.
+      Knob("powerstage-clear");
+      OneCycle(f);
+      EXPECT_EQ(f.panel6->text().toStdString(), "Start/Stop");
+      EXPECT_EQ(f.panel6->Color().name().toStdString(), "#00ff00");
+      EXPECT_EQ(lamps(), named(c.lamps));
+      // Back to "Alles Null" and the DC link off for the next case.
+      Click(f.Button12);
+      ClickRadio(f.RadioButton3);
+      OneCycle(f);
+    }
+    f.Close();
+  });
 }
 
 TEST_F(PowerStageTest, InvalidCurvesOfferTheWriteOfTheTestData) {

@@ -69,6 +69,18 @@ TEST(PowerStageModel, SelfTestAndCurveValidity) {
   EXPECT_EQ(Read(m, 0x285, 3220), 2);
   ASSERT_TRUE(kavex::sim::applyPowerStageLine(m, "selftest-short"));
   EXPECT_EQ(Exchange(m, {0x2D, 0x00, 0x00}, 4000, 4100), (Bytes{0x2D}));
+  // Answers cut after N bytes, for one request byte; the others whole.
+  ASSERT_TRUE(kavex::sim::applyPowerStageLine(m, "powerstage-clear"));
+  ASSERT_TRUE(kavex::sim::applyPowerStageLine(m, "selftest 003F 5"));
+  ASSERT_TRUE(kavex::sim::applyPowerStageLine(m, "short 2D"));
+  ASSERT_TRUE(kavex::sim::applyPowerStageLine(m, "short 0C 1"));
+  EXPECT_EQ(Exchange(m, {0x2D, 0x00, 0x00}, 4200, 4300), (Bytes{0x2D, 0x3F}));
+  EXPECT_EQ(Exchange(m, {0x0C, 0x9B, 0x02}, 4400, 4401), (Bytes{0x0C}));
+  EXPECT_EQ(Exchange(m, {0x29, 0x00, 0x00}, 4500, 4501), (Bytes{0x29, 0x00, 0x00}));
+  for (const char* bad : {"short", "short 2D 3", "short 2D 1 2", "short XY"})
+    EXPECT_FALSE(kavex::sim::applyPowerStageLine(m, bad)) << bad;
+  ASSERT_TRUE(kavex::sim::applyPowerStageLine(m, "powerstage-clear"));
+  EXPECT_EQ(Read(m, 0x29B, 4600), 0);  // whole again
   ASSERT_TRUE(kavex::sim::applyPowerStageLine(m, "silence-at 2"));
   EXPECT_EQ(Read(m, 0x29B, 5000), 0);
   EXPECT_TRUE(Exchange(m, {0x0C, 0x29, 0x02}, 5010, 5011).empty());
