@@ -523,7 +523,8 @@ class StopTablePanelsTest : public SimulatedConverterTest<road::RoadTest>, publi
         StartThenStopWhen([this, mark] { return SentSince(mark, 0x0C) && kavex::Link().LinkBusy(); }, window,
                           startButton, button);
         break;
-      case Moment::BetweenBoxes: FAIL() << "no such cell";
+      case Moment::BetweenBoxes:
+      case Moment::LateRead: FAIL() << "no such cell";
     }
     EXPECT_TRUE(WaitUntil([&] {
       return clickAt_ >= 0 && SentSince(0, 0x25) && (clicked.count() > 0 || !window->isVisible());
