@@ -9,8 +9,15 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <array>
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
+
+#include "link/converterlink.h"
+#include "simulated_converter.h"
+#include "support/core/linkseam.h"
 
 namespace kavex::bench {
 
@@ -60,5 +67,19 @@ class BareClient {
  private:
   int fd_ = -1;
 };
+
+// Closes the program's port and waits (at most a second) until the
+// converter has seen it closed: a bare client opened on `sim` then has the
+// line to itself.
+inline void TakeLineFromProgram(kavex::sim::SimulatedConverter& sim) {
+  kavex::TestSeam(kavex::Link()).ComPort->Close();
+  for (int i = 0; i < 1000 && !sim.portClosed(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+// The configuration-mode request [10 k1 k2] with the converter's key.
+inline std::array<std::uint8_t, 3> ConfigRequest(kavex::sim::SimulatedConverter& sim) {
+  const auto key = sim.withModel([](kavex::sim::ConverterModel& m) { return m.configKey(); });
+  return {0x10, key[0], key[1]};
+}
 
 }  // namespace kavex::bench

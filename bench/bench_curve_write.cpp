@@ -6,9 +6,7 @@
 // lasts some 60 ms, so one hiccup of the machine moves a single figure: each
 // figure is the median of five writes.
 #include <algorithm>
-#include <chrono>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #include "bare_client.h"
@@ -19,7 +17,6 @@
 #include "link/converterlink.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
-#include "support/core/linkseam.h"
 
 namespace {
 
@@ -76,15 +73,13 @@ KAVEX_BENCH(curve_write) {
 
   // The floor: the same requests from the bare client, which has the port
   // to itself.
-  kavex::TestSeam(kavex::Link()).ComPort->Close();
-  for (int i = 0; i < 1000 && !sim.portClosed(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  kavex::bench::TakeLineFromProgram(sim);
   kavex::bench::BareClient client(sim.path());
-  const auto key = sim.withModel([](kavex::sim::ConverterModel& m) { return m.configKey(); });
-  const std::uint8_t config[3] = {0x10, key[0], key[1]};
+  const auto config = kavex::bench::ConfigRequest(sim);
   bool floorOk = client.ok();
   for (int round = 0; round < kRounds && floorOk; ++round) {
     floor.push_back(kavex::bench::Measure([&] {
-                      floorOk = client.exchange(config, 3, 1) == 0xD0;
+                      floorOk = client.exchange(config.data(), 3, 1) == 0xD0;
                       for (int b = 0; b < 16 && floorOk; ++b) {
                         const int block = (slot - 1) * 16 + b;
                         const std::uint8_t header[3] = {0x22, std::uint8_t(block & 0xFF), std::uint8_t(block >> 8)};

@@ -6,15 +6,12 @@
 // client); this floor shows how much on this machine at this moment, so the
 // program's own share of a wire ratio is its excess over the floor.
 #include <QElapsedTimer>
-#include <chrono>
 #include <cstdint>
-#include <thread>
 #include <vector>
 
 #include "bare_client.h"
 #include "bench.h"
 #include "mainwindow/main.h"
-#include "support/core/linkseam.h"
 
 namespace {
 
@@ -27,20 +24,18 @@ using kavex::bench::BareClient;
 KAVEX_BENCH(link_floor) {
   auto& sim = bench.StartConverter();
   // The bare client has the port to itself.
-  kavex::TestSeam(kavex::Link()).ComPort->Close();
-  for (int i = 0; i < 1000 && !sim.portClosed(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  kavex::bench::TakeLineFromProgram(sim);
   BareClient client(sim.path());
   if (!client.ok()) {
     bench.Fail("link_floor", "cannot open " + sim.path());
     return;
   }
-  const auto key = sim.withModel([](kavex::sim::ConverterModel& m) { return m.configKey(); });
-  const std::uint8_t config[3] = {0x10, key[0], key[1]};
+  const auto config = kavex::bench::ConfigRequest(sim);
   const auto memory = sim.memory();
 
   bool readOk = true;
   const auto read = bench.Measure([&] {
-    readOk = client.exchange(config, 3, 1) == 0xD0;
+    readOk = client.exchange(config.data(), 3, 1) == 0xD0;
     for (int b = 0; b < kBlocks && readOk; ++b) {
       const std::uint8_t request[3] = {0x23, std::uint8_t(b & 0xFF), std::uint8_t(b >> 8)};
       readOk = client.exchange(request, 3, 33) == 'J';
@@ -48,7 +43,7 @@ KAVEX_BENCH(link_floor) {
   });
   bool writeOk = true;
   const auto write = bench.Measure([&] {
-    writeOk = client.exchange(config, 3, 1) == 0xD0;
+    writeOk = client.exchange(config.data(), 3, 1) == 0xD0;
     for (int b = 0; b < kBlocks && writeOk; ++b) {
       const std::uint8_t header[3] = {0x22, std::uint8_t(b & 0xFF), std::uint8_t(b >> 8)};
       writeOk = client.exchange(header, 3, 1) == 'J' && client.exchange(memory.data() + 32 * b, 32, 1) == 'J';

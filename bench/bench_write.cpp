@@ -2,9 +2,6 @@
 // 115,200 baud, against the time its bytes take on the wire.
 #include <algorithm>
 
-#include <chrono>
-#include <thread>
-
 #include "bare_client.h"
 #include "bench.h"
 #include "common/paramimage.h"
@@ -12,7 +9,6 @@
 #include "link/converterlink.h"
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
-#include "support/core/linkseam.h"
 
 namespace {
 
@@ -59,14 +55,12 @@ void FullWrite(kavex::bench::Bench& bench, const std::string& suffix, const kave
   // The floor: the same requests from a bare client that has the port to
   // itself (a curve header it does not wait for where the converter leaves
   // it unanswered).
-  kavex::TestSeam(kavex::Link()).ComPort->Close();
-  for (int i = 0; i < 1000 && !sim.portClosed(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  kavex::bench::TakeLineFromProgram(sim);
   kavex::bench::BareClient client(sim.path());
-  const auto key = sim.withModel([](kavex::sim::ConverterModel& model) { return model.configKey(); });
-  const std::uint8_t config[3] = {0x10, key[0], key[1]};
+  const auto config = kavex::bench::ConfigRequest(sim);
   bool floorOk = client.ok();
   const auto floor = kavex::bench::Measure([&] {
-    floorOk = floorOk && client.exchange(config, 3, 1) == 0xD0;
+    floorOk = floorOk && client.exchange(config.data(), 3, 1) == 0xD0;
     for (int b = 0; b < kavex::kBlockCount && floorOk; ++b) {
       const std::uint8_t header[3] = {0x22, std::uint8_t(b & 0xFF), std::uint8_t(b >> 8)};
       const bool headerAnswered = !options.silentCurveHeaders || !kavex::IsCurveBlock(b);
