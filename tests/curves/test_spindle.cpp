@@ -444,6 +444,7 @@ TEST_F(SpindleSimTest, StatusDisplayFollowsTheStoppedSpindle) {
 TEST_F(SpindleSimTest, UnansweredStopsGoOutTogetherAndSayItOnce) {
   sim.addFault({.when = Fault::When::Command, .match = 0x25, .what = Fault::What::NoReply});
   Testrun->Show();
+  ASSERT_TRUE(Testrun->isVisible()) << "the test run's window never opened";
   sim.clearRequestLog();
   messages.clear();
   const auto stops = [this] {

@@ -444,6 +444,7 @@ TEST_F(LoggerTest, ALateReplyIsNeverTakenForAnotherRowAndADoubtfulSampleIsNotVal
 // the row again.
 TEST_F(LoggerTest, AStrayByteBesideARowsAnswerLeavesItsWordAndTheSampleIsNotValid) {
   Open();
+  ASSERT_TRUE(Form8->isVisible()) << "the data logger never opened";
   Start(base);
   // Its answer 0C 4D 4D: behind a stray 55, its first three bytes would
   // read as 0x4D0C.

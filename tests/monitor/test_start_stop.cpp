@@ -189,6 +189,7 @@ TEST_F(StartStopTest, StartWithoutAnswerShowsTheBox) {
 TEST_F(StartStopTest, StopBeforeTheTickForgetsTheStartAndItsSetSpeed) {
   Connect("0875");
   Open();
+  ASSERT_TRUE(StartStop->isVisible()) << "the panel never opened";
   Tick(StartStop);
   QTest::mouseClick(StartStop->Panel5, Qt::LeftButton);
   const std::size_t before = Log().size();
