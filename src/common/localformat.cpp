@@ -23,7 +23,7 @@ void SetNumberLanguage(int language) { numberLanguage = language == 1 ? 1 : 0; }
 
 int NumberLanguage() { return numberLanguage; }
 
-std::optional<double> ParseTypedNumber(const QString& text, int language) {
+std::optional<double> ParseTypedNumber(const QString& text, int language, Grouping grouping) {
   const QChar decimal = language == 1 ? QLatin1Char('.') : QLatin1Char(',');
   const QChar group = language == 1 ? QLatin1Char(',') : QLatin1Char('.');
   QString t = text.trimmed();
@@ -31,10 +31,13 @@ std::optional<double> ParseTypedNumber(const QString& text, int language) {
   if (t.startsWith(QLatin1Char('-')) || t.startsWith(QChar(0x2212))) sign = QStringLiteral("-");
   if (!sign.isEmpty() || t.startsWith(QLatin1Char('+'))) t.remove(0, 1);
 
-  // Digits grouped by threes, with the decimal separator after them or not.
-  static const QRegularExpression germanGrouped(QStringLiteral("^[0-9]{1,3}(\\.[0-9]{3})+(,[0-9]*)?$"));
-  static const QRegularExpression englishGrouped(QStringLiteral("^[0-9]{1,3}(,[0-9]{3})+(\\.[0-9]*)?$"));
-  if ((language == 1 ? englishGrouped : germanGrouped).match(t).hasMatch()) t.remove(group);
+  // Digits grouped by threes behind a first group that is no 0 (a number
+  // never starts with a group of 0), with the decimal separator after them
+  // or not.
+  static const QRegularExpression germanGrouped(QStringLiteral("^[1-9][0-9]{0,2}(\\.[0-9]{3})+(,[0-9]*)?$"));
+  static const QRegularExpression englishGrouped(QStringLiteral("^[1-9][0-9]{0,2}(,[0-9]{3})+(\\.[0-9]*)?$"));
+  if (grouping == Grouping::Accepted && (language == 1 ? englishGrouped : germanGrouped).match(t).hasMatch())
+    t.remove(group);
   else if (!t.contains(decimal)) t.replace(group, decimal);  // a lone group separator means a decimal one
   t.replace(decimal, QLatin1Char('.'));
 
@@ -44,6 +47,10 @@ std::optional<double> ParseTypedNumber(const QString& text, int language) {
   const double value = (sign + t).toDouble(&ok);
   if (!ok || !std::isfinite(value)) return std::nullopt;
   return value;
+}
+
+QLocale TypedNumberFormat(int language) {
+  return language == 1 ? QLocale(QLocale::English, QLocale::UnitedStates) : QLocale(QLocale::German, QLocale::Germany);
 }
 
 int NearestWholeWithin(double value, int min, int max) {

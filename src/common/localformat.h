@@ -13,13 +13,20 @@
 //   "20.000"   -> 20000             "20,000"    -> 20000
 //   "20.000,5" -> 20000.5           "20,000.5"  -> 20000.5
 //   "1,234"    -> 1.234             "1.234"     -> 1.234
+//   "0.125"    -> 0.125             "0,125"     -> 0.125
 //   "-5", "+5", " 7 " -> -5, 5, 7   "1e1", "2x5", "1,2,3", "", "abc" -> no number
 //
 // The language's decimal separator is always one. Its digit-group separator
 // ("." in German, "," in English) groups digits where it stands between
-// groups of three ("20.000", "1,234,567"), as the language writes large
-// numbers; standing anywhere else it can only be meant as a decimal
-// separator, and is read as one. No number ever has its digits run together.
+// groups of three behind a first group that is no 0 ("20.000", "1,234,567"),
+// as the language writes large numbers; standing anywhere else it can only
+// be meant as a decimal separator, and is read as one. No number ever has its
+// digits run together.
+//
+// A field whose values have decimals and never grow to thousands (a factor,
+// a current in amperes, a voltage) takes no grouping at all: there either
+// separator, standing alone, is the decimal one ("1.234" and "1,234" are
+// both 1.234, in either language).
 #include <QLocale>
 #include <QString>
 
@@ -41,10 +48,18 @@ namespace kavex {
 void SetNumberLanguage(int language);
 int NumberLanguage();
 
+// Whether a field takes the language's digit grouping in what is typed.
+enum class Grouping { Refused, Accepted };
+
 // A typed number in the format of `language` (table above): optional blanks
 // around an optional sign and digits with at most one decimal separator.
 // Nothing for any other text.
-std::optional<double> ParseTypedNumber(const QString& text, int language);
+std::optional<double> ParseTypedNumber(const QString& text, int language, Grouping grouping = Grouping::Accepted);
+
+// The number format of `language` (German or English, grouping as the
+// language writes it), in which a field that the user types into shows its
+// number, so that what it shows reads back as the same number.
+QLocale TypedNumberFormat(int language);
 
 // A whole number for a field that takes whole numbers: the nearest one, a
 // half to the even neighbour (2.5 -> 2, 3.5 -> 4, as the curve editor rounds

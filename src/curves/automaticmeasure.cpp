@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "common/fixedtext.h"
 #include "curves/curvevalues.h"
@@ -51,13 +52,17 @@ std::optional<std::uint16_t> Scaled(const std::optional<double>& v, double scale
   return static_cast<std::uint16_t>(s);
 }
 
-std::optional<int> Integer(const QString& text, const QLocale& locale) {
-  QLocale l = locale;
-  l.setNumberOptions(l.numberOptions() & ~QLocale::NumberOptions(QLocale::RejectGroupSeparator));
-  bool ok = false;
-  const int v = l.toInt(text.trimmed(), &ok);
-  if (!ok || v < 0) return std::nullopt;
-  return v;
+// A whole number of at least 0, in the interface language's format (its
+// grouping taken); a text with decimals is no whole number.
+std::optional<int> Integer(const QString& text, int language) {
+  const std::optional<double> v = kavex::ParseTypedNumber(text, language, kavex::Grouping::Accepted);
+  if (!v || *v != std::trunc(*v) || *v < 0 || *v > std::numeric_limits<int>::max()) return std::nullopt;
+  return static_cast<int>(*v);
+}
+
+// A number with decimals (amperes, volts): no grouping.
+std::optional<double> Decimal(const QString& text, int language) {
+  return kavex::ParseTypedNumber(text, language, kavex::Grouping::Refused);
 }
 
 // rpm (an integer) / 10 when it fits the word.
@@ -112,22 +117,22 @@ std::array<int, 15> SpeedPointsRpm(double maxRpm) {
   return s;
 }
 
-EntryCheck CheckEntries(const AutomaticEntries& e, const QLocale& locale) {
+EntryCheck CheckEntries(const AutomaticEntries& e, int language) {
   EntryCheck out;
   BasicData d;
   d.name = e.name;
-  const std::optional<int> maxRpm = Integer(e.maxRpm, locale);
-  const auto minSpeed = Tenth(Integer(e.minRpm, locale));
+  const std::optional<int> maxRpm = Integer(e.maxRpm, language);
+  const auto minSpeed = Tenth(Integer(e.minRpm, language));
   const auto maxSpeed = Tenth(maxRpm);
-  const auto atSpeed = Tenth(Integer(e.atSpeed, locale));
-  const auto rampUp = Tenth(Integer(e.rampUp, locale));
-  const auto rampDown = Tenth(Integer(e.rampDown, locale));
-  const std::optional<double> nominal = kavex::ParseCurveNumber(e.nominalCurrent, locale);
-  const auto rated = Scaled(kavex::ParseCurveNumber(e.currentLimit, locale), 100);
+  const auto atSpeed = Tenth(Integer(e.atSpeed, language));
+  const auto rampUp = Tenth(Integer(e.rampUp, language));
+  const auto rampDown = Tenth(Integer(e.rampDown, language));
+  const std::optional<double> nominal = Decimal(e.nominalCurrent, language);
+  const auto rated = Scaled(Decimal(e.currentLimit, language), 100);
   const auto nominalWord = Scaled(nominal, 100);
-  const auto overload = Scaled(kavex::ParseCurveNumber(e.overload, locale), 100);
-  const auto sv = Scaled(kavex::ParseCurveNumber(e.spindleVoltage, locale), 10);
-  const auto nl = Scaled(kavex::ParseCurveNumber(e.noLoadVoltage, locale), 10);
+  const auto overload = Scaled(Decimal(e.overload, language), 100);
+  const auto sv = Scaled(Decimal(e.spindleVoltage, language), 10);
+  const auto nl = Scaled(Decimal(e.noLoadVoltage, language), 10);
   if (!minSpeed || !maxSpeed || !atSpeed || !rampUp || !rampDown || !rated || !nominalWord || !overload || !sv || !nl) {
     out.error = EntryError::InvalidNumber;
     return out;

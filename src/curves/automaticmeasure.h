@@ -74,11 +74,13 @@ struct EntryCheck {
 // the one before.
 std::array<int, 15> SpeedPointsRpm(double maxRpm);
 
-// Converts and checks the entries with the number format `locale`: a text
-// that is no number, a negative value, a value beyond its 16-bit word or a
-// rated speed of 0 is InvalidNumber; a last speed point above "Max rpm:" is
+// Converts and checks the entries, read in the format of the interface's
+// `language` (kavex::ParseTypedNumber; the speeds are whole numbers and take
+// the language's grouping, the currents and voltages take none): a text that
+// is no number, a negative value, a value beyond its 16-bit word or a rated
+// speed of 0 is InvalidNumber; a last speed point above "Max rpm:" is
 // MaxRpmTooLow.
-EntryCheck CheckEntries(const AutomaticEntries& entries, const QLocale& locale);
+EntryCheck CheckEntries(const AutomaticEntries& entries, int language);
 
 // The basic data into the curve (everything but the sums, the slot copy and
 // the display): name, speeds, currents, poles, options, speed points,

@@ -72,18 +72,6 @@ const char* const kDcUnits[13] = {"RPM", "RPM", "RPM", "", "", "", "A", "A", "A"
 
 }  // namespace
 
-std::optional<double> ParseCurveNumber(const QString& text, const QLocale& locale, Grouping grouping) {
-  QLocale l = locale;
-  QLocale::NumberOptions o = l.numberOptions();
-  if (grouping == Grouping::Accepted) o &= ~QLocale::NumberOptions(QLocale::RejectGroupSeparator);
-  else o |= QLocale::RejectGroupSeparator;
-  l.setNumberOptions(o);
-  bool ok = false;
-  const double v = l.toDouble(text.trimmed(), &ok);
-  if (!ok || !std::isfinite(v)) return std::nullopt;
-  return v;
-}
-
 std::uint16_t WordOfValue(double scaled) {
   if (!std::isfinite(scaled)) return 0;
   // nearbyint rounds halves to even in the default rounding mode.

@@ -1,7 +1,7 @@
 #pragma once
 // How the curve editor shows the words of a curve record and takes typed
 // values back: the scaling of each row by converter type and DC-motor
-// reading, the display formats, parsing in the user's number format, the
+// reading, the display formats, the digit grouping each row takes, the
 // row titles, and the values of the row fills. No widgets here.
 #include <QLocale>
 #include <QString>
@@ -10,21 +10,17 @@
 #include <cstdint>
 #include <optional>
 
+#include "common/localformat.h"
+
 namespace kavex {
 
 // ---- numbers ------------------------------------------------------------
 
-// Whether a typed number may carry the locale's digit grouping: only where
-// the field itself shows grouped whole numbers (the speeds). Elsewhere a
-// group separator is no number: "1,500" typed for 1.5 A in an English
-// format must not become 1500.
-enum class Grouping { Refused, Accepted };
-
-// A typed number in the locale's format: its decimal separator, an optional
-// sign and, where `grouping` accepts it, the locale's digit grouping. Nothing
-// for a text that is not a finite number.
-std::optional<double> ParseCurveNumber(const QString& text, const QLocale& locale,
-                                       Grouping grouping = Grouping::Refused);
+// Typed numbers are read with kavex::ParseTypedNumber, in the interface
+// language's format, and each row says whether it takes digit grouping: only
+// where the field itself shows grouped whole numbers (the speeds). Elsewhere
+// a group separator standing alone is the decimal one: "1,500" typed for
+// 1.5 A must not become 1500.
 
 // The stored word of a scaled value: rounded to the nearest integer with
 // halves to even, then its low 16 bits (two's complement for negatives).

@@ -17,6 +17,7 @@
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <type_traits>
 
@@ -40,6 +41,14 @@
 TFormkennlinien* Formkennlinien = nullptr;
 
 namespace {
+
+// The editor shows its numbers, and reads what is typed, in the interface
+// language's format, so that a number shown reads back as itself whatever
+// the system's locale.
+QLocale EditorNumberFormat() { return kavex::TypedNumberFormat(kavex::NumberLanguage()); }
+std::optional<double> ReadEditorNumber(const QString& text, kavex::Grouping grouping = kavex::Grouping::Refused) {
+  return kavex::ParseTypedNumber(text, kavex::NumberLanguage(), grouping);
+}
 
 constexpr int kRows = 13;
 constexpr int kFirstPointColumn = 2;
@@ -684,7 +693,7 @@ void TFormkennlinien::ShowChart() {
 void TFormkennlinien::fillform() {
   filling_ = true;
   const QString type = Type();
-  const QLocale& loc = LocalFormat;
+  const QLocale loc = EditorNumberFormat();
   // 1. the DC flag of the types that keep a marker.
   const kavex::DcMarkerPlace place = kavex::DcMarkerPlaceFor(type);
   if (place == kavex::DcMarkerPlace::OptionsWord || place == kavex::DcMarkerPlace::NoLoadCurrentP15) {
@@ -769,7 +778,7 @@ void TFormkennlinien::FormActivate() {
   // 4.
   ApplyTitles(true, dcAtStart);
   if (!dcAtStart) {
-    if (const auto c = kavex::PresetCeiling(type)) Edit2->setText(kavex::FormatCeiling(*c, 1, LocalFormat));
+    if (const auto c = kavex::PresetCeiling(type)) Edit2->setText(kavex::FormatCeiling(*c, 1, EditorNumberFormat()));
   }
   // 5.
   ApplyLanguage(kavex::services::Language());
@@ -779,7 +788,14 @@ void TFormkennlinien::FormActivate() {
   if (!quiet && !QDir::setCurrent(kavex::CurveFolder(kavex::services::ProgramDir())))
     Msg().ShowMsg(Msg().MsgDirectoryNotFound, Msg().MsgCaptionAttention, kavex::MB_ICONEXCLAMATION);
   kavex::SetDefaultDialogFolder(QString());
-  // 7.
+  // 7. No cell is selected, on screen either: a click into the cell that
+  // was current before selects it again, so what is typed there is taken.
+  {
+    const QSignalBlocker block1(StringGrid1);
+    const QSignalBlocker block2(StringGrid2);
+    StringGrid1->setCurrentCell(-1, -1);
+    StringGrid2->setCurrentCell(-1, -1);
+  }
   SelCol1 = SelRow1 = SelCol2 = SelRow2 = 0;
   WorkCurve = EmptyCurve;
   Series3->clear();
@@ -814,7 +830,7 @@ void TFormkennlinien::FormActivate() {
   }
   if (loaded) {
     // 11.
-    if (const auto c = kavex::LoadedCeiling(type)) Edit2->setText(kavex::FormatCeiling(*c, 0, LocalFormat));
+    if (const auto c = kavex::LoadedCeiling(type)) Edit2->setText(kavex::FormatCeiling(*c, 0, EditorNumberFormat()));
     const kavex::types::DcBoxOnLoad dcBox = kavex::types::TypeOf(type).dcBoxOnLoad;
     if (dcBox != kavex::types::DcBoxOnLoad::Kept) CheckBox4->hide();
     if (dcBox == kavex::types::DcBoxOnLoad::HiddenCleared) CheckBox4->setChecked(false);
@@ -847,10 +863,10 @@ bool TFormkennlinien::StringGrid1actuate() {
   const bool dc = DcFlag();
   const int word = PointWord(row, point);
   const QString text = CellText(StringGrid1, row, SelCol1);
-  if (text == kavex::FormatRowWord(row, WorkCurve.Word(word), type, dc, LocalFormat)) return true;
-  const std::optional<double> v = kavex::ParseCurveNumber(text, LocalFormat, kavex::RowGrouping(row, dc));
+  if (text == kavex::FormatRowWord(row, WorkCurve.Word(word), type, dc, EditorNumberFormat())) return true;
+  const std::optional<double> v = ReadEditorNumber(text, kavex::RowGrouping(row, dc));
   if (!v) return false;
-  const kavex::RowEntry e = kavex::RowEntryWord(row, *v, type, dc, kavex::ParseCurveNumber(Edit2->text(), LocalFormat));
+  const kavex::RowEntry e = kavex::RowEntryWord(row, *v, type, dc, ReadEditorNumber(Edit2->text()));
   if (e.status == kavex::RowEntryStatus::NoCeiling) return false;
   CurveModified = 1;
   if (e.status == kavex::RowEntryStatus::Stored) WorkCurve.SetWord(word, e.word);
@@ -864,8 +880,8 @@ bool TFormkennlinien::StringGrid2actuate() {
   const int row = SelRow2;
   if (SelCol2 != 2 || row < 0 || row > 4) return true;
   const QString text = CellText(StringGrid2, row, 2);
-  if (text == kavex::FormatBasicWord(row, WorkCurve.Word(19 + row), LocalFormat)) return true;
-  const std::optional<double> v = kavex::ParseCurveNumber(text, LocalFormat, kavex::BasicRowGrouping(row));
+  if (text == kavex::FormatBasicWord(row, WorkCurve.Word(19 + row), EditorNumberFormat())) return true;
+  const std::optional<double> v = ReadEditorNumber(text, kavex::BasicRowGrouping(row));
   if (!v) return false;
   CurveModified = 1;
   WorkCurve.SetWord(19 + row, kavex::BasicEntryWord(row, *v));
@@ -931,11 +947,11 @@ void TFormkennlinien::Edit1Exit() {
 void TFormkennlinien::TakeBasicEdit(QLineEdit* edit, int word, bool speedWindow) {
   if (filling_ || taking_) return;
   const std::uint16_t stored = WorkCurve.Word(word);
-  const QString shown = speedWindow ? kavex::FormatSpeedWindow(stored, LocalFormat) : QString::number(stored);
+  const QString shown = speedWindow ? kavex::FormatSpeedWindow(stored, EditorNumberFormat()) : QString::number(stored);
   if (edit->text() == shown) return;
   taking_ = true;
-  const std::optional<double> v = kavex::ParseCurveNumber(
-      edit->text(), LocalFormat, speedWindow ? kavex::Grouping::Accepted : kavex::Grouping::Refused);
+  // Whole words: the language's grouping is taken.
+  const std::optional<double> v = ReadEditorNumber(edit->text(), kavex::Grouping::Accepted);
   if (!v) ShowError(Msg().MsgInvalidNumber);
   else WorkCurve.SetWord(word, kavex::WordOfValue(speedWindow ? *v / 10.0 : *v));
   BerechnePrfSum();
@@ -1008,10 +1024,10 @@ void TFormkennlinien::CheckBoxes() {
   if (RadioButton1->isChecked()) store(31, 6);
   else if (RadioButton2->isChecked()) store(31, 12);
   store(32, static_cast<std::uint16_t>((CheckBox1->isChecked() ? 1 : 0) + (CheckBox2->isChecked() ? 2 : 0)));
-  bool ok = false;
-  const qlonglong power = lk1->text().trimmed().toLongLong(&ok);
-  if (ok) {
-    store(18, static_cast<std::uint16_t>(power & 0xFFFF));
+  // A whole number (its low 16 bits are stored); anything else is no power class.
+  const std::optional<double> power = ReadEditorNumber(lk1->text(), kavex::Grouping::Accepted);
+  if (power && *power == std::trunc(*power) && std::fabs(*power) < 1e15) {
+    store(18, static_cast<std::uint16_t>(static_cast<qlonglong>(*power) & 0xFFFF));
   } else {
     WorkCurve.PowerClass = 5;
     CurveModified = 1;
@@ -1032,7 +1048,7 @@ bool TFormkennlinien::AskTakeValues() {
 }
 
 void TFormkennlinien::Fillstringgrid(int row, QLineEdit* edit) {
-  if (!kavex::ParseCurveNumber(edit->text(), LocalFormat, kavex::RowGrouping(row, DcFlag()))) {
+  if (!ReadEditorNumber(edit->text(), kavex::RowGrouping(row, DcFlag()))) {
     ShowError(Msg().MsgInvalidNumber);
     return;
   }
@@ -1045,15 +1061,16 @@ void TFormkennlinien::Fillstringgrid(int row, QLineEdit* edit) {
 }
 
 void TFormkennlinien::Fillstringgridminmax1(QLineEdit* first, QLineEdit* second) {
-  const auto a = kavex::ParseCurveNumber(first->text(), LocalFormat, kavex::RowGrouping(0, DcFlag()));
-  const auto b = kavex::ParseCurveNumber(second->text(), LocalFormat, kavex::RowGrouping(0, DcFlag()));
+  const auto a = ReadEditorNumber(first->text(), kavex::RowGrouping(0, DcFlag()));
+  const auto b = ReadEditorNumber(second->text(), kavex::RowGrouping(0, DcFlag()));
   if (!a || !b) {
     ShowError(Msg().MsgInvalidNumber);
     return;
   }
   const std::array<double, 15> values = kavex::SpreadFill(*a, *b);
   for (int k = 0; k < 15; ++k) {
-    SetCellText(StringGrid1, 0, k + 2, kavex::FormatFillValue(values[static_cast<std::size_t>(k)], LocalFormat));
+    SetCellText(StringGrid1, 0, k + 2,
+                kavex::FormatFillValue(values[static_cast<std::size_t>(k)], EditorNumberFormat()));
     SelCol1 = k + 2;
     SelRow1 = 0;
     TakeGrid1(true);
@@ -1061,8 +1078,8 @@ void TFormkennlinien::Fillstringgridminmax1(QLineEdit* first, QLineEdit* second)
 }
 
 void TFormkennlinien::Fillstringgridminmax(int row, QLineEdit* left, QLineEdit* right) {
-  const auto a = kavex::ParseCurveNumber(left->text(), LocalFormat, kavex::RowGrouping(row, DcFlag()));
-  const auto b = kavex::ParseCurveNumber(right->text(), LocalFormat, kavex::RowGrouping(row, DcFlag()));
+  const auto a = ReadEditorNumber(left->text(), kavex::RowGrouping(row, DcFlag()));
+  const auto b = ReadEditorNumber(right->text(), kavex::RowGrouping(row, DcFlag()));
   if (!a || !b) {
     ShowError(Msg().MsgInvalidNumber);
     return;
@@ -1076,7 +1093,8 @@ void TFormkennlinien::Fillstringgridminmax(int row, QLineEdit* left, QLineEdit* 
     return;
   }
   for (int i = 0; i < 15; ++i) {
-    SetCellText(StringGrid1, row, i + 2, kavex::FormatFillValue((*values)[static_cast<std::size_t>(i)], LocalFormat));
+    SetCellText(StringGrid1, row, i + 2,
+                kavex::FormatFillValue((*values)[static_cast<std::size_t>(i)], EditorNumberFormat()));
     SelCol1 = i + 2;
     SelRow1 = row;
     TakeGrid1(true);
@@ -1339,7 +1357,8 @@ void TFormkennlinien::CheckBox4Click() {
     case kavex::DcMarkerPlace::VectorNoLoadP15: {
       kavex::SetDcMotorMarker(type, WorkCurve, dc);
       const int row = kavex::DcMarkerPlaceFor(type) == kavex::DcMarkerPlace::NoLoadCurrentP15 ? 11 : 12;
-      SetCellText(StringGrid1, row, 16, kavex::FormatRowWord(row, WorkCurve.Row(row)[14], type, dc, LocalFormat));
+      SetCellText(StringGrid1, row, 16,
+                  kavex::FormatRowWord(row, WorkCurve.Row(row)[14], type, dc, EditorNumberFormat()));
       BerechnePrfSum();
       FormCreate();
       break;

@@ -52,7 +52,10 @@ void ShowAuto(AutoText t) {
                     kavex::MB_ICONEXCLAMATION);
 }
 
-QString Number(double v) { return kavex::FormatCurveFloat(v, 3, 2, true, LocalFormat); }
+// The entries show in the format they are read in: the interface language's.
+QString Number(double v) {
+  return kavex::FormatCurveFloat(v, 3, 2, true, kavex::TypedNumberFormat(kavex::NumberLanguage()));
+}
 }  // namespace
 
 QString MakeBackupFileName(const QDateTime& when) {
@@ -422,7 +425,7 @@ void TFormSpindleAutomatic::Panel1Click() {
     return;
   }
   // The entries first: nothing goes to the converter when one is wrong.
-  const kavex::curves::EntryCheck check = kavex::curves::CheckEntries(Entries(), LocalFormat);
+  const kavex::curves::EntryCheck check = kavex::curves::CheckEntries(Entries(), kavex::NumberLanguage());
   if (check.error == kavex::curves::EntryError::InvalidNumber) {
     Msg().ShowMsg(Msg().MsgInvalidNumber, Msg().MsgCaptionError, kavex::MB_ICONEXCLAMATION);
     return;

@@ -108,6 +108,9 @@ class TFormstart : public kavex::KavexForm, public TMessageCatalogue {
   TPanel* Panel12 = nullptr;        // password state
   TSpinEdit* SpinEdit1 = nullptr;   // current curve 1..16
   TSpinEdit* SpinEdit2 = nullptr;   // Profibus address 1..125
+  // The Profibus address word the refresh showed: kept while the user has
+  // entered no address (it may lie beyond 1..125).
+  std::uint16_t ProfibusWordShown = 0;
 
   // Option controls.
   TCheckBox* CheckBox1 = nullptr;         // "Sperre Start Taste": the start key locked
@@ -262,6 +265,9 @@ class TFormstart : public kavex::KavexForm, public TMessageCatalogue {
   void ShowNotUsedInLanguage(const QString& before);
   void ShowData();           // main_show.cpp
   void ShowPasswordState();  // Panel12 only (main_show.cpp)
+  // SpinEdit1 := the image's current curve slot (slot 1 for an index beyond
+  // the slots, and then marked with the index stored) (main_show.cpp).
+  void ShowCurrentSlot();
 
   void Panel2Click();  // writes (main_write.cpp)
   void Panel10Click();

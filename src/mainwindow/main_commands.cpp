@@ -231,34 +231,43 @@ void TFormstart::Beenden1Click() { Close(); }
 
 // ---- option controls --------------------------------------------------------
 
+// A box the refresh ticks or clears stores nothing: only the user's click
+// changes an option word (a word of another value than 0 or 1 stays as it is
+// until then).
 void TFormstart::CheckBox1Click() {
+  if (ShowDataActive) return;
   TakeOption(CheckBox1, ParamImage.General.Options.StartKeyLock, true);
   MarkModified();
 }
 
 void TFormstart::CheckBox2Click() {
+  if (ShowDataActive) return;
   if (!IgnoreOptionClicks) TakeOption(CheckBox2, ParamImage.General.Options.SpindleTestOff, false);
   MarkModified();
   IgnoreOptionClicks = 0;
 }
 
 void TFormstart::CheckBox3Click() {
+  if (ShowDataActive) return;
   TakeOption(CheckBox3, ParamImage.General.Options.SelfTestOff, false);
   MarkModified();
 }
 
 void TFormstart::CheckBox4Click() {
+  if (ShowDataActive) return;
   TakeOption(CheckBox4, ParamImage.General.Options.Pin1112Start, true);
   MarkModified();
 }
 
 void TFormstart::CheckBox5Click() {
+  if (ShowDataActive) return;
   if (!IgnoreOptionClicks) TakeOption(CheckBox5, ParamImage.General.Options.SpindleTestOff2, false);
   MarkModified();
   IgnoreOptionClicks = 0;
 }
 
 void TFormstart::CheckBox6Click() {
+  if (ShowDataActive) return;
   TakeOption(CheckBox6, ParamImage.General.Options.SpeedByPanel, true);
   MarkModified();
 }
@@ -289,7 +298,10 @@ void TFormstart::SpinEdit1Change() {
 }
 
 void TFormstart::SpinEdit2Change() {
-  ParamImage.General.Options.ProfibusAddress = static_cast<std::uint16_t>(SpinEdit2->value());
+  // Only an address the user entered changes the word; back at the shown
+  // value the word is the one shown again.
+  ParamImage.General.Options.ProfibusAddress =
+      SpinEdit2->EnteredByUser() ? static_cast<std::uint16_t>(SpinEdit2->value()) : ProfibusWordShown;
 }
 
 void TFormstart::Edit20Exit() { TakeSpeedPreset(*this, 0); }

@@ -148,7 +148,7 @@ void TFormstart::Projektffnen1Click() {
   Panel8->hide();
   DataPresent = 1;
   // When the value changes, the spin edit's handler marks the image modified.
-  SpinEdit1->setValue(ParamImage.General.Options.CurrentCurveIndex + 1);
+  ShowCurrentSlot();
   // A curve whose sums are wrong opens (the editor shows and mends it), but
   // the converter would not take it: said now, not half-way through a write.
   const std::vector<int> badSlots = kavex::CurveSlotsWithBadSums(ParamImage);

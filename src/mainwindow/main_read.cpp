@@ -57,13 +57,6 @@ void FailureEnding(TFormstart& f) {
   f.SetReadWriteButtonsEnabled(true);
 }
 
-// The slot (1..16) that the converter names as its current one. An index
-// outside 0..15 (a converter that never stored one) counts as slot 1.
-int CurrentSlotOfImage() {
-  const int index = ParamImage.General.Options.CurrentCurveIndex;
-  return index >= 0 && index < kavex::kSlotCount ? index + 1 : 1;
-}
-
 // Slot n's curve from the blocks read (converter blocks 16(n-1) ..
 // 16(n-1)+15 are record bytes 4..515) with its "SKP5" head.
 void TakeCurve(int slot, std::span<const std::uint8_t> blocks) {
@@ -172,7 +165,7 @@ void TFormstart::ReadMemory() {
     SetCaption(ConnectedCaption());
     CaptionCopy = Caption();
     CurveNoChanged = 0;
-    SpinEdit1->setValue(CurrentSlotOfImage());
+    ShowCurrentSlot();
   } else {
     tell(MsgReadHadErrors, MsgCaptionError);
   }

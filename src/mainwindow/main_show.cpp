@@ -17,6 +17,7 @@
 #include "mainwindow/main.h"
 #include "platform/controls.h"
 #include "services/progress.h"
+#include "settings/valueentry.h"
 
 namespace {
 
@@ -77,6 +78,15 @@ void TFormstart::ShowNotUsedInLanguage(const QString& before) {
   }
 }
 
+void TFormstart::ShowCurrentSlot() {
+  const int index = ParamImage.General.Options.CurrentCurveIndex;
+  const bool inRange = index < kavex::kSlotCount;
+  const int slot = inRange ? index + 1 : 1;
+  SpinEdit1->ShowValue(slot, inRange ? QString()
+                                     : kavex::settings::StoredNote(QString::number(index + 1), QString::number(slot),
+                                                                   kavex::services::Language()));
+}
+
 void TFormstart::ShowData() {
   const TOptionsBlock& o = ParamImage.General.Options;
 
@@ -91,7 +101,10 @@ void TFormstart::ShowData() {
     SetVisible({SpinEdit2, Label10}, false);
   } else {
     SetVisible({SpinEdit2, Label10}, kavex::types::TypeOf(link_->TypeCode()).profibusAddress);
-    SpinEdit2->setValue(o.ProfibusAddress);
+    // An address the field cannot show (0, or beyond 125) keeps its word,
+    // and the field says so, until the user enters one.
+    ProfibusWordShown = o.ProfibusAddress;
+    kavex::settings::ShowStoredWord(*SpinEdit2, o.ProfibusAddress, 1, QString());
   }
 
   ShowDataActive = 1;

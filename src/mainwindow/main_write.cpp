@@ -160,7 +160,10 @@ void WriteAfterQuestion(TFormstart& f, WriteKind kind) {
 void WriteInTurn(TFormstart& f, WriteKind kind, int slot) {
   const bool testWindows = kind == WriteKind::All;
   const ProgressControls main{f.ProgressBar1, f.Label1, f.Label7};
-  ParamImage.General.Options.CurrentCurveIndex = static_cast<std::uint16_t>(slot - 1);
+  // The current curve goes out as chosen; an index beyond the slots that
+  // nobody changed stays as the converter holds it.
+  if (ParamImage.General.Options.CurrentCurveIndex < kavex::kSlotCount || f.SpinEdit1->EnteredByUser())
+    ParamImage.General.Options.CurrentCurveIndex = static_cast<std::uint16_t>(slot - 1);
   f.MakeChecksums();
   f.LMDSpeedButton1->hide();
   f.DataInvalid = 0;

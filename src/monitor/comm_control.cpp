@@ -2,8 +2,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <cmath>
+#include <limits>
+#include <optional>
 
 #include "common/eventpump.h"
+#include "common/localformat.h"
 #include "link/configkeysettings.h"
 #include "link/converterlink.h"
 #include "monitor/terminaltext.h"
@@ -324,8 +328,10 @@ void TFormcontrol::Button1Click() {
   if (kavex::MessageBox(QStringLiteral("This will sent the input") + count + QStringLiteral("times, continue?"),
                         QStringLiteral("Confirm"), kavex::MB_OKCANCEL_QUESTION) != kavex::IDOK)
     return;
-  bool ok = false;
-  const int n = count.trimmed().toInt(&ok);
+  // Read as every typed number: in the interface language's format.
+  const std::optional<double> typed = kavex::ParseTypedNumber(count, kavex::NumberLanguage());
+  const bool ok = typed && *typed == std::trunc(*typed) && std::fabs(*typed) <= std::numeric_limits<int>::max();
+  const int n = ok ? static_cast<int>(*typed) : 0;
   if (!ok) {
     kavex::MessageBox(QStringLiteral("'%1' is not a valid integer value").arg(count), QStringLiteral("Error"),
                       kavex::MB_ICONERROR);

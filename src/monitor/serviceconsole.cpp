@@ -291,7 +291,13 @@ void ServiceConsole::SpinEdit2KeyDown(int qtKey) {
     TakeSpinValue();
   } else {
     Typing(true);
-    if (qtKey == Qt::Key_Up || qtKey == Qt::Key_Down) Typing(false);
+    if (qtKey == Qt::Key_Up || qtKey == Qt::Key_Down) {
+      Typing(false);
+      // An arrow key confirms the value, as Enter does: the field's own step
+      // comes first, then the value is taken (once the key has been handled).
+      QMetaObject::invokeMethod(
+          this, [this] { TakeSpinValue(); }, Qt::QueuedConnection);
+    }
   }
 }
 

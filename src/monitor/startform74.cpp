@@ -20,6 +20,10 @@ Tstartform0743::Tstartform0743() : StartStopPanel(QStringLiteral("startform0743"
   SpinEdit2 = f.Add<kavex::TTypedSpinEdit>("SpinEdit2");
   SpinEdit2->setRange(0, 100000);
   SpinEdit2->setSingleStep(100);
+  // A typed set speed counts once it is confirmed (Enter, leaving the field,
+  // the arrow keys), never digit by digit: the first key of a new speed
+  // would command a running spindle to a speed the user never meant.
+  SpinEdit2->setKeyboardTracking(false);
   TrackBar1 = f.Add<QSlider>("TrackBar1", QString(), 4);
   TrackBar1->setOrientation(Qt::Horizontal);
   TrackBar1->setRange(0, 60000);

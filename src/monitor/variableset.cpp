@@ -76,19 +76,12 @@ VariableAddresses ParseAddresses(const SetTexts& texts) {
 }
 
 bool ReadFactor(const QString& text, double& factor) {
-  bool ok = false;
-  const QString t = text.trimmed();
-  double v = LocalFormat.toDouble(t, &ok);
-  if (!ok) {
-    // The set may come from a PC with the other decimal separator.
-    QString other = t;
-    const QChar sep = LocalFormat.decimalPoint().at(0);
-    if (sep == QLatin1Char(',')) other.replace(QLatin1Char('.'), QLatin1Char(','));
-    else other.replace(QLatin1Char(','), QLatin1Char('.'));
-    v = LocalFormat.toDouble(other, &ok);
-  }
-  if (ok) factor = v;
-  return ok;
+  // A factor has decimals and never a digit grouping: either separator,
+  // standing alone, is the decimal one, whatever the PC's locale or the
+  // interface's language (a set may come from a PC with the other one).
+  const std::optional<double> v = ParseTypedNumber(text, NumberLanguage(), Grouping::Refused);
+  if (v) factor = *v;
+  return v.has_value();
 }
 
 RowReadout Readout(std::uint16_t word, const QString& factorText) {

@@ -62,8 +62,11 @@ void StoreTexts(TVariableSetRecord& record, const SetTexts& texts);
 // which two hex digits never give).
 VariableAddresses ParseAddresses(const SetTexts& texts);
 
-// The factor of a row: read with the user's number format, else with the
-// other decimal separator. False when neither reads it.
+// The factor of a row, as typed or as a set file holds it: a number with
+// decimals and no digit grouping, either separator the decimal one ("0,125"
+// and "0.125" are both 0.125 on every PC and in either language). False for
+// any other text (an exponent, two separators, letters), which the row marks.
+// The text itself is kept as it stands.
 bool ReadFactor(const QString& text, double& factor);
 
 // What a row shows for a word: four upper-case hex digits, the decimal

@@ -1,5 +1,7 @@
 #include "platform/controls.h"
 
+#include <algorithm>
+
 #include "common/localformat.h"
 
 #include <QAction>
@@ -61,8 +63,10 @@ void NumberSpinBox::ShowValue(int value, const QString& note) {
   typed_ = false;
   refusal_.clear();
   note_ = note;
-  setValue(value);
-  shown_ = this->value();
+  // The shown value is the field's own before the change is told, so a
+  // handler of valueChanged finds nothing entered by the user.
+  shown_ = std::clamp(value, minimum(), maximum());
+  setValue(shown_);
   ShowMark();
 }
 

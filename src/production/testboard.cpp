@@ -232,13 +232,20 @@ bool TestBoardForm::LoadTestFile(const QString& fileName) {
 
 // ---- numbers and messages ----------------------------------------------------------
 
-QString TestBoardForm::FormatVolts(double v) { return LocalFormat.toString(v, 'f', 5); }
+// Volts show, and typed volts are read, in the interface language's format;
+// a voltage has decimals and no digit grouping, so either separator typed
+// alone is the decimal one.
+QString TestBoardForm::FormatVolts(double v) {
+  QLocale format = TypedNumberFormat(NumberLanguage());
+  format.setNumberOptions(QLocale::OmitGroupSeparator);
+  return format.toString(v, 'f', 5);
+}
 
 bool TestBoardForm::ParseNumber(const QString& text, double& out) {
-  bool ok = false;
-  out = LocalFormat.toDouble(text.trimmed(), &ok);
-  if (!ok) out = QLocale::c().toDouble(text.trimmed(), &ok);
-  if (!ok || !std::isfinite(out)) {
+  const std::optional<double> typed = ParseTypedNumber(text, NumberLanguage(), Grouping::Refused);
+  const bool ok = typed.has_value();
+  if (ok) out = *typed;
+  if (!ok) {
     MessageBox(QStringLiteral("'%1' ist keine gültige Gleitkommazahl.").arg(text), QStringLiteral("Fehler !"),
                MB_ICONEXCLAMATION);
     return false;

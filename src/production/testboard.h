@@ -295,10 +295,10 @@ class TestBoardForm : public KavexForm {
   // for a file shorter than its record: the activation ends there.
   bool LoadTestFile(const QString& fileName);
 
-  // Number shown with five decimals in the locale's format.
+  // Number shown with five decimals in the interface language's format.
   static QString FormatVolts(double v);
-  // A number typed in an edit (locale or C format); false when it is none,
-  // after an error box.
+  // A number typed in an edit (kavex::ParseTypedNumber in the interface's
+  // language, no digit grouping); false when it is none, after an error box.
   static bool ParseNumber(const QString& text, double& out);
 
   // Result messages.

@@ -81,6 +81,9 @@ void TUmformertest74::BuildDcLink(FormLayout& f) {
   SpinEdit1 = f.Add<TTypedSpinEdit>("SpinEdit1");
   SpinEdit1->setRange(0, 20);
   SpinEdit1->setValue(5);
+  // A typed set voltage counts once it is confirmed (Enter, leaving the
+  // field, the arrow keys), never digit by digit.
+  SpinEdit1->setKeyboardTracking(false);
   Button6 = f.Add<TPanel>("Button6");
   QFont big = Button6->font();
   big.setPointSize(big.pointSize() * 2);

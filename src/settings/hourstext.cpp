@@ -1,6 +1,9 @@
 #include "settings/hourstext.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "common/localformat.h"
 
 namespace kavex {
 
@@ -52,18 +55,11 @@ THoursCounter BandTotal(const TOperatingHours& hours) {
   return THoursCounter{h, static_cast<std::uint16_t>(m % 60)};
 }
 
-std::optional<std::int64_t> ParseSignedWholeNumber(const QString& text) {
-  QStringView t = QStringView(text).trimmed();
-  const bool negative = t.startsWith(QLatin1Char('-'));
-  if (negative || t.startsWith(QLatin1Char('+'))) t = t.mid(1);
-  if (t.isEmpty()) return std::nullopt;
-  constexpr std::int64_t kLimit = 0x7FFFFFFFFFFFFFFF / 10 - 1;
-  std::int64_t value = 0;
-  for (QChar c : t) {
-    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
-    value = std::min<std::int64_t>(value * 10 + (c.unicode() - '0'), kLimit);
-  }
-  return negative ? -value : value;
+std::optional<std::int64_t> ParseSignedWholeNumber(const QString& text, int language) {
+  const std::optional<double> v = ParseTypedNumber(text, language);
+  if (!v || *v != std::trunc(*v)) return std::nullopt;
+  constexpr double kLimit = 9.2e18;  // within 64 bits
+  return static_cast<std::int64_t>(std::clamp(*v, -kLimit, kLimit));
 }
 
 QString NotWholeNumberText(const QString& field, const QString& text, int language) {
@@ -86,6 +82,18 @@ QString NotHoursText(const QString& text, int language) {
   if (language == 1)
     return QStringLiteral("'%1' is not a time of the form h:mm (hours:minutes, for example 12:30).").arg(text);
   return QStringLiteral("'%1' ist keine Zeit der Form h:mm (Stunden:Minuten, zum Beispiel 12:30).").arg(text);
+}
+
+QString SumShownNote(const QString& stored, const QString& shown, int language) {
+  if (language == 1)
+    return QStringLiteral(
+               "Stored: %1, shown as the sum of the three load bands, %2. The stored value stays unless you "
+               "enter one.")
+        .arg(stored, shown);
+  return QStringLiteral(
+             "Gespeichert: %1, angezeigt als Summe der drei Lastbereiche, %2. Der gespeicherte Wert bleibt, "
+             "solange Sie keinen eingeben.")
+      .arg(stored, shown);
 }
 
 }  // namespace kavex

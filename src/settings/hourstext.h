@@ -39,15 +39,19 @@ THoursCounter BandTotal(const TOperatingHours& hours);
 // an empty text or any other character gives nothing.
 std::optional<std::uint32_t> ParseWholeNumber(const QString& text);
 
-// A typed whole number with an optional sign ('+' or '-') and blanks
-// around it; numbers beyond 64 bits stop at the limit. Nothing for any
-// other text.
-std::optional<std::int64_t> ParseSignedWholeNumber(const QString& text);
+// A typed whole number, read as every typed number is (kavex::ParseTypedNumber
+// in the format of the interface's `language`, its grouping taken: "20.000"
+// in German is 20,000); numbers beyond 64 bits stop at the limit. Nothing for
+// a text that is no number or a number with a fraction ("1,5").
+std::optional<std::int64_t> ParseSignedWholeNumber(const QString& text, int language);
 
 // Refusals of a typed value, saying what is wrong, in the interface's
 // language (0 German, 1 English). `field` names the field as its label does.
 QString NotWholeNumberText(const QString& field, const QString& text, int language);
 QString OutOfRangeText(const QString& field, const QString& text, std::int64_t min, std::int64_t max, int language);
 QString NotHoursText(const QString& text, int language);
+// What a total field that shows the sum of its bands says of the total
+// stored when the two differ.
+QString SumShownNote(const QString& stored, const QString& shown, int language);
 
 }  // namespace kavex

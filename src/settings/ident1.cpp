@@ -99,7 +99,8 @@ void TIdentifikation::Button1Click() {
     const QString text = field.edit->text();
     // A number left as shown keeps its field, whatever it holds.
     if (text == shownNumbers_[i]) continue;
-    const std::optional<std::int64_t> number = kavex::ParseSignedWholeNumber(text);
+    // Read as the number fields read: in the interface language's format.
+    const std::optional<std::int64_t> number = kavex::ParseSignedWholeNumber(text, language);
     if (!number) {
       kavex::settings::RefuseValue(field.edit, kavex::NotWholeNumberText(field.label->text(), text, language));
       return;

@@ -19,6 +19,7 @@
 #include "settings/io_fields.h"
 #include "settings/report_layout.h"
 #include "settings/statistik1f.h"
+#include "settings/valueentry.h"
 #include "settings/verzoeg1.h"
 
 namespace kavex::report {
@@ -54,6 +55,14 @@ class FilledDialog {
 // The text a list shows: its selected item, or the text it shows without one.
 QString Shown(const QComboBox* list) {
   return list->currentIndex() >= 0 ? list->currentText() : list->placeholderText();
+}
+
+// A value as its field shows it, or, where the field cannot show the word
+// stored (the dialog marks it then), what the word holds: the report prints
+// what the converter keeps.
+QString StoredOrShown(std::uint16_t word, int shown, int scale, const QString& unit, int language) {
+  if (word == shown * scale) return QString::number(shown) + unit;
+  return settings::StoredValueText(word, scale, QString(), language) + unit;
 }
 
 void FillGeneral(TQuickRep& rep, int language) {
@@ -132,7 +141,8 @@ void FillAnalogInputs(TQuickRep& rep, int language) {
       field("QRLabel89").clear();
     }
     field("QRLabel90") = Tr(language, "Variolast", "Varioload");
-    field("QRLabel91") = QString::number(d->SpinEdit1->value()) + QLatin1Char('%');
+    field("QRLabel91") = StoredOrShown(ParamImage.General.AnalogInputs.AnInVarioload, d->SpinEdit1->value(), 10,
+                                       QStringLiteral("%"), language);
   } else if (dialog == AnalogInputsDialog::An0873 || dialog == AnalogInputsDialog::An0918) {
     FilledDialog<TAn_eing_0918> d(An_eing_0918);
     field("QRLabel88") = Tr(language, "Solldrehzahl", "Duty speed");
@@ -166,11 +176,15 @@ void FillAnalogOutputs(TQuickRep& rep, int language) {
     }
 }
 
-void FillDelays(TQuickRep& rep) {
+void FillDelays(TQuickRep& rep, int language) {
   FilledDialog<TVerzoeg> d(Verzoeg);
   const TSpinEdit* spins[4] = {d->SpinEdit1, d->SpinEdit2, d->SpinEdit3, d->SpinEdit4};
+  const TDelaysBlock& delays = ParamImage.General.Delays;
+  const std::uint16_t words[4] = {delays.DelayOverload, delays.DelayOvertempConv, delays.DelayOvertempSpindle,
+                                  delays.DelayRs232};
   for (int i = 0; i < 4; ++i)
-    rep[Name("QRLabel", 138 + i)].Text = QString::number(spins[i]->value()) + QStringLiteral(" s");
+    rep[Name("QRLabel", 138 + i)].Text =
+        StoredOrShown(words[i], spins[i]->value(), io::kDelayScale, QStringLiteral(" s"), language);
 }
 
 }  // namespace
@@ -232,7 +246,7 @@ void FillReport(TQuickRep& rep, int language) {
   FillRelays(rep);
   FillAnalogInputs(rep, language);
   FillAnalogOutputs(rep, language);
-  FillDelays(rep);
+  FillDelays(rep, language);
   // The error page comes from the image; the dialog's fill runs as it would
   // on its next opening.
   { FilledDialog<Tstatistikf> errors(statistikf); }

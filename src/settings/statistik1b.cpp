@@ -84,19 +84,20 @@ Tstatistikb::Tstatistikb() : SettingsForm(QStringLiteral("statistikb")) {
   connect(Passoverbtn2, &QAbstractButton::clicked, this, &Tstatistikb::Passoverbtn2Click);
 
   // Storing order: converter total and bands, then each spindle's total and bands.
-  edits_.push_back({Umfges, 0, 3, {}, {}});
-  edits_.push_back({Umf30, 0, 0, {}, {}});
-  edits_.push_back({Umf60, 0, 1, {}, {}});
-  edits_.push_back({Umf100, 0, 2, {}, {}});
+  edits_.push_back({Umfges, 0, 3, {}, {}, {}});
+  edits_.push_back({Umf30, 0, 0, {}, {}, {}});
+  edits_.push_back({Umf60, 0, 1, {}, {}, {}});
+  edits_.push_back({Umf100, 0, 2, {}, {}, {}});
   for (int n = 1; n <= kSpindles; ++n) {
     const auto i = static_cast<std::size_t>(n - 1);
-    edits_.push_back({Spinges[i], n, 3, {}, {}});
-    edits_.push_back({Spin30[i], n, 0, {}, {}});
-    edits_.push_back({Spin60[i], n, 1, {}, {}});
-    edits_.push_back({Spin100[i], n, 2, {}, {}});
+    edits_.push_back({Spinges[i], n, 3, {}, {}, {}});
+    edits_.push_back({Spin30[i], n, 0, {}, {}, {}});
+    edits_.push_back({Spin60[i], n, 1, {}, {}, {}});
+    edits_.push_back({Spin100[i], n, 2, {}, {}, {}});
     for (QLineEdit* band : {Spin30[i], Spin60[i], Spin100[i]})
       connect(band, &QLineEdit::textChanged, this, [this, n] { ShowSpindleTotal(n); });
   }
+  for (HoursEdit& e : edits_) connect(e.edit, &QLineEdit::textChanged, this, [this] { ShowMarks(); });
 }
 
 QString Tstatistikb::fetchwords(std::uint16_t hours, std::uint16_t minutes) {
@@ -108,21 +109,33 @@ THoursCounter& Tstatistikb::Target(int slot, int counter) {
   return set.Counter[counter];
 }
 
-void Tstatistikb::Fill(HoursEdit& e, const THoursCounter& pair) {
-  e.filledPair = pair;
-  e.filledText = kavex::fetchwords(pair);
+void Tstatistikb::Fill(HoursEdit& e, const THoursCounter& stored, const THoursCounter& shown) {
+  e.filledPair = stored;
+  e.filledText = kavex::fetchwords(shown);
   e.edit->setText(e.filledText);
+  const bool asStored = stored.Hours == shown.Hours && stored.Minutes == shown.Minutes;
+  e.note = DataPresent && !asStored
+               ? kavex::SumShownNote(kavex::fetchwords(stored), e.filledText, kavex::services::Language())
+               : QString();
+  kavex::settings::MarkStoredValue(*e.edit, e.note);
 }
 
 void Tstatistikb::fillstform() {
   filling_ = true;
   for (HoursEdit& e : edits_) {
-    // A spindle's total shows as the sum of its bands, whatever total is
-    // stored; the converter's total shows as stored.
+    // A spindle's total shows as the sum of its bands; the converter's total
+    // shows as stored. A total left as shown keeps the word stored, and the
+    // field is marked while it shows another time than that.
     const bool spindleTotal = e.slot != 0 && e.counter == 3;
-    Fill(e, spindleTotal ? kavex::BandTotal(ParamImage.Curve(e.slot).SpindleHours) : Target(e.slot, e.counter));
+    const THoursCounter& stored = Target(e.slot, e.counter);
+    Fill(e, stored, spindleTotal ? kavex::BandTotal(ParamImage.Curve(e.slot).SpindleHours) : stored);
   }
   filling_ = false;
+}
+
+void Tstatistikb::ShowMarks() {
+  for (HoursEdit& e : edits_)
+    kavex::settings::MarkStoredValue(*e.edit, e.edit->text() == e.filledText ? e.note : QString());
 }
 
 std::optional<THoursCounter> Tstatistikb::PairOf(const HoursEdit& e) {

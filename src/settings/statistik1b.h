@@ -75,10 +75,13 @@ class Tstatistikb : public kavex::SettingsForm {
     int slot;     // 0: converter, 1..16: spindle
     int counter;  // 0..2 the load bands, 3 the total
     QString filledText;
-    THoursCounter filledPair;
+    THoursCounter filledPair;  // the pair stored, which the filled text stands for
+    QString note;              // what is stored, when the filled text shows another time
   };
   static THoursCounter& Target(int slot, int counter);
-  void Fill(HoursEdit& e, const THoursCounter& pair);
+  void Fill(HoursEdit& e, const THoursCounter& stored, const THoursCounter& shown);
+  // Marks each edit that shows its filled text for another stored time.
+  void ShowMarks();
   void ResetSpindle(int n);
   // Spindle n's total edit := the sum of its three band edits, when each
   // holds a time.

@@ -25,6 +25,20 @@ void RefuseValue(QWidget* control, const QString& message);
 // are present: the shown value is then not what the converter keeps.
 void ShowStoredWord(NumberSpinBox& field, std::uint16_t word, int scale, const QString& unit);
 
+// What a field marked for a stored value it cannot show says: what is
+// stored, what is shown, and that the stored value stays until the user
+// enters one, in the interface's `language`.
+QString StoredNote(const QString& stored, const QString& shown, int language);
+
+// What a stored word holds in the units of its field, in the format of the
+// interface's `language` ("23,4375 s" for 6000 at 256 a second in German).
+QString StoredValueText(std::uint16_t word, int scale, const QString& unit, int language);
+
+// Marks a field (an edit) whose text stands for another stored value: tinted
+// as a number field with a note is, and `note` as its tooltip; an empty note
+// takes the mark away.
+void MarkStoredValue(QWidget& field, const QString& note);
+
 // Stores the field's value, `scale` words a unit, into `word` when the user
 // entered one (typed, or stepped away from the value shown); a field left
 // as shown keeps the word it showed.

@@ -10,6 +10,9 @@
 namespace {
 namespace localformat_test {
 
+constexpr int kGermanLanguage = 0;
+constexpr int kEnglishLanguage = 1;
+
 TEST(TypedNumber, TheLanguagesSeparatorsNeverRunDigitsTogether) {
   constexpr int kGerman = 0;
   constexpr int kEnglish = 1;
@@ -27,6 +30,12 @@ TEST(TypedNumber, TheLanguagesSeparatorsNeverRunDigitsTogether) {
       {kGerman, "1.234.567", 1234567},
       {kGerman, "20.000,5", 20000.5},
       {kGerman, "1,234", 1.234},
+      {kGerman, "0.125", 0.125},  // no number starts with a group of 0
+      {kGerman, "0.001", 0.001},
+      {kGerman, "-0.125", -0.125},
+      {kGerman, "00.125", 0.125},
+      {kEnglish, "0,125", 0.125},
+      {kEnglish, "0,125,000", std::nullopt},
       {kGerman, "20.00", 20},
       {kGerman, ",5", 0.5},
       {kGerman, "5,", 5},
@@ -64,6 +73,37 @@ TEST(TypedNumber, TheLanguagesSeparatorsNeverRunDigitsTogether) {
     SCOPED_TRACE(std::string(c.language == kEnglish ? "English " : "German ") + c.typed);
     EXPECT_EQ(kavex::ParseTypedNumber(QString::fromUtf8(c.typed), c.language), c.read);
   }
+}
+
+// A field of decimals takes no grouping: a separator standing alone is the
+// decimal one in either language, so what was typed (or written on a PC with
+// the other separator) is never read a thousand times too large.
+TEST(TypedNumber, AFieldWithoutGroupingReadsEitherSeparatorAsTheDecimalOne) {
+  struct Case {
+    const char* typed;
+    std::optional<double> read;  // in both languages
+  };
+  const Case cases[] = {
+      {"0.125", 0.125},
+      {"0,125", 0.125},
+      {"1.234", 1.234},
+      {"1,234", 1.234},
+      {"20.000", 20},
+      {"20,000", 20},
+      {"2.5", 2.5},
+      {"-5", -5},
+      {",5", 0.5},
+      {"1e1", std::nullopt},
+      {"1.234,5", std::nullopt},
+      {"1,234.5", std::nullopt},
+      {"1.234.567", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const int language : {kGermanLanguage, kEnglishLanguage})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(language == kEnglishLanguage ? "English " : "German ") + c.typed);
+      EXPECT_EQ(kavex::ParseTypedNumber(QString::fromUtf8(c.typed), language, kavex::Grouping::Refused), c.read);
+    }
 }
 
 TEST(TypedNumber, AWholeNumberFieldTakesTheNearestWithinItsRange) {

@@ -7,6 +7,7 @@
 #include <QtCharts/QChart>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -43,7 +44,7 @@ kavex::curves::AutomaticEntries Example(const QString& maxRpm = QStringLiteral("
   return e;
 }
 
-const QLocale kGerman(QStringLiteral("de_DE"));
+constexpr int kGerman = 0;  // the interface language
 
 template <std::size_t N>
 std::vector<int> Row(const std::uint16_t (&row)[N]) {
@@ -112,6 +113,39 @@ TEST(AutomaticEntries, InvalidEntriesAreRefused) {
   EXPECT_EQ(r.data->ratedCurrent, 65535);
   EXPECT_EQ(r.data->nominal, 230);
   EXPECT_EQ(r.data->spindleVoltage, 65535);
+}
+
+// The entries read in the interface's language: the speeds whole, with the
+// language's grouping; the currents and voltages with decimals and no
+// grouping, either separator alone the decimal one.
+TEST(AutomaticEntries, TypedInTheInterfacesLanguage) {
+  constexpr int kEnglish = 1;
+  struct Case {
+    int language;
+    const char* minRpm;
+    const char* currentLimit;
+    std::optional<std::uint16_t> minSpeed;  // nothing: the entries are refused
+    std::uint16_t ratedCurrent = 0;
+  };
+  const Case cases[] = {
+      {kGerman, "3.000", "7,5", 300, 750},      {kEnglish, "3,000", "7.5", 300, 750},
+      {kGerman, "3000", "7.5", 300, 750},       {kEnglish, "3000", "7,5", 300, 750},
+      {kGerman, "3,000", "7,5", 0, 750},        {kEnglish, "3.000", "7.5", 0, 750},  // 3 rpm: a speed of 0
+      {kGerman, "3000,5", "7,5", std::nullopt}, {kEnglish, "3000", "1,234.5", std::nullopt},
+      {kGerman, "3000", "0.125", 300, 12},      {kEnglish, "3000", "0,125", 300, 12},
+      {kGerman, "1e3", "7,5", std::nullopt},    {kEnglish, "3000", "", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.language == kEnglish ? "English " : "German ") + c.minRpm + " / " + c.currentLimit);
+    kavex::curves::AutomaticEntries e = Example();
+    e.minRpm = QString::fromLatin1(c.minRpm);
+    e.currentLimit = QString::fromLatin1(c.currentLimit);
+    const auto r = kavex::curves::CheckEntries(e, c.language);
+    ASSERT_EQ(r.data.has_value(), c.minSpeed.has_value()) << static_cast<int>(r.error);
+    if (!r.data) continue;
+    EXPECT_EQ(r.data->minSpeed, *c.minSpeed);
+    EXPECT_EQ(r.data->ratedCurrent, c.ratedCurrent);
+  }
 }
 
 TEST(AutomaticCurve, BasicDataVoltageRowsAndFinalFactors) {

@@ -17,8 +17,8 @@ struct EntryCase {
   const char* type;
   bool dc;
   int row;
-  const char* typedDe;  // as typed in a German locale
-  const char* typedEn;  // the same in an English locale
+  const char* typedDe;  // as typed in the German interface
+  const char* typedEn;  // the same in the English one
   double ceiling;
   RowEntryStatus status;
   std::uint16_t word;   // stored word
@@ -53,7 +53,7 @@ TEST(CurveValues, EntriesStoreTheirScaledWordAndShowItAgain) {
     const bool de = QLatin1String(localeName) == QLatin1String("de_DE");
     for (const EntryCase& c : kEntries) {
       SCOPED_TRACE(std::string(localeName) + ": " + c.name);
-      const auto v = kavex::ParseCurveNumber(QString::fromUtf8(de ? c.typedDe : c.typedEn), locale,
+      const auto v = kavex::ParseTypedNumber(QString::fromUtf8(de ? c.typedDe : c.typedEn), de ? 0 : 1,
                                              kavex::RowGrouping(c.row, c.dc));
       ASSERT_TRUE(v.has_value());
       const kavex::RowEntry e = kavex::RowEntryWord(c.row, *v, QLatin1String(c.type), c.dc, c.ceiling);
@@ -67,50 +67,51 @@ TEST(CurveValues, EntriesStoreTheirScaledWordAndShowItAgain) {
 }
 
 TEST(CurveValues, TextsThatAreNoNumberAreRefused) {
-  const QLocale de(QStringLiteral("de_DE"));
-  const QLocale en(QStringLiteral("en_US"));
-  for (const char* t : {"", "x", "1,2,3", "12a", "inf", "nan", "1.5"})
-    EXPECT_FALSE(kavex::ParseCurveNumber(QLatin1String(t), de)) << t;
-  for (const char* t : {"", "x", "1,5", "nan"}) EXPECT_FALSE(kavex::ParseCurveNumber(QLatin1String(t), en)) << t;
+  for (const int language : {0, 1})
+    for (const char* t : {"", "x", "1,2,3", "12a", "inf", "nan", "1e3", "1.234,5", "1,234.5"})
+      EXPECT_FALSE(kavex::ParseTypedNumber(QLatin1String(t), language, kavex::Grouping::Refused)) << t;
   // Row 10 without a ceiling fails like an invalid number.
   EXPECT_EQ(kavex::RowEntryWord(10, 5, QStringLiteral("0875"), false, std::nullopt).status, RowEntryStatus::NoCeiling);
 }
 
 // Digit grouping is taken only where the field shows grouped whole numbers:
-// a group separator typed into a decimal field is no number, never a value a
-// thousand times too big.
+// a group separator typed alone into a decimal field is the decimal one,
+// never a value a thousand times too big.
 TEST(CurveValues, GroupingOnlyInTheRowsThatShowIt) {
   struct Case {
     const char* name;
-    const char* locale;
+    int language;
     const char* typed;
     int row;  // of the row grid; -1..-5 basic grid rows 0..4
     bool dc;
     std::optional<double> value;
   };
   const Case cases[] = {
-      {"speed, English grouping", "en_US", "12,000", 0, false, 12000},
-      {"speed, German grouping", "de_DE", "12.000", 0, false, 12000},
-      {"ramp, German grouping", "de_DE", "1.000", 1, false, 1000},
-      {"slip no load, grouping", "en_US", "-1,500", 3, false, -1500},
-      {"slip full load, grouping", "en_US", "1,500", 4, false, 1500},
-      {"slip full load as DC value: none", "en_US", "1,500", 4, true, std::nullopt},
-      {"current display, English", "en_US", "1,500", 8, false, std::nullopt},
-      {"current display, English decimal", "en_US", "1.5", 8, false, 1.5},
-      {"current display, German", "de_DE", "1.500", 8, false, std::nullopt},
-      {"current display, German decimal", "de_DE", "1,5", 8, false, 1.5},
-      {"voltage, English", "en_US", "1,230.5", 5, false, std::nullopt},
-      {"overload, English", "en_US", "1,300", 10, false, std::nullopt},
-      {"vector, English", "en_US", "1,023", 12, false, std::nullopt},
-      {"basic max speed, English", "en_US", "42,000", -2, false, 42000},
-      {"basic current, English", "en_US", "1,500", -5, false, std::nullopt},
-      {"basic current, German decimal", "de_DE", "12,5", -5, false, 12.5},
+      {"speed, English grouping", 1, "12,000", 0, false, 12000},
+      {"speed, German grouping", 0, "12.000", 0, false, 12000},
+      {"ramp, German grouping", 0, "1.000", 1, false, 1000},
+      {"slip no load, grouping", 1, "-1,500", 3, false, -1500},
+      {"slip full load, grouping", 1, "1,500", 4, false, 1500},
+      {"slip full load as DC value: decimal", 1, "1,500", 4, true, 1.5},
+      {"current display, English", 1, "1,500", 8, false, 1.5},
+      {"current display, English decimal", 1, "1.5", 8, false, 1.5},
+      {"current display, German", 0, "1.500", 8, false, 1.5},
+      {"current display, German decimal", 0, "1,5", 8, false, 1.5},
+      {"voltage, English", 1, "1,230.5", 5, false, std::nullopt},
+      {"voltage, German", 0, "1.230,5", 5, false, std::nullopt},
+      {"current, German point", 0, "1.5", 8, false, 1.5},
+      {"current, English comma", 1, "1,5", 8, false, 1.5},
+      {"speed, German 0 group", 0, "0.125", 0, false, 0.125},
+      {"overload, English", 1, "1,300", 10, false, 1.3},
+      {"vector, English", 1, "1,023", 12, false, 1.023},
+      {"basic max speed, English", 1, "42,000", -2, false, 42000},
+      {"basic current, English", 1, "1,500", -5, false, 1.5},
+      {"basic current, German decimal", 0, "12,5", -5, false, 12.5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const QLocale locale(QString::fromLatin1(c.locale));
     const kavex::Grouping grouping = c.row >= 0 ? kavex::RowGrouping(c.row, c.dc) : kavex::BasicRowGrouping(-c.row - 1);
-    EXPECT_EQ(kavex::ParseCurveNumber(QString::fromLatin1(c.typed), locale, grouping), c.value);
+    EXPECT_EQ(kavex::ParseTypedNumber(QString::fromLatin1(c.typed), c.language, grouping), c.value);
   }
 }
 
@@ -154,12 +155,12 @@ TEST(CurveValues, RowFills) {
   EXPECT_EQ(kavex::FormatFillValue(42000, QLocale(QStringLiteral("de_DE"))), QStringLiteral("42000"));
 }
 
-TEST(CurveValues, CeilingsAreWrittenInTheUsersFormat) {
+TEST(CurveValues, CeilingsAreWrittenInTheFormatTheyAreReadIn) {
   const QLocale de(QStringLiteral("de_DE"));
-  const QLocale en(QStringLiteral("en_US"));
-  for (const QLocale& l : {de, en}) {
-    const QString preset = kavex::FormatCeiling(*kavex::PresetCeiling(QStringLiteral("0875")), 1, l);
-    EXPECT_EQ(kavex::ParseCurveNumber(preset, l), 13.0);
+  for (const int language : {0, 1}) {
+    const QString preset =
+        kavex::FormatCeiling(*kavex::PresetCeiling(QStringLiteral("0875")), 1, kavex::TypedNumberFormat(language));
+    EXPECT_EQ(kavex::ParseTypedNumber(preset, language, kavex::Grouping::Refused), 13.0);
   }
   EXPECT_EQ(kavex::FormatCeiling(10, 1, de), QStringLiteral("10,0"));
   EXPECT_EQ(*kavex::LoadedCeiling(QStringLiteral("0948")), 20.0);

@@ -283,10 +283,15 @@ TEST_F(EditorTest, TypedValuesAreTakenWithTheirRowsRules) {
   EXPECT_EQ(Cell(g1, 2, 2), QStringLiteral("1.200"));
 }
 
-// In an English number format "1,500" in a current row is refused with the
-// invalid-number message; in a speed row it is 1,500 rpm.
+// In the English interface "1,500" in a speed row is 1,500 rpm, in a current
+// row 1.5 A; a text with both separators in a current row is refused with
+// the invalid-number message.
 TEST_F(EditorTest, GroupingIsTakenOnlyInTheSpeedRows) {
-  QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+  // The English interface on a German PC: what is typed is read in the
+  // interface's format, the cells show in it.
+  QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+  Formstart->LoadMessages(1);
+  Form1->Language = 1;
   PutSlot(5, SampleCurve());
   OpenEditor(5);
   auto* g1 = Formkennlinien->StringGrid1;
@@ -300,11 +305,12 @@ TEST_F(EditorTest, GroupingIsTakenOnlyInTheSpeedRows) {
     const char* typed;
     const char* shown;  // the cell afterwards
   };
+  // Both separators in a row of decimals: no number.
   const Case refused[] = {
-      {g1, 8, 2, "1,500", "1.00"},    // current display 0 %
-      {g1, 10, 3, "1,300", "10.00"},  // overload
-      {g1, 5, 4, "1,230.5", "40.0"},  // no-load voltage
-      {g2, 4, 2, "1,500", "12.30"},   // rated current
+      {g1, 8, 2, "1,500.5", "1.00"},    // current display 0 %
+      {g1, 10, 3, "1,300.0", "10.00"},  // overload
+      {g1, 5, 4, "1,230.5", "40.0"},    // no-load voltage
+      {g2, 4, 2, "1,500.5", "12.30"},   // rated current
   };
   for (const Case& c : refused) {
     SCOPED_TRACE(c.typed);
@@ -316,18 +322,29 @@ TEST_F(EditorTest, GroupingIsTakenOnlyInTheSpeedRows) {
   EXPECT_EQ(std::memcmp(&before, &WorkCurve, sizeof before), 0);
 
   messages.clear();
+  // Grouped thousands in the speed rows; in a row of decimals a separator
+  // standing alone is the decimal one: 1,500 typed for 1.5 A is 1.5 A.
   EnterInCell(g1, 0, 3, QStringLiteral("1,500"));
   EXPECT_EQ(WorkCurve.Speed[1], 150);
+  EXPECT_EQ(Cell(g1, 0, 3), QStringLiteral("1,500"));
   EnterInCell(g2, 1, 2, QStringLiteral("42,000"));
   EXPECT_EQ(WorkCurve.MaxSpeed, 4200);
-  EXPECT_TRUE(messages.empty());
+  EnterInCell(g1, 8, 2, QStringLiteral("1,500"));
+  EXPECT_EQ(WorkCurve.CurrentDisplay0[0], 150);
+  EXPECT_EQ(Cell(g1, 8, 2), QStringLiteral("1.50"));
+  EnterInCell(g2, 4, 2, QStringLiteral("0,125"));
+  EXPECT_EQ(WorkCurve.RatedCurrent, 12);  // 12.5 to the even neighbour
+  EXPECT_TRUE(messages.empty()) << MessageTexts().join('|').toStdString();
 
-  // A constant fill of a current row refuses it before any point.
-  Formkennlinien->Edit14->setText(QStringLiteral("2,000"));
+  // A constant fill of a current row refuses a text that is no number
+  // before any point.
+  Formkennlinien->Edit14->setText(QStringLiteral("2,000.0"));
   messageAnswers = {kavex::IDYES};
   QTest::mouseClick(Formkennlinien->Button11, Qt::LeftButton);
   EXPECT_EQ(MessageTexts(), (QStringList{Formstart->MsgTakeValues, Formstart->MsgInvalidNumber}));
-  EXPECT_EQ(WorkCurve.CurrentDisplay0[0], 100);
+  EXPECT_EQ(WorkCurve.CurrentDisplay0[0], 150);
+  Formstart->LoadMessages(0);
+  Form1->Language = 0;
 }
 
 TEST_F(EditorTest, BasicGridAndRatedCurrentButtons) {

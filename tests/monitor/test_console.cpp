@@ -218,6 +218,27 @@ TEST_F(ConsoleTest, StopGoesOutAtTheClickAndStartWithItsSetPoint) {
   EXPECT_TRUE(messages.empty());
 }
 
+// The error indicator of either console is a lamp: a click on it starts
+// nothing, no START and no set speed.
+TEST_F(ConsoleTest, AClickOnTheErrorIndicatorStartsNothing) {
+  for (const auto& [type, console] : {std::pair{"0875", static_cast<ServiceConsole*>(Form7)},
+                                      std::pair{"0743", static_cast<ServiceConsole*>(Formdebug)}}) {
+    SCOPED_TRACE(type);
+    ASSERT_NO_FATAL_FAILURE(Connect(type));
+    Open(console);
+    Tick(console);
+    QTest::mouseClick(console->Panel2, Qt::LeftButton);
+    const Hex t = Tick(console);
+    ASSERT_FALSE(t.empty()) << "the console does not poll";
+    EXPECT_EQ(std::count_if(t.begin(), t.end(),
+                            [](const std::string& r) { return r.rfind("24", 0) == 0 || r.rfind("01", 0) == 0; }),
+              0);
+    EXPECT_FALSE(Running());
+    console->Hide();
+    sim.stop();
+  }
+}
+
 TEST_F(ConsoleTest, AtNineThousandSixHundredStartAndStopAreOneByte) {
   Connect9600("0743");
   WriteSet(QStringLiteral("default0743.van"), SetTexts{});

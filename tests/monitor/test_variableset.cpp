@@ -138,22 +138,47 @@ TEST(VariableSet, SaveOverALongerFileKeepsTheBytesBehindTheSet) {
   EXPECT_FALSE(error.isEmpty());
 }
 
-TEST(VariableSet, FactorInEitherDecimalNotation) {
-  LocalFormat = QLocale(QLocale::German, QLocale::Germany);
-  double f = 0;
-  EXPECT_TRUE(ReadFactor(QStringLiteral("0,5"), f));
-  EXPECT_DOUBLE_EQ(f, 0.5);
-  EXPECT_TRUE(ReadFactor(QStringLiteral("0.25"), f));
-  EXPECT_DOUBLE_EQ(f, 0.25);
-  for (const char* bad : {"", "abc", "1,2,3x"}) {
-    f = 7;
-    EXPECT_FALSE(ReadFactor(QString::fromLatin1(bad), f)) << bad;
-    EXPECT_EQ(f, 7);
-  }
-  LocalFormat = QLocale(QLocale::English, QLocale::UnitedStates);
-  EXPECT_TRUE(ReadFactor(QStringLiteral("0,5"), f));
-  EXPECT_DOUBLE_EQ(f, 0.5);
-  LocalFormat = QLocale();
+// A factor reads the same on every PC and in either language: a set written
+// with "0,125" on a German PC is 0.125 on an English one, never 125.
+TEST(VariableSet, FactorInEitherDecimalNotationOnEveryPc) {
+  struct Case {
+    const char* text;
+    std::optional<double> factor;
+  };
+  const Case cases[] = {
+      {"0,5", 0.5},
+      {"0.25", 0.25},
+      {"0,125", 0.125},
+      {"0.125", 0.125},
+      {"0.001", 0.001},
+      {"1.234", 1.234},
+      {"1,234", 1.234},
+      {"-2,5", -2.5},
+      {" 10 ", 10},
+      {"", std::nullopt},
+      {"abc", std::nullopt},
+      {"1,2,3x", std::nullopt},
+      {"1.234,5", std::nullopt},
+      {"1e1", std::nullopt},
+  };
+  const QLocale saved = LocalFormat;
+  const QLocale savedDefault;
+  for (const QLocale& pc :
+       {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::English, QLocale::UnitedStates)})
+    for (const int language : {0, 1}) {
+      LocalFormat = pc;
+      QLocale::setDefault(pc);
+      kavex::SetNumberLanguage(language);
+      for (const Case& c : cases) {
+        SCOPED_TRACE(pc.name().toStdString() + " language " + std::to_string(language) + " '" + c.text + "'");
+        double f = 7;
+        EXPECT_EQ(ReadFactor(QString::fromLatin1(c.text), f), c.factor.has_value());
+        EXPECT_EQ(f, c.factor.value_or(7));
+      }
+    }
+  LocalFormat = saved;
+  QLocale::setDefault(savedDefault);
+  kavex::SetNumberLanguage(0);
 }
 
 TEST(VariableSet, DefaultFileByType) {

@@ -25,6 +25,7 @@
 #include "support/core/linkseam.h"
 #include "support/file_messages.h"
 #include "support/road_support.h"
+#include "support/typed_inputs.h"
 
 namespace {
 namespace powerstage_sim_test {
@@ -212,6 +213,7 @@ TEST_F(PowerStageTest, ActivationCycleAndCommandsOnTheWire) {
     EXPECT_EQ(OneCycle(f), (std::vector<std::string>{"0C 9B 02", "0C 29 02", "0C 85 02", "05 32 00"}));
     f.SpinEdit1->selectAll();
     QTest::keyClicks(f.SpinEdit1, QStringLiteral("7"));
+    QTest::keyClick(f.SpinEdit1, Qt::Key_Return);
     EXPECT_EQ(OneCycle(f).back(), "05 46 00");
     EXPECT_EQ(OneCycle(f).size(), 3u);
     // The DC link comes up and shows in whole volts.
@@ -226,6 +228,7 @@ TEST_F(PowerStageTest, ActivationCycleAndCommandsOnTheWire) {
     EXPECT_EQ(OneCycle(f).size(), 3u);
     f.SpinEdit1->selectAll();
     QTest::keyClicks(f.SpinEdit1, QStringLiteral("3"));
+    QTest::keyClick(f.SpinEdit1, Qt::Key_Return);
     EXPECT_EQ(OneCycle(f).size(), 3u);
     EXPECT_EQ(f.State.DcLinkSetValue, 30);
 
@@ -663,12 +666,89 @@ TEST_F(PowerStageTest, TheStartStopPanelShowsTheSetPointThatStartSends) {
           p.SpinEdit2->setFocus();
           p.SpinEdit2->selectAll();
           QTest::keyClicks(p.SpinEdit2, QStringLiteral("12000"));
+          QTest::keyClick(p.SpinEdit2, Qt::Key_Return);
           const std::size_t typed = Log().size();
           ASSERT_TRUE(WaitUntil([&] { return Has(LogFrom(typed), "01 B0 04"); }));
           EXPECT_EQ(p.TrackBar1->value(), 12000);
           p.Close();
         });
     Umformertest74->Close();
+  });
+}
+
+// "U Zk soll" with the DC link on: a typed set voltage is the number meant
+// in the interface's language whatever the system's locale, taken as whole
+// volts within 0..20, and goes out once it is confirmed (Enter, leaving the
+// field, an arrow key), never digit by digit: typing 15 sends no 1 V first.
+TEST_F(PowerStageTest, ATypedSetVoltageGoesOutOnceConfirmedAsTheNumberMeant) {
+  StartConverter("0743");
+  WriteTestFile("Test0743.ps5", "PS0743");
+  const QLocale saved;
+  InWindow(Umformertest74, Formstart->Umformertest_0743, [&] {
+    TUmformertest74& f = *Umformertest74;
+    Cycles(0, 1);
+    f.SetTimer1(false);
+    Click(f.Button1);  // "EIN"
+    EXPECT_EQ(OneCycle(f).back(), "05 32 00");
+    const auto volts = [](const std::vector<std::string>& cycle) {
+      std::vector<int> out;
+      for (const std::string& r : cycle)
+        if (r.rfind("05 ", 0) == 0)
+          out.push_back((std::stoi(r.substr(3, 2), nullptr, 16) + 256 * std::stoi(r.substr(6, 2), nullptr, 16)) / 10);
+      return out;
+    };
+    const auto enter = [&] {
+      Click(f.SpinEdit1);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return f.SpinEdit1->hasFocus(); }, 5000));
+      QTest::keyClick(f.SpinEdit1, Qt::Key_A, Qt::ControlModifier);
+    };
+    constexpr int kReset = 7;  // no input gives it
+    for (const typed::Setting& setting : typed::kSettings) {
+      SCOPED_TRACE(typed::Name(setting));
+      typed::Use(setting);
+      for (const QString& text : typed::Inputs(20)) {
+        SCOPED_TRACE("typed '" + text.toStdString() + "'");
+        const bool resets = f.SpinEdit1->value() != kReset;
+        f.SpinEdit1->setValue(kReset);
+        EXPECT_EQ(volts(OneCycle(f)).size(), resets ? 1u : 0u);
+        ASSERT_NO_FATAL_FAILURE(enter());
+        QTest::keyClicks(f.SpinEdit1, text);
+        if (text.isEmpty()) QTest::keyClick(f.SpinEdit1, Qt::Key_Delete);
+        EXPECT_TRUE(volts(OneCycle(f)).empty()) << "sent before it was confirmed";
+        QTest::keyClick(f.SpinEdit1, Qt::Key_Return);
+        const std::vector<int> sent = volts(OneCycle(f));
+        if (const std::optional<double> meant = typed::Meant(text, setting.language, true)) {
+          EXPECT_EQ(sent, std::vector<int>{typed::Whole(*meant, 0, 20)});
+          EXPECT_TRUE(f.SpinEdit1->Mark().isEmpty()) << f.SpinEdit1->Mark().toStdString();
+        } else {
+          EXPECT_TRUE(sent.empty());
+          EXPECT_EQ(f.SpinEdit1->value(), kReset);
+          EXPECT_FALSE(f.SpinEdit1->Mark().isEmpty()) << "no visible refusal";
+        }
+      }
+    }
+    typed::Use({0, "de_DE"});
+    QLocale::setDefault(saved);
+    TakeUserLocale();
+
+    // 15 typed key by key: nothing goes out before the confirmation, then one
+    // request, whichever way the user confirms.
+    for (const int key : {int(Qt::Key_Return), int(Qt::Key_Tab), int(Qt::Key_Up)}) {
+      SCOPED_TRACE(key);
+      f.SpinEdit1->setValue(kReset);
+      OneCycle(f);
+      ASSERT_NO_FATAL_FAILURE(enter());
+      for (const char c : {'1', '5'}) {
+        QTest::keyClick(f.SpinEdit1, c);
+        EXPECT_TRUE(volts(OneCycle(f)).empty()) << "sent while typing";
+      }
+      QTest::keyClick(f.SpinEdit1, Qt::Key(key));
+      std::vector<std::string> after = OneCycle(f);
+      const std::vector<std::string> next = OneCycle(f);
+      after.insert(after.end(), next.begin(), next.end());
+      EXPECT_EQ(volts(after), std::vector<int>{key == Qt::Key_Up ? 16 : 15});
+    }
+    f.Close();
   });
 }
 

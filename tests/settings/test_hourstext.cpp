@@ -124,6 +124,7 @@ TEST(WholeNumber, SignedNumbersAreNumbersOutsideARangeNotMalformedOnes) {
   struct Case {
     const char* text;
     std::optional<std::int64_t> value;
+    int language = 0;
   };
   const Case cases[] = {{"-1", -1},
                         {" +7 ", 7},
@@ -133,8 +134,16 @@ TEST(WholeNumber, SignedNumbersAreNumbersOutsideARangeNotMalformedOnes) {
                         {"-", std::nullopt},
                         {"1.5", std::nullopt},
                         {"--1", std::nullopt},
-                        {"1 2", std::nullopt}};
-  for (const Case& c : cases) EXPECT_EQ(kavex::ParseSignedWholeNumber(QString::fromUtf8(c.text)), c.value) << c.text;
+                        {"1 2", std::nullopt},
+                        {"1e3", std::nullopt},
+                        {"20.000", 20000},
+                        {"20,000", 20},  // German decimals that make a whole number
+                        {"20,000", 20000, 1},
+                        {"20.000", 20, 1},
+                        {"0.125", std::nullopt}};
+  for (const Case& c : cases)
+    EXPECT_EQ(kavex::ParseSignedWholeNumber(QString::fromUtf8(c.text), c.language), c.value)
+        << c.text << " in language " << c.language;
 }
 
 }  // namespace

@@ -191,8 +191,8 @@ TEST_F(IoConverterTest, UnchangedDigitalInputsSurviveOkAndF6OnTheWire) {
 
 // Every settings dialog left with OK and nothing changed, on a converter
 // whose memory holds codes the dialog has no item for: what the write sends
-// back is what was read, block for block, but for words the dialog shows
-// otherwise than they are stored (it stores what it shows).
+// back is what was read, block for block (a spindle's total that is not the
+// sum of its bands too, which the hours dialog shows as that sum).
 struct UnchangedCase {
   const char* name;
   const char* type;
@@ -202,8 +202,7 @@ struct UnchangedCase {
   QAction* (*menu)();
   kavex::KavexForm* (*dialog)();
   QAbstractButton* (*ok)();
-  bool everything;                      // F7; else F6 (the I/O blocks)
-  void (*asShown)(Bytes& m) = nullptr;  // the words as the dialog shows them
+  bool everything;  // F7; else F6 (the I/O blocks)
 };
 
 void Put(Bytes& m, int block, int word, std::uint16_t v) {
@@ -287,22 +286,7 @@ const UnchangedCase kUnchangedCases[] = {
        PutWords(m, kavex::CurveBlockNumber(2, 15), {1, 50, 2, 30, 0, 47, 99, 1});
      },
      []() -> QAbstractButton* { return Formstart->Passoverbtn6; }, nullptr,
-     []() -> kavex::KavexForm* { return statistikb; }, []() -> QAbstractButton* { return statistikb->Button1; }, true,
-     [](Bytes& m) {
-       // Each spindle's total shows as the sum of its bands (slot 2's as 5:07).
-       for (int slot = 1; slot <= 16; ++slot) {
-         const int block = kavex::CurveBlockNumber(slot, 15);
-         const auto word = [&](int w) {
-           return std::uint16_t(m[std::size_t(block) * 32 + 2 * std::size_t(w)] |
-                                m[std::size_t(block) * 32 + 2 * std::size_t(w) + 1] << 8);
-         };
-         TOperatingHours hours{};
-         for (int band = 0; band < 3; ++band) hours.Counter[band] = {word(2 * band), word(2 * band + 1)};
-         const THoursCounter total = kavex::BandTotal(hours);
-         Put(m, block, 6, total.Hours);
-         Put(m, block, 7, total.Minutes);
-       }
-     }},
+     []() -> kavex::KavexForm* { return statistikb; }, []() -> QAbstractButton* { return statistikb->Button1; }, true},
 };
 
 void PrintTo(const UnchangedCase& c, std::ostream* os) { *os << c.name; }
@@ -335,11 +319,9 @@ TEST_P(UnchangedOk, WritesBackTheBlocksRead) {
   const auto writes =
       std::count_if(requests.begin(), requests.end(), [](const std::string& r) { return r.rfind("22 ", 0) == 0; });
   EXPECT_GE(writes, c.everything ? 307 : 6);
-  Bytes expected = read;
-  if (c.asShown) c.asShown(expected);
   const Bytes after = sim.memory();
   for (int b = 0; b < 307; ++b)
-    EXPECT_TRUE(std::equal(after.begin() + b * 32, after.begin() + b * 32 + 32, expected.begin() + b * 32))
+    EXPECT_TRUE(std::equal(after.begin() + b * 32, after.begin() + b * 32 + 32, read.begin() + b * 32))
         << "block " << b;
 }
 
@@ -419,6 +401,102 @@ TEST_P(TypedBound, TheValueShownTypedAgainStoresTheBound) {
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, TypedBound, ::testing::ValuesIn(kTypedBoundCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A memory whose every settings field holds a word its dialog cannot show
+// as it is (out of its range, between its steps, a code without an item),
+// and whose options block holds such words too (a Profibus address of 200,
+// a current curve beyond 16): every dialog of the type opened and left as
+// it came (OK where it has one), then F7 writes back each block as read.
+void PutOddWords(Bytes& m) {
+  for (const UnchangedCase& c : kUnchangedCases)
+    if (std::string(c.name) != "AnalogInputs0918" && std::string(c.name) != "AnalogInputs0743") c.put(m);
+  PutWords(m, 262, {4, 7, 0xFFFF, 3, 0x1111, 0x2222, 0x3333, 3, 2, 0x4444, 0x5555, 0x6666, 0x7777, 0x8888, 1005});
+  PutWords(m, 265, {0x5A0C, 7, 2, 20, 3, 9, 0x1234, 5, 200, 0x00FF, 0xABCD, 0x1111, 0x2222, 0x3333, 0x4444});
+}
+
+class OddMemoryRoundTrip : public IoConverterTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(OddMemoryRoundTrip, EveryDialogLeftAsItCameWritesBackEveryBlockAsRead) {
+  const char* type = GetParam();
+  ASSERT_NO_FATAL_FAILURE(StartAndRead(type, false, PutOddWords));
+  const Bytes read = sim.memory();
+  ASSERT_EQ(read[265 * 32 + 16], 200);  // the Profibus address word as the converter holds it
+
+  // The dialogs behind the main window's buttons and the identification
+  // menu, each left with its OK (or closed where it has none).
+  QStringList opened;
+  onModal = [&](kavex::KavexForm* form) {
+    opened << form->objectName();
+    if (auto* ok = form->findChild<QAbstractButton*>(QStringLiteral("Button1"))) QTest::mouseClick(ok, Qt::LeftButton);
+    else form->Close();
+    EXPECT_FALSE(form->isVisible()) << form->objectName().toStdString();
+  };
+  for (QAbstractButton* b :
+       {static_cast<QAbstractButton*>(Formstart->Passoverbtn1), static_cast<QAbstractButton*>(Formstart->Passoverbtn2),
+        static_cast<QAbstractButton*>(Formstart->Passoverbtn3), static_cast<QAbstractButton*>(Formstart->Passoverbtn4),
+        static_cast<QAbstractButton*>(Formstart->Passoverbtn5), static_cast<QAbstractButton*>(Formstart->Passoverbtn6),
+        static_cast<QAbstractButton*>(Formstart->Passoverbtn7)})
+    if (b->isVisible() && b->isEnabled()) QTest::mouseClick(b, Qt::LeftButton);
+  Formstart->Ident1->trigger();
+  onModal = nullptr;
+  for (const char* dialog : {"Dig_eing", "Dig_aus", "Verzoeg", "statistikb", "Identifikation"})
+    EXPECT_TRUE(opened.contains(QLatin1String(dialog)))
+        << dialog << " never opened: " << opened.join(' ').toStdString();
+
+  sim.clearRequestLog();
+  messages.clear();
+  QTest::keyClick(Formstart, Qt::Key_F7);
+  ASSERT_EQ(MessageTexts(), QStringList({Formstart->MsgConfirmWrite, Formstart->MsgWriteOk}));
+  EXPECT_GE(CountStartingWith(Requests(sim), "22 "), 307);
+  const Bytes after = sim.memory();
+  const auto hex = [](const Bytes& m, int b) {
+    return QByteArray(reinterpret_cast<const char*>(m.data()) + b * 32, 32).toHex(' ').toStdString();
+  };
+  for (int b = 0; b < 307; ++b)
+    EXPECT_TRUE(std::equal(after.begin() + b * 32, after.begin() + b * 32 + 32, read.begin() + b * 32))
+        << "block " << b << " after " << opened.join(' ').toStdString() << "\n read    " << hex(read, b)
+        << "\n written " << hex(after, b);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, OddMemoryRoundTrip,
+                         ::testing::Values("0714", "0736", "0741", "0743", "0745", "0767", "0871", "0873", "0875",
+                                           "0884", "0918", "0926", "0948", "0956"),
+                         [](const auto& info) { return std::string("Type") + info.param; });
+
+// A Profibus address word the field cannot show (126, a usual factory
+// address, or 200): the field shows its bound and says what is stored, F6
+// writes the word back as read; an address the user enters goes out.
+class ProfibusWord : public IoConverterTest, public ::testing::WithParamInterface<std::uint16_t> {};
+
+TEST_P(ProfibusWord, NobodyEnteredGoesBackAsRead) {
+  const std::uint16_t stored = GetParam();
+  ASSERT_NO_FATAL_FAILURE(StartAndRead("0873", false, [&](Bytes& m) { PutWord(m, 265, 8, stored); }));
+  kavex::NumberSpinBox* field = Formstart->SpinEdit2;
+  ASSERT_TRUE(field->isVisible());
+  EXPECT_EQ(field->value(), 125);
+  EXPECT_TRUE(field->Mark().contains(QString::number(stored))) << field->Mark().toStdString();
+  EXPECT_EQ(field->palette().color(QPalette::Base), kavex::NumberSpinBox::NoteColor());
+
+  messages.clear();
+  QTest::keyClick(Formstart, Qt::Key_F6);
+  ASSERT_EQ(MessageTexts(), QStringList({Formstart->MsgConfirmWrite, Formstart->MsgWriteOk}));
+  EXPECT_EQ(Word(sim.block(265), 8), stored);
+
+  // The user enters an address: that one goes out.
+  QApplication::setActiveWindow(Formstart);
+  QTest::mouseClick(field, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 5000));
+  QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(field, QStringLiteral("17"));
+  QTest::keyClick(field, Qt::Key_Tab);
+  EXPECT_TRUE(field->Mark().isEmpty()) << field->Mark().toStdString();
+  messages.clear();
+  QTest::keyClick(Formstart, Qt::Key_F6);
+  ASSERT_EQ(MessageTexts(), QStringList({Formstart->MsgConfirmWrite, Formstart->MsgWriteOk}));
+  EXPECT_EQ(Word(sim.block(265), 8), 17);
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, ProfibusWord, ::testing::Values(std::uint16_t{126}, std::uint16_t{200}));
 
 }  // namespace
 

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "report_support.h"
+#include "settings/an_eing_0743.h"
 #include "settings/dig_ein.h"
 #include "settings/statistik1f.h"
+#include "settings/verzoeg1.h"
 #include "support/file_size_limit.h"
 
 namespace {
@@ -122,7 +124,7 @@ Fields CommonFields(int language) {
       {"QRLabel129", "1V = 100V"},
       {"QRLabel138", "5 s"},
       {"QRLabel139", "3 s"},
-      {"QRLabel140", "3 s"},
+      {"QRLabel140", en ? "3.125 s" : "3,125 s"},  // a word between whole seconds prints as stored
       {"QRLabel141", "1 s"},
       {"QRLabelSp1", "1"},
       {"QRLabelU1", "2:30"},
@@ -255,6 +257,31 @@ std::vector<TypeCase> TypeCases() {
         {"QRLabel101", ""},
         {"QRLabel120", "Analog output 4"}}},
   };
+}
+
+// A word that its dialog's field cannot show (the dialog marks the field)
+// prints as what the converter keeps, not as the field shows it.
+TEST_F(ReportTest, WordsTheDialogsCannotShowPrintAsStored) {
+  ParamImage.General.Delays.DelayOverload = 6000;       // 23.4375 s, the field shows 20
+  ParamImage.General.Delays.DelayOvertempConv = 0;      // the field shows 1
+  ParamImage.General.AnalogInputs.AnInVarioload = 255;  // 25.5 %, the field shows 25
+  kavex::MakeGeneralBlockSums(ParamImage);
+  for (const int language : {0, 1}) {
+    SCOPED_TRACE(language);
+    const bool en = language == 1;
+    Show("0743", language);
+    kavex::TQuickRep& rep = GenerateFromMenu();
+    EXPECT_EQ(Field(rep, "QRLabel138"), en ? QStringLiteral("23.4375 s") : QStringLiteral("23,4375 s"));
+    EXPECT_EQ(Field(rep, "QRLabel139"), QStringLiteral("0 s"));
+    EXPECT_EQ(Field(rep, "QRLabel140"), en ? QStringLiteral("3.125 s") : QStringLiteral("3,125 s"));
+    EXPECT_EQ(Field(rep, "QRLabel141"), QStringLiteral("1 s"));
+    EXPECT_EQ(Field(rep, "QRLabel91"), en ? QStringLiteral("25.5%") : QStringLiteral("25,5%"));
+    // The dialogs the report reads mark those fields, and only those.
+    EXPECT_FALSE(Verzoeg->SpinEdit1->Mark().isEmpty());
+    EXPECT_FALSE(Verzoeg->SpinEdit2->Mark().isEmpty());
+    EXPECT_TRUE(Verzoeg->SpinEdit4->Mark().isEmpty());
+    EXPECT_FALSE(An_eing_0743->SpinEdit1->Mark().isEmpty());
+  }
 }
 
 TEST_F(ReportTest, FieldsByTypeAndLanguage) {

@@ -92,19 +92,10 @@ TEST_F(SettingsRoadTest, EditedHoursIdentificationAndNotesReachTheConverterWithF
   EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(&after[266 * 32]), 1024),
             QByteArray("Serviced\r\nbearings new") + QByteArray(1024 - 22, ' '));
 
-  // Everything else as before, but the spindle totals: each is what its
-  // edit showed, the sum of its bands (the demonstration slots' stored
-  // totals are a minute-carry short of it).
+  // Everything else as before: the spindle totals too, which the dialog
+  // shows as the sums of their bands (the demonstration slots' stored totals
+  // are a minute-carry short of them) and nobody changed.
   Bytes expected = before;
-  for (int slot = 1; slot <= 16; ++slot) {
-    const int block = kavex::CurveBlockNumber(slot, 15);
-    TOperatingHours hours{};
-    for (int band = 0; band < 3; ++band)
-      hours.Counter[band] = {Word(before, block, 2 * band), Word(before, block, 2 * band + 1)};
-    const THoursCounter total = kavex::BandTotal(hours);
-    PutWord(expected, block, 6, total.Hours);
-    PutWord(expected, block, 7, total.Minutes);
-  }
   PutWord(expected, 302, 0, 5);
   PutWord(expected, 302, 1, 7);
   std::fill_n(expected.begin() + 63 * 32, 16, 0);
@@ -117,9 +108,9 @@ TEST_F(SettingsRoadTest, EditedHoursIdentificationAndNotesReachTheConverterWithF
         << "block " << b << ": " << sim.blockHex(b);
 }
 
-// A spindle's total reaches the converter as the dialog shows it: the sum of
-// its bands, whatever total the converter held, and after a band is edited
-// the new sum.
+// A spindle's total the dialog shows as the sum of its bands keeps the
+// total the converter held while nobody changes it; after a band is edited
+// the new sum reaches the converter.
 TEST_F(SettingsRoadTest, ASpindleTotalReachesTheConverterAsShown) {
   const QString port = StartSim(sim);
   Bytes memory = sim.memory();
@@ -139,7 +130,7 @@ TEST_F(SettingsRoadTest, ASpindleTotalReachesTheConverterAsShown) {
     const char* onTheWire;  // slot 2's hours after F7
   };
   const Step steps[] = {
-      {nullptr, nullptr, "5:07", "01 00 32 00 02 00 1E 00 00 00 2F 00 05 00 07 00"},
+      {nullptr, nullptr, "5:07", "01 00 32 00 02 00 1E 00 00 00 2F 00 63 00 63 00"},
       {"Spin30_2", "2:50", "6:07", "02 00 32 00 02 00 1E 00 00 00 2F 00 06 00 07 00"},
   };
   for (const Step& s : steps) {
