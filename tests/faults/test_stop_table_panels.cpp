@@ -544,7 +544,9 @@ class StopTablePanelsTest : public SimulatedConverterTest<road::RoadTest>, publi
     // followed the click.
     if (moment == Moment::StartThenStop) ExpectStopFirst(0x25, {0x24, 0x01}, kRequestMs + kSlackMs);
     else ExpectStopFirst(0x25, {0x24}, kRequestMs + kSlackMs);
-    if (moment == Moment::SilentRead || moment == Moment::LateRead) ExpectStopWithinTheCutRead();
+    // Within the read's own time, and a little more.
+    if (moment == Moment::SilentRead || moment == Moment::LateRead)
+      ExpectStopWithinTheCutRead(0x25, double(kRequestMs + kCutReadSlackMs));
     // A converter that answers (late) gets no error box after the stop.
     for (std::size_t i = 0; i < messages.size() && IsBox(moment); ++i)
       if (messageTimes_[i] >= clickAt_) {
@@ -557,19 +559,18 @@ class StopTablePanelsTest : public SimulatedConverterTest<road::RoadTest>, publi
     if (window->isVisible()) window->Close();
   }
 
-  // The stop reached the converter right behind the read it cut short,
-  // within that read's own time and a little more on the converter's clock:
-  // it waited neither for the read's answer nor for a late one behind it.
-  void ExpectStopWithinTheCutRead() {
+  // The stop (or switch-off) reached the converter right behind the read it
+  // cut short, within `limitMs` of it on the converter's clock: it waited
+  // neither for the read's answer nor for a late one behind it.
+  void ExpectStopWithinTheCutRead(std::uint8_t stop, double limitMs) {
     const auto log = sim.requestLog();
     const auto times = sim.requestTimes();
-    std::size_t stop = logAtClick_;
-    while (stop < log.size() && (log[stop].empty() || log[stop][0] != 0x25)) ++stop;
-    ASSERT_LT(stop, log.size()) << "no stop after the click; requests: " << Joined(Log());
-    ASSERT_GT(stop, 0u);
-    EXPECT_EQ(log[stop - 1][0], 0x0C) << "the stop did not follow the read it cut; requests: " << Joined(Log());
-    EXPECT_LE(times[stop] - times[stop - 1], double(kRequestMs + kCutReadSlackMs))
-        << "the stop waited; requests: " << Joined(Log());
+    std::size_t at = logAtClick_;
+    while (at < log.size() && (log[at].empty() || log[at][0] != stop)) ++at;
+    ASSERT_LT(at, log.size()) << "no stop after the click; requests: " << Joined(Log());
+    ASSERT_GT(at, 0u);
+    EXPECT_EQ(log[at - 1][0], 0x0C) << "the stop did not follow the read it cut; requests: " << Joined(Log());
+    EXPECT_LE(times[at] - times[at - 1], limitMs) << "the stop waited; requests: " << Joined(Log());
   }
 
   // ---- the power-stage test's cycle ------------------------------------------------------------
@@ -636,26 +637,12 @@ class StopTablePanelsTest : public SimulatedConverterTest<road::RoadTest>, publi
     const qint64 settle = GetParam().moment == Moment::SilentRead ? kRequestMs : 0;
     ExpectStopFirst(0x2C, {0x05, 0x26, 0x27, 0x28, 0x29, 0x2A, 0x2B, 0x2D}, kRequestMs + settle + kSlackMs);
     EXPECT_FALSE(f.State.DcLinkOn);
-    if (GetParam().moment == Moment::LateRead) ExpectSwitchOffWithinTheCutRead();
+    // Not after the cut read's late answer and the longest a reply may take.
+    if (GetParam().moment == Moment::LateRead) ExpectStopWithinTheCutRead(0x2C, kavex::kLongestReplyDelayMs - 100);
     if (Closes(GetParam().means)) ExpectFinalCycles(GetParam().means == Means::EscButton ? 2 : 1);
     ExpectNothingRunsHidden(f.Timer1);
     sim.clearFaults();
     if (f.isVisible()) f.Close();
-  }
-
-  // The switch-off is a stop: it reached the converter right behind the
-  // read it cut short, on the converter's clock, not after waiting for that
-  // read's late answer and the longest time a reply may take behind it.
-  void ExpectSwitchOffWithinTheCutRead() {
-    const auto log = sim.requestLog();
-    const auto times = sim.requestTimes();
-    std::size_t off = logAtClick_;
-    while (off < log.size() && (log[off].empty() || log[off][0] != 0x2C)) ++off;
-    ASSERT_LT(off, log.size()) << "no switch-off after the click; requests: " << Joined(Log());
-    ASSERT_GT(off, 0u);
-    EXPECT_EQ(log[off - 1][0], 0x0C) << "the switch-off did not follow the read it cut";
-    EXPECT_LT(times[off] - times[off - 1], kavex::kLongestReplyDelayMs - 100)
-        << "the switch-off waited for the cut read's late answer; requests: " << Joined(Log());
   }
 
   // A close of the power-stage test: after the switch-off at the click,
