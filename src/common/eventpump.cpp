@@ -62,6 +62,7 @@ UserInputHold::~UserInputHold() {
   if (--holdDepth == 0 && Hooks().holdReleased) Hooks().holdReleased();
 }
 bool UserInputHeld() { return holdDepth > 0; }
+bool UserInputWaits() { return !UserInputHeld() && Hooks().userInputQueued && Hooks().userInputQueued(); }
 
 SequenceScope::SequenceScope(Sharing sharing) : exclusive_(sharing == Sharing::Exclusive) {
   ++sequenceDepth;

@@ -41,6 +41,12 @@ class UserInputHold {
   UserInputHold& operator=(const UserInputHold&) = delete;
 };
 bool UserInputHeld();
+// True outside a wait while the user's input waits in the window system's
+// queue to be delivered. Periodic work that is about to take the link (and
+// so to wait, holding the input back again) lets it go first: two pollers
+// that hand the link to each other without a pause would otherwise keep a
+// click waiting for as long as they poll.
+bool UserInputWaits();
 
 // How a sequence uses the link between its requests.
 enum class Sharing {
@@ -170,6 +176,8 @@ struct EventPumpHooks {
   // Window kit: the outermost hold ended; the input held back is handed
   // back to the window system in its order.
   std::function<void()> holdReleased;
+  // Window kit: the user's input waits in the window system's queue.
+  std::function<bool()> userInputQueued;
   // Window kit: delivers the stops that ended a wait, now.
   std::function<void()> deliverStops;
 };

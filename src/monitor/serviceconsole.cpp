@@ -50,6 +50,8 @@ void ShowError(const QString& text) {
   kavex::services::Msg().ShowMsg(text, kavex::services::Msg().MsgCaptionError, MB_OK);
 }
 
+void ShowNoResponse() { ShowError(kavex::services::Msg().MsgNoResponse); }
+
 }  // namespace
 
 void ServiceConsole::StopPolling() { poll_.Hold(); }
@@ -60,6 +62,7 @@ ServiceConsole::ServiceConsole(const QString& name, bool newerMap)
     : KavexForm(name),
       kavex::services::Poller(kavex::services::PollerKind::ServiceConsole),
       poll_(this, QStringLiteral("Timer1"), TickIntervalMs, [this] { Timer1Timer(); }),
+      noAnswer_(ShowNoResponse),
       newerMap_(newerMap) {
   SetCaption(QStringLiteral("Debugtool"));
   KeyPreview = !newerMap;
@@ -486,11 +489,7 @@ void ServiceConsole::SendSpindleCommand(std::uint8_t command, bool report) {
   // A port failure has been shown already; a request the user's stop cut
   // short failed for no fault of the converter. The box waits for the user
   // once the link has been given back.
-  if (!answered && report && !Link().PortFailed() && !Link().WaitCutByStop())
-    Link().WhenTurnEnds([] {
-      kavex::services::Msg().ShowMsg(kavex::services::Msg().MsgNoResponse, kavex::services::Msg().MsgCaptionError,
-                                     MB_OK);
-    });
+  if (!answered && report && !Link().PortFailed() && !Link().WaitCutByStop()) noAnswer_.Tell();
 }
 
 void ServiceConsole::showstatus(bool answered, std::uint16_t w) {

@@ -179,6 +179,8 @@ class ServiceConsole : public KavexForm, public kavex::services::Poller {
 
   // The poll tick (Timer1).
   kavex::services::PollTick poll_;
+  // The box of a START or STOP without answer.
+  kavex::services::NoAnswerBox noAnswer_;
   bool newerMap_;
   bool defaultLoaded_ = false;
   bool layoutDone_ = false;

@@ -143,8 +143,7 @@ void StartStopPanel::SendOrComplain(std::uint8_t command) {
   // user's stop cut short failed for no fault of the converter.
   // The box waits for the user once the tick has given the link back, so
   // that a recording in the background samples meanwhile.
-  if (!SendCommand(command) && !Link().PortFailed() && !Link().WaitCutByStop())
-    Link().WhenTurnEnds([this] { ShowNoResponse(); });
+  if (!SendCommand(command) && !Link().PortFailed() && !Link().WaitCutByStop()) noAnswer_.Tell();
 }
 
 void StartStopPanel::UserStart() { Link().ClearStopLatch(); }

@@ -132,6 +132,8 @@ class StartStopPanel : public KavexForm {
   void SendStopNow();
   // The poll tick (Timer11).
   kavex::services::PollTick poll_;
+  // The box of a START or STOP without answer.
+  kavex::services::NoAnswerBox noAnswer_{[this] { ShowNoResponse(); }};
 };
 
 }  // namespace kavex

@@ -66,6 +66,56 @@ KavexForm* PreviewingForm(QObject* receiver) {
   return form && form->KeyPreview ? form : nullptr;
 }
 
+// A press of a function key or Esc that repeats one held down. The window
+// system flags most repeats, but not all. Unflagged, they come as presses
+// with no release between them, or each behind a release of the same
+// moment; and held back during a wait, they reach the window long after
+// the key went down, when a command it started may have ended. So the
+// window system's own times decide: a press of a key that has not been let
+// go since it went down (unless so long ago that its release went to
+// another program), a press at the moment of its key's release, or one
+// hard on the last press (closer than any person presses twice).
+class HeldKeys {
+ public:
+  bool RepeatOf(int key, const QKeyEvent* event) {
+    if (!Judged(key)) return false;
+    if (event->isAutoRepeat()) return true;
+    if (!Timed(event)) return false;
+    const quint64 at = event->timestamp();
+    const bool same = key == key_;
+    const bool repeat = same && ((down_ && at - pressedAt_ < kHeldKeyFirstRepeatMs) ||
+                                 at - pressedAt_ < kHeldKeyRepeatMs || (released_ && at == releasedAt_));
+    key_ = key;
+    pressedAt_ = at;
+    down_ = true;
+    released_ = false;
+    return repeat;
+  }
+  // A key let go (a release the window system flags belongs to a repeat).
+  void Released(const QKeyEvent* event) {
+    const int key = VirtualKeyOf(event->key());
+    if (!Judged(key) || key != key_ || event->isAutoRepeat() || !Timed(event)) return;
+    down_ = false;
+    released_ = true;
+    releasedAt_ = event->timestamp();
+  }
+
+ private:
+  static bool Judged(int key) { return IsFunctionKey(key) || key == VK_ESCAPE; }
+  // Only what the window system timed tells when a key went down or up.
+  static bool Timed(const QKeyEvent* event) { return event->spontaneous() && event->timestamp() != 0; }
+  int key_ = 0;
+  quint64 pressedAt_ = 0;
+  quint64 releasedAt_ = 0;
+  bool down_ = false;
+  bool released_ = false;
+};
+
+HeldKeys& TheHeldKeys() {
+  static HeldKeys keys;
+  return keys;
+}
+
 // One filter on the application sees every key press before any control or
 // any control's own filter does, and hands it to the window's preview. The
 // preview delivers the key itself and then ends the original delivery, so the
@@ -78,6 +128,7 @@ class KeyPreviewFilter : public QObject {
 
  protected:
   bool eventFilter(QObject* receiver, QEvent* event) override {
+    if (event->type() == QEvent::KeyRelease) TheHeldKeys().Released(static_cast<QKeyEvent*>(event));
     if (event->type() != QEvent::KeyPress || InDelivery(event)) return false;
     KavexForm* form = PreviewingForm(receiver);
     if (!form || !form->PreviewKeyPress(receiver, static_cast<QKeyEvent*>(event))) return false;
@@ -333,28 +384,6 @@ void KavexForm::closeEvent(QCloseEvent* event) {
   Close();
 }
 
-namespace {
-
-// A press of a function key or Esc that repeats one held down. The window
-// system flags most repeats, but not all: a repeat whose release was not
-// paired with it comes unflagged, so a press of the same key hard on the last
-// one (closer than any person presses twice) counts as a repeat as well.
-bool RepeatOfHeldKey(int key, const QKeyEvent* event) {
-  static int lastKey = 0;
-  static quint64 lastTimestamp = 0;
-  if (!IsFunctionKey(key) && key != VK_ESCAPE) return false;
-  const bool timed = event->spontaneous() && event->timestamp() != 0;
-  const bool repeat =
-      event->isAutoRepeat() || (timed && key == lastKey && event->timestamp() - lastTimestamp < kHeldKeyRepeatMs);
-  if (timed) {
-    lastKey = key;
-    lastTimestamp = event->timestamp();
-  }
-  return repeat;
-}
-
-}  // namespace
-
 bool KavexForm::PreviewKeyPress(QObject* receiver, QKeyEvent* event) {
   int key = VirtualKeyOf(event->key());
   // Holding a function key down starts its command once, not once per repeat.
@@ -362,7 +391,7 @@ bool KavexForm::PreviewKeyPress(QObject* receiver, QKeyEvent* event) {
   // that comes up beneath it, and so on to the end of the program.
   if (key == 0) return false;
   KeyDelivery delivery(event);
-  if (RepeatOfHeldKey(key, event)) {
+  if (TheHeldKeys().RepeatOf(key, event)) {
     // The control still gets it; on its way up to the window the preview
     // does not see it again.
     QCoreApplication::instance()->notify(receiver, event);

@@ -138,5 +138,9 @@ bool IsFunctionKey(int virtualKey);
 // Presses of the same function key or Esc closer together than this are the
 // window system repeating a held key.
 inline constexpr quint64 kHeldKeyRepeatMs = 100;
+// A key held down repeats for the first time at most this long after it
+// went down (the longest repeat delay the window systems offer), and again
+// and again after that, much closer together.
+inline constexpr quint64 kHeldKeyFirstRepeatMs = 1500;
 
 }  // namespace kavex

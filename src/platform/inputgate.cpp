@@ -259,6 +259,11 @@ void InstallInputGate() {
   Wsi::installWindowSystemEventHandler(TheGate());
   Hooks().holdReleased = [] { TheGate()->Release(); };
   Hooks().deliverStops = [] { TheGate()->DeliverStops(); };
+  Hooks().userInputQueued = [] {
+    for (const Wsi::EventType type : {Wsi::Mouse, Wsi::Key, Wsi::Wheel, Wsi::Close, Wsi::Touch, Wsi::Tablet})
+      if (Wsi::windowSystemEventQueue.peekAtFirstOfType(type)) return true;
+    return false;
+  };
 }
 
 StopDeliveries StopsDelivered() { return Deliveries(); }

@@ -56,6 +56,10 @@ void PollTick::Watching() {
 
 bool PollTick::RunInTurn(const std::function<void()>& body) {
   if (watch_ == Watch::EveryTick) Watching();
+  if (LetUserInputFirst()) {
+    waitingTurn_ = true;
+    return false;
+  }
   kavex::LinkTurn turn = Link().TryTurn();
   if (!turn) {
     waitingTurn_ = true;
@@ -68,6 +72,29 @@ bool PollTick::RunInTurn(const std::function<void()>& body) {
   body();
   running_ = false;
   turn.Release();
+  return true;
+}
+
+bool PollTick::LetUserInputFirst() {
+  // Each wait of the tick would hold the input back, and a poller beside
+  // takes the link as this tick gives it back: a click would wait as long
+  // as they poll. The window system delivers it as this handler returns;
+  // the tick runs after it. Only a loop that takes no user input leaves it
+  // waiting: then the tick goes on after a short while.
+  constexpr qint64 kMostYieldMs = 50;
+  if (!kavex::UserInputWaits() || (yielding_.isValid() && yielding_.elapsed() > kMostYieldMs)) {
+    yielding_.invalidate();
+    return false;
+  }
+  if (!yielding_.isValid()) yielding_.start();
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (!waitingTurn_ || !on_) return;
+        waitingTurn_ = false;
+        tick_();
+      },
+      Qt::QueuedConnection);
   return true;
 }
 
@@ -98,6 +125,17 @@ void PollTick::StopAfterOperation() {
   stopWaiting_ = false;
   // Another command holds the link: the stop goes out when it has ended.
   if (Link().StartCommand(stopLater_) == ConverterLink::Start::Refused) stopWaiting_ = true;
+}
+
+void NoAnswerBox::Tell() {
+  if (pending_) return;
+  pending_ = true;
+  Link().WhenTurnEnds([this] {
+    kavex::WhenLinkCanBeLent([this] {
+      show_();
+      pending_ = false;
+    });
+  });
 }
 
 namespace {

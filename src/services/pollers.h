@@ -9,6 +9,7 @@
 //    that needs the line for itself (the firmware loader, the curve editor
 //    writing a slot, the serial terminal changing the line) stops or pauses
 //    them all at once without knowing them.
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -59,7 +60,9 @@ class PollTick : public QObject {
 
   // Runs `body` holding a turn of the link and gives the turn back: true.
   // While another operation holds the link: false, nothing runs, and the
-  // tick handler runs again when the link is free.
+  // tick handler runs again when the link is free. So too while the user's
+  // input waits to be delivered: it goes first, and the tick handler runs
+  // right after it.
   bool RunInTurn(const std::function<void()>& body);
   // Cut() after CutRunning() during a tick: the window closed during the
   // tick, which ends after the request it is at.
@@ -79,6 +82,8 @@ class PollTick : public QObject {
  private:
   void Watching();
   void OnTurnFree();
+  // The user's input waits: the tick runs again after it (true).
+  bool LetUserInputFirst();
   void StopAfterOperation();
 
   QTimer* timer_;
@@ -92,6 +97,23 @@ class PollTick : public QObject {
   bool stopWaiting_ = false;
   bool running_ = false;
   bool cut_ = false;
+  // Since when the tick has let the user's input go first.
+  QElapsedTimer yielding_;
+};
+
+// The box a polling window shows when its START or STOP went unanswered:
+// once the link has been given back and no other box is open, and one at a
+// time. A START or STOP that goes unanswered while the window's box is
+// waiting to open or open (the user pressing STOP again and again beside
+// it) opens no other.
+class NoAnswerBox {
+ public:
+  explicit NoAnswerBox(std::function<void()> show) : show_(std::move(show)) {}
+  void Tell();
+
+ private:
+  std::function<void()> show_;
+  bool pending_ = false;
 };
 
 enum class PollerKind {

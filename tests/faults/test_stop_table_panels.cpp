@@ -3,8 +3,8 @@
 // cycle, the service console, the power-stage test's start/stop panel and
 // its own cycle, and the repeated board tests of both families with a
 // board that has gone silent; crossed with the moment of the stop (a set
-// value's reply pending, a read pending on a converter that does not answer,
-// the pause between two ticks, a message box open: of a start that went
+// value's reply pending, a read pending on a converter that does not answer
+// or answers it late within its time, the pause between two ticks, a message box open: of a start that went
 // unanswered, or of a start the converter carries out but answers late, so
 // that the spindle runs up behind the box; a board test's request pending
 // after the user has closed its RS232 box) and the means (the stop button,
@@ -71,8 +71,8 @@ enum class Sequence {
 };
 // StartThenStop: a tick waits for the late reply of a read the converter left
 // unanswered; meanwhile the user clicks START, then STOP.
-// LateRead: the power-stage cycle's read is answered late, within its wait,
-// and the stop comes while it waits.
+// LateRead: a read of the tick or cycle is answered 60 ms late, within its
+// wait, and the stop comes while it waits.
 enum class Moment { SetValuePending, SilentRead, Pause, BoxOpen, LateStartBox, BetweenBoxes, StartThenStop, LateRead };
 // EscTyped: Esc typed as the window system routes it, to the window that
 // has the keyboard at that moment (Esc goes to the test window's control).
@@ -148,7 +148,7 @@ std::vector<Cell> AllCells() {
         // Only the spindle panels start the spindle.
         if ((m == Moment::LateStartBox || m == Moment::StartThenStop) && (s == Sequence::PowerStageCycle || IsBoard(s)))
           continue;
-        if (m == Moment::LateRead && s != Sequence::PowerStageCycle) continue;
+        if (m == Moment::LateRead && IsBoard(s)) continue;
         // START of the panel, not of its cycle.
         if (m == Moment::StartThenStop && means == Means::CycleStop) continue;
         // The board tests send no set value, and their loops have no pause:
@@ -176,6 +176,8 @@ constexpr const char* kRs232 = "RS232 Fehler, falsche oder keine Antwort vom Umf
 // far below the power-stage self-test's 10 s wait for a silent converter.
 constexpr qint64 kRequestMs = 100;
 constexpr qint64 kSlackMs = 2500;
+// A stop that cuts a read goes out within that read's time and this much.
+constexpr qint64 kCutReadSlackMs = 20;
 // The board tests' requests wait up to 1 s.
 constexpr qint64 kBoardRequestMs = 1000;
 // How long the tests look for anything that still goes out.
@@ -487,7 +489,14 @@ class StopTablePanelsTest : public SimulatedConverterTest<road::RoadTest>, publi
         ASSERT_TRUE(WaitUntil(started));
         Silence();
         mark = sim.requestLog().size();
-        StopWhen([this, mark] { return SentSince(mark, 0x0C); }, window, button);
+        StopWhen([this, mark] { return SentSince(mark, 0x0C) && kavex::Link().LinkBusy(); }, window, button);
+        break;
+      case Moment::LateRead:
+        start();
+        ASSERT_TRUE(WaitUntil(started));
+        AddFault({.when = Fault::When::Command, .match = 0x0C, .what = Fault::What::Delay, .value = 60, .times = 1});
+        mark = sim.requestLog().size();
+        StopWhen([this, mark] { return SentSince(mark, 0x0C) && kavex::Link().LinkBusy(); }, window, button);
         break;
       case Moment::Pause:
         start();
@@ -523,8 +532,7 @@ class StopTablePanelsTest : public SimulatedConverterTest<road::RoadTest>, publi
         StartThenStopWhen([this, mark] { return SentSince(mark, 0x0C) && kavex::Link().LinkBusy(); }, window,
                           startButton, button);
         break;
-      case Moment::BetweenBoxes:
-      case Moment::LateRead: FAIL() << "no such cell";
+      case Moment::BetweenBoxes: FAIL() << "no such cell";
     }
     EXPECT_TRUE(WaitUntil([&] {
       return clickAt_ >= 0 && SentSince(0, 0x25) && (clicked.count() > 0 || !window->isVisible());
@@ -536,6 +544,9 @@ class StopTablePanelsTest : public SimulatedConverterTest<road::RoadTest>, publi
     // followed the click.
     if (moment == Moment::StartThenStop) ExpectStopFirst(0x25, {0x24, 0x01}, kRequestMs + kSlackMs);
     else ExpectStopFirst(0x25, {0x24}, kRequestMs + kSlackMs);
+    // Within the read's own time, and a little more.
+    if (moment == Moment::SilentRead || moment == Moment::LateRead)
+      ExpectStopWithinTheCutRead(0x25, double(kRequestMs + kCutReadSlackMs));
     // A converter that answers (late) gets no error box after the stop.
     for (std::size_t i = 0; i < messages.size() && IsBox(moment); ++i)
       if (messageTimes_[i] >= clickAt_) {
@@ -546,6 +557,20 @@ class StopTablePanelsTest : public SimulatedConverterTest<road::RoadTest>, publi
     ExpectNothingRunsHidden(timer);
     sim.clearFaults();
     if (window->isVisible()) window->Close();
+  }
+
+  // The stop (or switch-off) reached the converter right behind the read it
+  // cut short, within `limitMs` of it on the converter's clock: it waited
+  // neither for the read's answer nor for a late one behind it.
+  void ExpectStopWithinTheCutRead(std::uint8_t stop, double limitMs) {
+    const auto log = sim.requestLog();
+    const auto times = sim.requestTimes();
+    std::size_t at = logAtClick_;
+    while (at < log.size() && (log[at].empty() || log[at][0] != stop)) ++at;
+    ASSERT_LT(at, log.size()) << "no stop after the click; requests: " << Joined(Log());
+    ASSERT_GT(at, 0u);
+    EXPECT_EQ(log[at - 1][0], 0x0C) << "the stop did not follow the read it cut; requests: " << Joined(Log());
+    EXPECT_LE(times[at] - times[at - 1], limitMs) << "the stop waited; requests: " << Joined(Log());
   }
 
   // ---- the power-stage test's cycle ------------------------------------------------------------
@@ -612,26 +637,12 @@ class StopTablePanelsTest : public SimulatedConverterTest<road::RoadTest>, publi
     const qint64 settle = GetParam().moment == Moment::SilentRead ? kRequestMs : 0;
     ExpectStopFirst(0x2C, {0x05, 0x26, 0x27, 0x28, 0x29, 0x2A, 0x2B, 0x2D}, kRequestMs + settle + kSlackMs);
     EXPECT_FALSE(f.State.DcLinkOn);
-    if (GetParam().moment == Moment::LateRead) ExpectSwitchOffWithinTheCutRead();
+    // Not after the cut read's late answer and the longest a reply may take.
+    if (GetParam().moment == Moment::LateRead) ExpectStopWithinTheCutRead(0x2C, kavex::kLongestReplyDelayMs - 100);
     if (Closes(GetParam().means)) ExpectFinalCycles(GetParam().means == Means::EscButton ? 2 : 1);
     ExpectNothingRunsHidden(f.Timer1);
     sim.clearFaults();
     if (f.isVisible()) f.Close();
-  }
-
-  // The switch-off is a stop: it reached the converter right behind the
-  // read it cut short, on the converter's clock, not after waiting for that
-  // read's late answer and the longest time a reply may take behind it.
-  void ExpectSwitchOffWithinTheCutRead() {
-    const auto log = sim.requestLog();
-    const auto times = sim.requestTimes();
-    std::size_t off = logAtClick_;
-    while (off < log.size() && (log[off].empty() || log[off][0] != 0x2C)) ++off;
-    ASSERT_LT(off, log.size()) << "no switch-off after the click; requests: " << Joined(Log());
-    ASSERT_GT(off, 0u);
-    EXPECT_EQ(log[off - 1][0], 0x0C) << "the switch-off did not follow the read it cut";
-    EXPECT_LT(times[off] - times[off - 1], kavex::kLongestReplyDelayMs - 100)
-        << "the switch-off waited for the cut read's late answer; requests: " << Joined(Log());
   }
 
   // A close of the power-stage test: after the switch-off at the click,

@@ -2,14 +2,17 @@
 // converter's line: one press, one command; a held key or a key pressed while
 // a read or write runs starts nothing.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QSpinBox>
 #include <QTimer>
 #include <QtTest/QTest>
 #include <functional>
 
+#include "common/eventpump.h"
 #include "support/core/linkseam.h"
 #include "support/road_support.h"
+#include "support/user_input.h"
 
 namespace {
 namespace keys_sim_test {
@@ -97,6 +100,91 @@ TEST_F(MainKeysTest, AHeldFunctionKeyStartsNothing) {
     EXPECT_TRUE(messages.empty()) << MessageTexts().join(QLatin1Char('|')).toStdString();
   }
 }
+
+// A key held down as the window system hands it over: the press, the first
+// repeat after the repeat delay, then one every few tens of milliseconds
+// until the release, each at its time and with the window system's own
+// timestamps. The repeats come flagged, as presses alone without the flag,
+// or each behind a release of the same moment, also without the flag.
+enum class Repeats { Flagged, PressesAlone, BehindReleases };
+struct HeldCase {
+  const char* name;
+  Repeats repeats;
+};
+void PrintTo(const HeldCase& c, std::ostream* os) { *os << c.name; }
+
+class MainKeysHeld : public MainKeysTest, public ::testing::WithParamInterface<HeldCase> {
+ protected:
+  static constexpr int kRepeatDelayMs = 500;
+  static constexpr int kRepeatEveryMs = 33;
+  static constexpr int kHeldMs = 3000;
+
+  // Holds `key` down for kHeldMs on the focused control of the main window.
+  // Returns once the release has been queued; the presses go into the queue
+  // the window system fills at their times, also while a command waits.
+  void HoldKey(Qt::Key key) {
+    ASSERT_TRUE(Formstart->isVisible()) << "the main window is not on screen";
+    // The window system's clock: later than any key event of an earlier test.
+    static QElapsedTimer clock;
+    if (!clock.isValid()) clock.start();
+    const ulong base = 10000000;
+    const auto now = [&] { return base + ulong(clock.elapsed()); };
+    const auto queue = [&](ulong at, bool press, bool flagged) {
+      user::KeyEventQueued(Formstart, key, press, at, flagged);
+    };
+    queue(now(), true, false);
+    QElapsedTimer held;
+    held.start();
+    int repeats = 0;
+    bool released = false;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+      if (released) return;
+      const ulong at = now();
+      if (held.elapsed() >= kHeldMs) {
+        queue(at, false, false);
+        released = true;
+        return;
+      }
+      if (held.elapsed() < kRepeatDelayMs + repeats * kRepeatEveryMs) return;
+      ++repeats;
+      switch (GetParam().repeats) {
+        case Repeats::Flagged:
+          queue(at, false, true);
+          queue(at, true, true);
+          break;
+        case Repeats::PressesAlone: queue(at, true, false); break;
+        case Repeats::BehindReleases:
+          queue(at, false, false);
+          queue(at, true, false);
+          break;
+      }
+    });
+    ticker.start(5);
+    // The timer runs in the waits of a command the press started too.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return released; }, kHeldMs + 20000));
+    EXPECT_GE(repeats, (kHeldMs - kRepeatDelayMs) / kRepeatEveryMs / 2) << "the key hardly repeated";
+  }
+};
+
+TEST_P(MainKeysHeld, F9HeldDownReadsOnce) {
+  HoldKey(Qt::Key_F9);
+  // Everything queued has been delivered, and what it started has ended.
+  ASSERT_TRUE(QTest::qWaitFor([] { return !kavex::UserInputWaits() && !kavex::Link().TurnHeld(); }, 20000));
+  QTest::qWait(300);
+  EXPECT_FALSE(kavex::Link().TurnHeld());
+  EXPECT_EQ(Count(kConfigRequest), 1);
+  EXPECT_EQ(Count(kBlockRead), 307);
+  EXPECT_TRUE(messages.empty()) << MessageTexts().join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(ReadWriteButtonsEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, MainKeysHeld,
+                         ::testing::Values(HeldCase{"Flagged", Repeats::Flagged},
+                                           HeldCase{"PressesAlone", Repeats::PressesAlone},
+                                           HeldCase{"BehindReleases", Repeats::BehindReleases}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Function keys pressed while a read or write waits for the converter, in its
 // search for the converter or in its block transfers.

@@ -7,11 +7,14 @@
 // goes on.
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "common/curverecord.h"
 #include "common/fixedtext.h"
@@ -19,6 +22,7 @@
 #include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
 #include "monitor/datalogfile.h"
+#include "monitor/debugtool.h"
 #include "monitor/start_stop.h"
 #include "monitor/unit8.h"
 #include "monitor/unit9.h"
@@ -29,6 +33,7 @@
 #include "services/services.h"
 #include "support/core/linkseam.h"
 #include "support/file_messages.h"
+#include "support/user_input.h"
 
 namespace {
 namespace datalogger_test {
@@ -592,6 +597,75 @@ TEST_F(LoggerTest, BesideTheStartStopPanelBothKeepTheirRhythmWithoutEmptySamples
   const QByteArray file = ReadAll(Form8->DataFileName);
   for (int n = 0; n < (file.size() - 720) / 24; ++n) ASSERT_EQ(SampleAt(file, n).Valid, 1) << n;
 }
+
+// The converter answers every read later than its time while a recording
+// samples in the background: before each request the link waits out the
+// late answer of the last, and the window's poll and the recording hand the
+// link to each other without a pause between them. The START the user
+// clicks in the start/stop panel or the service console still goes out,
+// and one that the converter leaves unanswered is reported in a box.
+struct StartWindowCase {
+  const char* name;
+  bool console;
+};
+void PrintTo(const StartWindowCase& c, std::ostream* os) { *os << c.name; }
+
+class LoggerBesideStartTest : public LoggerTest, public ::testing::WithParamInterface<StartWindowCase> {
+ protected:
+  void TearDown() override {
+    for (kavex::KavexForm* w : {static_cast<kavex::KavexForm*>(StartStop), static_cast<kavex::KavexForm*>(Formdebug)})
+      if (w && w->isVisible()) w->Close();
+    LoggerTest::TearDown();
+  }
+  static bool PumpUntil(const std::function<bool()>& done, int limitMs) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < limitMs) Pump(10);
+    return done();
+  }
+  int StartsSince(std::size_t from) const {
+    const auto log = LogFrom(from);
+    return int(std::count_if(log.begin(), log.end(), [](const std::string& r) { return r.rfind("24 ", 0) == 0; }));
+  }
+};
+
+TEST_P(LoggerBesideStartTest, AStartOnALateConverterGoesOutOrIsReported) {
+  Open();
+  TForm8::TickIntervalMs = 0;
+  TForm8::TickCount = {};
+  Start(base);
+  ASSERT_TRUE(Form8->Sampling());
+  kavex::KavexForm* window = GetParam().console ? static_cast<kavex::KavexForm*>(Formdebug) : StartStop;
+  QWidget* start = GetParam().console ? static_cast<QWidget*>(Formdebug->Panel5) : StartStop->Panel5;
+  window->Show();
+  ASSERT_TRUE(window->isVisible()) << "the window never opened";
+  sim.addFault(
+      {.when = kavex::sim::Fault::When::Command, .match = 0x0C, .what = kavex::sim::Fault::What::Delay, .value = 130});
+  const std::size_t late = Log().size();
+  ASSERT_TRUE(PumpUntil([&] { return LogFrom(late).size() >= 6; }, 20000)) << "nothing polls";
+  const int samples = Samples();
+  messages.clear();
+
+  std::size_t mark = Log().size();
+  user::ClickQueued(start);
+  EXPECT_TRUE(PumpUntil([&] { return StartsSince(mark) > 0; }, 20000)) << "the START never went out";
+  EXPECT_TRUE(messages.empty()) << MessageTexts().join(QLatin1Char('|')).toStdString();
+
+  // A START left unanswered: the box says so.
+  sim.addFault({.when = kavex::sim::Fault::When::Command, .match = 0x24, .what = kavex::sim::Fault::What::NoReply});
+  mark = Log().size();
+  user::ClickQueued(start);
+  EXPECT_TRUE(PumpUntil([&] { return StartsSince(mark) > 0 && !messages.empty(); }, 20000))
+      << "starts: " << StartsSince(mark) << ", boxes: " << messages.size();
+  EXPECT_EQ(MessageTexts(), QStringList{kavex::services::Msg().MsgNoResponse});
+  // The recording went on beside.
+  EXPECT_GT(Samples(), samples);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, LoggerBesideStartTest,
+                         ::testing::Values(StartWindowCase{"StartStopPanel", false},
+                                           StartWindowCase{"ServiceConsole", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 

@@ -2,15 +2,25 @@
 // and shows, START, STOP and the set-point on the wire, the speed range, the
 // keys, and ticks that meet another operation on the link.
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMessageBox>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <functional>
 
 #include "common/eventpump.h"
 #include "common/paramimage.h"
+#include "mainwindow/kavex_all.h"
 #include "mainwindow/main.h"
+#include "monitor/debug_0875.h"
 #include "monitor/start_stop.h"
 #include "monitor/startform74.h"
 #include "monitor/statuswords.h"
+#include "monitor/variableset.h"
 #include "monitor_sim_fixture.h"
 #include "services/messages.h"
 #include "services/services.h"
@@ -514,6 +524,103 @@ TEST_F(StartStopTest, PowerStagePanelPowerHasNoFactorAndFiltersStartAtZero) {
   startform0743->ShowForPowerStageTest();
   EXPECT_EQ(startform0743->B3->text(), QStringLiteral("37"));
 }
+
+// The converter answers neither START nor STOP. START's box opens, and
+// beside it the user presses STOP again and again: each STOP goes out at
+// its click, and no other box opens, over the box or after it.
+struct StopsCase {
+  const char* name;
+  bool console;
+};
+void PrintTo(const StopsCase& c, std::ostream* os) { *os << c.name; }
+
+class StopsBesideTheBoxTest : public StartStopTest, public ::testing::WithParamInterface<StopsCase> {
+ protected:
+  void SetUp() override {
+    StartStopTest::SetUp();
+    kavex::ServiceConsole::TickIntervalMs = 10000000;
+    ASSERT_TRUE(dir.isValid());
+    QDir(dir.path()).mkpath(QStringLiteral("Debug"));
+    Form1->ProgramDir = dir.path();
+    kavex::varset::SetTexts status;
+    status[0] = {QStringLiteral("Status"), QStringLiteral("8"), QStringLiteral("60"), QStringLiteral("1"), QString()};
+    kavex::varset::TVariableSetRecord set{};
+    kavex::varset::StoreTexts(set, status);
+    ASSERT_TRUE(kavex::varset::Save(dir.filePath(QStringLiteral("Debug/default0875.van")), set));
+  }
+  void TearDown() override {
+    if (Form7 && Form7->Visible()) Form7->Hide();
+    kavex::ServiceConsole::TickIntervalMs = 100;
+    StartStopTest::TearDown();
+  }
+  QTemporaryDir dir;
+};
+
+TEST_P(StopsBesideTheBoxTest, OneBoxWhateverTheStopsBesideIt) {
+  constexpr int kPresses = 7;
+  Connect("0875");
+  kavex::KavexForm* window = StartStop;
+  QWidget* start = StartStop->Panel5;
+  QWidget* stop = StartStop->Panel4;
+  std::function<void()> tick = [] { StartStop->Timer11Timer(); };
+  if (GetParam().console) {
+    window = Form7;
+    start = Form7->Panel5;
+    stop = Form7->Panel4;
+    tick = [] { Form7->Timer1Timer(); };
+  }
+  window->Show();
+  QApplication::setActiveWindow(window);
+  ASSERT_TRUE(window->isVisible()) << "the window never opened";
+  tick();
+  ASSERT_TRUE(messages.empty()) << MessageTexts().join(QLatin1Char('|')).toStdString();
+  for (int command : {0x24, 0x25})
+    sim.addFault(
+        {.when = kavex::sim::Fault::When::Command, .match = command, .what = kavex::sim::Fault::What::NoReply});
+  const auto stops = [this] {
+    const Hex log = Log();
+    return int(std::count_if(log.begin(), log.end(), [](const std::string& r) { return r.rfind("25", 0) == 0; }));
+  };
+  int presses = 0;
+  int stopsOut = 0;
+  bool inBox = false;
+  onMessage = [&] {
+    // The first box is on screen; a box asked for while it is open is only
+    // counted.
+    if (inBox) return;
+    inBox = true;
+    QMessageBox box(QApplication::activeWindow());
+    box.setText(messages.back().text);
+    box.setStandardButtons(QMessageBox::Ok);
+    QElapsedTimer open;
+    open.start();
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (!box.isVisible() || stops() < presses) return;
+      if (presses < kPresses && open.elapsed() < 20000) {
+        ++presses;
+        user::ClickQueued(stop);
+        return;
+      }
+      poll.stop();
+      stopsOut = stops();
+      user::ClickQueued(box.button(QMessageBox::Ok));
+    });
+    poll.start(5);
+    box.exec();
+    inBox = false;
+  };
+  QTest::mouseClick(start, Qt::LeftButton);
+  tick();
+  EXPECT_EQ(stopsOut, kPresses) << "the stops beside the box did not go out at their clicks";
+  QTest::qWait(500);
+  EXPECT_EQ(MessageTexts(), QStringList{kavex::services::Msg().MsgNoResponse});
+  onMessage = {};
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, StopsBesideTheBoxTest,
+                         ::testing::Values(StopsCase{"StartStopPanel", false}, StopsCase{"ServiceConsole", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 

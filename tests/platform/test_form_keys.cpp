@@ -195,21 +195,25 @@ TEST_F(FormKeysTest, UnflaggedRepeatsOfAHeldEscOrFunctionKeyDoNothing) {
     quint64 timestamp;
     bool flagged;
     bool reachesHandler;
+    bool release = false;  // the key let go (a release reaches no handler)
   };
   const Press presses[] = {
       {Qt::Key_Escape, 1000, false, true},   // pressed
       {Qt::Key_Escape, 1665, true, false},   // held: the first flagged repeat
       {Qt::Key_Escape, 1705, false, false},  // an unflagged one among the repeats
-      {Qt::Key_Escape, 1745, true, false},  {Qt::Key_Escape, 1785, false, false},
-      {Qt::Key_Escape, 2400, false, true},                                      // released, pressed again
-      {Qt::Key_F5, 2440, false, true},                                          // another key at once
-      {Qt::Key_F5, 2480, false, false},     {Qt::Key_Down, 2500, false, true},  // arrows repeat as they always did
+      {Qt::Key_Escape, 1745, true, false},
+      {Qt::Key_Escape, 1785, false, false},
+      {Qt::Key_Escape, 1900, false, false, true},  // released
+      {Qt::Key_Escape, 2400, false, true},         // pressed again
+      {Qt::Key_F5, 2440, false, true},             // another key at once
+      {Qt::Key_F5, 2480, false, false},
+      {Qt::Key_Down, 2500, false, true},  // arrows repeat as they always did
       {Qt::Key_Down, 2510, false, true},
   };
   for (const Press& p : presses) {
     SCOPED_TRACE(p.timestamp);
     form.seen.clear();
-    QKeyEvent press(QEvent::KeyPress, p.key, Qt::NoModifier, QString(), p.flagged);
+    QKeyEvent press(p.release ? QEvent::KeyRelease : QEvent::KeyPress, p.key, Qt::NoModifier, QString(), p.flagged);
     press.setTimestamp(p.timestamp);
     QSpontaneKeyEvent::setSpontaneous(&press);  // as from the window system (sendEvent would clear it)
     QApplication::instance()->notify(form.Edit1, &press);
@@ -220,6 +224,51 @@ TEST_F(FormKeysTest, UnflaggedRepeatsOfAHeldEscOrFunctionKeyDoNothing) {
   QTest::keyClick(form.Edit1, Qt::Key_Escape);
   QTest::keyClick(form.Edit1, Qt::Key_Escape);
   EXPECT_EQ(form.seen.size(), 2u);
+}
+
+// A key held down repeats first after the window system's repeat delay,
+// long after its press, and unflagged repeats come as presses with no
+// release between them or each behind a release of the same moment. Held
+// back behind a wait, they may reach the window after the command the
+// first press started has ended: each is still a repeat. A key that was let
+// go and pressed again is pressed again, and a release that went to another
+// program leaves the key down only for a while.
+TEST_F(FormKeysTest, AKeyHeldDownRepeatsUntilItIsLetGo) {
+  struct Event {
+    quint64 timestamp;
+    bool press;
+    bool reachesHandler;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Event> events;
+  };
+  const Case cases[] = {
+      {"presses alone after the repeat delay",
+       {{10000, true, true}, {10500, true, false}, {10533, true, false}, {10566, true, false}, {10600, false, false}}},
+      {"each behind a release of the same moment",
+       {{20000, true, true},
+        {20660, false, false},
+        {20660, true, false},
+        {20700, false, false},
+        {20700, true, false},
+        {20740, false, false}}},
+      {"let go and pressed again",
+       {{30000, true, true}, {30200, false, false}, {30400, true, true}, {30500, false, false}}},
+      {"its release went elsewhere", {{40000, true, true}, {41600, true, true}, {41700, false, false}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const Event& e : c.events) {
+      SCOPED_TRACE(e.timestamp);
+      form.seen.clear();
+      QKeyEvent key(e.press ? QEvent::KeyPress : QEvent::KeyRelease, Qt::Key_F9, Qt::NoModifier);
+      key.setTimestamp(e.timestamp);
+      QSpontaneKeyEvent::setSpontaneous(&key);
+      QApplication::instance()->notify(form.Edit1, &key);
+      EXPECT_EQ(form.seen.size(), e.reachesHandler ? 1u : 0u);
+    }
+  }
 }
 
 }  // namespace

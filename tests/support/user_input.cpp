@@ -90,6 +90,18 @@ void KeyQueued(QWidget* window, int key, Qt::KeyboardModifiers mods, std::source
   Queue::handleKeyEvent<Queue::AsynchronousDelivery>(handle, QEvent::KeyRelease, key, mods);
 }
 
+void KeyEventQueued(QWidget* window, int key, bool press, unsigned long at, bool autoRepeat,
+                    std::source_location where) {
+  if (!window || !window->window()->isVisible() || !window->window()->windowHandle()) {
+    ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+        << NameOf(window).toStdString() << ": its window is not on screen, a user could not type into it";
+    return;
+  }
+  Queue::handleKeyEvent<Queue::AsynchronousDelivery>(window->window()->windowHandle(), at,
+                                                     press ? QEvent::KeyPress : QEvent::KeyRelease, key, Qt::NoModifier,
+                                                     QString(), autoRepeat);
+}
+
 void WheelQueued(QWidget* control, int notches, std::source_location where) {
   if (!Clickable(control, where)) return;
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);

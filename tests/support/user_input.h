@@ -29,6 +29,11 @@ void ClickQueued(QWidget* control, std::source_location where = std::source_loca
 // A key pressed and released on the window's focused control.
 void KeyQueued(QWidget* window, int key, Qt::KeyboardModifiers mods = Qt::NoModifier,
                std::source_location where = std::source_location::current());
+// One press or release of a key on the window's focused control, with the
+// window system's timestamp `at` (ms) and its auto-repeat flag: a key held
+// down, event by event.
+void KeyEventQueued(QWidget* window, int key, bool press, unsigned long at, bool autoRepeat,
+                    std::source_location where = std::source_location::current());
 // The mouse wheel turned by `notches` (positive: away from the user) with
 // the pointer at the middle of the control, which need not have the focus.
 void WheelQueued(QWidget* control, int notches, std::source_location where = std::source_location::current());
