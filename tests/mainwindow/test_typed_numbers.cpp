@@ -96,7 +96,9 @@ class TypedNumbersTest : public SettingsTest {
       Click(f->findChild<QPushButton*>(QStringLiteral("Button1")));
     }));
     out.value = stored();
-    if (out.refused) EXPECT_EQ(out.value, before) << "a refused text changed the word";
+    if (out.refused) {
+      EXPECT_EQ(out.value, before) << "a refused text changed the word";
+    }
     return out;
   }
 
@@ -112,7 +114,9 @@ class TypedNumbersTest : public SettingsTest {
     Outcome out;
     out.refused = !messages.empty();
     out.value = ParamImage.SpeedPreset()[0] * 10.0;
-    if (out.refused) EXPECT_EQ(ParamImage.SpeedPreset()[0], before);
+    if (out.refused) {
+      EXPECT_EQ(ParamImage.SpeedPreset()[0], before);
+    }
     return out;
   }
 
@@ -131,7 +135,9 @@ class TypedNumbersTest : public SettingsTest {
     Outcome out;
     out.refused = !Formstart->SpinEdit2->Mark().isEmpty();
     out.value = ParamImage.General.Options.ProfibusAddress;
-    if (out.refused) EXPECT_EQ(out.value, before);
+    if (out.refused) {
+      EXPECT_EQ(out.value, before);
+    }
     return out;
   }
 
@@ -153,7 +159,9 @@ class TypedNumbersTest : public SettingsTest {
     Outcome out;
     out.refused = stillOpen;
     out.value = ParamImage.SerialNo();
-    if (out.refused) EXPECT_EQ(ParamImage.SerialNo(), before);
+    if (out.refused) {
+      EXPECT_EQ(ParamImage.SerialNo(), before);
+    }
     return out;
   }
 
@@ -176,7 +184,9 @@ class TypedNumbersTest : public SettingsTest {
     Outcome out;
     out.refused = messages.size() == 1 && messages[0].text == Formstart->MsgInvalidNumber;
     out.value = stored();
-    if (out.refused) EXPECT_EQ(out.value, before);
+    if (out.refused) {
+      EXPECT_EQ(out.value, before);
+    }
     return out;
   }
 
@@ -189,7 +199,9 @@ class TypedNumbersTest : public SettingsTest {
     Outcome out;
     out.refused = messages.size() == 1 && messages[0].text == Formstart->MsgInvalidNumber;
     out.value = stored();
-    if (out.refused) EXPECT_EQ(out.value, before);
+    if (out.refused) {
+      EXPECT_EQ(out.value, before);
+    }
     return out;
   }
 
@@ -312,7 +324,9 @@ TEST_F(TypedNumbersTest, EveryTypedNumberIsTheNumberMeantOrRefusedVisibly) {
         const std::optional<double> meant = typed::Meant(text, setting.language, f.grouping);
         const std::optional<double> expected = meant ? f.expected(*meant) : std::nullopt;
         EXPECT_EQ(got.refused, !expected.has_value()) << "stored " << got.value;
-        if (expected && !got.refused) EXPECT_DOUBLE_EQ(got.value, *expected);
+        if (expected && !got.refused) {
+          EXPECT_DOUBLE_EQ(got.value, *expected);
+        }
         ASSERT_FALSE(HasFatalFailure());
       }
     }
