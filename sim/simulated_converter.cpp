@@ -52,6 +52,8 @@ std::string SimulatedConverter::start(const SimOptions& options) {
   model.setParity(options.parity);
   model.setPacing(options.pace);
   model.setSilentCurveHeaders(options.silentCurveHeaders);
+  model.setDropsDataBeforeHeaderAnswer(options.dropsDataBeforeHeaderAnswer);
+  model.setDelivery(options.delivery);
   model.setTimeScale(options.timeScale);
   model.setSpindleClock(options.spindleClock);
   if (options.configKey) model.setConfigKey(*options.configKey);
