@@ -602,6 +602,7 @@ Output ConverterModel::takeDue(double nowMs) {
       noiseSent = true;
     }
     o.bytes.push_back(out_.front().byte);
+    lastTakenDueMs_ = out_.front().dueMs;
     out_.pop_front();
   }
   if (noise && !noiseSent && !o.hangUp) o.bytes.push_back(noiseByte_);
@@ -648,7 +649,12 @@ std::optional<double> ConverterModel::receiveDeadline() const {
   return deadlineMs_ + 0.001;
 }
 
-bool ConverterModel::owesAnswerWithin(double withinMs) const {
+bool ConverterModel::owesAnswerWithin(double withinMs, double gapMs) const {
+  if (gapMs > 0) {
+    if (out_.empty() || out_.front().hangUp) return false;
+    const Pending& next = out_.front();
+    return next.dueMs - next.askedMs <= withinMs && next.dueMs - lastTakenDueMs_ <= gapMs;
+  }
   // A start or stop byte is carried out once its tail time has passed
   // without more bytes; it may be answered then.
   if (loneCommandPending() && deadlineMs_ - lastByteMs_ <= withinMs) return true;

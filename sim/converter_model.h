@@ -369,8 +369,10 @@ class ConverterModel {
   // True while a byte still to be sent was meant to go out at most
   // `withinMs` after the last byte received before it was sent: an answer
   // the converter gives in that time, which a busy machine holds up. A lone
-  // start or stop byte still waiting for its tail time counts too.
-  bool owesAnswerWithin(double withinMs) const;
+  // start or stop byte still waiting for its tail time counts too. With
+  // `gapMs` (the rest of an answer under way) only the next byte counts, and
+  // only when it goes out at most `gapMs` after the last one sent.
+  bool owesAnswerWithin(double withinMs, double gapMs = 0) const;
   // The far end went away: what was still to be sent is lost and a request
   // half received is forgotten.
   void lineDropped(double nowMs);
@@ -507,6 +509,7 @@ class ConverterModel {
   double deadlineMs_ = 0;  // parser time-out while not idle
   double rxWireMs_ = 0;    // pacing: when the last received byte finished on the wire
   double txWireMs_ = 0;    // when the last byte sent finishes on the wire
+  double lastTakenDueMs_ = -1e9;  // when the last byte taken from the queue was due
   std::uint8_t noiseByte_ = 0;
   double noisePeriodMs_ = 0;
   double nextNoiseMs_ = -1;  // -1: from the next look at the clock

@@ -36,11 +36,11 @@ std::vector<SimulatedConverter*>& registry() {
 SimulatedConverter::~SimulatedConverter() { stop(); }
 
 bool SimulatedConverter::answerOnItsWay(const std::string& device, std::uint64_t farWritten, std::uint64_t farArrived,
-                                        double withinMs) {
+                                        double withinMs, double gapMs) {
   std::lock_guard lock(registryMutex());
   for (SimulatedConverter* sim : registry()) {
     if (!sim->transport_ || (device != sim->path_ && device != sim->transport_->slavePath())) continue;
-    return sim->transport_->answerOnItsWay(farWritten, farArrived, withinMs);
+    return sim->transport_->answerOnItsWay(farWritten, farArrived, withinMs, gapMs);
   }
   return false;
 }

@@ -119,7 +119,7 @@ class SimulatedConverter {
   // PtyTransport::answerOnItsWay). False when no converter of this process
   // serves `device`.
   static bool answerOnItsWay(const std::string& device, std::uint64_t farWritten, std::uint64_t farArrived,
-                             double withinMs);
+                             double withinMs, double gapMs = 0);
 
  private:
   mutable std::mutex mutex_;
