@@ -478,17 +478,21 @@ TEST_F(SpindleSimTest, StopBeforeTheFirstRequestSendsOnlyTheFourStops) {
   EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(SpindleSimTest, AutomaticWritesLandInTheConvertersTable) {
-  WorkCurve = SampleCurve();
-  WorkCurve.NoLoadCurrent[13] = 500;
-  auto* f = FormSpindleAutomatic;
-  // This converter ends the answers to a block's header and data with a CR.
+// This converter ends the answers to a block's header and data with a CR.
+void EndBlockAnswersWithACr(kavex::sim::SimulatedConverter& sim) {
   for (bool onData : {false, true})
     sim.addFault({.when = Fault::When::Command,
                   .match = 0x22,
                   .onData = onData,
                   .what = Fault::What::Append,
                   .bytes = Bytes{0x0D}});
+}
+
+TEST_F(SpindleSimTest, AutomaticWritesLandInTheConvertersTable) {
+  WorkCurve = SampleCurve();
+  WorkCurve.NoLoadCurrent[13] = 500;
+  auto* f = FormSpindleAutomatic;
+  EndBlockAnswersWithACr(sim);
   bool automatic = false;
   kavex::Link().StartCommand([&] {
     automatic = f->CmdAutomaticMode();
@@ -523,12 +527,7 @@ TEST_F(SpindleSimTest, AutomaticWritesLandInTheConvertersTable) {
 TEST_F(SpindleSimTest, AutomaticWritesWithACrBehindEachJOnALineThatCutsAnswers) {
   WorkCurve = SampleCurve();
   auto* f = FormSpindleAutomatic;
-  for (bool onData : {false, true})
-    sim.addFault({.when = Fault::When::Command,
-                  .match = 0x22,
-                  .onData = onData,
-                  .what = Fault::What::Append,
-                  .bytes = Bytes{0x0D}});
+  EndBlockAnswersWithACr(sim);
   kavex::Link().StartCommand([&] { ASSERT_TRUE(f->CmdAutomaticMode()); });
   using P = kavex::sim::LineDelivery::Pieces;
   for (const P pieces : {P::ByteByByte, P::Split}) {

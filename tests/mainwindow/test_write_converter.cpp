@@ -108,6 +108,19 @@ class WriteTest : public SimulatedConverterTest<ProgramTest> {
     }
   }
 
+  // A converter of zeros without faults on a line that is connected (a
+  // converter that said nothing at all put it down) and a memory read.
+  void ReadyForTheNextWrite() {
+    if (!kavex::TestSeam(kavex::Link()).ComPort->Connected()) {
+      ASSERT_TRUE(kavex::TestSeam(kavex::Link()).ComPort->Open());
+    }
+    kavex::Link().SetSearch(kavex::Link().Search().WithDataReadOnce(1));
+    Form1->Offline = 0;
+    sim.setMemory(kavex::sim::Bytes(kavex::sim::kMemorySize, 0));
+    sim.clearFaults();
+    sim.clearRequestLog();
+  }
+
   bool SimBlockEqualsImage(int b) const {
     const auto block = sim.block(b);
     const auto img = kavex::ImageBlock(ParamImage, b);
@@ -409,16 +422,7 @@ TEST_F(WriteTest, EveryFaultEndsTheWriteAndKeepsTheNotice) {
   };
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.name);
-    // A converter that said nothing at all put the line down: connected
-    // again for the next case.
-    if (!kavex::TestSeam(kavex::Link()).ComPort->Connected()) {
-      ASSERT_TRUE(kavex::TestSeam(kavex::Link()).ComPort->Open());
-    }
-    kavex::Link().SetSearch(kavex::Link().Search().WithDataReadOnce(1));
-    Form1->Offline = 0;
-    sim.setMemory(kavex::sim::Bytes(kavex::sim::kMemorySize, 0));
-    sim.clearFaults();
-    sim.clearRequestLog();
+    ASSERT_NO_FATAL_FAILURE(ReadyForTheNextWrite());
     sim.addFault(c.fault);
     messages.clear();
     Formstart->Panel8->show();
@@ -522,14 +526,7 @@ TEST_F(WriteTest, ACurveHeadersLateJIsNeverTheDatasAnswer) {
 TEST_F(WriteTest, AWriteStoppedAfterLateHeadersNamesOnlyTheBlocksTheConverterHolds) {
   for (bool drops : {false, true}) {
     SCOPED_TRACE(drops ? "the data lost" : "the data kept");
-    if (!kavex::TestSeam(kavex::Link()).ComPort->Connected()) {
-      ASSERT_TRUE(kavex::TestSeam(kavex::Link()).ComPort->Open());
-    }
-    kavex::Link().SetSearch(kavex::Link().Search().WithDataReadOnce(1));
-    Form1->Offline = 0;
-    sim.setMemory(kavex::sim::Bytes(kavex::sim::kMemorySize, 0));
-    sim.clearFaults();
-    sim.clearRequestLog();
+    ASSERT_NO_FATAL_FAILURE(ReadyForTheNextWrite());
     sim.withModel([&](kavex::sim::ConverterModel& m) { m.setDropsDataBeforeHeaderAnswer(drops); });
     for (int b = 1; b <= 3; ++b)
       sim.addFault({.when = Fault::When::Block, .match = b, .what = Fault::What::Delay, .value = 230, .times = 1});

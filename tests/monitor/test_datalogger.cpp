@@ -127,6 +127,19 @@ class LoggerTest : public MonitorSimTest {
     return int((size - kavex::dtl::kFirstBlockOffset) / 240 * 10) + Form8->SampleIndex;
   }
 
+  static TDataLogSample LastSample() { return Form8->SampleBlock.Samples[std::size_t((Form8->SampleIndex + 9) % 10)]; }
+  // Each of the five rows holds its own word, or what the block held there
+  // before (its own word of ten samples earlier, or nothing yet); a valid
+  // sample its own word.
+  static void ExpectOwnWords(const TDataLogSample& s, const std::uint16_t (&own)[5], int tick) {
+    for (int r = 0; r < 5; ++r) {
+      EXPECT_TRUE(s.Values[r] == own[r] || s.Values[r] == 0) << "tick " << tick << " row " << r << ": " << s.Values[r];
+      if (s.Valid == 1) {
+        EXPECT_EQ(s.Values[r], own[r]) << "tick " << tick << " row " << r;
+      }
+    }
+  }
+
   QTemporaryDir dir;
   QString base, oldCurrent;
   std::uint32_t clockMs = 1000;
@@ -410,14 +423,9 @@ TEST_F(LoggerTest, ALateReplyIsNeverTakenForAnotherRowAndADoubtfulSampleIsNotVal
   int invalid = 0;
   for (int tick = 0; tick < 14; ++tick) {
     Tick();
-    const TDataLogSample s = Form8->SampleBlock.Samples[std::size_t((Form8->SampleIndex + 9) % 10)];
+    const TDataLogSample s = LastSample();
+    ExpectOwnWords(s, own, tick);
     for (int r = 0; r < 5; ++r) {
-      // Its own value, or what the block held there before (its own value
-      // of ten samples earlier, or nothing yet).
-      EXPECT_TRUE(s.Values[r] == own[r] || s.Values[r] == 0) << "tick " << tick << " row " << r << ": " << s.Values[r];
-      if (s.Valid == 1) {
-        EXPECT_EQ(s.Values[r], own[r]) << "tick " << tick << " row " << r;
-      }
       const QString shown = Form8->Rows[std::size_t(r)].hex->text();
       EXPECT_TRUE(shown.isEmpty() || shown == QStringLiteral("%1").arg(own[r], 4, 16, QLatin1Char('0')).toUpper())
           << "tick " << tick << " row " << r << ": " << shown.toStdString();
@@ -498,14 +506,9 @@ TEST_F(LoggerTest, OnALineThatCutsAnswersAndAddsNoiseEverySampleHoldsOnlyEachRow
   int valid = 0, invalid = 0;
   for (int tick = 0; tick < 12; ++tick) {
     Tick();
-    const TDataLogSample s = Form8->SampleBlock.Samples[std::size_t((Form8->SampleIndex + 9) % 10)];
+    const TDataLogSample s = LastSample();
+    ExpectOwnWords(s, own, tick);
     for (int r = 0; r < 5; ++r) {
-      // Its own word, or what the block held there before (its own word of
-      // ten samples earlier, or nothing yet).
-      EXPECT_TRUE(s.Values[r] == own[r] || s.Values[r] == 0) << "tick " << tick << " row " << r << ": " << s.Values[r];
-      if (s.Valid == 1) {
-        EXPECT_EQ(s.Values[r], own[r]) << "tick " << tick << " row " << r;
-      }
       EXPECT_EQ(Form8->Rows[std::size_t(r)].hex->text(),
                 QStringLiteral("%1").arg(own[r], 4, 16, QLatin1Char('0')).toUpper())
           << "tick " << tick << " row " << r;
