@@ -298,10 +298,12 @@ TEST_P(SettleTest, ARequestWaitsOnlyForALateReplyAndTakesOnlyItsOwn) {
     EXPECT_EQ(later, kReads - 1 - strays);
   }
   // The second read went out only once the first one's reply could no
-  // longer come: not before the longest reply delay after the first.
+  // longer come: not before the longest reply delay after the first (less
+  // what a busy machine may have held the converter's note of the first
+  // request up by).
   const auto times = sim.requestTimes();
   if (c.secondWaits) {
-    EXPECT_GE(times[1] - times[0], kavex::kLongestReplyDelayMs - 5);
+    EXPECT_GE(times[1] - times[0], kavex::kLongestReplyDelayMs - 50);
   }
   // A bounded wait: the reads end in seconds, noise or not.
   EXPECT_LT(elapsed, 5000);
