@@ -74,6 +74,10 @@ void FullWrite(kavex::bench::Bench& bench, const std::string& suffix, const kave
   }
   bench.Report("full_write_floor_wire_ratio" + suffix, floor.elapsedS / wire);
   bench.Report("full_write_over_floor_ratio" + suffix, m.elapsedS / floor.elapsedS);
+  // A converter that leaves curve headers unanswered is learnt by one header
+  // left unanswered for its whole 200 ms: the write less that one wait.
+  if (options.silentCurveHeaders)
+    bench.Report("full_write_less_one_header_wait_over_floor_ratio" + suffix, (m.elapsedS - 0.2) / floor.elapsedS);
 }
 
 }  // namespace

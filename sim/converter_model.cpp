@@ -329,6 +329,13 @@ void ConverterModel::byteIn(std::uint8_t byte, double nowMs) {
       else if (!loneCommandPending()) deadlineMs_ = nowMs + kByteGapMs;
       break;
     case ParseState::Data:
+      if (dropsEarlyData_ && arrived < data_.answeredMs) {
+        // Busy until the header's answer has gone out: the byte is lost. The
+        // log keeps it, as what came on the line for the write.
+        ++ignoredBytes_;
+        if (!log_.empty()) log_.back().push_back(byte);
+        break;
+      }
       data_.bytes.push_back(byte);
       if (!log_.empty()) log_.back().push_back(byte);
       if (data_.bytes.size() == data_.expected) dataComplete(arrived);
@@ -369,11 +376,14 @@ void ConverterModel::requestComplete(double doneMs) {
       d.accepted = configMode_ && field < kBlockCount;
     }
     if (effect.refuse) d.accepted = false;
-    data_ = d;
-    state_ = ParseState::Data;
-    deadlineMs_ = lastByteMs_ + (d.accepted ? kDataWaitMs : kByteGapMs);
     const bool silent = silentCurveHeaders_ && d.accepted && !d.automatic && field < kCurveBlockCount;
     if (!silent) send(Bytes{d.accepted ? kReplyAck : kReplyRefused}, effect, doneMs);
+    // Its answer has gone out when the last byte sent so far has (at once
+    // for a header it leaves unanswered); it waits for the data from then on.
+    d.answeredMs = silent ? doneMs : std::max(doneMs, txWireMs_);
+    data_ = d;
+    state_ = ParseState::Data;
+    deadlineMs_ = d.accepted ? std::max(lastByteMs_, d.answeredMs) + kDataWaitMs : lastByteMs_ + kByteGapMs;
     return;
   }
 
@@ -514,17 +524,58 @@ void ConverterModel::send(Bytes reply, const Effect& effect, double readyMs) {
   if (effect.silenceAfter && static_cast<int>(reply.size()) > *effect.silenceAfter)
     reply.resize(static_cast<std::size_t>(std::max(0, *effect.silenceAfter)));
   if (effect.noReply || effect.hangUp) reply.clear();
+  const std::size_t faulted = reply.size();
+  const Shaped line = faulted > 0 ? shapeForLine(std::move(reply)) : Shaped{};
+  const bool alone = delivery_.pieces == LineDelivery::Pieces::ByteByByte;
 
   // One transmitter: an answer starts when the previous one has gone out.
   double cursor = std::max(readyMs + effect.delayMs, txWireMs_);
-  for (std::size_t i = 0; i < reply.size(); ++i) {
-    if (effect.splitEvery > 0 && i > 0 && i % static_cast<std::size_t>(effect.splitEvery) == 0)
+  for (std::size_t i = 0; i < line.bytes.size(); ++i) {
+    // The fault's pieces count over the answer as the fault made it.
+    const std::size_t k = i - std::min(i, line.answerStart);
+    if (effect.splitEvery > 0 && k > 0 && k < faulted && i >= line.answerStart &&
+        k % static_cast<std::size_t>(effect.splitEvery) == 0)
       cursor += effect.pauseMs;
-    if (pacing_) cursor += byteTimeMs();
-    out_.push_back(Pending{cursor, reply[i], false, lastByteMs_});
+    cursor += line.pauseBeforeMs[i];
+    if (pacing_ || alone) cursor += byteTimeMs();
+    out_.push_back(Pending{cursor, line.bytes[i], false, lastByteMs_, alone});
   }
   if (effect.hangUp) out_.push_back(Pending{cursor, 0, true, lastByteMs_});
   txWireMs_ = cursor;
+}
+
+void ConverterModel::setDelivery(const LineDelivery& delivery) {
+  delivery_ = delivery;
+  deliveredAnswers_ = 0;
+  deliveryRandom_ = delivery.seed != 0 ? delivery.seed : 1;
+}
+
+ConverterModel::Shaped ConverterModel::shapeForLine(Bytes reply) {
+  ++deliveredAnswers_;
+  Shaped s;
+  s.bytes = std::move(reply);
+  s.pauseBeforeMs.assign(s.bytes.size(), 0.0);
+  const LineDelivery& d = delivery_;
+  if (d.stray != LineDelivery::Stray::None && d.strayEvery > 0 &&
+      deliveredAnswers_ % static_cast<std::uint64_t>(d.strayEvery) == 0) {
+    if (d.stray == LineDelivery::Stray::Before) {
+      s.bytes.insert(s.bytes.begin(), d.strayByte);
+      s.pauseBeforeMs.insert(s.pauseBeforeMs.begin(), 0.0);
+      s.pauseBeforeMs[1] += d.strayGapMs;
+      s.answerStart = 1;
+    } else {
+      s.bytes.push_back(d.strayByte);
+      s.pauseBeforeMs.push_back(d.strayGapMs);
+    }
+  }
+  if (d.pieces == LineDelivery::Pieces::Split && s.bytes.size() >= 2) {
+    const std::size_t cut = static_cast<std::size_t>((deliveredAnswers_ - 1) % (s.bytes.size() - 1)) + 1;
+    // A linear congruential step: the pauses vary, the same for every run.
+    deliveryRandom_ = deliveryRandom_ * 1664525u + 1013904223u;
+    const double share = static_cast<double>(deliveryRandom_ >> 8) / static_cast<double>(1u << 24);
+    s.pauseBeforeMs[cut] += d.gapMinMs + (std::max(d.gapMaxMs, d.gapMinMs) - d.gapMinMs) * share;
+  }
+  return s;
 }
 
 void ConverterModel::setLineNoise(std::uint8_t byte, double periodMs) {
@@ -551,6 +602,7 @@ Output ConverterModel::takeDue(double nowMs) {
       noiseSent = true;
     }
     o.bytes.push_back(out_.front().byte);
+    lastTakenDueMs_ = out_.front().dueMs;
     out_.pop_front();
   }
   if (noise && !noiseSent && !o.hangUp) o.bytes.push_back(noiseByte_);
@@ -582,7 +634,7 @@ std::optional<ConverterModel::Delivery> ConverterModel::nextAnswerDelivery(doubl
   const double step = (pacing_ ? byteTimeMs() : 0.0) * 1.01 + 1e-6;
   const double first = out_.front().dueMs;
   std::size_t last = 0;
-  while (!out_[last].hangUp && last + 1 < out_.size()) {
+  while (!out_[last].hangUp && !out_[last].pieceEnd && last + 1 < out_.size()) {
     const Pending& next = out_[last + 1];
     if (next.dueMs - out_[last].dueMs > step) break;  // a pause: the piece ends here
     if (!next.hangUp && next.dueMs > first + maxHoldMs) return Delivery{out_[last].dueMs, false};
@@ -597,7 +649,12 @@ std::optional<double> ConverterModel::receiveDeadline() const {
   return deadlineMs_ + 0.001;
 }
 
-bool ConverterModel::owesAnswerWithin(double withinMs) const {
+bool ConverterModel::owesAnswerWithin(double withinMs, double gapMs) const {
+  if (gapMs > 0) {
+    if (out_.empty() || out_.front().hangUp) return false;
+    const Pending& next = out_.front();
+    return next.dueMs - next.askedMs <= withinMs && next.dueMs - lastTakenDueMs_ <= gapMs;
+  }
   // A start or stop byte is carried out once its tail time has passed
   // without more bytes; it may be answered then.
   if (loneCommandPending() && deadlineMs_ - lastByteMs_ <= withinMs) return true;

@@ -41,9 +41,14 @@
 //
 // Receive time-outs: a request whose bytes stop for more than kByteGapMs is
 // forgotten. After an accepted write header the converter waits kDataWaitMs
-// for the first data byte (a sender may wait for the header's answer before
-// it sends the data); after a refused header it still takes a data block
-// that follows within kByteGapMs, keeps none of it and answers 'N'.
+// for the first data byte from the moment it has answered the header (a
+// sender may wait for the header's answer before it sends the data); after a
+// refused header it still takes a data block that follows within kByteGapMs,
+// keeps none of it and answers 'N'. Data that arrive while a header's answer
+// is still to go out (a header answered late) are kept and taken once it has
+// gone, unless the converter is one that drops them
+// (setDropsDataBeforeHeaderAnswer): it then answers the header, waits for
+// data that no longer come and keeps its old block.
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -151,6 +156,36 @@ struct Fault {
   std::uint64_t addedAfter = 0;
 };
 
+// How the converter's answers reach the far end's port, as a USB adapter or
+// a UART between them hands bytes over: as they are sent (back to back bytes
+// together), byte by byte at the line's byte time, or each answer cut once
+// after one of its bytes with a pause behind it (an adapter's latency timer
+// fires in the middle). Besides, a stray byte may come before or behind an
+// answer (noise on the line, a confused UART). Every answer is delivered so,
+// whatever it answers; faults on single answers add to it.
+struct LineDelivery {
+  enum class Pieces {
+    AsSent,      // back to back bytes together (see nextDelivery)
+    ByteByByte,  // each byte alone, one byte time after the one before
+    Split,       // each answer of two bytes or more cut once (see below)
+  };
+  Pieces pieces = Pieces::AsSent;
+  // Split: the k-th answer is cut after its byte (k mod (n - 1)) + 1 of n, so
+  // that the cut moves through every place in turn; the pause behind the
+  // cut is chosen in turn between these two (pseudo-random, from `seed`).
+  double gapMinMs = 1;
+  double gapMaxMs = 20;
+  std::uint32_t seed = 1;
+  // A stray byte before or behind every `strayEvery`-th answer (the
+  // strayEvery-th, 2 x strayEvery-th ... since the delivery was set),
+  // `strayGapMs` apart from the answer.
+  enum class Stray { None, Before, Behind };
+  Stray stray = Stray::None;
+  std::uint8_t strayByte = 0x55;
+  int strayEvery = 1;
+  double strayGapMs = 0;
+};
+
 struct AutomaticWrite {
   std::uint8_t openCommand = 0;  // 0x15 row, 0x16 options, 0x17 point
   std::uint16_t address = 0;
@@ -222,6 +257,15 @@ class ConverterModel {
   // together with its data: an accepted header gets no answer of its own.
   void setSilentCurveHeaders(bool on) { silentCurveHeaders_ = on; }
   bool silentCurveHeaders() const { return silentCurveHeaders_; }
+  // A converter that loses the data bytes arriving before it has answered
+  // their block's header (see the receive time-outs above); by default it
+  // keeps them.
+  void setDropsDataBeforeHeaderAnswer(bool on) { dropsEarlyData_ = on; }
+  bool dropsDataBeforeHeaderAnswer() const { return dropsEarlyData_; }
+  // How the answers reach the far end (see LineDelivery). Setting it starts
+  // its count of answers afresh.
+  void setDelivery(const LineDelivery& delivery);
+  const LineDelivery& delivery() const { return delivery_; }
   double byteTimeMs() const;
 
   // Memory: 307 blocks of 32 bytes.
@@ -325,8 +369,10 @@ class ConverterModel {
   // True while a byte still to be sent was meant to go out at most
   // `withinMs` after the last byte received before it was sent: an answer
   // the converter gives in that time, which a busy machine holds up. A lone
-  // start or stop byte still waiting for its tail time counts too.
-  bool owesAnswerWithin(double withinMs) const;
+  // start or stop byte still waiting for its tail time counts too. With
+  // `gapMs` (the rest of an answer under way) only the next byte counts, and
+  // only when it goes out at most `gapMs` after the last one sent.
+  bool owesAnswerWithin(double withinMs, double gapMs = 0) const;
   // The far end went away: what was still to be sent is lost and a request
   // half received is forgotten.
   void lineDropped(double nowMs);
@@ -358,6 +404,9 @@ class ConverterModel {
     std::size_t expected = 0;
     Bytes bytes;
     std::uint64_t requestIndex = 0;
+    // When the header's answer has gone out: the converter takes data from
+    // then on (a converter that drops earlier data).
+    double answeredMs = 0;
   };
   struct Effect {
     bool noReply = false;
@@ -376,7 +425,8 @@ class ConverterModel {
     double dueMs = 0;
     std::uint8_t byte = 0;
     bool hangUp = false;
-    double askedMs = 0;  // when the last byte before it was sent came in
+    double askedMs = 0;     // when the last byte before it was sent came in
+    bool pieceEnd = false;  // the far end gets it alone (byte by byte delivery)
   };
 
   void resetParser();
@@ -387,6 +437,13 @@ class ConverterModel {
                    bool bootReply = false);
   std::optional<Bytes> execute(const Bytes& request, bool refused);
   void send(Bytes reply, const Effect& effect, double readyMs);
+  // The line's delivery applied to one answer: its stray byte, its cut.
+  struct Shaped {
+    Bytes bytes;
+    std::size_t answerStart = 0;        // where the answer's own bytes begin
+    std::vector<double> pauseBeforeMs;  // the line's pause before each byte
+  };
+  Shaped shapeForLine(Bytes reply);
   std::uint16_t liveValue(std::uint16_t address, bool* known) const;
   void applyBoot(const BootOutput& out);
   // Live registers beyond the type's main set (the power-stage test's fixed
@@ -414,6 +471,10 @@ class ConverterModel {
   bool parity_ = false;
   bool pacing_ = false;
   bool silentCurveHeaders_ = false;
+  bool dropsEarlyData_ = false;
+  LineDelivery delivery_;
+  std::uint64_t deliveredAnswers_ = 0;  // answers shaped since the delivery was set
+  std::uint32_t deliveryRandom_ = 1;
 
   Bytes memory_;
   std::map<std::uint16_t, std::uint16_t> registers_;
@@ -448,6 +509,7 @@ class ConverterModel {
   double deadlineMs_ = 0;  // parser time-out while not idle
   double rxWireMs_ = 0;    // pacing: when the last received byte finished on the wire
   double txWireMs_ = 0;    // when the last byte sent finishes on the wire
+  double lastTakenDueMs_ = -1e9;  // when the last byte taken from the queue was due
   std::uint8_t noiseByte_ = 0;
   double noisePeriodMs_ = 0;
   double nextNoiseMs_ = -1;  // -1: from the next look at the clock

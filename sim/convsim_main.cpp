@@ -1,7 +1,7 @@
 // convsim: a simulated spindle frequency converter on a pseudo-terminal.
 //
 //   convsim [--type CODE] [--old-generation] [--baud N] [--pace] [--silent-curve-headers]
-//           [--memory FILE] [--dump FILE] [--log FILE] [--test-board]
+//           [--drops-early-data] [--memory FILE] [--dump FILE] [--log FILE] [--test-board]
 //           [--boot-loader] [--flash FILE] [--flash-dump FILE] [--boot-fault NAME=VALUE]...
 //
 // The first line on stdout is the port path. The converter serves until
@@ -42,13 +42,14 @@ using kavex::sim::SimulatedConverter;
 
 const char kUsage[] =
     "usage: convsim [--type CODE] [--old-generation] [--baud N] [--pace] [--silent-curve-headers]\n"
-    "               [--time-scale N] [--memory FILE] [--dump FILE] [--log FILE] [--test-board]\n"
+    "               [--drops-early-data] [--time-scale N] [--memory FILE] [--dump FILE] [--log FILE] [--test-board]\n"
     "               [--boot-loader] [--flash FILE] [--flash-dump FILE] [--boot-fault NAME=VALUE]...\n"
     "  --type CODE       four-character type code (default 0875)\n"
     "  --old-generation  the older generation: no identification, answers the probe with C1\n"
     "  --baud N          the converter's line speed (default 115200)\n"
     "  --pace            every byte takes its time on the wire\n"
     "  --silent-curve-headers  answer a curve block's header only with its data\n"
+    "  --drops-early-data      lose a block's data that come before its header is answered\n"
     "  --time-scale N    the spindle's clock (ramps) runs N times faster (default 1)\n"
     "  --memory FILE     start from this memory image (9824 bytes); default: demonstration content\n"
     "  --dump FILE       write the memory here when stopped\n"
@@ -65,6 +66,10 @@ const char kUsage[] =
     "  reg ADDR VALUE    the register reads VALUE      unreg ADDR   its live value again\n"
     "  error VALUE       the spindle's error word      noreply ADDR reads of it go unanswered\n"
     "  noise BYTE MS     BYTE on the line every MS milliseconds (decimal; 0: a quiet line again)\n"
+    "  delivery as-sent | bytes | split [MIN MAX]   how the answers reach the port: as sent,\n"
+    "                    byte by byte, or each cut once with a pause of MIN..MAX ms (1..20)\n"
+    "  stray before|behind BYTE [EVERY [MS]] | stray off   BYTE before or behind every\n"
+    "                    EVERY-th answer (decimal, 1), MS milliseconds apart from it\n"
     "  types 0714, 0743, 0767: the power stage's knobs: selftest WORD [MS] | invalid WORD |\n"
     "                    script ADDR W... | silence-at N | silence OP | short OP [N] |\n"
     "                    selftest-short | selftest-late | powerstage-clear\n"
@@ -141,6 +146,7 @@ const Option kOptions[] = {
     {"--test-board", nullptr, switchOn<&SimOptions::testBoard>},
     {"--pace", nullptr, switchOn<&SimOptions::pace>},
     {"--silent-curve-headers", nullptr, switchOn<&SimOptions::silentCurveHeaders>},
+    {"--drops-early-data", nullptr, switchOn<&SimOptions::dropsDataBeforeHeaderAnswer>},
     {"--time-scale", "--time-scale needs a number",
      [](Arguments& a, const std::string& v) -> std::string {
        char* end = nullptr;

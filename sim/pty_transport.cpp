@@ -142,7 +142,8 @@ double PtyTransport::nowMs() const {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0_).count();
 }
 
-bool PtyTransport::answerOnItsWay(std::uint64_t farWritten, std::uint64_t farArrived, double withinMs) const {
+bool PtyTransport::answerOnItsWay(std::uint64_t farWritten, std::uint64_t farArrived, double withinMs,
+                                  double gapMs) const {
   if (!running() || hungUp_ || farClosed_) return false;
   std::lock_guard lock(mutex_);
   // The far end has read nothing since it wrote, and so still counts what
@@ -151,7 +152,7 @@ bool PtyTransport::answerOnItsWay(std::uint64_t farWritten, std::uint64_t farArr
   // wakes for), what it wrote has reached the converter.
   const bool answered = writtenSinceRead_ > 0 && farArrived >= writtenSinceRead_ && readBeforeWrite_ >= farWritten;
   if (farWritten > readSinceWrite_ && !answered) return true;
-  if (unwritten_ > 0 || model_.owesAnswerWithin(withinMs)) return true;
+  if (unwritten_ > 0 || model_.owesAnswerWithin(withinMs, gapMs)) return true;
   return writtenSinceRead_ > farArrived;
 }
 

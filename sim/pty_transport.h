@@ -65,8 +65,10 @@ class PtyTransport {
   // while bytes it sent have not all reached the far end (`farArrived`:
   // since the far end last wrote, read or waiting to be read). An answer that
   // has all arrived but is shorter than the far end's wait waits for (a
-  // converter that cuts its answer short) ends the wait on time. Any thread.
-  bool answerOnItsWay(std::uint64_t farWritten, std::uint64_t farArrived, double withinMs) const;
+  // converter that cuts its answer short) ends the wait on time. With
+  // `gapMs` (a look at the rest of an answer) the converter owes only a byte
+  // that follows the one before within that time. Any thread.
+  bool answerOnItsWay(std::uint64_t farWritten, std::uint64_t farArrived, double withinMs, double gapMs = 0) const;
 
  private:
   void run();

@@ -18,6 +18,63 @@ bool hexWord(const std::string& text, std::uint16_t& out) {
   out = static_cast<std::uint16_t>(v);
   return true;
 }
+
+// A decimal number (fractions allowed) in [lo, hi].
+bool decimal(const std::string& text, double lo, double hi, double& out) {
+  if (text.empty()) return false;
+  std::size_t used = 0;
+  double v = 0;
+  try {
+    v = std::stod(text, &used);
+  } catch (...) {
+    return false;
+  }
+  if (used != text.size() || !(v >= lo && v <= hi)) return false;
+  out = v;
+  return true;
+}
+
+// delivery as-sent | bytes | split [MIN MAX]
+bool applyDelivery(ConverterModel& model, const std::vector<std::string>& args) {
+  LineDelivery d = model.delivery();
+  if (args.size() == 1 && args[0] == "as-sent") {
+    d.pieces = LineDelivery::Pieces::AsSent;
+  } else if (args.size() == 1 && args[0] == "bytes") {
+    d.pieces = LineDelivery::Pieces::ByteByByte;
+  } else if (!args.empty() && args[0] == "split" && (args.size() == 1 || args.size() == 3)) {
+    d.pieces = LineDelivery::Pieces::Split;
+    d.gapMinMs = 1;
+    d.gapMaxMs = 20;
+    if (args.size() == 3 && (!decimal(args[1], 0, 1000, d.gapMinMs) || !decimal(args[2], d.gapMinMs, 1000, d.gapMaxMs)))
+      return false;
+  } else {
+    return false;
+  }
+  model.setDelivery(d);
+  return true;
+}
+
+// stray before|behind BYTE [EVERY [MS]] | stray off
+bool applyStray(ConverterModel& model, const std::vector<std::string>& args) {
+  LineDelivery d = model.delivery();
+  if (args.size() == 1 && args[0] == "off") {
+    d.stray = LineDelivery::Stray::None;
+    model.setDelivery(d);
+    return true;
+  }
+  if (args.size() < 2 || args.size() > 4 || (args[0] != "before" && args[0] != "behind")) return false;
+  std::uint16_t byte = 0;
+  double every = 1, gap = 0;
+  if (!hexWord(args[1], byte) || byte > 0xFF) return false;
+  if (args.size() >= 3 && !decimal(args[2], 1, 1000000, every)) return false;
+  if (args.size() == 4 && !decimal(args[3], 0, 1000, gap)) return false;
+  d.stray = args[0] == "before" ? LineDelivery::Stray::Before : LineDelivery::Stray::Behind;
+  d.strayByte = static_cast<std::uint8_t>(byte);
+  d.strayEvery = static_cast<int>(every);
+  d.strayGapMs = gap;
+  model.setDelivery(d);
+  return true;
+}
 }  // namespace
 
 CommandWords splitCommand(const std::string& line) {
@@ -32,7 +89,8 @@ bool isConverterCommand(const std::string& line) {
   std::istringstream in(line);
   std::string verb;
   in >> verb;
-  return verb == "reg" || verb == "unreg" || verb == "error" || verb == "noreply" || verb == "noise";
+  return verb == "reg" || verb == "unreg" || verb == "error" || verb == "noreply" || verb == "noise" ||
+         verb == "delivery" || verb == "stray";
 }
 
 bool applyCommandLine(ConverterModel& model, const std::string& line, std::string* error) {
@@ -44,6 +102,14 @@ bool applyCommandLine(ConverterModel& model, const std::string& line, std::strin
     if (error) *error = why + ": " + line;
     return false;
   };
+  if (verb == "delivery") {
+    if (!applyDelivery(model, splitCommand(line).args)) return fail("delivery needs as-sent, bytes or split [MIN MAX]");
+    return true;
+  }
+  if (verb == "stray") {
+    if (!applyStray(model, splitCommand(line).args)) return fail("stray needs before|behind BYTE [EVERY [MS]], or off");
+    return true;
+  }
   if (!rest.empty()) return fail("too many words");
   if (verb == "reg") {
     if (!hexWord(a, x) || !hexWord(b, y)) return fail("reg needs ADDR VALUE in hex");

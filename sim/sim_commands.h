@@ -5,6 +5,14 @@
 //   unreg ADDR       the register gives its live value again (and answers)
 //   error VALUE      the spindle's error word
 //   noreply ADDR     reads of the register go unanswered
+//   noise BYTE MS    that byte on the line every MS milliseconds (MS decimal; 0: quiet)
+//   delivery as-sent | bytes | split [MIN MAX]
+//                    how the answers reach the port: as sent, byte by byte at
+//                    the line's byte time, or each cut once with a pause of
+//                    MIN to MAX milliseconds (decimal; 1 to 20 when left out)
+//   stray before|behind BYTE [EVERY [MS]] | stray off
+//                    that byte before or behind every EVERY-th answer
+//                    (decimal, 1 when left out), MS milliseconds apart from it
 #include <string>
 #include <vector>
 

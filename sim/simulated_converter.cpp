@@ -36,11 +36,11 @@ std::vector<SimulatedConverter*>& registry() {
 SimulatedConverter::~SimulatedConverter() { stop(); }
 
 bool SimulatedConverter::answerOnItsWay(const std::string& device, std::uint64_t farWritten, std::uint64_t farArrived,
-                                        double withinMs) {
+                                        double withinMs, double gapMs) {
   std::lock_guard lock(registryMutex());
   for (SimulatedConverter* sim : registry()) {
     if (!sim->transport_ || (device != sim->path_ && device != sim->transport_->slavePath())) continue;
-    return sim->transport_->answerOnItsWay(farWritten, farArrived, withinMs);
+    return sim->transport_->answerOnItsWay(farWritten, farArrived, withinMs, gapMs);
   }
   return false;
 }
@@ -52,6 +52,8 @@ std::string SimulatedConverter::start(const SimOptions& options) {
   model.setParity(options.parity);
   model.setPacing(options.pace);
   model.setSilentCurveHeaders(options.silentCurveHeaders);
+  model.setDropsDataBeforeHeaderAnswer(options.dropsDataBeforeHeaderAnswer);
+  model.setDelivery(options.delivery);
   model.setTimeScale(options.timeScale);
   model.setSpindleClock(options.spindleClock);
   if (options.configKey) model.setConfigKey(*options.configKey);

@@ -37,7 +37,9 @@ struct SimOptions {
   bool bootLoader = false;             // start in the boot loader (as after 11 k1 k2)
   std::string flashFile;               // row loader's flash in dump order (147,456 bytes) to start from
   bool silentCurveHeaders = false;     // accepted curve-block headers get no answer of their own
-  double timeScale = 1.0;              // the spindle's clock runs this many times faster
+  bool dropsDataBeforeHeaderAnswer = false;  // data before a header's (late) answer are lost
+  LineDelivery delivery;                     // how the answers reach the port (pieces, stray bytes)
+  double timeScale = 1.0;                    // the spindle's clock runs this many times faster
   // When set, the spindle's time in milliseconds (then timeScale does not
   // count): a test's clock that moves in steps of the program's own.
   std::function<double()> spindleClock;
@@ -117,7 +119,7 @@ class SimulatedConverter {
   // PtyTransport::answerOnItsWay). False when no converter of this process
   // serves `device`.
   static bool answerOnItsWay(const std::string& device, std::uint64_t farWritten, std::uint64_t farArrived,
-                             double withinMs);
+                             double withinMs, double gapMs = 0);
 
  private:
   mutable std::mutex mutex_;

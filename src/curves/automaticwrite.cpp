@@ -118,7 +118,8 @@ void AutomaticTransaction(std::uint8_t openCommand, std::uint16_t address, std::
       // (the link sends no data then, and what goes out next waits until a
       // converter that took the header all the same has given up waiting).
       const kavex::LinkReply header = link.ExchangeFirst(kavex::req::WriteBlock(address));
-      // The data, then the acknowledgement: "J" first after the data.
+      // The data, then their own acknowledgement: the "J" behind the
+      // header's answer and what trails it, whenever they came.
       if (header && !link.PortFailed()) dataOk = link.SendBlockData(data, kAckWaitMs);
     }
     if (!dataOk) {

@@ -80,15 +80,50 @@ bool AckAt(const BlockAnswer& a, int i) {
 
 }  // namespace
 
+namespace {
+
+// What may trail the answer before the block's exchange: a line end.
+bool LineEndAt(const BlockAnswer& a, int i) {
+  const int stored = std::min<int>(a.count, static_cast<int>(a.frame.size()));
+  if (i < 0 || i >= stored) return false;
+  const std::uint8_t b = a.frame[static_cast<std::size_t>(i)];
+  return b == 0x0D || b == 0x0A;
+}
+
+// Where the block's own answers begin.
+int FirstAnswerAt(const BlockAnswer& a) { return LineEndAt(a, 0) ? 1 : 0; }
+
+}  // namespace
+
+bool HeaderAnswerCame(const BlockAnswer& a) { return !a.headerAnswers || a.count > FirstAnswerAt(a); }
+
+bool HeaderAccepted(const BlockAnswer& a) { return a.headerAnswers && AckAt(a, FirstAnswerAt(a)); }
+
+int DataAnswerAt(const BlockAnswer& a) {
+  const int first = FirstAnswerAt(a);
+  if (!a.headerAnswers) return first;
+  // The header's answer, and the byte that may trail it.
+  if (a.count < first + 2) return -1;
+  return AckAt(a, first + 1) ? first + 1 : first + 2;
+}
+
 bool DataAnswerComplete(const BlockAnswer& a) {
-  if (a.dataMark > 0 || a.headerSilent) return a.count > a.dataMark;
-  return a.count >= 2;
+  // A header answered with anything but "J" decides at once.
+  if (a.headerAnswers && HeaderAnswerCame(a) && !HeaderAccepted(a)) return true;
+  const int at = DataAnswerAt(a);
+  return at >= 0 && a.count > at;
 }
 
 bool DataAccepted(const BlockAnswer& a) {
-  if (a.dataMark > 0 || a.headerSilent) return AckAt(a, a.dataMark);
-  if (a.count == 1) return AckAt(a, 0);
-  return AckAt(a, 0) && AckAt(a, 1);
+  if (!DataAnswerComplete(a) || (a.headerAnswers && !HeaderAccepted(a))) return false;
+  return AckAt(a, DataAnswerAt(a));
+}
+
+bool DataAnswerHasTrailer(const BlockAnswer& a) { return a.headerAnswers && DataAnswerAt(a) == FirstAnswerAt(a) + 2; }
+
+bool SecondAnswerFollows(const BlockAnswer& a) {
+  const int first = FirstAnswerAt(a);
+  return AckAt(a, first) && (AckAt(a, first + 1) || AckAt(a, first + 2));
 }
 
 }  // namespace kavex

@@ -38,27 +38,42 @@ bool IsCurveBlock(int block);
 // Block numbers as runs: "0-64", "0-255, 260-262", "7".
 QString BlockRangesText(const std::vector<int>& blocks);
 
-// The converter's answers while one block is written. `count` bytes have
-// been received since the header was sent, the first of them in `frame`;
-// `dataMark` is the count at the moment the data bytes went out.
+// The converter's answers while one block is written: `count` bytes have
+// come since the header went out, the first of them in `frame`.
 //
-// The converter answers the header and the data with "J" when it took them,
-// and a converter may end an answer with more (a CR): each answer is judged
-// by its first byte. When the header was answered before the data went out,
-// the first byte after the data decides (noise or an echo before it fails
-// the block). When it was not (dataMark 0), a late answer to the header may
-// come first: the first two bytes must then both be "J", or one alone. A
-// converter that answers curve headers only after the data (headerSilent)
-// sends one answer: its first byte decides.
+// The converter answers in order, one answer to the header (unless it leaves
+// curve headers unanswered) and one to the data: "J" when it took them. A
+// converter may end each answer with one more byte that is not a "J" (a CR),
+// which a line that cuts answers may hand over only after the next request
+// went out: a line end (CR or LF) before the first answer is what trailed
+// the answer before. Each answer is judged by what it is and where it
+// stands, never by when it came: where the converter answers the header
+// (`headerAnswers`), its answer comes first, before the data went out or
+// after (a header answered late), and must be "J"; the data's answer is the
+// next byte after it and what trails it, and must be "J". A header's late
+// "J" is thus never taken for the data's. Where it leaves curve headers
+// unanswered, the data's answer is the first answer.
 struct BlockAnswer {
   std::span<const std::uint8_t> frame;
   int count = 0;
-  int dataMark = 0;
-  bool headerSilent = false;
+  bool headerAnswers = true;
 };
+// The header's answer has come (always true where it gives none).
+bool HeaderAnswerCame(const BlockAnswer& a);
+// The header's answer has come and is "J".
+bool HeaderAccepted(const BlockAnswer& a);
+// Where the data's answer stands among the bytes, once that is known (-1:
+// not yet).
+int DataAnswerAt(const BlockAnswer& a);
 // Whether enough has arrived to decide (the wait may end).
 bool DataAnswerComplete(const BlockAnswer& a);
 // Whether the converter took the data.
 bool DataAccepted(const BlockAnswer& a);
+// The header's answer came with a byte trailing it: the data's answer has
+// one too, which is part of it.
+bool DataAnswerHasTrailer(const BlockAnswer& a);
+// Behind a first answer "J" comes a second one: a converter taken for one
+// that leaves curve headers unanswered answers them after all.
+bool SecondAnswerFollows(const BlockAnswer& a);
 
 }  // namespace kavex

@@ -115,9 +115,9 @@ ConverterLink::AnswerGuard& TheAnswerGuard() {
 constexpr int kMostOvertimeMs = 5000;
 constexpr int kOvertimeStepMs = 5;
 
-bool AnswerOnItsWay(ConverterLink& f, int withinMs) {
+bool AnswerOnItsWay(ConverterLink& f, int withinMs, int gapMs) {
   TComPort* const port = LinkPrivate::Port(f);
-  return TheAnswerGuard() && port && !f.PortFailed() && TheAnswerGuard()(*port, withinMs);
+  return TheAnswerGuard() && port && !f.PortFailed() && TheAnswerGuard()(*port, withinMs, gapMs);
 }
 
 // Ends the wait in progress when its condition holds (or at once with
@@ -144,13 +144,15 @@ void WakeWait(bool force, int received = 0) {
 //
 // A wait for the line rather than for an answer (`forAnswer` false: the
 // settling after an unanswered request, a look for bytes behind an answer)
-// takes its own time, not the least time of the waits for answers.
+// takes its own time, not the least time of the waits for answers. A look
+// for the rest of an answer (`pieceGapMs`) asks the guard only for a byte
+// that follows the one before within that time.
 void RunWait(ConverterLink& f, const std::function<bool()>& done, int timeoutMs, const QElapsedTimer& clock,
-             int expectBytes, int answerWithinMs = -1, bool forAnswer = true) {
+             int expectBytes, int answerWithinMs = -1, bool forAnswer = true, int pieceGapMs = 0) {
   if (f.PortFailed() || done()) return;
   const int within = answerWithinMs >= 0 ? answerWithinMs : timeoutMs;
   qint64 left = qint64(forAnswer ? std::max(timeoutMs, leastWaitMs) : timeoutMs) - clock.elapsed();
-  if (left <= 0 && (TheWaitDriver() || !AnswerOnItsWay(f, within))) {
+  if (left <= 0 && (TheWaitDriver() || !AnswerOnItsWay(f, within, pieceGapMs))) {
     // The time was up before the wait began (the machine was busy since the
     // request went out): what has arrived meanwhile still counts.
     if (!TheWaitDriver()) LinkPrivate::TakeWaitingInput(f);
@@ -170,7 +172,7 @@ void RunWait(ConverterLink& f, const std::function<bool()>& done, int timeoutMs,
   QElapsedTimer overtime;
   QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
     if (!overtime.isValid()) overtime.start();
-    if (overtime.elapsed() < kMostOvertimeMs && AnswerOnItsWay(f, within)) {
+    if (overtime.elapsed() < kMostOvertimeMs && AnswerOnItsWay(f, within, pieceGapMs)) {
       timer.start(kOvertimeStepMs);
       return;
     }
@@ -597,9 +599,10 @@ bool ConverterLink::CutWaitForStop() {
 namespace {
 // A word's answer: the echo or status byte and the word.
 constexpr int kWordAnswerSize = 3;
-// How long a byte behind an answer that came in pieces is looked for: a few
-// bytes' time even at 9,600 baud.
-constexpr int kSplitAnswerLookMs = 4;
+// A word request's time, and the time within which the converter sends all
+// of its answer (for the tests' answer guard).
+constexpr int kWordRequestMs = 100;
+constexpr int kWordAnswerWithinMs = kWordRequestMs + kAnswerGapMs;
 }  // namespace
 
 void ConverterLink::NoteWrittenWithoutWait(int answerMs) {
@@ -710,19 +713,40 @@ bool ConverterLink::SettleLine(bool urgent) {
 
 bool ConverterLink::WordAnswerStandsAlone() {
   LinkClaim claim(*this);
+  if (!claim) return false;
   // Bytes in the port that no receive event has brought yet belong here.
   TakeWaitingInput();
-  if (claim && exchangeBytes_ == kWordAnswerSize && exchangeEvents_ > 1) {
-    // The answer came in pieces, so a byte behind it may come apart from it
-    // too: a short look, a few bytes' time on the line.
+  if (exchangeBytes_ == kWordAnswerSize) {
+    // Three bytes are the answer only if no fourth follows: a stray byte
+    // before the answer takes the place of its last, which the port may
+    // hand over a piece later.
     QElapsedTimer clock;
     clock.start();
     RunWait(
-        *this, [this] { return exchangeBytes_ > kWordAnswerSize; }, kSplitAnswerLookMs, clock, 1, -1, false);
+        *this, [this] { return exchangeBytes_ > kWordAnswerSize; }, kAnswerGapMs, clock, 1, kWordAnswerWithinMs, false,
+        kAnswerGapMs);
   }
+  if (waitCut_ || portFailed_) return false;
   if (exchangeBytes_ == kWordAnswerSize) return true;
   ++doubtfulReplies_;
+  DrainAnswer();
   return false;
+}
+
+void ConverterLink::DrainAnswer() {
+  QElapsedTimer total;
+  total.start();
+  // A wait driver (the fuzz targets) stands for a line whose time passes
+  // only inside the waits: what it hands over in them is all there is.
+  while (!waitCut_ && !portFailed_ && (TheWaitDriver() || total.elapsed() < kReplyTailMs)) {
+    const int before = exchangeBytes_;
+    QElapsedTimer clock;
+    clock.start();
+    RunWait(
+        *this, [this, before] { return exchangeBytes_ > before; }, kAnswerGapMs, clock, 1, kWordAnswerWithinMs, false,
+        kAnswerGapMs);
+    if (exchangeBytes_ == before) break;
+  }
 }
 
 ConverterLink::StopScope::StopScope(ConverterLink& link) : link_(link) { ++link_.stopScopes_; }
@@ -1029,9 +1053,8 @@ namespace {
 
 constexpr int kBlockReplyMs = 1000;
 constexpr int kBlockDataSize = 32;
-// How long the first curve header of a write is given to be answered, and
-// how long a second answer byte is looked for after the data of that block.
-constexpr int kHeaderProbeMs = 30;
+// How long a block header is given to be answered.
+constexpr int kHeaderAnswerMs = 200;
 
 }  // namespace
 
@@ -1059,33 +1082,39 @@ bool ConverterLink::ReadBlock(int block, std::uint8_t* out) {
   return true;
 }
 
+BlockAnswer ConverterLink::BlockAnswerSoFar(bool headerAnswers) const {
+  // Counted since the header went out, whatever the receive handler does
+  // with its own count at 33 bytes.
+  return BlockAnswer{std::span<const std::uint8_t>(exchangeHead_, sizeof exchangeHead_), exchangeBytes_, headerAnswers};
+}
+
 bool ConverterLink::WriteBlock(int block, const std::uint8_t* data, const std::function<void()>& sent,
                                CurveHeaderMode& mode) {
   const bool curve = IsCurveBlock(block);
   const bool learning = curve && mode == CurveHeaderMode::Unknown;
   SetRequest(req::WriteBlock(block));
   bool headerAnswered = false;
-  if (curve && mode == CurveHeaderMode::Silent) {
-    // This converter answers a curve block only after its data: the header
-    // goes out without a wait.
+  {
     LinkClaim claim(*this);
     if (!claim || !BeginRequest(*this, txBuffer_, 3, false)) return false;
-    if (!ComPort || !ComPort->Write(txBuffer_, 3) || portFailed_) return false;
-  } else {
-    if (learning) {
-      // The first curve header of a write tells whether this converter
-      // answers curve headers; one that does answers at once. One that
-      // leaves it unanswered does so by design: no reply of it is to come.
-      LinkClaim claim(*this);
-      if (!claim) return false;
-      headerAnswered = ExchangeFirstByte(*this, txBuffer_, 3, kHeaderProbeMs, nullptr, true);
+    if (curve && mode == CurveHeaderMode::Silent) {
+      // This converter answers a curve block only after its data: the header
+      // goes out without a wait.
+      if (!ComPort || !ComPort->Write(txBuffer_, 3) || portFailed_) return false;
     } else {
-      headerAnswered = SendWaitAck();
+      const auto came = [this] { return HeaderAnswerCame(BlockAnswerSoFar(true)); };
+      headerAnswered = SendAndWait(*this, txBuffer_, 3, came, kHeaderAnswerMs, 1) && came();
+      // A curve header may stay unanswered by design, or its answer may come
+      // after the data: the data's answer is looked for behind it, and the
+      // line is not waited out for it.
+      if (headerAnswered || !curve || waitCut_) NoteOutcome(*this, headerAnswered);
     }
-    if (portFailed_) return false;
+  }
+  if (portFailed_) return false;
+  if (!(curve && mode == CurveHeaderMode::Silent)) {
     // A header answered with anything but "J" fails the block before its
     // data: a converter that refused it could take the data for commands.
-    if (headerAnswered && exchangeHead_[0] != kReplyAck) {
+    if (headerAnswered && !HeaderAccepted(BlockAnswerSoFar(true))) {
       // A converter that took the header waits for the data: what is sent
       // next waits until it has given up, and until what else it sends has
       // come.
@@ -1093,62 +1122,81 @@ bool ConverterLink::WriteBlock(int block, const std::uint8_t* data, const std::f
       return false;
     }
     if (!curve && !headerAnswered) return false;
+    // The first curve header tells the converter's habit: one unanswered for
+    // its whole time marks a converter that leaves them unanswered.
     if (learning) mode = headerAnswered ? CurveHeaderMode::Answered : CurveHeaderMode::Silent;
   }
+  const bool headerAnswers = !(curve && mode == CurveHeaderMode::Silent);
 
   std::memcpy(blockBuffer_.get(), data, kBlockDataSize);
-  // What trails the header's "J" has come with it: the data's answer is what
-  // comes after the data.
-  if (headerAnswered) TakeWaitingInput();
   byteReceived_ = 0;
-  // Counted since the header went out, whatever the receive handler does
-  // with its own count at 33 bytes.
-  const int dataMark = exchangeBytes_;
   if (!ComPort || !ComPort->Write(blockBuffer_.get(), kBlockDataSize) || portFailed_) return false;
   if (sent) sent();
 
-  bool silent = curve && mode == CurveHeaderMode::Silent;
-  auto answer = [this, dataMark, &silent] {
-    return BlockAnswer{std::span<const std::uint8_t>(exchangeHead_, sizeof exchangeHead_), exchangeBytes_, dataMark,
-                       silent};
-  };
-  WaitFor([&] { return DataAnswerComplete(answer()); }, kDataAnswerMs);
-  if (learning && silent && !portFailed_ && exchangeBytes_ == 1) {
-    // A header answer that was only late comes before the data's answer: a
-    // second "J" then shows a converter that answers its headers.
-    WaitFor([this] { return exchangeBytes_ >= 2; }, kHeaderProbeMs);
-    if (exchangeBytes_ >= 2) {
-      mode = CurveHeaderMode::Answered;
-      silent = false;
-    }
-  }
-  if (portFailed_ || !DataAccepted(answer())) {
+  WaitFor([&] { return DataAnswerComplete(BlockAnswerSoFar(headerAnswers)); }, kDataAnswerMs);
+  const BlockAnswer answer = BlockAnswerSoFar(headerAnswers);
+  if (portFailed_ || !DataAccepted(answer)) {
     // The answer may still be on its way, or more of it: the next request
     // waits until it can no longer come, whatever it asks.
     if (!portFailed_) MarkUnsettled(true);
     return false;
   }
+  if (!headerAnswers && SecondAnswerFollows(answer)) {
+    // A second answer: the converter answers its curve headers after all,
+    // and the first "J" was the header's.
+    mode = CurveHeaderMode::Answered;
+    return true;
+  }
+  if (learning && !headerAnswered) {
+    // Where the header went unanswered for its time on the block that showed
+    // the habit, its late answer and the data's cannot be told apart: the
+    // block must hold the data. What trails the answer comes first.
+    LookForTrailer(DataAnswerAt(answer) + 1);
+    return ReadsBack(block, data);
+  }
+  if (DataAnswerHasTrailer(answer)) LookForTrailer(DataAnswerAt(answer) + 1);
   return true;
 }
 
+void ConverterLink::LookForTrailer(int answerEnd) {
+  if (exchangeBytes_ > answerEnd) return;
+  LinkClaim claim(*this);
+  if (!claim) return;
+  QElapsedTimer clock;
+  clock.start();
+  RunWait(
+      *this, [this, answerEnd] { return exchangeBytes_ > answerEnd; }, kAnswerGapMs, clock, 1, kDataAnswerMs, false,
+      kAnswerGapMs);
+}
+
+bool ConverterLink::ReadsBack(int block, const std::uint8_t* data) {
+  std::uint8_t back[kBlockDataSize] = {};
+  if (ReadBlock(block, back) && std::memcmp(back, data, kBlockDataSize) == 0) return true;
+  if (!portFailed_) MarkUnsettled(true);
+  return false;
+}
+
 bool ConverterLink::SendBlockData(std::span<const std::uint8_t> data, int timeoutMs) {
-  // The header's answer must begin with "J"; what trails it has come with it.
-  if (exchangeBytes_ < 1 || exchangeHead_[0] != kReplyAck) {
+  // A line end that trailed the answer before may have come first: the
+  // header's own answer is still waited for.
+  if (!HeaderAnswerCame(BlockAnswerSoFar(true)) && !portFailed_)
+    WaitFor([this] { return HeaderAnswerCame(BlockAnswerSoFar(true)); }, kHeaderAnswerMs);
+  // The header's answer must be "J".
+  if (!HeaderAccepted(BlockAnswerSoFar(true))) {
     if (!portFailed_) MarkUnsettled(true);
     return false;
   }
   if (data.size() > std::size_t(kBlockBufferSize)) return false;
-  TakeWaitingInput();
-  const int dataMark = exchangeBytes_;
   std::copy(data.begin(), data.end(), blockBuffer_.get());
   if (!SendBlockBuffer(int(data.size()))) return false;
-  WaitFor([this, dataMark] { return exchangeBytes_ > dataMark; }, timeoutMs);
+  WaitFor([this] { return DataAnswerComplete(BlockAnswerSoFar(true)); }, timeoutMs);
   if (portFailed_) return false;
-  // The first byte after the data is the converter's answer.
-  if (exchangeBytes_ <= dataMark || dataMark >= kExchangeHeadSize || exchangeHead_[dataMark] != kReplyAck) {
+  const BlockAnswer answer = BlockAnswerSoFar(true);
+  if (!DataAccepted(answer)) {
     MarkUnsettled(true);
     return false;
   }
+  if (DataAnswerHasTrailer(answer)) LookForTrailer(DataAnswerAt(answer) + 1);
   return true;
 }
 

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "common/typecodes.h"
+#include "link/blockwrite.h"
 #include "link/comport.h"
 #include "link/requests.h"
 
@@ -51,6 +52,12 @@ inline constexpr int kMaxComPorts = 20;
 // still come until this long after it went out: the next request waits
 // that long once, a bounded time that no byte on the line extends.
 inline constexpr int kLongestReplyDelayMs = 500;
+// The longest pause between two pieces of one answer as the port hands
+// them over (a USB adapter passes on what it has received when its latency
+// timer fires, 16 ms unless it runs in low-latency mode; a UART when its
+// FIFO's time-out passes): a byte of an answer may still come this long
+// after the last one that came.
+inline constexpr int kAnswerGapMs = 20;
 // A reply that has begun comes whole within this time; after a request
 // with a longer wait than kLongestReplyDelayMs was given up, its rest may
 // still come this long.
@@ -221,9 +228,13 @@ class ConverterLink : public QObject {
   // ---- whole exchanges: what windows use ---------------------------------------------
   // Each sets its request, sends it, waits for the answer and returns it.
   // [0C low high]: the word at `address`, from bytes 1 and 2 of the answer.
-  // False when the answer did not come, and when more bytes came than the
+  // The answer is judged once a further byte of it could no longer come
+  // (kAnswerGapMs after its last, however the port handed it over). False
+  // when the answer did not come, and when more bytes came than the
   // converter's three (a stray byte before or behind them on a noisy line):
-  // which three are the word is then not known, and `value` is left as it was.
+  // which three are the word is then not known, and `value` is left as it
+  // was; what is left of such an answer is let come and dropped, so nothing
+  // of it reaches the next exchange.
   bool ReadWord(std::uint16_t address, std::uint16_t& value);
   // `r` and three bytes back within `timeoutMs` (a word written, a keyed
   // request, a loader's request).
@@ -365,9 +376,10 @@ class ConverterLink : public QObject {
   // The data of a block whose header the converter has just answered
   // (ExchangeFirst): sends `data` (the caller's) and waits up to
   // `timeoutMs` for the converter's answer. True only when the header's
-  // answer begins with "J" and the first byte after the data is "J"; what
-  // trails a "J" is dropped before the next request. Nothing is sent after
-  // a header answered otherwise.
+  // answer is "J" and the data's answer, the next byte after it and a byte
+  // that may trail it, is "J" (BlockAnswer); what trails that is dropped
+  // before the next request. Nothing is sent after a header answered
+  // otherwise.
   bool SendBlockData(std::span<const std::uint8_t> data, int timeoutMs);
   // Bulk receive: BulkDump fills from its start (BulkReceiveMode on,
   // BulkBlockComplete cleared) and `r` goes out without a wait; the caller
@@ -394,11 +406,18 @@ class ConverterLink : public QObject {
   // Writes one block: header, the 32 data bytes, the converter's answer.
   // `sent` runs right after the data went out. `mode` carries what the write
   // learned of the curve headers from one block to the next.
-  // The header and the data are each answered with "J" when taken: the
-  // header's answer must begin with "J", and the first byte that comes after
-  // the data must be "J" (noise or an echo before it fails the block). What
-  // trails a "J" (a converter that ends its answers with a CR) is dropped
-  // before the next request.
+  // The header and the data are each answered with "J" when taken, judged
+  // by what they are and where they stand (BlockAnswer, link/blockwrite.h):
+  // the header's answer, whenever it comes, is "J", and the data's answer,
+  // the next byte after it and a byte that may trail it (a CR), is "J". A
+  // general block's header must be answered within its 200 ms before the
+  // data go out; a curve header answered with anything but "J" fails the
+  // block before its data. The first curve header of a write tells whether
+  // the converter answers curve headers: one that stays unanswered for its
+  // whole 200 ms marks a converter that leaves them unanswered, whose data's
+  // answer is the first byte; that block is read back to be sure, as a late
+  // header answer and the data's answer cannot be told apart there. What
+  // trails the last answer is dropped before the next request.
   bool WriteBlock(int block, const std::uint8_t* data, const std::function<void()>& sent, CurveHeaderMode& mode);
 
   // ---- the line ----------------------------------------------------------------------
@@ -427,10 +446,12 @@ class ConverterLink : public QObject {
   // While a guard is set, a wait whose time is up goes on for as long as the
   // guard says an answer is still on its way to `port` (at most a few
   // seconds more): one the converter sends within `withinMs` of the request,
-  // which a busy machine has held up. The tests' simulated converter knows;
-  // a converter that stays silent still ends the wait on time. Empty: every
-  // wait ends on time.
-  using AnswerGuard = std::function<bool(const TComPort& port, int withinMs)>;
+  // which a busy machine has held up; for a look at the rest of an answer
+  // (`gapMs` not 0), only a byte the converter sends at most `gapMs` after
+  // the one before it, so that the look stays as long as the line makes it.
+  // The tests' simulated converter knows; a converter that stays silent
+  // still ends the wait on time. Empty: every wait ends on time.
+  using AnswerGuard = std::function<bool(const TComPort& port, int withinMs, int gapMs)>;
   static void SetAnswerGuard(AnswerGuard guard);
 
  signals:
@@ -530,10 +551,22 @@ class ConverterLink : public QObject {
   friend int LateAnswerAheadMs(const ConverterLink& f, const std::uint8_t* data, int count);
   friend bool IsStopRequest(const ConverterLink& f, const std::uint8_t* data, int count);
   // After a word's answer came: true when exactly its three bytes came
-  // since the request (taking in what the port holds, and looking a moment
-  // for a byte behind an answer that came in pieces); else the answer is
-  // doubtful.
+  // since the request and no further byte came within kAnswerGapMs after
+  // the last (the answer's own last byte, had a stray byte taken its place,
+  // would have); else the answer is doubtful, and the rest of it is let
+  // come and dropped. False too when a user's stop cut the look short.
   bool WordAnswerStandsAlone();
+  // Takes in what comes until the line has been quiet for kAnswerGapMs
+  // (at most kReplyTailMs): the rest of a doubtful answer.
+  void DrainAnswer();
+  // The block a write learned the silent curve headers on holds `data`.
+  bool ReadsBack(int block, const std::uint8_t* data);
+  // A block write's answers as they stand (see BlockAnswer).
+  BlockAnswer BlockAnswerSoFar(bool headerAnswers) const;
+  // The answer that ends before `answerEnd` (a count of the exchange's
+  // bytes) has a byte trailing it that may come a piece later: it is let
+  // come (at most kAnswerGapMs), so that it leads no next exchange.
+  void LookForTrailer(int answerEnd);
   enum class Holder { None, Poll, Command };
   // A sequence lends its turn (begin) or takes it back (end).
   void Lend(bool begin);

@@ -6,9 +6,10 @@
 //   per block: header [22 lo hi] -> "J", then the 32 data bytes -> "J"
 //
 // A block counts as written only when the converter answers its data bytes
-// with "J" and nothing more. What the converter acknowledged is noted in
-// ConverterCopy (the curve editor asks it whether its curve is in the
-// converter).
+// with a "J" that can only be the data's (never a header's late one: see
+// BlockAnswer in link/blockwrite.h). What the converter acknowledged is noted
+// in ConverterCopy (the curve editor asks it whether its curve is in the
+// converter), and a write that stops names only such blocks as written.
 //
 // A write that stops half-way leaves the converter with the new blocks up to
 // the failing one and its old blocks after it: the notice "data not saved"

@@ -478,17 +478,21 @@ TEST_F(SpindleSimTest, StopBeforeTheFirstRequestSendsOnlyTheFourStops) {
   EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(SpindleSimTest, AutomaticWritesLandInTheConvertersTable) {
-  WorkCurve = SampleCurve();
-  WorkCurve.NoLoadCurrent[13] = 500;
-  auto* f = FormSpindleAutomatic;
-  // This converter ends the answers to a block's header and data with a CR.
+// This converter ends the answers to a block's header and data with a CR.
+void EndBlockAnswersWithACr(kavex::sim::SimulatedConverter& sim) {
   for (bool onData : {false, true})
     sim.addFault({.when = Fault::When::Command,
                   .match = 0x22,
                   .onData = onData,
                   .what = Fault::What::Append,
                   .bytes = Bytes{0x0D}});
+}
+
+TEST_F(SpindleSimTest, AutomaticWritesLandInTheConvertersTable) {
+  WorkCurve = SampleCurve();
+  WorkCurve.NoLoadCurrent[13] = 500;
+  auto* f = FormSpindleAutomatic;
+  EndBlockAnswersWithACr(sim);
   bool automatic = false;
   kavex::Link().StartCommand([&] {
     automatic = f->CmdAutomaticMode();
@@ -517,6 +521,35 @@ TEST_F(SpindleSimTest, AutomaticWritesLandInTheConvertersTable) {
   EXPECT_EQ(std::count(log.begin(), log.end(), KeyHex(0x19)), 4);
 }
 
+// The same converter on a line that hands its answers over in pieces: the
+// CR behind a "J" comes after the next request went out, or a piece later.
+// Each write still lands, judged by where its answers stand.
+TEST_F(SpindleSimTest, AutomaticWritesWithACrBehindEachJOnALineThatCutsAnswers) {
+  WorkCurve = SampleCurve();
+  auto* f = FormSpindleAutomatic;
+  EndBlockAnswersWithACr(sim);
+  kavex::Link().StartCommand([&] { ASSERT_TRUE(f->CmdAutomaticMode()); });
+  using P = kavex::sim::LineDelivery::Pieces;
+  for (const P pieces : {P::ByteByByte, P::Split}) {
+    SCOPED_TRACE(pieces == P::Split ? "cut" : "byte by byte");
+    sim.withModel([pieces](kavex::sim::ConverterModel& m) { m.setDelivery({.pieces = pieces}); });
+    messages.clear();
+    std::vector<int> ok;
+    kavex::Link().StartCommand([&] {
+      for (int row = 0; row < 3; ++row) {
+        WorkCurve.Speed[0] = std::uint16_t(1000 + 10 * row + int(pieces));
+        f->writeDrehzahlpunkt();
+        ok.push_back(f->Spindle.ReplyOk);
+      }
+    });
+    EXPECT_EQ(ok, (std::vector<int>{1, 1, 1}));
+    EXPECT_TRUE(messages.empty());
+    std::uint8_t b[32];
+    kavex::curves::BuildRowBlock(WorkCurve, 0, b);
+    EXPECT_EQ(sim.withModel([](auto& m) { return m.automaticRow(0); }), Bytes(b, b + 32));
+  }
+}
+
 TEST_F(SpindleSimTest, AutomaticWriteFailures) {
   WorkCurve = SampleCurve();
   auto* f = FormSpindleAutomatic;
@@ -538,13 +571,17 @@ TEST_F(SpindleSimTest, AutomaticWriteFailures) {
       {"close echo with one wrong byte",
        {.when = Fault::When::Command, .match = 0x19, .what = Fault::What::WrongByteAt, .value = 2},
        true},
-      // Each answer is judged by its first byte: "J" to the header, then "J"
-      // first after the data.
+      // Each answer is judged by what it is and where it stands: "J" to the
+      // header, then "J" behind it and the one byte that may trail it.
       {"noise before the header's J",
        {.when = Fault::When::Block, .match = 2336, .what = Fault::What::Prepend, .bytes = Bytes{0x13}},
        false},
       {"noise before the data's J",
-       {.when = Fault::When::Block, .match = 2336, .onData = true, .what = Fault::What::Prepend, .bytes = Bytes{0x13}},
+       {.when = Fault::When::Block,
+        .match = 2336,
+        .onData = true,
+        .what = Fault::What::Prepend,
+        .bytes = Bytes{0x13, 0x13}},
        false},
       {"a block reply of noise before the data's J",
        {.when = Fault::When::Block,

@@ -9,9 +9,11 @@
 // - automatic mode [12 k1 k2] is entered when bytes 1 and 2 of the answer
 //   echo the key;
 // - a transaction opens with [op k1 k2] and needs 0xD0 first; then the
-//   header [22 lo hi] needs "J" first, the data are the buffer's bytes, and
-//   the first byte after them must be "J"; the close [19 k1 k2] must be
-//   echoed exactly. Each failure shows the write error once; a refused
+//   header [22 lo hi] needs "J" before the data go out (behind a line end,
+//   CR or LF, that trailed the answer before), the data are the buffer's
+//   bytes, and the data's answer, the byte behind the header's "J" and one
+//   byte that may trail it, whenever they came, must be "J"; the close
+//   [19 k1 k2] must be echoed exactly. Each failure shows the write error once; a refused
 //   header or acknowledgement sends no more (no data, no close); the
 //   outcome is 1 only when every step went right;
 // - a word read counts only when exactly three bytes came (word = byte 1 +
@@ -39,6 +41,9 @@ QByteArray Segment(const fuzz::ScriptedConverter& c, std::size_t i, int end) {
 }
 
 bool StartsWith(const QByteArray& bytes, std::uint8_t b) { return !bytes.isEmpty() && std::uint8_t(bytes[0]) == b; }
+
+bool J(const QByteArray& s, int i) { return i < s.size() && std::uint8_t(s[i]) == kavex::kReplyAck; }
+bool LineEnd(const QByteArray& s, int i) { return i < s.size() && (s[i] == '\r' || s[i] == '\n'); }
 
 }  // namespace
 
@@ -128,22 +133,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           break;
         }
         FUZZ_CHECK(w.size() >= 2 && w[1] == Request(kavex::kCmdWriteBlock, lo, hi));
-        const QByteArray headerAnswer = Segment(c, 1, end);
-        if (!StartsWith(headerAnswer, kavex::kReplyAck)) {
+        // The answers since the header, whenever they came, up to the close;
+        // and those that came before the data went out.
+        const int closeAt = w.size() == 4 ? c.keptAtWrite[3] : end;
+        const QByteArray answers = c.kept.mid(c.keptAtWrite[1], closeAt - c.keptAtWrite[1]);
+        const QByteArray early = w.size() >= 3 ? Segment(c, 1, end) : answers;
+        const int lead = LineEnd(answers, 0) ? 1 : 0;
+        if (!J(early, lead)) {
           FUZZ_CHECK(w.size() == 2 && replyOk == 0 && c.boxes == boxesBefore + 1);
           break;
         }
-        // A header whose answer begins with "J" lets the data out, whatever
-        // trails the "J".
+        // A header answered with "J" lets the data out, whatever trails it.
         FUZZ_CHECK(w.size() >= 3);
-        const QByteArray dataAnswer = Segment(c, 2, end);
+        const bool acknowledged = J(answers, lead + 1) || J(answers, lead + 2);
         if (w.size() == 3) {
-          // The first byte after the data was no "J".
           FUZZ_CHECK(replyOk == 0 && c.boxes == boxesBefore + 1);
-          FUZZ_CHECK(!StartsWith(dataAnswer, kavex::kReplyAck));
+          FUZZ_CHECK(!acknowledged);
           break;
         }
-        FUZZ_CHECK(StartsWith(dataAnswer, kavex::kReplyAck));
+        FUZZ_CHECK(acknowledged);
         FUZZ_CHECK(w.size() == 4);
         const QByteArray echo = Segment(c, 3, end);
         FUZZ_CHECK((replyOk == 1) == (echo.size() >= 3 && echo.left(3) == close));

@@ -5,9 +5,11 @@
 //
 // The contract, from the requests' description:
 // - a set speed [01 lo hi] counts only when three bytes came; a read word
-//   [0C lo hi] only when exactly three came (more make its answer doubtful);
-//   the word is reply byte 1 + 256 x byte 2; a read that does not count
-//   leaves the caller's value as it was;
+//   [0C lo hi] only when exactly three came of all the converter gives (more
+//   make its answer doubtful, also when they come a piece later); the word is
+//   reply byte 1 + 256 x byte 2; a read that does not count leaves the
+//   caller's value as it was; nothing of a read word's answer is left for
+//   the next exchange;
 // - a row shows the word as four upper-case hexadecimal digits and in
 //   decimal, and its value only when the factor is a number.
 #include <QString>
@@ -37,6 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     c.Finish();
     FUZZ_CHECK(c.writes.size() == 1 && c.writes[0] == QByteArray("\x0C", 1) + char(lo) + char(hi));
     const fuzz::PartReceiver& end = c.ends[0];
+    FUZZ_CHECK(!c.HasPending());
     FUZZ_CHECK(ok == (end.exchanged == 3));
     FUZZ_CHECK(value == (ok ? end.Word() : 0x5AA5));
     if (!ok) continue;

@@ -108,6 +108,8 @@ class ScriptedConverter {
 
   // The next input byte for the target's own choices; -1 at the end.
   int Next() { return at_ < size_ ? data_[at_++] : -1; }
+  // Receive events of the converter's answers not delivered yet.
+  bool HasPending() const { return !pending_.empty(); }
   bool AtEnd() const { return at_ >= size_; }
 
   // Delivers one receive event to the program (and to `part`).

@@ -5,11 +5,13 @@
 
 #include <array>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "link/converterlink.h"
 #include "simulated_converter.h"
+#include "support/core/line_deliveries.h"
 #include "support/core/link_fixture.h"
 #include "support/core/linkseam.h"
 #include "support/core/sim_fixture.h"
@@ -188,6 +190,122 @@ INSTANTIATE_TEST_SUITE_P(
                   false},
         ShapeCase{"TheDatasJAfterItsTime", {OnData(300, Fault::What::Delay, {}, 600)}, false}),
     [](const ::testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
+
+// Block writes under each way the line hands the answers over
+// (line_deliveries.h): a converter that answers its headers, one that leaves
+// curve headers unanswered, one that ends each answer with a CR (which a
+// line that cuts answers hands over apart from its "J" or "D0", after the
+// next request went out), and one whose
+// header of block 34 is answered 230 ms late, which keeps the data sent
+// meanwhile or loses them. A block counts as written only when the
+// converter holds it: a header's late "J" is never the data's answer. On a
+// line that hands answers over whole, in pieces or byte by byte, each
+// converter's blocks are written, but the one whose data were lost.
+struct BlockLineCase {
+  const char* name;
+  bool silentHeaders = false;
+  bool dropsEarlyData = false;
+  std::vector<Fault> faults;
+  int lost = -1;  // the block whose data the converter lost (the write stops there)
+};
+
+void PrintTo(const BlockLineCase& c, std::ostream* os) { *os << c.name; }
+
+class BlockLineTest : public LinkBlockTest,
+                      public ::testing::WithParamInterface<std::tuple<BlockLineCase, NamedDelivery>> {};
+
+const Fault kHeaderLate{.when = Fault::When::Block, .match = 34, .what = Fault::What::Delay, .value = 230, .times = 1};
+
+TEST_P(BlockLineTest, ABlockCountsAsWrittenOnlyWhenTheConverterHoldsIt) {
+  const BlockLineCase& c = std::get<0>(GetParam());
+  const NamedDelivery& d = std::get<1>(GetParam());
+  SimOptions options;
+  options.demoMemory = false;
+  options.silentCurveHeaders = c.silentHeaders;
+  options.dropsDataBeforeHeaderAnswer = c.dropsEarlyData;
+  options.delivery = d.delivery;
+  StartAndOpen(options);
+  for (const Fault& f : c.faults) sim.addFault(f);
+  ASSERT_TRUE(link->EnterConfigMode());
+  CurveHeaderMode headers = CurveHeaderMode::Unknown;
+  std::vector<int> written, notHeld;
+  int stoppedAt = -1;
+  for (int b : {32, 33, 34, 35, 300}) {
+    std::array<std::uint8_t, 32> block{};
+    for (std::size_t i = 0; i < block.size(); ++i) block[i] = std::uint8_t(b + 3 * i);
+    const bool ok = link->WriteBlock(b, block.data(), nullptr, headers);
+    if (!ok) {
+      stoppedAt = b;
+      break;
+    }
+    written.push_back(b);
+    const auto held = sim.block(b);
+    if (!std::equal(held.begin(), held.end(), block.begin())) notHeld.push_back(b);
+  }
+  EXPECT_TRUE(notHeld.empty()) << "blocks taken as written that the converter does not hold: "
+                               << ::testing::PrintToString(notHeld);
+  if (d.StrayEvery() == 0) {
+    EXPECT_EQ(stoppedAt, c.lost) << "written: " << ::testing::PrintToString(written);
+    if (c.lost < 0) {
+      EXPECT_EQ(headers, c.silentHeaders ? CurveHeaderMode::Silent : CurveHeaderMode::Answered);
+    }
+  } else if (c.lost >= 0) {
+    EXPECT_TRUE(stoppedAt >= 0 && stoppedAt <= c.lost) << "written: " << ::testing::PrintToString(written);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, BlockLineTest,
+    ::testing::Combine(
+        ::testing::Values(
+            BlockLineCase{"AnsweredHeaders"}, BlockLineCase{"SilentHeaders", true},
+            BlockLineCase{"ACrBehindEachAnswer",
+                          false,
+                          false,
+                          {{.when = Fault::When::Command, .match = 0x10, .what = Fault::What::Append, .bytes = {0x0D}},
+                           {.when = Fault::When::Command, .match = 0x22, .what = Fault::What::Append, .bytes = {0x0D}},
+                           {.when = Fault::When::Command,
+                            .match = 0x22,
+                            .onData = true,
+                            .what = Fault::What::Append,
+                            .bytes = {0x0D}}}},
+            BlockLineCase{"AHeaderAnsweredLateTheDataKept", false, false, {kHeaderLate}},
+            BlockLineCase{"AHeaderAnsweredLateTheDataLost", false, true, {kHeaderLate}, 34}),
+        ::testing::ValuesIn(LineDeliveries())),
+    [](const ::testing::TestParamInfo<std::tuple<BlockLineCase, NamedDelivery>>& info) {
+      return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
+
+// The first curve header of a write stays unanswered for its whole 200 ms:
+// the converter is taken for one that leaves curve headers unanswered. When
+// its "J" comes only after the data (250 ms), that "J" cannot be told from
+// the data's answer there: the block is read back, and a converter that
+// lost the data, having answered late, fails the block; one that keeps
+// them is seen to answer its headers after all, by the second "J".
+TEST_F(LinkBlockTest, AFirstCurveHeaderAnsweredAfterItsTimeIsNeverTakenForTheDatasAnswer) {
+  for (bool drops : {true, false}) {
+    SCOPED_TRACE(drops ? "the data lost" : "the data kept");
+    SimOptions options;
+    options.demoMemory = false;
+    options.dropsDataBeforeHeaderAnswer = drops;
+    StartAndOpen(options);
+    ASSERT_TRUE(link->EnterConfigMode());
+    sim.addFault({.when = Fault::When::Block, .match = 16, .what = Fault::What::Delay, .value = 250, .times = 1});
+    std::array<std::uint8_t, 32> block{};
+    block.fill(0x3C);
+    CurveHeaderMode headers = CurveHeaderMode::Unknown;
+    const bool ok = link->WriteBlock(16, block.data(), nullptr, headers);
+    EXPECT_EQ(ok, !drops);
+    EXPECT_EQ(sim.block(16)[0], drops ? 0 : 0x3C);
+    if (!drops) {
+      EXPECT_EQ(headers, CurveHeaderMode::Answered);
+      // The next block goes as with any converter that answers its headers.
+      EXPECT_TRUE(link->WriteBlock(17, block.data(), nullptr, headers));
+      EXPECT_EQ(sim.block(17)[0], 0x3C);
+    }
+    CloseAndStop();
+  }
+}
 
 TEST_F(LinkBlockTest, OperationsTakeTurns) {
   // A periodic tick gets the link when it is free, not while a command holds it.

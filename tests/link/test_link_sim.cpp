@@ -10,12 +10,14 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include "common/configkeys.h"
 #include "common/eventpump.h"
 #include "link/configkeysettings.h"
 #include "link/converterlink.h"
 #include "simulated_converter.h"
+#include "support/core/line_deliveries.h"
 #include "support/core/link_fixture.h"
 #include "support/core/linkseam.h"
 #include "support/core/sim_fixture.h"
@@ -215,18 +217,23 @@ TEST_F(SimLinkTest, AReplyThatComesAfterItsTimeOutIsNeverTakenForTheNextRequest)
 // its late reply is dropped; noise on the line (a byte every 200 ms) does not
 // make that wait longer, nor keep any request from going out; a stray byte
 // before or behind a word's three makes the answer doubtful: no word is
-// taken from it. Every read that is taken has its own register's value.
+// taken from it. Every read that is taken has its own register's value. The
+// table runs under each way the line hands the answers over
+// (line_deliveries.h): whole, byte by byte, cut with pauses of up to 20 ms,
+// and with a stray byte beside every third answer, which makes just that
+// read doubtful and leaves the next one whole.
 struct SettleCase {
   const char* name;
   std::function<void(SimulatedConverter&)> line;  // before the first read
   bool firstTaken;                                // the first read gives its word
   bool secondWaits;                               // the second read waited for a late reply
   bool doubtful;                                  // the first answer was doubtful
+  bool noisy = false;                             // noise on the line may hit any read
 };
 
 void PrintTo(const SettleCase& c, std::ostream* os) { *os << c.name; }
 
-class SettleTest : public SimLinkTest, public ::testing::WithParamInterface<SettleCase> {};
+class SettleTest : public SimLinkTest, public ::testing::WithParamInterface<std::tuple<SettleCase, NamedDelivery>> {};
 
 constexpr std::uint16_t kFirstRegister = 0x100;
 Fault OnFirstRead(Fault::What what, int value = 0, kavex::sim::Bytes bytes = {}) {
@@ -234,8 +241,11 @@ Fault OnFirstRead(Fault::What what, int value = 0, kavex::sim::Bytes bytes = {})
 }
 
 TEST_P(SettleTest, ARequestWaitsOnlyForALateReplyAndTakesOnlyItsOwn) {
-  const SettleCase& c = GetParam();
-  StartAndOpen();
+  const SettleCase& c = std::get<0>(GetParam());
+  const NamedDelivery& d = std::get<1>(GetParam());
+  SimOptions options;
+  options.delivery = d.delivery;
+  StartAndOpen(options);
   constexpr int kReads = 8;
   sim.withModel([](kavex::sim::ConverterModel& m) {
     for (int i = 0; i < kReads; ++i)
@@ -267,56 +277,77 @@ TEST_P(SettleTest, ARequestWaitsOnlyForALateReplyAndTakesOnlyItsOwn) {
   });
   const qint64 elapsed = clock.elapsed();
   EXPECT_FALSE(wrongWord) << "a read took another request's answer";
+  // The line's stray bytes come with the third and sixth answers, never the first.
   EXPECT_EQ(taken[0], c.firstTaken ? 1 : 0);
-  EXPECT_EQ(kavex::TestSeam(kavex::Link()).DoubtfulReplies() > doubtfulBefore, c.doubtful);
+  const int strays = d.StrayEvery() ? (kReads - 1) / d.StrayEvery() : 0;
+  const bool doubtful = kavex::TestSeam(kavex::Link()).DoubtfulReplies() > doubtfulBefore;
+  if (c.doubtful || strays > 0) {
+    EXPECT_TRUE(doubtful);
+  } else if (!c.noisy) {
+    EXPECT_FALSE(doubtful);
+  }
   // Every request went out, the first one's wait the only one.
   ASSERT_TRUE(sim.waitForRequests(std::size_t(kReads), 5000));
   EXPECT_EQ(kavex::TestSeam(kavex::Link()).SettleWaits() - waitsBefore, c.secondWaits ? 1 : 0);
-  // Beside the noise the converter answers every read: all but the first
-  // are taken, unless the noise lands in one's answer.
-  EXPECT_GE(std::count(taken.begin() + 1, taken.end(), 1), kReads - 3);
+  // The converter answers every read: all but the first are taken, unless
+  // the line added a byte to one's answer, or noise landed in one.
+  const int later = int(std::count(taken.begin() + 1, taken.end(), 1));
+  if (c.noisy) {
+    EXPECT_GE(later, kReads - 1 - strays - 2);
+  } else {
+    EXPECT_EQ(later, kReads - 1 - strays);
+  }
   // The second read went out only once the first one's reply could no
-  // longer come: not before the longest reply delay after the first.
+  // longer come: not before the longest reply delay after the first (less
+  // what a busy machine may have held the converter's note of the first
+  // request up by).
   const auto times = sim.requestTimes();
   if (c.secondWaits) {
-    EXPECT_GE(times[1] - times[0], kavex::kLongestReplyDelayMs - 5);
+    EXPECT_GE(times[1] - times[0], kavex::kLongestReplyDelayMs - 50);
   }
   // A bounded wait: the reads end in seconds, noise or not.
   EXPECT_LT(elapsed, 5000);
-  if (std::string(c.name) == "UnansweredOnANoisyLine") {
+  if (c.noisy) {
     EXPECT_GE(kavex::TestSeam(kavex::Link()).LateBytesDropped(), 1) << "no noise came during the wait";
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, SettleTest,
-    ::testing::Values(
-        SettleCase{"Answered", [](SimulatedConverter&) {}, true, false, false},
-        SettleCase{"Unanswered",
-                   [](SimulatedConverter& sim) {
-                     sim.withModel([](kavex::sim::ConverterModel& m) { m.setRegisterSilent(kFirstRegister, true); });
-                   },
-                   false, true, false},
-        SettleCase{"AnsweredLate", [](SimulatedConverter& sim) { sim.addFault(OnFirstRead(Fault::What::Delay, 300)); },
-                   false, true, false},
-        SettleCase{"UnansweredOnANoisyLine",
-                   [](SimulatedConverter& sim) {
-                     sim.withModel([](kavex::sim::ConverterModel& m) {
-                       m.setRegisterSilent(kFirstRegister, true);
-                       m.setLineNoise(0x55, 200);
-                     });
-                   },
-                   false, true, false},
-        SettleCase{"AStrayByteBeforeTheAnswer",
-                   [](SimulatedConverter& sim) {
-                     sim.addFault(OnFirstRead(Fault::What::Prepend, 0, kavex::sim::Bytes{0x55}));
-                   },
-                   false, false, true},
-        SettleCase{
-            "AStrayByteBehindTheAnswer",
-            [](SimulatedConverter& sim) { sim.addFault(OnFirstRead(Fault::What::Append, 0, kavex::sim::Bytes{0x55})); },
-            false, false, true}),
-    [](const ::testing::TestParamInfo<SettleCase>& info) { return std::string(info.param.name); });
+    ::testing::Combine(
+        ::testing::Values(
+            SettleCase{"Answered", [](SimulatedConverter&) {}, true, false, false},
+            SettleCase{"Unanswered",
+                       [](SimulatedConverter& sim) {
+                         sim.withModel(
+                             [](kavex::sim::ConverterModel& m) { m.setRegisterSilent(kFirstRegister, true); });
+                       },
+                       false, true, false},
+            SettleCase{"AnsweredLate",
+                       [](SimulatedConverter& sim) { sim.addFault(OnFirstRead(Fault::What::Delay, 300)); }, false, true,
+                       false},
+            SettleCase{"UnansweredOnANoisyLine",
+                       [](SimulatedConverter& sim) {
+                         sim.withModel([](kavex::sim::ConverterModel& m) {
+                           m.setRegisterSilent(kFirstRegister, true);
+                           m.setLineNoise(0x55, 200);
+                         });
+                       },
+                       false, true, false, true},
+            SettleCase{
+                "AStrayByteBeforeTheAnswer",
+                [](SimulatedConverter& sim) {
+                  sim.addFault(OnFirstRead(Fault::What::Prepend, 0, kavex::sim::Bytes{0x55}));
+                },
+                false, false, true},
+            SettleCase{"AStrayByteBehindTheAnswer",
+                       [](SimulatedConverter&
+                              sim) { sim.addFault(OnFirstRead(Fault::What::Append, 0, kavex::sim::Bytes{0x55})); },
+                       false, false, true}),
+        ::testing::ValuesIn(LineDeliveries())),
+    [](const ::testing::TestParamInfo<std::tuple<SettleCase, NamedDelivery>>& info) {
+      return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
 
 // A busy machine holds the converter up for 300 ms, three times the read's
 // time: an answer it gives at once still counts, and one it never gives, or

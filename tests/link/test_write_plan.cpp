@@ -64,11 +64,11 @@ TEST(WritePlan, ProgressAfterEachBlock) {
 
 struct AnswerCase {
   const char* name;
-  std::vector<std::uint8_t> received;  // bytes since the header
-  int dataMark;                        // count when the data went out
+  std::vector<std::uint8_t> received;  // bytes since the header, whenever they came
   bool complete;
   bool accepted;
   bool headerSilent = false;
+  bool secondAnswer = false;  // a second "J" answer behind the first
 };
 
 // `first`, `noise` bytes of noise, then `last`.
@@ -79,41 +79,44 @@ std::vector<std::uint8_t> Burst(std::uint8_t first, int noise, std::uint8_t last
   return out;
 }
 
-TEST(WritePlan, OnlyTheAnswerToTheDataDecides) {
+// Each answer is judged by what it is and where it stands: the header's
+// answer first (before the data or after), the data's behind it and the
+// one byte that may trail it. When the bytes came does not count.
+TEST(WritePlan, TheDatasAnswerStandsBehindTheHeaders) {
   const std::uint8_t J = 'J', N = 'N', CR = 0x0D;
   const AnswerCase cases[] = {
-      {"header and data acknowledged", {J, J}, 1, true, true},
-      {"header acknowledged, data refused", {J, N}, 1, true, false},
-      {"header acknowledged, data unanswered", {J}, 1, false, false},
-      {"header refused, data acknowledged", {N, J}, 1, true, true},
-      {"header late, both acknowledged", {J, J}, 0, true, true},
-      {"header late, data refused", {J, N}, 0, true, false},
-      {"header never answered, data acknowledged", {J}, 0, false, true},
-      {"header never answered, data refused", {N}, 0, false, false},
-      {"nothing at all", {}, 0, false, false},
-      {"nothing after the data", {J}, 1, false, false},
-      {"silent header, data acknowledged", {J}, 0, true, true, true},
-      {"silent header, data refused", {N}, 0, true, false, true},
-      {"silent header, nothing", {}, 0, false, false, true},
-      // Each answer is judged by its first byte: what trails a "J" is no
-      // part of it, what comes before the data's "J" fails the block.
-      {"data acknowledged, a CR behind", {J, J, CR}, 1, true, true},
-      {"both answers with a CR behind", {J, CR, J, CR}, 2, true, true},
-      {"data acknowledged, noise behind", {J, J, 0x13}, 1, true, true},
-      {"noise, then the data acknowledged", {J, 0x13, J}, 1, true, false},
-      {"header answered with noise behind, data acknowledged", {J, 0x13, J}, 2, true, true},
-      {"a block reply of noise after the data, then J", Burst(J, 32, J), 1, true, false},
-      {"header late, both acknowledged, noise behind", {J, J, 0x13}, 0, true, true},
-      {"header never answered, noise", {0x13}, 0, false, false},
-      {"silent header, data acknowledged, noise behind", {J, 0x13}, 0, true, true, true},
-      {"silent header, noise before the J", {0x13, J}, 0, true, false, true},
+      {"header and data acknowledged", {J, J}, true, true, false, true},
+      // "N" may still be what trails the header's "J": the data's answer is
+      // waited for behind it.
+      {"header acknowledged, data refused", {J, N}, false, false, false, false},
+      {"header acknowledged, data refused with a CR", {J, N, CR}, true, false},
+      {"header acknowledged, data unanswered", {J}, false, false},
+      {"header refused, data acknowledged", {N, J}, true, false},
+      // A lone "J" after an unanswered or late header may be the header's.
+      {"one J after a late header", {J}, false, false},
+      {"nothing at all", {}, false, false},
+      {"silent header, data acknowledged", {J}, true, true, true},
+      {"silent header, data refused", {N}, true, false, true},
+      {"silent header, nothing", {}, false, false, true},
+      {"silent header, a second answer", {J, J}, true, true, true, true},
+      {"silent header, a second answer behind a CR", {J, CR, J}, true, true, true, true},
+      {"silent header, data acknowledged, noise behind", {J, 0x13}, true, true, true},
+      {"silent header, noise before the J", {0x13, J}, true, false, true},
+      {"data acknowledged, a CR behind", {J, J, CR}, true, true, false, true},
+      {"both answers with a CR behind", {J, CR, J, CR}, true, true, false, true},
+      {"data acknowledged, noise behind", {J, J, 0x13}, true, true, false, true},
+      {"header answered with noise behind, data acknowledged", {J, 0x13, J}, true, true, false, true},
+      {"two bytes between the answers", {J, 0x13, 0x13, J}, true, false},
+      {"a CR, then noise before the data's J", {J, CR, 0x13, J}, true, false},
+      {"a block reply of noise after the header's J, then J", Burst(J, 32, J), true, false},
   };
   for (const AnswerCase& c : cases) {
     std::array<std::uint8_t, 65> frame{};
     std::copy(c.received.begin(), c.received.end(), frame.begin());
-    const kavex::BlockAnswer a{frame, static_cast<int>(c.received.size()), c.dataMark, c.headerSilent};
+    const kavex::BlockAnswer a{frame, static_cast<int>(c.received.size()), !c.headerSilent};
     EXPECT_EQ(kavex::DataAnswerComplete(a), c.complete) << c.name;
     EXPECT_EQ(kavex::DataAccepted(a), c.accepted) << c.name;
+    EXPECT_EQ(kavex::SecondAnswerFollows(a), c.secondAnswer) << c.name;
   }
 }
 

@@ -108,6 +108,19 @@ class WriteTest : public SimulatedConverterTest<ProgramTest> {
     }
   }
 
+  // A converter of zeros without faults on a line that is connected (a
+  // converter that said nothing at all put it down) and a memory read.
+  void ReadyForTheNextWrite() {
+    if (!kavex::TestSeam(kavex::Link()).ComPort->Connected()) {
+      ASSERT_TRUE(kavex::TestSeam(kavex::Link()).ComPort->Open());
+    }
+    kavex::Link().SetSearch(kavex::Link().Search().WithDataReadOnce(1));
+    Form1->Offline = 0;
+    sim.setMemory(kavex::sim::Bytes(kavex::sim::kMemorySize, 0));
+    sim.clearFaults();
+    sim.clearRequestLog();
+  }
+
   bool SimBlockEqualsImage(int b) const {
     const auto block = sim.block(b);
     const auto img = kavex::ImageBlock(ParamImage, b);
@@ -409,16 +422,7 @@ TEST_F(WriteTest, EveryFaultEndsTheWriteAndKeepsTheNotice) {
   };
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.name);
-    // A converter that said nothing at all put the line down: connected
-    // again for the next case.
-    if (!kavex::TestSeam(kavex::Link()).ComPort->Connected()) {
-      ASSERT_TRUE(kavex::TestSeam(kavex::Link()).ComPort->Open());
-    }
-    kavex::Link().SetSearch(kavex::Link().Search().WithDataReadOnce(1));
-    Form1->Offline = 0;
-    sim.setMemory(kavex::sim::Bytes(kavex::sim::kMemorySize, 0));
-    sim.clearFaults();
-    sim.clearRequestLog();
+    ASSERT_NO_FATAL_FAILURE(ReadyForTheNextWrite());
     sim.addFault(c.fault);
     messages.clear();
     Formstart->Panel8->show();
@@ -466,11 +470,79 @@ TEST_F(WriteTest, EveryFaultEndsTheWriteAndKeepsTheNotice) {
   }
 }
 
-TEST_F(WriteTest, CurveHeaderWithoutAnswerStillCountsTheDataAnswer) {
-  sim.addFault({.when = Fault::When::Block, .match = 5, .what = Fault::What::NoReply});
-  Formstart->SchreibeKennlinie(1);
-  ASSERT_EQ(MessageTexts(), QStringList{Formstart->MsgWriteOk});
-  for (int b = 0; b < 16; ++b) EXPECT_TRUE(SimBlockEqualsImage(b)) << b;
+// The single-curve write (slot 5, blocks 64 to 79) with a curve header whose
+// answer comes late or never. A header's "J" that comes after the data went
+// out is never taken for the data's answer: the write says "OK !" only when
+// the data got an answer of their own, and then the converter holds every
+// block. A lone "J" behind a header whose answer never came cannot be told
+// from that header's late answer: the write stops there and says so. The
+// first header, unanswered for its whole 200 ms, takes the converter for one
+// that leaves curve headers unanswered; its block is read back.
+struct LateHeaderCase {
+  const char* name;
+  int block;  // the block whose header is late or unanswered
+  Fault::What what;
+  int delayMs;
+  bool dropsEarlyData;  // the converter loses the data sent before it answered
+  bool ok;
+};
+
+TEST_F(WriteTest, ACurveHeadersLateJIsNeverTheDatasAnswer) {
+  const LateHeaderCase cases[] = {
+      {"the last header 230 ms late, the data lost", 79, Fault::What::Delay, 230, true, false},
+      {"the last header 230 ms late, the data kept", 79, Fault::What::Delay, 230, false, true},
+      {"a header's answer lost, the data taken", 69, Fault::What::NoReply, 0, false, false},
+      {"the first header 250 ms late, the data lost", 64, Fault::What::Delay, 250, true, false},
+      {"the first header 250 ms late, the data kept", 64, Fault::What::Delay, 250, false, true},
+  };
+  for (const LateHeaderCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim.setMemory(kavex::sim::Bytes(kavex::sim::kMemorySize, 0));
+    sim.clearFaults();
+    sim.clearRequestLog();
+    sim.withModel([&](kavex::sim::ConverterModel& m) { m.setDropsDataBeforeHeaderAnswer(c.dropsEarlyData); });
+    sim.addFault({.when = Fault::When::Block, .match = c.block, .what = c.what, .value = c.delayMs, .times = 1});
+    messages.clear();
+    Formstart->SchreibeKennlinie(5);
+    ASSERT_EQ(MessageTexts(), QStringList{c.ok ? Formstart->MsgWriteOk : Formstart->MsgWriteBlockError});
+    const std::vector<int> headers = BlocksInLog();
+    ASSERT_FALSE(headers.empty());
+    // The write stopped at the block, or went through; the blocks before the
+    // one it stopped at are in the converter.
+    EXPECT_EQ(headers.back(), c.ok ? 79 : c.block);
+    for (int b = 64; b < (c.ok ? 80 : c.block); ++b) EXPECT_TRUE(SimBlockEqualsImage(b)) << b;
+    if (c.dropsEarlyData) {
+      EXPECT_TRUE(SimBlockIsZero(c.block));
+    }
+    // What the converter still has to say is over before the next case.
+    Pump(600);
+  }
+}
+
+// F7 on a converter that answers the headers of blocks 1 to 3 230 ms late
+// and then goes silent at block 4: the box names as written only the blocks
+// whose data the converter acknowledged, which it holds. On one that lost
+// the data of block 1, sent before its late answer, the write stops there.
+TEST_F(WriteTest, AWriteStoppedAfterLateHeadersNamesOnlyTheBlocksTheConverterHolds) {
+  for (bool drops : {false, true}) {
+    SCOPED_TRACE(drops ? "the data lost" : "the data kept");
+    ASSERT_NO_FATAL_FAILURE(ReadyForTheNextWrite());
+    sim.withModel([&](kavex::sim::ConverterModel& m) { m.setDropsDataBeforeHeaderAnswer(drops); });
+    for (int b = 1; b <= 3; ++b)
+      sim.addFault({.when = Fault::When::Block, .match = b, .what = Fault::What::Delay, .value = 230, .times = 1});
+    sim.addFault({.when = Fault::When::Block, .match = 4, .what = Fault::What::NoReply});
+    sim.addFault({.when = Fault::When::Block, .match = 4, .onData = true, .what = Fault::What::NoReply});
+    messages.clear();
+    user::Click(Formstart->Panel9);
+    const QString box =
+        drops ? Formstart->MsgWriteBlockError : Formstart->MsgWriteLineLost.arg(QStringLiteral("0-3")).arg(4).arg(307);
+    ASSERT_EQ(MessageTexts(), QStringList({Formstart->MsgConfirmWrite, box}));
+    EXPECT_EQ(BlocksInLog().back(), drops ? 1 : 4);
+    EXPECT_TRUE(SimBlockEqualsImage(0));
+    for (int b = 1; b <= 3; ++b) EXPECT_EQ(SimBlockEqualsImage(b), !drops) << b;
+    EXPECT_EQ(Formstart->DataInvalid, 1);
+    Pump(600);
+  }
 }
 
 TEST_F(WriteTest, SingleCurveWrite) {

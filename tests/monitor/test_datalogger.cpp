@@ -132,6 +132,19 @@ class LoggerTest : public MonitorSimTest {
     return int((size - kavex::dtl::kFirstBlockOffset) / 240 * 10) + Form8->SampleIndex;
   }
 
+  static TDataLogSample LastSample() { return Form8->SampleBlock.Samples[std::size_t((Form8->SampleIndex + 9) % 10)]; }
+  // Each of the five rows holds its own word, or what the block held there
+  // before (its own word of ten samples earlier, or nothing yet); a valid
+  // sample its own word.
+  static void ExpectOwnWords(const TDataLogSample& s, const std::uint16_t (&own)[5], int tick) {
+    for (int r = 0; r < 5; ++r) {
+      EXPECT_TRUE(s.Values[r] == own[r] || s.Values[r] == 0) << "tick " << tick << " row " << r << ": " << s.Values[r];
+      if (s.Valid == 1) {
+        EXPECT_EQ(s.Values[r], own[r]) << "tick " << tick << " row " << r;
+      }
+    }
+  }
+
   QTemporaryDir dir;
   QString base, oldCurrent;
   std::uint32_t clockMs = 1000;
@@ -415,14 +428,9 @@ TEST_F(LoggerTest, ALateReplyIsNeverTakenForAnotherRowAndADoubtfulSampleIsNotVal
   int invalid = 0;
   for (int tick = 0; tick < 14; ++tick) {
     Tick();
-    const TDataLogSample s = Form8->SampleBlock.Samples[std::size_t((Form8->SampleIndex + 9) % 10)];
+    const TDataLogSample s = LastSample();
+    ExpectOwnWords(s, own, tick);
     for (int r = 0; r < 5; ++r) {
-      // Its own value, or what the block held there before (its own value
-      // of ten samples earlier, or nothing yet).
-      EXPECT_TRUE(s.Values[r] == own[r] || s.Values[r] == 0) << "tick " << tick << " row " << r << ": " << s.Values[r];
-      if (s.Valid == 1) {
-        EXPECT_EQ(s.Values[r], own[r]) << "tick " << tick << " row " << r;
-      }
       const QString shown = Form8->Rows[std::size_t(r)].hex->text();
       EXPECT_TRUE(shown.isEmpty() || shown == QStringLiteral("%1").arg(own[r], 4, 16, QLatin1Char('0')).toUpper())
           << "tick " << tick << " row " << r << ": " << shown.toStdString();
@@ -474,6 +482,48 @@ TEST_F(LoggerTest, AStrayByteBesideARowsAnswerLeavesItsWordAndTheSampleIsNotVali
     EXPECT_EQ(last().Valid, 1);
     EXPECT_EQ(last().Values[2], 0x4D4D);
   }
+}
+
+// A recording on a line that cuts every answer in two (the rest 1 to 20 ms
+// later) and adds a stray byte before every seventh: a row whose answer got
+// the stray gives no word and leaves its sample not valid; no row records or
+// shows a word made of another answer's bytes (the stray never shifts the
+// rows after it), and a valid sample holds every row's own word.
+TEST_F(LoggerTest, OnALineThatCutsAnswersAndAddsNoiseEverySampleHoldsOnlyEachRowsOwnWord) {
+  SetTexts rows = ThreeRows();
+  rows[3] = {QStringLiteral("RegA"), QStringLiteral("4"), QStringLiteral("72"), QStringLiteral("1"), QString()};
+  rows[4] = {QStringLiteral("RegB"), QStringLiteral("4"), QStringLiteral("74"), QStringLiteral("1"), QString()};
+  Open(rows);
+  ASSERT_TRUE(Form8->isVisible()) << "the data logger never opened";
+  const std::uint16_t own[5] = {0x4D43, 0x6F21, 0x5E32, 0x1A54, 0x2B65};
+  const std::uint16_t addresses[5] = {kStatus, kError, kSpeed, 0x272, 0x274};
+  for (int r = 0; r < 5; ++r) SetRegister(addresses[r], own[r]);
+  Start(base);
+  Tick();
+  sim.withModel([](kavex::sim::ConverterModel& m) {
+    m.setDelivery({.pieces = kavex::sim::LineDelivery::Pieces::Split,
+                   .gapMinMs = 1,
+                   .gapMaxMs = 20,
+                   .stray = kavex::sim::LineDelivery::Stray::Before,
+                   .strayByte = 0x0C,
+                   .strayEvery = 7});
+  });
+  int valid = 0, invalid = 0;
+  for (int tick = 0; tick < 12; ++tick) {
+    Tick();
+    const TDataLogSample s = LastSample();
+    ExpectOwnWords(s, own, tick);
+    for (int r = 0; r < 5; ++r) {
+      EXPECT_EQ(Form8->Rows[std::size_t(r)].hex->text(),
+                QStringLiteral("%1").arg(own[r], 4, 16, QLatin1Char('0')).toUpper())
+          << "tick " << tick << " row " << r;
+    }
+    (s.Valid == 1 ? valid : invalid)++;
+  }
+  // Five answers a sample, every seventh with a stray: some samples are hit,
+  // some are not.
+  EXPECT_GT(invalid, 0);
+  EXPECT_GT(valid, 0);
 }
 
 // A gap the logger could not avoid shows in the file (the sample after it

@@ -521,6 +521,148 @@ TEST(SimPacing, BackToBackBytesGoOutInPieces) {
   }
 }
 
+// ---------------------------------------------------------------- the line's delivery
+
+// The pieces in which the answers to `requests` reach the far end: each
+// piece's bytes and when it is handed over.
+struct DeliveredPiece {
+  Bytes bytes;
+  double atMs;
+};
+std::vector<DeliveredPiece> Delivered(ConverterModel& m, const std::vector<Bytes>& requests) {
+  std::vector<DeliveredPiece> pieces;
+  double now = 0;
+  for (const Bytes& r : requests) {
+    m.receive(r, now);
+    while (auto d = m.nextDelivery(4.0)) {
+      now = std::max(now, d->dueMs);
+      pieces.push_back({m.takeDue(now + 1e-9).bytes, now});
+    }
+    now += 100;
+  }
+  return pieces;
+}
+
+// Every answer reaches the port as the delivery says, whatever it answers:
+// as sent, byte by byte a byte time apart, cut once after each of its bytes
+// in turn with a pause of 1 to 20 ms, with a stray byte before or behind it.
+TEST(SimDelivery, AnswersReachThePortInThePiecesOfTheLine) {
+  using P = LineDelivery::Pieces;
+  using S = LineDelivery::Stray;
+  const Bytes read = bytesOf({0x0C, 0x60, 0x08});
+  struct Case {
+    const char* name;
+    LineDelivery delivery;
+    bool pace;
+    // The pieces of three answers, hex; the pause before each piece after
+    // the first of its answer lies between these (ms).
+    std::vector<std::string> pieces;
+    double pauseMin, pauseMax;
+  };
+  const Case cases[] = {
+      {"as sent", {}, true, {"0C 40 00", "0C 40 00", "0C 40 00"}, 0, 0},
+      {"byte by byte, paced",
+       {.pieces = P::ByteByByte},
+       true,
+       {"0C", "40", "00", "0C", "40", "00", "0C", "40", "00"},
+       0.086,
+       0.088},
+      {"byte by byte, unpaced",
+       {.pieces = P::ByteByByte},
+       false,
+       {"0C", "40", "00", "0C", "40", "00", "0C", "40", "00"},
+       0.086,
+       0.088},
+      {"split after each byte in turn",
+       {.pieces = P::Split},
+       true,
+       {"0C", "40 00", "0C 40", "00", "0C", "40 00"},
+       1,
+       20},
+      {"a stray byte before every second answer",
+       {.stray = S::Before, .strayByte = 0x55, .strayEvery = 2},
+       true,
+       {"0C 40 00", "55 0C 40 00", "0C 40 00"},
+       0,
+       0},
+      {"a stray byte 5 ms behind",
+       {.stray = S::Behind, .strayByte = 0x55, .strayGapMs = 5},
+       true,
+       {"0C 40 00", "55", "0C 40 00", "55", "0C 40 00", "55"},
+       4.9,
+       5.1},
+      {"a stray before, split",
+       {.pieces = P::Split, .stray = S::Before, .strayByte = 0x55},
+       true,
+       {"55", "0C 40 00", "55 0C", "40 00", "55 0C 40", "00"},
+       1,
+       20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConverterModel m;
+    m.setPacing(c.pace);
+    m.setDelivery(c.delivery);
+    const auto pieces = Delivered(m, {read, read, read});
+    std::vector<std::string> hex;
+    for (const auto& p : pieces) hex.push_back(toHex(p.bytes));
+    EXPECT_EQ(hex, c.pieces);
+    // Pieces of one answer follow each other within the pauses given; the
+    // next answer comes 100 ms on.
+    for (std::size_t i = 1; i < pieces.size(); ++i) {
+      const double pause = pieces[i].atMs - pieces[i - 1].atMs;
+      if (pause > 50) continue;
+      EXPECT_GE(pause, c.pauseMin - 1e-6) << i;
+      EXPECT_LE(pause, c.pauseMax + 0.1) << i;
+    }
+  }
+}
+
+// The pauses of a split delivery are spread over their range and the same
+// for every run of the same seed.
+TEST(SimDelivery, SplitPausesSpreadOverTheirRange) {
+  auto pauses = [](std::uint32_t seed) {
+    ConverterModel m;
+    m.setDelivery({.pieces = LineDelivery::Pieces::Split, .gapMinMs = 1, .gapMaxMs = 20, .seed = seed});
+    std::vector<double> out;
+    const auto pieces = Delivered(m, std::vector<Bytes>(40, bytesOf({0x01, 0x10, 0x00})));
+    for (std::size_t i = 1; i < pieces.size(); ++i)
+      if (pieces[i].atMs - pieces[i - 1].atMs < 50) out.push_back(pieces[i].atMs - pieces[i - 1].atMs);
+    return out;
+  };
+  const auto a = pauses(7);
+  ASSERT_EQ(a.size(), 40u);
+  EXPECT_EQ(a, pauses(7));
+  EXPECT_NE(a, pauses(8));
+  EXPECT_LT(*std::min_element(a.begin(), a.end()), 5.0);
+  EXPECT_GT(*std::max_element(a.begin(), a.end()), 16.0);
+}
+
+// A header answered late (300 ms): a converter that keeps the data sent
+// meanwhile takes them once it has answered; one that drops them answers
+// only the header and keeps its old block. Either waits for data for 500 ms
+// from its answer on.
+TEST(SimBlockWrite, DataBeforeALateHeaderAnswerAreKeptOrDropped) {
+  for (bool drops : {false, true}) {
+    SCOPED_TRACE(drops ? "drops them" : "keeps them");
+    Line line;
+    line.model.setDropsDataBeforeHeaderAnswer(drops);
+    line.enterConfig();
+    const Block before = line.model.block(40);
+    line.model.addFault({.when = Fault::When::Block, .match = 40, .what = Fault::What::Delay, .value = 300});
+    line.send(blockRequest(kCmdWriteBlock, 40));
+    line.collect(200);
+    EXPECT_EQ(toHex(line.ask(pattern(32, 0x30))), "");
+    EXPECT_EQ(toHex(line.collect(100)), drops ? "4A" : "4A 4A");
+    EXPECT_EQ(line.model.block(40)[0], drops ? before[0] : 0x30);
+    if (!drops) continue;
+    // 450 ms after its answer the converter still takes data for block 40.
+    line.collect(450);
+    EXPECT_EQ(toHex(line.ask(pattern(32, 0x50))), "4A");
+    EXPECT_EQ(line.model.block(40)[0], 0x50);
+  }
+}
+
 // ---------------------------------------------------------------- spindle, registers, password
 
 TEST(SimSpindle, RampsToTheSetSpeedAndBack) {

@@ -232,8 +232,12 @@ TEST(SimPtyStart, OptionsReachTheConverter) {
   SimOptions options;
   options.typeCode = "0741";
   options.demoMemory = false;
+  options.dropsDataBeforeHeaderAnswer = true;
+  options.delivery = {.pieces = kavex::sim::LineDelivery::Pieces::Split, .gapMinMs = 3, .gapMaxMs = 4};
   sim.start(options);
   EXPECT_EQ(sim.withModel([](ConverterModel& m) { return m.configKey(); }), kavex::kConfigKeyAlt);
+  EXPECT_TRUE(sim.withModel([](ConverterModel& m) { return m.dropsDataBeforeHeaderAnswer(); }));
+  EXPECT_EQ(sim.withModel([](ConverterModel& m) { return m.delivery().gapMaxMs; }), 4);
   EXPECT_EQ(sim.memory(), Bytes(kMemorySize, 0));
   sim.setPortsEnvironment();
   EXPECT_EQ(std::string(::getenv("KAVEX_PORTS")), sim.path());

@@ -124,6 +124,44 @@ TEST(SimCommands, NoiseOnTheLine) {
   EXPECT_EQ(line.collect(1000), "");
 }
 
+// The line's delivery from command lines: each sets what it names and keeps
+// the rest; bad lines change nothing.
+TEST(SimCommands, TheLinesDelivery) {
+  using kavex::sim::LineDelivery;
+  Clocked line;
+  std::string error;
+  ASSERT_TRUE(kavex::sim::applyCommandLine(line.model, "delivery split 2 5", &error)) << error;
+  ASSERT_TRUE(kavex::sim::applyCommandLine(line.model, "stray before 55 3 1.5", &error)) << error;
+  LineDelivery d = line.model.delivery();
+  EXPECT_EQ(d.pieces, LineDelivery::Pieces::Split);
+  EXPECT_EQ(d.gapMinMs, 2);
+  EXPECT_EQ(d.gapMaxMs, 5);
+  EXPECT_EQ(d.stray, LineDelivery::Stray::Before);
+  EXPECT_EQ(d.strayByte, 0x55);
+  EXPECT_EQ(d.strayEvery, 3);
+  EXPECT_EQ(d.strayGapMs, 1.5);
+  ASSERT_TRUE(kavex::sim::applyCommandLine(line.model, "delivery bytes", &error)) << error;
+  ASSERT_TRUE(kavex::sim::applyCommandLine(line.model, "stray behind A5", &error)) << error;
+  d = line.model.delivery();
+  EXPECT_EQ(d.pieces, LineDelivery::Pieces::ByteByByte);
+  EXPECT_EQ(d.stray, LineDelivery::Stray::Behind);
+  EXPECT_EQ(d.strayByte, 0xA5);
+  EXPECT_EQ(d.strayEvery, 1);
+  EXPECT_EQ(d.strayGapMs, 0);
+  line.send(Bytes{0x0C, 0x5C, 0x08});
+  EXPECT_EQ(line.collect(5), "0C 00 00 A5");
+  ASSERT_TRUE(kavex::sim::applyCommandLine(line.model, "stray off", &error)) << error;
+  ASSERT_TRUE(kavex::sim::applyCommandLine(line.model, "delivery as-sent", &error)) << error;
+  EXPECT_EQ(line.model.delivery().pieces, LineDelivery::Pieces::AsSent);
+  EXPECT_EQ(line.model.delivery().stray, LineDelivery::Stray::None);
+  for (const char* bad : {"delivery", "delivery split 5", "delivery split 5 2", "delivery torn", "stray before",
+                          "stray before 155", "stray aside 55", "stray behind 55 0", "stray behind 55 1 x"}) {
+    EXPECT_FALSE(kavex::sim::applyCommandLine(line.model, bad, &error)) << bad;
+    EXPECT_EQ(line.model.delivery().pieces, LineDelivery::Pieces::AsSent) << bad;
+    EXPECT_EQ(line.model.delivery().stray, LineDelivery::Stray::None) << bad;
+  }
+}
+
 }  // namespace
 
 }  // namespace spindle_requests_test

@@ -11,8 +11,8 @@
 #include "simulated_converter.h"
 
 inline void GuardAnswersOfSimulatedConverters() {
-  kavex::ConverterLink::SetAnswerGuard([](const kavex::TComPort& port, int withinMs) {
+  kavex::ConverterLink::SetAnswerGuard([](const kavex::TComPort& port, int withinMs, int gapMs) {
     return kavex::sim::SimulatedConverter::answerOnItsWay(port.DeviceName.toStdString(), port.WrittenSinceRead(),
-                                                          port.ArrivedSinceWrite(), withinMs);
+                                                          port.ArrivedSinceWrite(), withinMs, gapMs);
   });
 }
