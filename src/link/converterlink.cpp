@@ -35,9 +35,12 @@ class LinkClaim {
     if (!taken_) return;
     f_.linkBusy_ = false;
     if (!f_.waitCut_) return;
+    // The stop's own requests run now. The caller of the request that was
+    // cut still finds what came for it (an answer can come with the stop)
+    // and learns why it failed.
+    const ConverterLink::Received kept = f_.Keep();
     DeliverStops();
-    // The stop's own requests have run meanwhile: the caller of the request
-    // that was cut still learns why it failed.
+    f_.PutBack(kept);
     f_.waitCut_ = true;
   }
   LinkClaim(const LinkClaim&) = delete;
@@ -635,6 +638,31 @@ void ConverterLink::DropLateAnswers(std::uint8_t opcode) {
     rxCount_ -= kStopAnswerSize;
     replyMin3_ = rxCount_ >= kStopAnswerSize ? 1 : 0;
   }
+}
+
+ConverterLink::Received ConverterLink::Keep() const {
+  static_assert(sizeof(Received::head) == kExchangeHeadSize);
+  Received r;
+  std::memcpy(r.frame, ReplyFrame, sizeof r.frame);
+  std::memcpy(r.head, exchangeHead_, sizeof r.head);
+  r.rxCount = rxCount_;
+  r.exchangeBytes = exchangeBytes_;
+  r.exchangeEvents = exchangeEvents_;
+  r.replyMin3 = replyMin3_;
+  r.byteReceived = byteReceived_;
+  r.replyComplete = replyComplete_;
+  return r;
+}
+
+void ConverterLink::PutBack(const Received& r) {
+  std::memcpy(ReplyFrame, r.frame, sizeof r.frame);
+  std::memcpy(exchangeHead_, r.head, sizeof r.head);
+  rxCount_ = r.rxCount;
+  exchangeBytes_ = r.exchangeBytes;
+  exchangeEvents_ = r.exchangeEvents;
+  replyMin3_ = r.replyMin3;
+  byteReceived_ = r.byteReceived;
+  replyComplete_ = r.replyComplete;
 }
 
 // ---- the user's stop --------------------------------------------------------------

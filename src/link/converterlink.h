@@ -521,6 +521,20 @@ class ConverterLink : public QObject {
   bool SendByteMeasureFast();
   bool SendWaitFrame24(int timeoutMs);
   bool SendWaitFrame3(int timeoutMs);
+  // What came for the exchange in progress, kept while a stop's own requests
+  // run as its wait unwinds, and put back for its caller.
+  struct Received {
+    std::uint8_t frame[kReplyFrameSize] = {};
+    std::uint8_t head[40] = {};
+    int rxCount = 0;
+    int exchangeBytes = 0;
+    int exchangeEvents = 0;
+    std::uint8_t replyMin3 = 0;
+    std::uint8_t byteReceived = 0;
+    std::uint8_t replyComplete = 0;
+  };
+  Received Keep() const;
+  void PutBack(const Received& r);
   // The answers at the front of the reply frame that begin with `opcode`
   // (another request's late answers, three bytes each) are dropped.
   void DropLateAnswers(std::uint8_t opcode);
