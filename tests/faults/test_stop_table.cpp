@@ -74,8 +74,19 @@ using stopmoment::Means;
 
 enum class Sequence { TestRun, WalkStart, LoadPhase, RowWrite, AutomaticTestRun };
 // StartThenStop: a read of the run goes unanswered, and while the run waits
-// the user clicks START again, then the stop.
-enum class Moment { SetSpeedPending, SilentRead, Pause, BoxOpen, LateStartBox, StartThenStop };
+// the user clicks START again, then the stop. LateRead: a read answered
+// late, within its wait, as every request from then on. AutomaticEntry: right as the measurement has put
+// the converter into automatic mode.
+enum class Moment {
+  SetSpeedPending,
+  SilentRead,
+  LateRead,
+  Pause,
+  BoxOpen,
+  LateStartBox,
+  StartThenStop,
+  AutomaticEntry
+};
 
 const char* NameOf(Sequence s) {
   switch (s) {
@@ -96,11 +107,19 @@ const char* NameOf(Moment m) {
     case Moment::BoxOpen: return "BoxOpen";
     case Moment::LateStartBox: return "LateStartBox";
     case Moment::StartThenStop: return "StartThenStop";
+    case Moment::LateRead: return "LateRead";
+    case Moment::AutomaticEntry: return "AutomaticEntry";
   }
   return "?";
 }
 
 bool IsBox(Moment m) { return m == Moment::BoxOpen || m == Moment::LateStartBox; }
+// The stop comes while a request of the sequence waits for its answer, and
+// at once as the request goes out.
+bool CutsARequest(Moment m) {
+  return m == Moment::SetSpeedPending || m == Moment::SilentRead || m == Moment::LateRead ||
+         m == Moment::AutomaticEntry;
+}
 
 struct StopCell {
   Sequence sequence;
@@ -112,12 +131,14 @@ std::vector<StopCell> Cells() {
   std::vector<StopCell> cells;
   for (Sequence s :
        {Sequence::TestRun, Sequence::WalkStart, Sequence::LoadPhase, Sequence::RowWrite, Sequence::AutomaticTestRun})
-    for (Moment m : {Moment::SetSpeedPending, Moment::SilentRead, Moment::Pause, Moment::BoxOpen, Moment::LateStartBox,
-                     Moment::StartThenStop})
+    for (Moment m : {Moment::SetSpeedPending, Moment::SilentRead, Moment::LateRead, Moment::Pause, Moment::BoxOpen,
+                     Moment::LateStartBox, Moment::StartThenStop, Moment::AutomaticEntry})
       for (Means by : {Means::StopButton, Means::Esc, Means::CloseBox}) {
         if (s == Sequence::RowWrite &&
-            (m == Moment::SetSpeedPending || m == Moment::Pause || m == Moment::LateStartBox))
+            (m == Moment::SetSpeedPending || m == Moment::Pause || m == Moment::LateStartBox || m == Moment::LateRead))
           continue;
+        // The measurement's entry into automatic mode, before its walks.
+        if (m == Moment::AutomaticEntry && s != Sequence::WalkStart) continue;
         if (IsBox(m) && by == Means::Esc) continue;
         // A START clicked again in the test run's window.
         if (m == Moment::StartThenStop && s != Sequence::TestRun) continue;
@@ -135,8 +156,15 @@ std::string CellName(const testing::TestParamInfo<StopCell>& info) {
          stopmoment::NameOf(info.param.means);
 }
 
-// A set speed answered this late, within its time-out.
+// A set speed answered this late, within its time-out, and a read (and all
+// that follows it).
 constexpr int kLateAnswerMs = 80;
+constexpr int kLateReadMs = 60;
+// The stop's request on the wire at the latest this long after the request
+// it came behind went out, beyond that request's own time; its repeats,
+// 10 ms apart, go out with it.
+constexpr double kCutSlackMs = 20;
+constexpr double kStopRepeatsMs = 3 * 10;
 // A start answered this late, after its wait (at least a second in these
 // windows, see SpindleWindows): the converter runs the spindle up while the
 // program says it got no answer.
@@ -236,6 +264,43 @@ class SpindleWindows : public SimulatedConverterTest<curvetest::EditorTest> {
     type(w->Edit3, "5");
   }
 
+  // The time of a request of these windows: a word's exchange 100 ms; an
+  // automatic-mode write's opening 200 ms, its header and data (one request
+  // of the log) 200 ms and 500 ms.
+  static double TimeOf(const kavex::sim::Bytes& request) {
+    if (request.empty()) return 0;
+    switch (request[0]) {
+      case 0x15:
+      case 0x16:
+      case 0x17: return 200;
+      case 0x22: return 200 + 500;
+      default: return 100;
+    }
+  }
+
+  // The four stops on the wire right behind the request the stop came in
+  // (from request `from` on): the first within that request's own time, the
+  // repeats with it, none waiting for the answer of the one before.
+  void ExpectStopsWithinTheCutRequestsTime(std::size_t from) const {
+    const std::optional<stopmoment::FirstStop> first = stopmoment::FirstStopFrom(sim, from);
+    ASSERT_TRUE(first) << WireTail();
+    ASSERT_GT(first->index, 0u);
+    const auto log = sim.requestLog();
+    const auto times = sim.requestTimes();
+    const std::size_t cut = first->index - 1;
+    EXPECT_LE(first->atMs - times[cut], TimeOf(log[cut]) + kCutSlackMs)
+        << "the stop waited behind " << kavex::sim::toHex(log[cut]) << WireTail();
+    int stops = 0;
+    std::size_t last = first->index;
+    for (std::size_t i = first->index; i < log.size() && stops < 4; ++i) {
+      if (log[i].empty() || log[i][0] != 0x25) break;
+      stops += int(log[i].size());
+      last = i;
+    }
+    EXPECT_LE(times[last] - times[cut], TimeOf(log[cut]) + kCutSlackMs + kStopRepeatsMs)
+        << "the repeats of the stop waited" << WireTail();
+  }
+
   std::string WireTail() const {
     const auto log = sim.requestLogHex();
     const auto times = sim.requestTimes();
@@ -287,6 +352,8 @@ class StopTable : public SpindleWindows, public testing::WithParamInterface<Stop
     const Fault lostSetSpeed{.when = Fault::When::Command, .match = 0x01, .what = Fault::What::NoReply, .times = 1};
     // From then on the converter answers no read.
     const Fault silentReads{.when = Fault::When::Command, .match = 0x0C, .what = Fault::What::NoReply};
+    // From then on the converter answers every request late, within its wait.
+    const Fault lateAnswers{.when = Fault::When::Always, .what = Fault::What::Delay, .value = kLateReadMs};
     const auto sent = [](std::string hex) {
       return [hex](const Log& log, std::size_t from) { return SentFrom(log, from, hex); };
     };
@@ -318,6 +385,8 @@ class StopTable : public SpindleWindows, public testing::WithParamInterface<Stop
       switch (c.moment) {
         case Moment::SetSpeedPending: when = After(sim, begun, lateSetSpeed, sent("01")); break;
         case Moment::SilentRead: when = After(sim, starts(spindleStart), silentReads, sent("0C")); break;
+        case Moment::LateRead: when = After(sim, starts(spindleStart), lateAnswers, sent("0C")); break;
+        case Moment::AutomaticEntry: when = [](const Log& log) { return Count(log, "12", true) >= 1; }; break;
         case Moment::StartThenStop: {
           when = After(sim, starts(spindleStart), silentReads, sent("0C"));
           const stopmoment::Gesture again(Means::StopButton, window, start);
@@ -442,11 +511,12 @@ TEST_P(StopTable, TheStopGoesOutAtOnceAndNothingStartsAfterIt) {
   }
   stopmoment::ExpectStoppedWithin(sim, inBox ? boxLogSize : watch->LogSize(), inBox ? boxMomentMs : watch->MomentMs(),
                                   kStopBoundMs);
+  if (CutsARequest(c.moment)) ExpectStopsWithinTheCutRequestsTime(watch->LogSize() - 1);
   // The stop cut the wait short, or came beside the box.
   const kavex::StopDeliveries after = kavex::StopsDelivered();
   if (inBox) {
     EXPECT_GT(after.besideBox, before.besideBox);
-  } else if (c.moment != Moment::Pause) {
+  } else if (c.moment != Moment::Pause && c.moment != Moment::AutomaticEntry) {
     EXPECT_GT(after.cutWaits, before.cutWaits) << "the stop waited for the request's answer or time-out";
   }
   EXPECT_TRUE(kavex::Link().StopLatched());
