@@ -857,6 +857,9 @@ class StopRequestTable : public SimulatedConverterTest<road::RoadTest>,
     const std::uint8_t cut = Row().cut;
     if (GetParam().answer == Answer::None)
       sim.addFault({.when = Fault::When::Command, .match = cut, .what = Fault::What::NoReply, .times = 1});
+    else if (GetParam().answer == Answer::Late && IsPowerStage(Row()))
+      // The converter answers every request late from now on, the stop's too.
+      sim.addFault({.when = Fault::When::Always, .what = Fault::What::Delay, .value = kLateMs});
     else if (GetParam().answer == Answer::Late)
       sim.addFault(
           {.when = Fault::When::Command, .match = cut, .what = Fault::What::Delay, .value = kLateMs, .times = 1});
