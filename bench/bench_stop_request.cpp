@@ -11,18 +11,17 @@
 // - stop_request_power_stage_ms: "Aus" of the power-stage test, a read of its
 //   cycle waiting; all pairs off (2C).
 // Each fails when the stop's request never came after the click.
-#include <qpa/qwindowsysteminterface.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
-#include <QWindow>
 
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "bench.h"
+#include "bench_windows.h"
 #include "link/converterlink.h"
 #include "production/test0873.h"
 #include "production/umformertest0743.h"
@@ -30,19 +29,6 @@
 namespace {
 
 constexpr int kLateMs = 60;
-
-void QueueClickOn(QWidget* w) {
-  QWindow* window = w->window()->windowHandle();
-  if (!window) return;
-  const QPoint pos = w->rect().center();
-  const QPointF local = window->mapFromGlobal(w->mapToGlobal(pos));
-  const QPointF global = w->mapToGlobal(QPointF(pos));
-  using Q = QWindowSystemInterface;
-  Q::handleMouseEvent<Q::AsynchronousDelivery>(window, local, global, Qt::LeftButton, Qt::LeftButton,
-                                               QEvent::MouseButtonPress);
-  Q::handleMouseEvent<Q::AsynchronousDelivery>(window, local, global, Qt::NoButton, Qt::LeftButton,
-                                               QEvent::MouseButtonRelease);
-}
 
 bool Begins(const kavex::sim::Bytes& request, std::uint8_t b0, int b1 = -1) {
   return !request.empty() && request[0] == b0 && (b1 < 0 || (request.size() > 1 && request[1] == b1));
@@ -72,7 +58,7 @@ void MeasureStopRequest(kavex::bench::Bench& bench, const std::string& figure, Q
     poll.stop();
     from = sim.requestCount();
     clickedAt = sim.clockMs();
-    QueueClickOn(stop);
+    kavex::bench::QueueClick(stop);
   });
   poll.start(1);
   run();
