@@ -313,8 +313,9 @@ int ConverterLink::RepeatedStop(std::uint8_t command, int times, int spacingMs) 
   SetRequestCommand(command);
   const int timeoutMs = kStopAnswerMs + LateAnswerAheadMs(*this, txBuffer_, 1);
   if (!claim || !BeginRequest(*this, txBuffer_, 1, false)) return 0;
-  for (int i = 0; i < times; ++i) {
-    if (i > 0) {
+  int sent = 0;
+  for (; sent < times; ++sent) {
+    if (sent > 0) {
       // The pause belongs to the stop: nothing else goes out in it, and
       // another stop of the user's waits for its end (a few ms).
       const UnbrokenStep alone;
@@ -325,14 +326,14 @@ int ConverterLink::RepeatedStop(std::uint8_t command, int times, int spacingMs) 
     }
     if (portFailed_ || !ComPort || !ComPort->Write(txBuffer_, 1) || portFailed_) break;
   }
-  if (portFailed_) return 0;
-  const int expect = kStopAnswerSize * times;
+  if (portFailed_ || sent == 0) return 0;
+  const int expect = kStopAnswerSize * sent;
   QElapsedTimer clock;
   clock.start();
   RunWait(
       *this, [this, expect] { return exchangeBytes_ >= expect; }, timeoutMs, clock, expect - exchangeBytes_);
-  const int answered = std::min(times, exchangeBytes_ / kStopAnswerSize);
-  NoteOutcome(*this, answered == times);
+  const int answered = std::min(sent, exchangeBytes_ / kStopAnswerSize);
+  NoteOutcome(*this, answered == sent);
   byteReceived_ = 0;
   rxCount_ = 0;
   return answered;
