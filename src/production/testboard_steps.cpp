@@ -710,6 +710,8 @@ void TestBoardForm::Panel25Click() {
   bridgeMayRun_ = true;
   Reply r;
   if (!SendChecked(TestCmdBridgeStart, kTimeoutShort, &r)) {
+    // Without a port nothing took the start.
+    if (!Link().PortOpen()) bridgeMayRun_ = false;
     Timer12->stop();
     Panel25->setEnabled(true);
     return;
