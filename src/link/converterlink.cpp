@@ -723,6 +723,13 @@ void ConverterLink::MarkUnsettled(bool anyRequest) {
   }
 }
 
+void ConverterLink::MarkAwaitingData() {
+  MarkUnsettled(true);
+  // The rest of its answer may still be on the line, and its wait runs from
+  // the last byte of it.
+  settleUntilMs_ = std::max(settleUntilMs_, lineClock_.elapsed() + kLongestReplyDelayMs + kReplyTailMs);
+}
+
 void ConverterLink::ClearUnsettled() {
   unsettled_ = false;
   unsettledAny_ = false;
@@ -1197,7 +1204,7 @@ bool ConverterLink::WriteBlock(int block, const std::uint8_t* data, const std::f
       // A converter that took the header waits for the data: what is sent
       // next waits until it has given up, and until what else it sends has
       // come.
-      MarkUnsettled(true);
+      MarkAwaitingData();
       return false;
     }
     if (!curve && !headerAnswered) return false;
@@ -1262,7 +1269,7 @@ bool ConverterLink::SendBlockData(std::span<const std::uint8_t> data, int timeou
     WaitFor([this] { return HeaderAnswerCame(BlockAnswerSoFar(true)); }, kHeaderAnswerMs);
   // The header's answer must be "J".
   if (!HeaderAccepted(BlockAnswerSoFar(true))) {
-    if (!portFailed_) MarkUnsettled(true);
+    if (!portFailed_) MarkAwaitingData();
     return false;
   }
   if (data.size() > std::size_t(kBlockBufferSize)) return false;

@@ -556,45 +556,53 @@ TEST_F(SpindleSimTest, AutomaticWriteFailures) {
   kavex::Link().StartCommand([&] { ASSERT_TRUE(f->CmdAutomaticMode()); });
   struct Case {
     const char* name;
-    Fault fault;
+    std::vector<Fault> faults;
     bool closeSent;
   } cases[] = {
-      {"open refused", {.when = Fault::When::Command, .match = 0x15, .what = Fault::What::Refuse}, true},
-      {"open not answered", {.when = Fault::When::Command, .match = 0x15, .what = Fault::What::NoReply}, true},
-      {"header refused", {.when = Fault::When::Block, .match = 2336, .what = Fault::What::Refuse}, false},
+      {"open refused", {{.when = Fault::When::Command, .match = 0x15, .what = Fault::What::Refuse}}, true},
+      {"open not answered", {{.when = Fault::When::Command, .match = 0x15, .what = Fault::What::NoReply}}, true},
+      {"header refused", {{.when = Fault::When::Block, .match = 2336, .what = Fault::What::Refuse}}, false},
       {"header J, data N",
-       {.when = Fault::When::Block, .match = 2336, .onData = true, .what = Fault::What::Refuse},
+       {{.when = Fault::When::Block, .match = 2336, .onData = true, .what = Fault::What::Refuse}},
        false},
       {"data not acknowledged",
-       {.when = Fault::When::Block, .match = 2336, .onData = true, .what = Fault::What::NoReply},
+       {{.when = Fault::When::Block, .match = 2336, .onData = true, .what = Fault::What::NoReply}},
        false},
       {"close echo with one wrong byte",
-       {.when = Fault::When::Command, .match = 0x19, .what = Fault::What::WrongByteAt, .value = 2},
+       {{.when = Fault::When::Command, .match = 0x19, .what = Fault::What::WrongByteAt, .value = 2}},
        true},
       // Each answer is judged by what it is and where it stands: "J" to the
       // header, then "J" behind it and the one byte that may trail it.
       {"noise before the header's J",
-       {.when = Fault::When::Block, .match = 2336, .what = Fault::What::Prepend, .bytes = Bytes{0x13}},
+       {{.when = Fault::When::Block, .match = 2336, .what = Fault::What::Prepend, .bytes = Bytes{0x13}}},
+       false},
+      // The converter took the header and waits for its data from the end
+      // of its answer: the next write's opening must not reach it as data.
+      {"noise before the header's J, the J late",
+       {{.when = Fault::When::Block, .match = 2336, .what = Fault::What::Prepend, .bytes = Bytes{0x13}},
+        {.when = Fault::When::Block, .match = 2336, .what = Fault::What::Split, .value = 1, .pauseMs = 80}},
        false},
       {"noise before the data's J",
-       {.when = Fault::When::Block,
-        .match = 2336,
-        .onData = true,
-        .what = Fault::What::Prepend,
-        .bytes = Bytes{0x13, 0x13}},
+       {{.when = Fault::When::Block,
+         .match = 2336,
+         .onData = true,
+         .what = Fault::What::Prepend,
+         .bytes = Bytes{0x13, 0x13}}},
        false},
       {"a block reply of noise before the data's J",
-       {.when = Fault::When::Block,
-        .match = 2336,
-        .onData = true,
-        .what = Fault::What::Prepend,
-        .bytes = Bytes(32, 0x13)},
+       {{.when = Fault::When::Block,
+         .match = 2336,
+         .onData = true,
+         .what = Fault::What::Prepend,
+         .bytes = Bytes(32, 0x13)}},
        false},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
-    c.fault.times = 1;
-    sim.addFault(c.fault);
+    for (Fault& fault : c.faults) {
+      fault.times = 1;
+      sim.addFault(fault);
+    }
     sim.clearRequestLog();
     messages.clear();
     kavex::Link().StartCommand([&] { f->writeDrehzahlpunkt(); });
