@@ -13,14 +13,12 @@
 //   reached the converter.
 // Each fails (the run ends with a failure code) when the button was not
 // there to click or the click never reached its handler.
-#include <qpa/qwindowsysteminterface.h>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPointer>
 #include <QTimer>
-#include <QWindow>
 
 #include <functional>
 #include <optional>
@@ -50,20 +48,6 @@ std::optional<std::string> NotClickable(QWidget* control) {
   if (!window->rect().contains(middle) || !(under == control || control->isAncestorOf(under)))
     return "a click at its middle lands elsewhere";
   return std::nullopt;
-}
-
-// A left click put into the window system's queue, as a user's click comes.
-void QueueClick(QWidget* w) {
-  QWindow* window = w->window()->windowHandle();
-  if (!window) return;
-  const QPoint pos = w->rect().center();
-  const QPointF local = window->mapFromGlobal(w->mapToGlobal(pos));
-  const QPointF global = w->mapToGlobal(QPointF(pos));
-  using Q = QWindowSystemInterface;
-  Q::handleMouseEvent<Q::AsynchronousDelivery>(window, local, global, Qt::LeftButton, Qt::LeftButton,
-                                               QEvent::MouseButtonPress);
-  Q::handleMouseEvent<Q::AsynchronousDelivery>(window, local, global, Qt::NoButton, Qt::LeftButton,
-                                               QEvent::MouseButtonRelease);
 }
 
 // The first stop the converter had from request `from` on, and when.
@@ -99,7 +83,7 @@ void MeasureStop(kavex::bench::Bench& bench, kavex::sim::SimulatedConverter& sim
     poll.stop();
     from = sim.requestCount();
     clickedAt = sim.clockMs();
-    QueueClick(stop);
+    kavex::bench::QueueClick(stop);
   });
   poll.start(1);
   w->Panel1Click();
@@ -182,7 +166,7 @@ KAVEX_BENCH(stop_latency_beside_box) {
     box.show();
     const std::size_t from = sim.requestCount();
     const double clickedAt = sim.clockMs();
-    QueueClick(stop);
+    kavex::bench::QueueClick(stop);
     QEventLoop loop;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {

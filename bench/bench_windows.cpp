@@ -1,5 +1,8 @@
 #include "bench_windows.h"
 
+#include <qpa/qwindowsysteminterface.h>
+#include <QWidget>
+#include <QWindow>
 #include <optional>
 
 #include "bench.h"
@@ -14,6 +17,19 @@
 #include "services/services.h"
 
 namespace kavex::bench {
+
+void QueueClick(QWidget* control) {
+  QWindow* window = control->window()->windowHandle();
+  if (!window) return;
+  const QPoint pos = control->rect().center();
+  const QPointF local = window->mapFromGlobal(control->mapToGlobal(pos));
+  const QPointF global = control->mapToGlobal(QPointF(pos));
+  using Q = QWindowSystemInterface;
+  Q::handleMouseEvent<Q::AsynchronousDelivery>(window, local, global, Qt::LeftButton, Qt::LeftButton,
+                                               QEvent::MouseButtonPress);
+  Q::handleMouseEvent<Q::AsynchronousDelivery>(window, local, global, Qt::NoButton, Qt::LeftButton,
+                                               QEvent::MouseButtonRelease);
+}
 
 void PrepareTestRunCurve() {
   kavex::SetActiveConfigKey({kavex::kConfigKeyDefault[0], kavex::kConfigKeyDefault[1]});

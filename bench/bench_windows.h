@@ -4,6 +4,7 @@
 
 #include "monitor/variableset.h"
 
+class QWidget;
 class TFormSpindleAutomatic;
 
 namespace kavex::bench {
@@ -21,6 +22,10 @@ void EndMeasurement();
 // Automatic mode with a test-run curve of 200..3,000 rpm in the
 // work curve (the run keeps it), the default configuration key.
 void PrepareTestRunCurve();
+
+// A left click on the control's middle put into the window system's queue,
+// as a user's click comes.
+void QueueClick(QWidget* control);
 
 // The data logger recording `texts` into files named after `base`.
 void StartRecording(const kavex::varset::SetTexts& texts, const QString& base);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "common/eventpump.h"
 #include "common/fixedtext.h"
 #include "curves/curvevalues.h"
 #include "curves/spindlecommands.h"
@@ -233,20 +234,28 @@ bool AutomaticMeasurement::Aborted() const { return s_.AbortFlag != 0; }
 
 bool AutomaticMeasurement::NotReady() const { return (s_.StatusWord & kBitNotReady) != 0 || s_.ReplyOk == 0; }
 
+// Each series in one go: drawn point by point, a chart takes long enough to
+// hold up a stop the user clicks meanwhile.
 void AutomaticMeasurement::PlotVoltages() {
+  QList<QPointF> full, noLoad;
   for (int p = 0; p < kPoints; ++p) {
     const double x = curve_.Speed[p] * 10.0;
-    plot_.Add(TestRunPlot::FullLoadVoltage, x, curve_.VoltageFullLoad[p] / 10);
-    plot_.Add(TestRunPlot::NoLoadVoltage, x, curve_.VoltageNoLoad[p] / 10);
+    full << QPointF(x, curve_.VoltageFullLoad[p] / 10);
+    noLoad << QPointF(x, curve_.VoltageNoLoad[p] / 10);
   }
+  plot_.Add(TestRunPlot::FullLoadVoltage, full);
+  plot_.Add(TestRunPlot::NoLoadVoltage, noLoad);
 }
 
 void AutomaticMeasurement::PlotVectors() {
+  QList<QPointF> low, high;
   for (int p = 0; p < kPoints; ++p) {
     const double x = curve_.Speed[p] * 10.0;
-    plot_.Add(TestRunPlot::VectorLow, x, curve_.VectorNoLoad[p] / 1000.0);
-    plot_.Add(TestRunPlot::VectorHigh, x, curve_.VectorFull[p] / 1000.0);
+    low << QPointF(x, curve_.VectorNoLoad[p] / 1000.0);
+    high << QPointF(x, curve_.VectorFull[p] / 1000.0);
   }
+  plot_.Add(TestRunPlot::VectorLow, low);
+  plot_.Add(TestRunPlot::VectorHigh, high);
 }
 
 void AutomaticMeasurement::PlotCurrent(int point, double amps) {
@@ -415,21 +424,29 @@ RunEnd AutomaticMeasurement::Run(const BasicData& data) {
   io_.ShowReady(true);
   // 3.
   if (!io_.CmdAutomaticMode()) return fail(AutoText::AutomaticMode);
-  // 4. The basic data into the curve, the slot and the chart.
+  // 4. The basic data into the curve, the slot and the chart. This is the
+  // window's own work, a while long: the user may stop between its steps,
+  // and a stop ends the run before the next write.
   plot_.Clear();
+  kavex::LetUserAct();
   bringtospk5(curve_, data);
   io_.StoreIntoSlot();
+  kavex::LetUserAct();
   PlotVoltages();
   io_.MakeChecksums();
+  if (Aborted()) return RunEnd::Aborted;
   curve_.Options &= 1;  // the speed sensor stays off while measuring
   io_.writeOptions();
+  if (Aborted()) return RunEnd::Aborted;
   io_.Sleep(20);
   io_.fragestatus();
   if (NotReady()) return fail(AutoText::NotReady);
   // 5.
-  for (const int row :
-       {kRowSpeed, kRowRampUp, kRowRampDown, kRowVoltageNoLoad, kRowVoltageFullLoad, kRowVectorFull, kRowVectorNoLoad})
+  for (const int row : {kRowSpeed, kRowRampUp, kRowRampDown, kRowVoltageNoLoad, kRowVoltageFullLoad, kRowVectorFull,
+                        kRowVectorNoLoad}) {
+    if (Aborted()) return RunEnd::Aborted;
     io_.writeRow(row);
+  }
   io_.Sleep(10);
   io_.fragestatus();
   if (NotReady()) return fail(AutoText::BasicData);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "common/eventpump.h"
 #include "common/registeraddress.h"
@@ -30,16 +31,11 @@ QElapsedTimer& Clock() {
   }();
   return clock;
 }
-constexpr int kStopSpacingMs = 10;
-
 // The pause between two stops keeps each stop byte alone on the wire: the
 // converter reads a stop byte followed at once by two more as one three-byte
 // request. It is real time, whatever clock the sequence runs by (a stepped or
-// faster clock would send the stops back to back).
-void StopSpacing() {
-  if (g_step > 0) g_stepped += kStopSpacingMs;
-  kavex::PauseBetweenRequests(kStopSpacingMs);
-}
+// faster clock would send the stops back to back); a stepped clock counts it.
+constexpr int kStopSpacingMs = 10;
 }  // namespace
 
 std::int64_t TickCount() {
@@ -130,8 +126,13 @@ void SpindleCommands::NoResponse() const {
   if (UnansweredCounts()) ShowNoResponse();
 }
 
-void SpindleCommands::SendUserStop() {
-  if (!SendOneByte(kavex::kCmdStopSpindle) && UnansweredCounts()) ++unansweredStops_;
+void SpindleCommands::SendUserStops(int count) {
+  // At once: nothing of the user's input, and no poller, before them.
+  skipped_ = false;
+  const int answered = kavex::Link().RepeatedStop(kavex::kCmdStopSpindle, count, kStopSpacingMs);
+  if (g_step > 0) g_stepped += std::int64_t(kStopSpacingMs) * (count - 1);
+  kavex::Link().DropReply();
+  if (answered < count && UnansweredCounts()) unansweredStops_ += count - answered;
 }
 
 void SpindleCommands::ReportUnansweredStops() {
@@ -174,13 +175,9 @@ bool SpindleCommands::SendOneByte(std::uint8_t command) {
 }
 
 void SpindleCommands::SendQueuedStops() {
-  if (queuedStops_ == 0) return;
-  while (queuedStops_ > 0 && !kavex::Link().LinkBusy()) {
-    --queuedStops_;
-    SendUserStop();
-    if (queuedStops_ > 0) StopSpacing();
-  }
-  if (queuedStops_ == 0) ReportUnansweredStops();
+  if (queuedStops_ == 0 || kavex::Link().LinkBusy()) return;
+  SendUserStops(std::exchange(queuedStops_, 0));
+  ReportUnansweredStops();
 }
 
 void SpindleCommands::RetryQueuedStops() {
@@ -223,21 +220,17 @@ void SpindleCommands::StopButton() {
   // No start goes out from here on until the user starts again.
   kavex::Link().LatchStop();
   AbortFlag = 1;
-  // The repeats go out back to back, whether the converter answers them or
-  // not; one box tells afterwards that it did not.
+  // The repeats go out with the first, 10 ms apart, whether the converter
+  // answers them or not; one box tells afterwards that it did not.
   const auto stops = [this] {
-    for (int i = 0; i < kStopRepeats; ++i) {
-      if (kavex::Link().LinkBusy()) {
-        // A request of the running sequence waits for its answer: the rest
-        // goes out the moment that wait ends, never dropped.
-        queuedStops_ += kStopRepeats - i;
-        ScheduleQueuedStops();
-        return;
-      }
-      SendUserStop();
-      // 10 ms apart, each stop byte alone on the wire.
-      if (i + 1 < kStopRepeats) StopSpacing();
+    if (kavex::Link().LinkBusy()) {
+      // A request of the running sequence waits for its answer: the stops
+      // go out the moment that wait ends, never dropped.
+      queuedStops_ += kStopRepeats;
+      ScheduleQueuedStops();
+      return;
     }
+    SendUserStops(kStopRepeats);
     ReportUnansweredStops();
   };
   // Pressed between two requests of the window's running sequence, the stops

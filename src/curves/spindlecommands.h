@@ -83,7 +83,7 @@ class SpindleCommands {
   void setdrehzahl(int rpm);
   // The windows' stop button: latches the user's stop on the link (no start
   // goes out until the user starts again), AbortFlag := 1, then four stops
-  // 10 ms apart, back to back whether the converter answers them or not.
+  // 10 ms apart, together, none waiting for the answer of the one before.
   // When it does not, one box says so afterwards: one for the four, and
   // none more while it is open.
   void StopButton();
@@ -107,8 +107,9 @@ class SpindleCommands {
   void SendQueuedStops();
   void RetryQueuedStops();
   void ScheduleQueuedStops();
-  // A stop of the user's: its missing answer is counted, not shown.
-  void SendUserStop();
+  // The user's stop and its repeats, `count` stops that go out together:
+  // their missing answers are counted, not shown.
+  void SendUserStops(int count);
   // One box for the user's stops that went unanswered since the last.
   void ReportUnansweredStops();
   // A request that went unanswered is the converter's silence (not the

@@ -118,10 +118,15 @@ void TestRunPlot::Clear(Series s) {
   Rescale();
 }
 
-void TestRunPlot::Add(Series s, double x, double y) {
+void TestRunPlot::Add(Series s, double x, double y) { Add(s, QList<QPointF>{QPointF(x, y)}); }
+
+void TestRunPlot::Add(Series s, const QList<QPointF>& points) {
   QList<QPointF>& list = points_[static_cast<std::size_t>(s)];
-  const auto at = std::upper_bound(list.begin(), list.end(), x, [](double v, const QPointF& p) { return v < p.x(); });
-  list.insert(at, QPointF(x, y));
+  for (const QPointF& point : points) {
+    const auto at =
+        std::upper_bound(list.begin(), list.end(), point.x(), [](double v, const QPointF& p) { return v < p.x(); });
+    list.insert(at, point);
+  }
   series_[static_cast<std::size_t>(s)]->replace(list);
   Rescale();
 }

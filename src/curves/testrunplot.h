@@ -34,6 +34,8 @@ class TestRunPlot {
   // Adds a point; every series keeps its points sorted by x (a point with
   // an x already present goes behind those).
   void Add(Series s, double x, double y);
+  // Adds the points in one go: the series and the axes are drawn anew once.
+  void Add(Series s, const QList<QPointF>& points);
   const QList<QPointF>& Points(Series s) const { return points_[s]; }
   QLineSeries* LineSeries(Series s) const { return series_[s]; }
   QValueAxis* AxisX() const { return axisX_; }

@@ -14,6 +14,7 @@
 #include "link/activekey.h"
 #include "link/blockwrite.h"
 #include "link/configkeysettings.h"
+#include "link/stoprequests.h"
 
 namespace kavex {
 
@@ -35,9 +36,12 @@ class LinkClaim {
     if (!taken_) return;
     f_.linkBusy_ = false;
     if (!f_.waitCut_) return;
+    // The stop's own requests run now. The caller of the request that was
+    // cut still finds what came for it (an answer can come with the stop)
+    // and learns why it failed.
+    const ConverterLink::Received kept = f_.Keep();
     DeliverStops();
-    // The stop's own requests have run meanwhile: the caller of the request
-    // that was cut still learns why it failed.
+    f_.PutBack(kept);
     f_.waitCut_ = true;
   }
   LinkClaim(const LinkClaim&) = delete;
@@ -218,10 +222,10 @@ bool IsSpindleCommand(const std::uint8_t* data, int count, std::uint8_t command)
 
 }  // namespace
 
-// A request that goes out as a stop: the spindle's stop, and whatever a stop
-// handler sends (ConverterLink::StopScope).
+// A request that goes out as a stop: one that stops something on this
+// converter (link/stoprequests.h), whoever sends it.
 bool IsStopRequest(const ConverterLink& f, const std::uint8_t* data, int count) {
-  return f.stopScopes_ > 0 || IsSpindleCommand(data, count, kCmdStopSpindle);
+  return count > 0 && StopsSomething(f.typeCode_, std::span<const std::uint8_t>(data, std::size_t(count)));
 }
 
 // Every request begins here, holding its claim: a start while a stop is
@@ -262,7 +266,7 @@ void NoteOutcome(ConverterLink& f, bool answered) {
 // waits its own time.
 int LateAnswerAheadMs(const ConverterLink& f, const std::uint8_t* data, int count) {
   const bool stopAfterOther =
-      IsStopRequest(f, data, count) && f.unsettled_ && !IsSpindleCommand(f.unsettledRequest_, count, kCmdStopSpindle);
+      IsStopRequest(f, data, count) && f.unsettled_ && !IsStopRequest(f, f.unsettledRequest_, kTxBufferSize);
   return stopAfterOther ? kLongestReplyDelayMs : 0;
 }
 
@@ -297,6 +301,11 @@ bool ExchangeCount(ConverterLink& f, const std::uint8_t* data, int count, int mi
   return true;
 }
 
+// How long a stop waits for its three bytes, as every request of a window.
+constexpr int kStopAnswerMs = 100;
+// A stop's answer: three bytes.
+constexpr int kStopAnswerSize = 3;
+
 // Clear, send, wait for the first reply byte. The caller holds the claim.
 // `silenceMayFollow`: the converter may leave this request unanswered by
 // design (a curve header), and no reply of it is then to come.
@@ -312,6 +321,38 @@ bool ExchangeFirstByte(ConverterLink& f, const std::uint8_t* data, int count, in
 }
 
 }  // namespace
+
+int ConverterLink::RepeatedStop(std::uint8_t command, int times, int spacingMs) {
+  if (times <= 0) return 0;
+  LinkClaim claim(*this);
+  SetRequestCommand(command);
+  const int timeoutMs = kStopAnswerMs + LateAnswerAheadMs(*this, txBuffer_, 1);
+  if (!claim || !BeginRequest(*this, txBuffer_, 1, false)) return 0;
+  int sent = 0;
+  for (; sent < times; ++sent) {
+    if (sent > 0) {
+      // The pause belongs to the stop: nothing else goes out in it, and
+      // another stop of the user's waits for its end (a few ms).
+      const UnbrokenStep alone;
+      QElapsedTimer pause;
+      pause.start();
+      RunWait(
+          *this, [] { return false; }, spacingMs, pause, 1, -1, false);
+    }
+    if (portFailed_ || !ComPort || !ComPort->Write(txBuffer_, 1) || portFailed_) break;
+  }
+  if (portFailed_ || sent == 0) return 0;
+  const int expect = kStopAnswerSize * sent;
+  QElapsedTimer clock;
+  clock.start();
+  RunWait(
+      *this, [this, expect] { return exchangeBytes_ >= expect; }, timeoutMs, clock, expect - exchangeBytes_);
+  const int answered = std::min(sent, exchangeBytes_ / kStopAnswerSize);
+  NoteOutcome(*this, answered == sent);
+  byteReceived_ = 0;
+  rxCount_ = 0;
+  return answered;
+}
 
 void ConverterLink::SetWaitDriver(WaitDriver driver) { TheWaitDriver() = std::move(driver); }
 
@@ -585,17 +626,59 @@ bool ConverterLink::SendWaitFrame24(int timeoutMs) {
 
 bool ConverterLink::SendWaitFrame3(int timeoutMs) {
   LinkClaim claim(*this);
+  // A stop after a request the board has not answered in time: that
+  // request's late answer may come first. A test frame's answer begins with
+  // its own opcode, so answers that begin with the other request's are that
+  // one's, and the stop waits on for its own.
+  const int lateAheadMs = LateAnswerAheadMs(*this, txBuffer_, 3);
+  const std::uint8_t lateOpcode = unsettledRequest_[0];
   if (!claim || !BeginRequest(*this, txBuffer_, 3, true)) return false;
   replyMin3_ = 0;
-  // replyMin3_ also holds the three bytes when a longer burst restarted rxCount_.
-  const bool ok = SendAndWait(
-                      *this, txBuffer_, 3, [this] { return rxCount_ >= 3 || replyMin3_ == 1; }, timeoutMs, 3) &&
-                  replyMin3_ == 1;
+  const auto answered = [this, lateAheadMs, lateOpcode] {
+    if (lateAheadMs > 0 && lateOpcode != txBuffer_[0]) DropLateAnswers(lateOpcode);
+    // replyMin3_ also holds the three bytes when a longer burst restarted rxCount_.
+    return rxCount_ >= 3 || replyMin3_ == 1;
+  };
+  const bool ok =
+      SendAndWait(*this, txBuffer_, 3, answered, timeoutMs + lateAheadMs, 3) && answered() && replyMin3_ == 1;
   NoteOutcome(*this, ok);
   if (!ok) return false;
   replyMin3_ = 0;
   byteReceived_ = 0;
   return true;
+}
+
+void ConverterLink::DropLateAnswers(std::uint8_t opcode) {
+  while (rxCount_ >= kStopAnswerSize && rxCount_ <= kReplyFrameSize && ReplyFrame[0] == opcode) {
+    std::memmove(ReplyFrame, ReplyFrame + kStopAnswerSize, std::size_t(rxCount_ - kStopAnswerSize));
+    rxCount_ -= kStopAnswerSize;
+    replyMin3_ = rxCount_ >= kStopAnswerSize ? 1 : 0;
+  }
+}
+
+ConverterLink::Received ConverterLink::Keep() const {
+  static_assert(sizeof(Received::head) == kExchangeHeadSize);
+  Received r;
+  std::memcpy(r.frame, ReplyFrame, sizeof r.frame);
+  std::memcpy(r.head, exchangeHead_, sizeof r.head);
+  r.rxCount = rxCount_;
+  r.exchangeBytes = exchangeBytes_;
+  r.exchangeEvents = exchangeEvents_;
+  r.replyMin3 = replyMin3_;
+  r.byteReceived = byteReceived_;
+  r.replyComplete = replyComplete_;
+  return r;
+}
+
+void ConverterLink::PutBack(const Received& r) {
+  std::memcpy(ReplyFrame, r.frame, sizeof r.frame);
+  std::memcpy(exchangeHead_, r.head, sizeof r.head);
+  rxCount_ = r.rxCount;
+  exchangeBytes_ = r.exchangeBytes;
+  exchangeEvents_ = r.exchangeEvents;
+  replyMin3_ = r.replyMin3;
+  byteReceived_ = r.byteReceived;
+  replyComplete_ = r.replyComplete;
 }
 
 // ---- the user's stop --------------------------------------------------------------
@@ -832,10 +915,6 @@ ConverterLink::WordBatch::~WordBatch() {
 }
 
 bool ConverterLink::WordBatch::Sound() { return link_.JudgeBatch(cut_); }
-
-ConverterLink::StopScope::StopScope(ConverterLink& link) : link_(link) { ++link_.stopScopes_; }
-
-ConverterLink::StopScope::~StopScope() { --link_.stopScopes_; }
 
 // ---- the link object ------------------------------------------------------------
 

@@ -258,6 +258,13 @@ class ConverterLink : public QObject {
   LinkReply Command(std::uint8_t command, CommandForm form);
   // START or STOP of the spindle (kCmdStartSpindle, kCmdStopSpindle).
   bool SpindleCommand(std::uint8_t command, CommandForm form) { return static_cast<bool>(Command(command, form)); }
+  // A stop and its repeats go out together: `command` alone, `times` times,
+  // each `spacingMs` after the one before (so that each byte stands alone on
+  // the wire), none waiting for the answer of the one before. Then their
+  // answers, three bytes each, are waited for: a request's time after the
+  // last (and as much longer as a late answer ahead of them may take).
+  // Returns how many of them were answered.
+  int RepeatedStop(std::uint8_t command, int times, int spacingMs);
   // A command byte as byte 0 of a three-byte request, answered within ten
   // seconds (the first byte).
   LinkReply CommandSlow(std::uint8_t command);
@@ -345,20 +352,10 @@ class ConverterLink : public QObject {
   // The user starts again (a start button, a new run or measurement).
   void ClearStopLatch() { stopLatched_ = false; }
   bool StopLatched() const { return stopLatched_; }
-  // While it lives, every request goes out as a stop: at once, whatever the
-  // line still owes of an earlier request (a request the converter has not
-  // answered, a wait the stop cut short). A stop handler sends its requests
-  // in one (the switch-off of a test, the repeats of a spindle stop).
-  class StopScope {
-   public:
-    explicit StopScope(ConverterLink& link);
-    ~StopScope();
-    StopScope(const StopScope&) = delete;
-    StopScope& operator=(const StopScope&) = delete;
-
-   private:
-    ConverterLink& link_;
-  };
+  // Every request that stops something (link/stoprequests.h: the spindle's
+  // stop, the power stage's switch-off, a test board's stops) goes out at
+  // once, whatever the line still owes of an earlier request (an answer that
+  // has not come, a wait the user's stop cut short), whoever sends it.
   // True when a user's stop cut the last request's wait short: the request
   // counts as not answered, and its caller tells the user nothing about it.
   bool WaitCutByStop() const { return waitCut_; }
@@ -585,6 +582,23 @@ class ConverterLink : public QObject {
   bool SendByteMeasureFast();
   bool SendWaitFrame24(int timeoutMs);
   bool SendWaitFrame3(int timeoutMs);
+  // What came for the exchange in progress, kept while a stop's own requests
+  // run as its wait unwinds, and put back for its caller.
+  struct Received {
+    std::uint8_t frame[kReplyFrameSize] = {};
+    std::uint8_t head[40] = {};
+    int rxCount = 0;
+    int exchangeBytes = 0;
+    int exchangeEvents = 0;
+    std::uint8_t replyMin3 = 0;
+    std::uint8_t byteReceived = 0;
+    std::uint8_t replyComplete = 0;
+  };
+  Received Keep() const;
+  void PutBack(const Received& r);
+  // The answers at the front of the reply frame that begin with `opcode`
+  // (another request's late answers, three bytes each) are dropped.
+  void DropLateAnswers(std::uint8_t opcode);
 
   friend bool BeginRequest(ConverterLink& f, const std::uint8_t* data, int count, bool clearFrame);
   friend void NoteOutcome(ConverterLink& f, bool answered);
@@ -666,8 +680,6 @@ class ConverterLink : public QObject {
   // The request that went out last did so on an unsettled line without
   // waiting.
   bool sentUnsettled_ = false;
-  // Requests sent as stops now (StopScope).
-  int stopScopes_ = 0;
   // The word batch (WordBatch): how many live, whether the next request
   // expects three bytes back (ExchangeCount), whether a request of the batch
   // is out, and whether the last one was answered, its bytes still to be

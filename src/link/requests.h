@@ -45,6 +45,19 @@ inline constexpr std::uint8_t kCmdPairsOff = 0x2C;            // ','
 inline constexpr std::uint8_t kCmdPowerStageTest = 0x2D;      // '-'
 inline constexpr std::uint8_t kCmdQueryCurveValidity = 0x2E;  // '.'
 
+// ---- a logic board's test firmware: what the link must know of it ---------------------
+// The requests that stop something on the board (link/stoprequests.h); the
+// rest of the test firmware's requests are production/testmode.h's.
+inline constexpr std::uint8_t kTestCmdKeyTestStop = 0xF1;
+inline constexpr std::uint8_t kTestCmdSetOutputs = 0xEF;
+inline constexpr std::uint8_t kTestCmdSpindleIo = 0xEE;
+inline constexpr std::uint8_t kTestCmdChopperOff = 0xDF;
+inline constexpr std::uint8_t kTestCmdBridgeStop = 0xDD;
+// A switching or checking request ends with this byte.
+inline constexpr std::uint8_t kTestFrameEnd = 0x0D;
+// The output pattern that releases every relay and output the test drives.
+inline constexpr std::uint8_t kTestOutputsReleased = 31;
+
 // ---- the boot loaders ------------------------------------------------------------------
 // Row loader (keyed requests carry the configuration key).
 inline constexpr std::uint8_t kBootCmdReadFlash = 0x10;

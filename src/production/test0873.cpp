@@ -143,8 +143,8 @@ void TTestform0873::Panel18Click() {
   Timer9->stop();
   // The stop's own request goes out first (once the test is stopped, the
   // rest of its pass sends nothing). Only a missing answer counts here.
-  const Reply r = Send(TestCmdBridgeStop, OutputByte, kTimeoutShort);
-  if (!r.answered) Complain(r);
+  const Reply r = SendStop(TestCmdBridgeStop, OutputByte, kTimeoutShort);
+  if (!r.answered) ComplainAfterStop(r);
   TakeStop(AdcStop);
 }
 

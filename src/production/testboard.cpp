@@ -73,13 +73,22 @@ struct RequestScope {
 }  // namespace
 
 TestBoardForm::Reply TestBoardForm::SendFrame(const testmode::Frame& frame, int timeoutMs) {
-  Reply r;
   if (stopTaken_) {
     // The user has stopped the running test: the rest of its pass is not sent.
+    Reply r;
     r.cut = lastCut_ = true;
     TestReplyOk = 0;
     return r;
   }
+  return SendNow(frame, timeoutMs);
+}
+
+TestBoardForm::Reply TestBoardForm::SendStop(std::uint8_t opcode, std::uint8_t data, int timeoutMs) {
+  return SendNow(testmode::TestModeFrame(opcode, data), timeoutMs);
+}
+
+TestBoardForm::Reply TestBoardForm::SendNow(const testmode::Frame& frame, int timeoutMs) {
+  Reply r;
   RequestScope scope(inRequest_, [this] { deferred_.WaitEnded(); });
   Link().InTurn([&] { r = testlink::Frame3(frame, timeoutMs); });
   return Ended(r);
@@ -117,6 +126,16 @@ TestBoardForm::Reply TestBoardForm::SendBlock(const testmode::Frame& frame, int 
 void TestBoardForm::Complain(const Reply& r) {
   // No box follows the user's stop of the running test.
   if (!r.cut && !stopTaken_) rs232error();
+}
+
+void TestBoardForm::ComplainAfterStop(const Reply& r) {
+  if (r.cut) return;
+  QPointer<TestBoardForm> self(this);
+  Link().WhenTurnEnds([self] {
+    WhenLinkCanBeLent([self] {
+      if (self) self->rs232error();
+    });
+  });
 }
 
 // ---- the user's stop ------------------------------------------------------------
@@ -262,7 +281,10 @@ void TestBoardForm::FormClose() {
 }
 
 void TestBoardForm::StopEverything() {
-  // Closing is the user's stop of whatever runs.
+  // Closing is the user's stop of whatever runs: what runs on the board
+  // until its stop request gets that request now.
+  StopBridge();
+  StopKeyTest(false);
   if (runningStop_) stopTaken_ = true;
   KeyTestStop = 1;
   RelayTestStop = 1;

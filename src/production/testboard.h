@@ -185,10 +185,15 @@ class TestBoardForm : public KavexForm {
   using Reply = testlink::Reply;
   // Any three-byte request; sets TestReplyOk.
   Reply SendFrame(const testmode::Frame& frame, int timeoutMs);
+  // A request that stops something on the board: it goes out also after the
+  // user has stopped the running test (it is that stop).
+  Reply SendStop(std::uint8_t opcode, std::uint8_t data, int timeoutMs);
   // A switching or checking request [op, data, 0D]; sets TestReplyOk.
   Reply Send(std::uint8_t opcode, std::uint8_t data, int timeoutMs);
   // An analog value [op, hi, lo].
   Reply SendValue(std::uint8_t opcode, std::uint16_t value, int timeoutMs);
+  // Any three-byte request, whether the user has stopped or not.
+  Reply SendNow(const testmode::Frame& frame, int timeoutMs);
   // The first family's block ADC read.
   Reply SendBlock(const testmode::Frame& frame, int timeoutMs);
   // A request has ended with `r`: sets TestReplyOk and the cut mark.
@@ -200,6 +205,10 @@ class TestBoardForm : public KavexForm {
   // The RS232 message for a request that failed, unless the user's stop cut
   // it short (the user has stopped: no message about it).
   void Complain(const Reply& r);
+  // The same for a stop's own request, from the stop's handler: the message
+  // waits until the link is given back (and a box the stop came beside has
+  // closed).
+  void ComplainAfterStop(const Reply& r);
   // The last request of the window was cut short by the user's stop.
   bool LastRequestCut() const { return lastCut_; }
 
@@ -316,6 +325,15 @@ class TestBoardForm : public KavexForm {
  private:
   void KeyVerdict(std::uint16_t word);
   void SpindleIoRun(bool single);
+  // The stops of what runs on the board until its stop has gone out: the
+  // power-bridge outputs (from their start on, answered or not) and the key
+  // test. Each sends its request when the board may run it, so that a stop
+  // clicked while the start still waits, or after it failed, is not lost;
+  // `verdict`: the key test's verdict follows (its stop panel).
+  void StopBridge();
+  void StopKeyTest(bool verdict);
+  bool bridgeMayRun_ = false;
+  bool keyTestRuns_ = false;
   bool inRequest_ = false;
   bool lastCut_ = false;
   std::uint8_t* runningStop_ = nullptr;

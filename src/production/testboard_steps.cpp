@@ -2,7 +2,10 @@
 // I/O, field plate, PTC, digital inputs, PDP Int, brake chopper lamp, power
 // bridge, write/read, and the controls they use.
 #include <QLabel>
+#include <QPointer>
 
+#include "common/eventpump.h"
+#include "link/converterlink.h"
 #include "platform/inputgate.h"
 #include "platform/msgbox.h"
 #include "production/testboard.h"
@@ -217,6 +220,8 @@ void TestBoardForm::Button1Click() {
   Button1->setEnabled(false);
   Panel2->setEnabled(true);
   KeyTestStop = 0;
+  // From here the board may run the key test, until its stop has gone out.
+  keyTestRuns_ = true;
   const Reply start = Send(TestCmdKeyTestStart, 0, kTimeoutShort);
   for (QLabel* l : {Label9, Label10, Label11, Label12, Label13, Label14}) SetColor(l, kSilver);
   auto end = [this] {
@@ -224,6 +229,9 @@ void TestBoardForm::Button1Click() {
     Panel2->setEnabled(false);
   };
   if (!Good(start, TestCmdKeyTestStart)) {
+    // Unanswered, the start did not reach a board; cut short by the user's
+    // stop, the stop has ended the test.
+    if (!start.cut) keyTestRuns_ = false;
     Complain(start);
     end();
     return;
@@ -238,8 +246,11 @@ void TestBoardForm::Button1Click() {
         U("Tastenprüfen Ende !"), MB_YESNO);
     if (answer == IDNO) {
       Panel2->setEnabled(false);
-      const Reply stop = Send(TestCmdKeyTestStop, 0, kTimeoutShort);
-      if (!Good(stop, TestCmdKeyTestStop)) Complain(stop);
+      if (keyTestRuns_) {
+        keyTestRuns_ = false;
+        const Reply stop = SendStop(TestCmdKeyTestStop, 0, kTimeoutShort);
+        if (!Good(stop, TestCmdKeyTestStop)) Complain(stop);
+      }
       end();
       return;
     }
@@ -255,6 +266,8 @@ void TestBoardForm::Button1Click() {
   Timer1->stop();
   Panel2->setEnabled(false);
   if (KeyTestStop == 0) {
+    // The board has ended the test with its closing frame.
+    keyTestRuns_ = false;
     std::uint8_t frame[3];
     testlink::CopyReplyFrame(frame);
     if (frame[0] != TestCmdKeyTestStop)
@@ -267,10 +280,31 @@ void TestBoardForm::Button1Click() {
 
 void TestBoardForm::Panel2Click() {
   Timer1->stop();
-  const Reply r = Send(TestCmdKeyTestStop, 0, kTimeoutShort);
-  if (!Good(r, TestCmdKeyTestStop)) Complain(r);
-  else Verdict([this, &r] { KeyVerdict(r.word()); });
+  // The stop's request goes out also when the start it stops is still
+  // waiting for its answer, or was not answered.
+  keyTestRuns_ = true;
+  StopKeyTest(true);
   TakeStop(KeyTestStop);
+}
+
+void TestBoardForm::StopKeyTest(bool verdict) {
+  if (!keyTestRuns_) return;
+  keyTestRuns_ = false;
+  Timer1->stop();
+  const Reply r = SendStop(TestCmdKeyTestStop, 0, kTimeoutShort);
+  if (!Good(r, TestCmdKeyTestStop)) {
+    ComplainAfterStop(r);
+    return;
+  }
+  if (!verdict) return;
+  const std::uint16_t word = r.word();
+  // After the link is given back, and after a box the stop came beside.
+  QPointer<TestBoardForm> self(this);
+  Link().WhenTurnEnds([self, word] {
+    WhenLinkCanBeLent([self, word] {
+      if (self) self->Verdict([self, word] { self->KeyVerdict(word); });
+    });
+  });
 }
 
 // ---- relays --------------------------------------------------------------------------
@@ -287,12 +321,16 @@ void TestBoardForm::Button2Click() {
   Timer2->stop();
   for (int n = 1; n <= relays_; ++n) ledauto[n]->SetActive(false);
   OutputByte = kOutputsReleased;
-  SendChecked(TestCmdSetOutputs, kTimeoutShort);
+  // Every relay released: the stop of the running light.
+  const Reply r = SendStop(TestCmdSetOutputs, OutputByte, kTimeoutShort);
+  if (!Good(r, TestCmdSetOutputs)) Complain(r);
   Button2->setEnabled(true);
 }
 
 void TestBoardForm::Timer2Timer() {
   Timer2->stop();
+  // A step that waited for the link while the user stopped the test.
+  if (RelayTestStop) return;
   Blink(Panel3);
   for (int n = 1; n <= relays_; ++n) ledauto[n]->SetActive(false);
   if (TestStepNo >= 1 && TestStepNo <= relays_) {
@@ -356,6 +394,8 @@ bool TestBoardForm::LampAction(int n, bool litBefore) {
 
 void TestBoardForm::Timer3Timer() {
   Timer3->stop();
+  // A step that waited for the link while the user stopped the test.
+  if (SpindleIoStop) return;
   Blink(Panel7);
   static const std::uint8_t patterns[] = {30, 29, 27, 23};
   if (TestStepNo == 1)
@@ -399,7 +439,8 @@ void TestBoardForm::SpindleIoRun(bool single) {
   Timer3->stop();
   SpindleIoSingle = 0;
   OutputByte = kOutputsReleased;
-  const Reply r = Send(TestCmdSpindleIo, OutputByte, kTimeoutShort);
+  // The connector's outputs released: the stop of the test.
+  const Reply r = SendStop(TestCmdSpindleIo, OutputByte, kTimeoutShort);
   if (!Good(r, TestCmdSpindleIo)) {
     Complain(r);
     SpindleIoStop = 1;
@@ -663,13 +704,21 @@ void TestBoardForm::Panel25Click() {
   Timer12->start();
   BridgeStop = 0;
   Panel25->setEnabled(false);
+  // From the start on the board may run its outputs, answered or not, until
+  // the stop has gone out: "Stop Outputs", ESC, Esc and the close box send
+  // it also while the start waits, or after it went unanswered.
+  bridgeMayRun_ = true;
   Reply r;
   if (!SendChecked(TestCmdBridgeStart, kTimeoutShort, &r)) {
+    // Without a port nothing took the start.
+    if (!Link().PortOpen()) bridgeMayRun_ = false;
     Timer12->stop();
     Panel25->setEnabled(true);
     return;
   }
   if (r.word() != 0) {
+    // Refused: nothing runs.
+    bridgeMayRun_ = false;
     Say(U("Fehler, PDPInt aktiv, Starten nicht möglich !!"), U(kFault));
     Timer12->stop();
     Panel25->setEnabled(true);
@@ -679,13 +728,27 @@ void TestBoardForm::Panel25Click() {
     const RunningTest running(*this, BridgeStop);
     PumpUntil([this] { return BridgeStop != 0; });
   }
-  if (!SendChecked(TestCmdBridgeStop, kTimeoutShort)) Timer12->stop();
+  // Stopped otherwise than by the stop panel (closing the window): the stop.
+  StopBridge();
   Panel25->setEnabled(true);
 }
 
 void TestBoardForm::Panel26Click() {
   Timer12->stop();
+  StopBridge();
   TakeStop(BridgeStop);
+}
+
+void TestBoardForm::StopBridge() {
+  if (!bridgeMayRun_) return;
+  const Reply r = SendStop(TestCmdBridgeStop, OutputByte, kTimeoutShort);
+  // Not taken: the outputs may still run, and "Stop Outputs" sends it again.
+  if (Good(r, TestCmdBridgeStop)) {
+    bridgeMayRun_ = false;
+    return;
+  }
+  Timer12->stop();
+  ComplainAfterStop(r);
 }
 
 void TestBoardForm::Timer12Timer() { Blink(Panel26); }

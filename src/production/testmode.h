@@ -19,10 +19,10 @@ using Frame = std::array<std::uint8_t, 3>;
 
 // Opcodes of the test firmware. Its presence check is the general protocol's
 // set-speed request (kCmdSetSpeed).
-inline constexpr std::uint8_t TestCmdKeyTestStop = 0xF1;
+inline constexpr std::uint8_t TestCmdKeyTestStop = kTestCmdKeyTestStop;
 inline constexpr std::uint8_t TestCmdKeyTestStart = 0xF0;
-inline constexpr std::uint8_t TestCmdSetOutputs = 0xEF;
-inline constexpr std::uint8_t TestCmdSpindleIo = 0xEE;
+inline constexpr std::uint8_t TestCmdSetOutputs = kTestCmdSetOutputs;
+inline constexpr std::uint8_t TestCmdSpindleIo = kTestCmdSpindleIo;
 inline constexpr std::uint8_t TestCmdFieldPlateInput = 0xED;
 inline constexpr std::uint8_t TestCmdPtcInput = 0xEC;
 inline constexpr std::uint8_t TestCmdDigitalInputs = 0xEB;
@@ -38,14 +38,14 @@ inline constexpr std::uint8_t TestCmdAdcIn4 = 0xE3;
 inline constexpr std::uint8_t TestCmdPdpInt = 0xE2;
 inline constexpr std::uint8_t TestCmdChopperTest = 0xE1;
 inline constexpr std::uint8_t TestCmdChopperOn = 0xE0;
-inline constexpr std::uint8_t TestCmdChopperOff = 0xDF;
+inline constexpr std::uint8_t TestCmdChopperOff = kTestCmdChopperOff;
 inline constexpr std::uint8_t TestCmdBridgeStart = 0xDE;
-inline constexpr std::uint8_t TestCmdBridgeStop = 0xDD;
+inline constexpr std::uint8_t TestCmdBridgeStop = kTestCmdBridgeStop;
 
-inline constexpr std::uint8_t kTerminator = 0x0D;
+inline constexpr std::uint8_t kTerminator = kTestFrameEnd;
 inline constexpr std::uint8_t ReplyOldGeneration = 0xC1;
-inline constexpr std::uint8_t kOutputsReleased = 31;    // every relay released
-inline constexpr std::uint8_t kOutputsEnergised = 224;  // every relay energised
+inline constexpr std::uint8_t kOutputsReleased = kTestOutputsReleased;  // every relay released
+inline constexpr std::uint8_t kOutputsEnergised = 224;                  // every relay energised
 
 // Time-outs given to the primitive, in milliseconds.
 inline constexpr int kTimeoutShort = 100;      // presence, keys, outputs, spindle I/O, bridge

@@ -271,6 +271,7 @@ void TUmformertest74::ConnectHandlers() {
   // The switch-off does not wait for a running cycle: it goes out in it.
   connect(Passoverbtn2, &QPushButton::clicked, this, &TUmformertest74::Passoverbtn2Click);
   MarkStopControl(Button12);
+  MarkStopControl(RadioButton3);
   MarkStopControl(Passoverbtn2);
   connect(Edit1, &QLineEdit::returnPressed, this, [this] { Run([this] { Edit1KeyPress(); }); });
 }
@@ -470,7 +471,12 @@ void TUmformertest74::Button12Click() { SwitchOffNow(); }
 
 void TUmformertest74::RadioButtonClick(int pairIndex) { State.ChoosePair(pairIndex); }
 
-void TUmformertest74::RadioButton3Click() { State.AllZeroPending = true; }
+void TUmformertest74::RadioButton3Click() {
+  // "Alles Null" switches the pairs off at the click, as "Aus" does; a pair
+  // chosen before it and not sent yet is not sent any more.
+  State.PairPending.fill(false);
+  PairsOffNow();
+}
 
 void TUmformertest74::Button11Click() { State.TestPending = true; }
 
@@ -529,9 +535,14 @@ void TUmformertest74::FormClose() {
 void TUmformertest74::SwitchOffNow() {
   Link().LatchStop();
   State.SwitchOff();
+  PairsOffNow();
+}
+
+void TUmformertest74::PairsOffNow() {
+  State.AllZeroPending = true;
   const auto now = [this] {
-    // A stop: out at once, whatever the read it cut short still owes.
-    const kavex::ConverterLink::StopScope stopping(Link());
+    // A stop: the link sends it at once, whatever the read it cut short
+    // still owes.
     if (kavex::powerstage::SendCommand({kavex::kCmdPairsOff, false, 0})) State.AllZeroPending = false;
     else Fail();  // the next cycle tries again
   };

@@ -135,6 +135,9 @@ class TUmformertest74 : public kavex::KavexForm {
   // waited for the converter goes on after it, or ends when the window
   // closes); inside the wait of another operation, as soon as it has ended.
   void SwitchOffNow();
+  // "All off" now, in the same way ("Alles Null" sends it so and leaves the
+  // DC link as it is).
+  void PairsOffNow();
   void Fail();
   void SetPanel6(bool ok);
   void QueryCurveValidity();

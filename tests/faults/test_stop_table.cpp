@@ -25,7 +25,10 @@
 //   - Esc while a message box is open: the key goes to the box (it answers
 //     it), not to the window behind it.
 #include <QDialog>
+#include <QDir>
+#include <QKeyEvent>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -38,16 +41,24 @@
 #include <vector>
 
 #include "common/paramimage.h"
+#include "common/projectfile.h"
 #include "curves/editor_support.h"
 #include "curves/instructionwindow.h"
 #include "curves/spindle_support.h"
 #include "curves/spindleautomatic.h"
 #include "curves/testrun1.h"
 #include "link/converterlink.h"
+#include "link/stoprequests.h"
 #include "platform/inputgate.h"
+#include "production/test0873.h"
+#include "production/test0918.h"
+#include "production/testboard.h"
+#include "production/testmode.h"
+#include "production/umformertest0743.h"
 #include "services/services.h"
 #include "simulated_converter.h"
 #include "support/core/linkseam.h"
+#include "support/road_support.h"
 #include "support/stop_moments.h"
 #include "support/user_input.h"
 
@@ -63,8 +74,19 @@ using stopmoment::Means;
 
 enum class Sequence { TestRun, WalkStart, LoadPhase, RowWrite, AutomaticTestRun };
 // StartThenStop: a read of the run goes unanswered, and while the run waits
-// the user clicks START again, then the stop.
-enum class Moment { SetSpeedPending, SilentRead, Pause, BoxOpen, LateStartBox, StartThenStop };
+// the user clicks START again, then the stop. LateRead: a read answered
+// late, within its wait, as every request from then on. AutomaticEntry: right as the measurement has put
+// the converter into automatic mode.
+enum class Moment {
+  SetSpeedPending,
+  SilentRead,
+  LateRead,
+  Pause,
+  BoxOpen,
+  LateStartBox,
+  StartThenStop,
+  AutomaticEntry
+};
 
 const char* NameOf(Sequence s) {
   switch (s) {
@@ -85,11 +107,19 @@ const char* NameOf(Moment m) {
     case Moment::BoxOpen: return "BoxOpen";
     case Moment::LateStartBox: return "LateStartBox";
     case Moment::StartThenStop: return "StartThenStop";
+    case Moment::LateRead: return "LateRead";
+    case Moment::AutomaticEntry: return "AutomaticEntry";
   }
   return "?";
 }
 
 bool IsBox(Moment m) { return m == Moment::BoxOpen || m == Moment::LateStartBox; }
+// The stop comes while a request of the sequence waits for its answer, and
+// at once as the request goes out.
+bool CutsARequest(Moment m) {
+  return m == Moment::SetSpeedPending || m == Moment::SilentRead || m == Moment::LateRead ||
+         m == Moment::AutomaticEntry;
+}
 
 struct StopCell {
   Sequence sequence;
@@ -101,12 +131,14 @@ std::vector<StopCell> Cells() {
   std::vector<StopCell> cells;
   for (Sequence s :
        {Sequence::TestRun, Sequence::WalkStart, Sequence::LoadPhase, Sequence::RowWrite, Sequence::AutomaticTestRun})
-    for (Moment m : {Moment::SetSpeedPending, Moment::SilentRead, Moment::Pause, Moment::BoxOpen, Moment::LateStartBox,
-                     Moment::StartThenStop})
+    for (Moment m : {Moment::SetSpeedPending, Moment::SilentRead, Moment::LateRead, Moment::Pause, Moment::BoxOpen,
+                     Moment::LateStartBox, Moment::StartThenStop, Moment::AutomaticEntry})
       for (Means by : {Means::StopButton, Means::Esc, Means::CloseBox}) {
         if (s == Sequence::RowWrite &&
-            (m == Moment::SetSpeedPending || m == Moment::Pause || m == Moment::LateStartBox))
+            (m == Moment::SetSpeedPending || m == Moment::Pause || m == Moment::LateStartBox || m == Moment::LateRead))
           continue;
+        // The measurement's entry into automatic mode, before its walks.
+        if (m == Moment::AutomaticEntry && s != Sequence::WalkStart) continue;
         if (IsBox(m) && by == Means::Esc) continue;
         // A START clicked again in the test run's window.
         if (m == Moment::StartThenStop && s != Sequence::TestRun) continue;
@@ -124,8 +156,15 @@ std::string CellName(const testing::TestParamInfo<StopCell>& info) {
          stopmoment::NameOf(info.param.means);
 }
 
-// A set speed answered this late, within its time-out.
+// A set speed answered this late, within its time-out, and a read (and all
+// that follows it).
 constexpr int kLateAnswerMs = 80;
+constexpr int kLateReadMs = 60;
+// The stop's request on the wire at the latest this long after the request
+// it came behind went out, beyond that request's own time; its repeats,
+// 10 ms apart, go out with it.
+constexpr double kCutSlackMs = 20;
+constexpr double kStopRepeatsMs = 3 * 10;
 // A start answered this late, after its wait (at least a second in these
 // windows, see SpindleWindows): the converter runs the spindle up while the
 // program says it got no answer.
@@ -225,6 +264,43 @@ class SpindleWindows : public SimulatedConverterTest<curvetest::EditorTest> {
     type(w->Edit3, "5");
   }
 
+  // The time of a request of these windows: a word's exchange 100 ms; an
+  // automatic-mode write's opening 200 ms, its header and data (one request
+  // of the log) 200 ms and 500 ms.
+  static double TimeOf(const kavex::sim::Bytes& request) {
+    if (request.empty()) return 0;
+    switch (request[0]) {
+      case 0x15:
+      case 0x16:
+      case 0x17: return 200;
+      case 0x22: return 200 + 500;
+      default: return 100;
+    }
+  }
+
+  // The four stops on the wire right behind the request the stop came in
+  // (from request `from` on): the first within that request's own time, the
+  // repeats with it, none waiting for the answer of the one before.
+  void ExpectStopsWithinTheCutRequestsTime(std::size_t from) const {
+    const std::optional<stopmoment::FirstStop> first = stopmoment::FirstStopFrom(sim, from);
+    ASSERT_TRUE(first) << WireTail();
+    ASSERT_GT(first->index, 0u);
+    const auto log = sim.requestLog();
+    const auto times = sim.requestTimes();
+    const std::size_t cut = first->index - 1;
+    EXPECT_LE(first->atMs - times[cut], TimeOf(log[cut]) + kCutSlackMs)
+        << "the stop waited behind " << kavex::sim::toHex(log[cut]) << WireTail();
+    int stops = 0;
+    std::size_t last = first->index;
+    for (std::size_t i = first->index; i < log.size() && stops < 4; ++i) {
+      if (log[i].empty() || log[i][0] != 0x25) break;
+      stops += int(log[i].size());
+      last = i;
+    }
+    EXPECT_LE(times[last] - times[cut], TimeOf(log[cut]) + kCutSlackMs + kStopRepeatsMs)
+        << "the repeats of the stop waited" << WireTail();
+  }
+
   std::string WireTail() const {
     const auto log = sim.requestLogHex();
     const auto times = sim.requestTimes();
@@ -276,6 +352,8 @@ class StopTable : public SpindleWindows, public testing::WithParamInterface<Stop
     const Fault lostSetSpeed{.when = Fault::When::Command, .match = 0x01, .what = Fault::What::NoReply, .times = 1};
     // From then on the converter answers no read.
     const Fault silentReads{.when = Fault::When::Command, .match = 0x0C, .what = Fault::What::NoReply};
+    // From then on the converter answers every request late, within its wait.
+    const Fault lateAnswers{.when = Fault::When::Always, .what = Fault::What::Delay, .value = kLateReadMs};
     const auto sent = [](std::string hex) {
       return [hex](const Log& log, std::size_t from) { return SentFrom(log, from, hex); };
     };
@@ -307,6 +385,8 @@ class StopTable : public SpindleWindows, public testing::WithParamInterface<Stop
       switch (c.moment) {
         case Moment::SetSpeedPending: when = After(sim, begun, lateSetSpeed, sent("01")); break;
         case Moment::SilentRead: when = After(sim, starts(spindleStart), silentReads, sent("0C")); break;
+        case Moment::LateRead: when = After(sim, starts(spindleStart), lateAnswers, sent("0C")); break;
+        case Moment::AutomaticEntry: when = [](const Log& log) { return Count(log, "12", true) >= 1; }; break;
         case Moment::StartThenStop: {
           when = After(sim, starts(spindleStart), silentReads, sent("0C"));
           const stopmoment::Gesture again(Means::StopButton, window, start);
@@ -431,11 +511,12 @@ TEST_P(StopTable, TheStopGoesOutAtOnceAndNothingStartsAfterIt) {
   }
   stopmoment::ExpectStoppedWithin(sim, inBox ? boxLogSize : watch->LogSize(), inBox ? boxMomentMs : watch->MomentMs(),
                                   kStopBoundMs);
+  if (CutsARequest(c.moment)) ExpectStopsWithinTheCutRequestsTime(watch->LogSize() - 1);
   // The stop cut the wait short, or came beside the box.
   const kavex::StopDeliveries after = kavex::StopsDelivered();
   if (inBox) {
     EXPECT_GT(after.besideBox, before.besideBox);
-  } else if (c.moment != Moment::Pause) {
+  } else if (c.moment != Moment::Pause && c.moment != Moment::AutomaticEntry) {
     EXPECT_GT(after.cutWaits, before.cutWaits) << "the stop waited for the request's answer or time-out";
   }
   EXPECT_TRUE(kavex::Link().StopLatched());
@@ -590,6 +671,390 @@ TEST_F(AutomaticAfterMeasuring, StartAutomaticDuringTheTestRunChangesNothing) {
   ASSERT_FALSE(messages.empty());
   EXPECT_EQ(messages.front().text.toStdString(), kKeepQuestion);
 }
+
+// ---- the stop's own request on the wire -----------------------------------------------
+//
+// Every stop control of the logic-board test windows of both families and of
+// the power-stage test, over the simulated board or converter: the control
+// is clicked (or "ESC", Esc, the close box) while a request of the running
+// test waits, that request left unanswered, answered 60 ms late within its
+// wait, or (boards) answered at once. Looked for on the wire, on the
+// converter's clock: the stop's own request comes within the time of the
+// request it came behind plus 20 ms, nothing of the test follows it, and
+// the window does not show the test stopped before its stop went out.
+
+enum class Answer { None, Late, AtOnce };
+enum class WireMeans { StopControl, EscButton, Esc, CloseBox };
+
+const char* NameOf(Answer a) {
+  switch (a) {
+    case Answer::None: return "Unanswered";
+    case Answer::Late: return "Late";
+    case Answer::AtOnce: return "AtOnce";
+  }
+  return "?";
+}
+
+const char* NameOf(WireMeans m) {
+  switch (m) {
+    case WireMeans::StopControl: return "StopControl";
+    case WireMeans::EscButton: return "EscButton";
+    case WireMeans::Esc: return "Esc";
+    case WireMeans::CloseBox: return "CloseBox";
+  }
+  return "?";
+}
+
+// A test of a window: the control that starts it (none: the power stage's
+// cycle runs from the window's opening; there it is chosen before), its stop
+// control, the request the stop comes in, and the stop's own request ("":
+// the stop ends the test on the program's side, the board needs none).
+struct StopRow {
+  const char* name;
+  const char* type;
+  const char* start;
+  const char* stop;
+  std::uint8_t cut;
+  const char* stopRequest;
+  // Closing the window sends the stop's request as well ("ESC", Esc and the
+  // close box are rows of their own); false: closing ends the test as it
+  // ends its others.
+  bool closing = true;
+};
+
+bool IsPowerStage(const StopRow& r) { return std::string(r.type) == "0743"; }
+
+const StopRow kStopRows[] = {
+    {"Bridge", "0873", "Panel25", "Panel26", 0xDE, "DD"},
+    {"RelayLight", "0873", "Button2", "Panel3", 0xEF, "EF 1F 0D"},
+    {"SpindleIo", "0873", "Button4", "Panel7", 0xEE, "EE 1F 0D"},
+    {"KeyTest", "0873", "Button1", "Panel2", 0xF0, "F1"},
+    {"AdcCircle", "0873", "Button8", "Panel18", 0xEA, "DD", false},
+    {"FieldPlate", "0873", "Panel8", "Panel9", 0xED, ""},
+    {"Ptc", "0873", "Panel10", "Panel11", 0xEC, ""},
+    {"DigitalInputs", "0873", "Panel13", "Panel14", 0xEB, ""},
+    {"PdpInt", "0873", "Panel20", "Panel21", 0xE2, ""},
+    {"Bridge", "0918", "Panel25", "Panel26", 0xDE, "DD"},
+    {"RelayLight", "0918", "Button2", "Panel3", 0xEF, "EF 1F 0D"},
+    {"SpindleIo", "0918", "Button4", "Panel7", 0xEE, "EE 1F 0D"},
+    {"KeyTest", "0918", "Button1", "Panel2", 0xF0, "F1"},
+    {"AdcCircle", "0918", "Button8", "Panel18", 0xE4, ""},
+    {"Chopper", "0918", "Panel24", "Panel23", 0xE1, ""},
+    {"AnalogIo", "0918", "Button6", "Panel16", 0xE8, ""},
+    {"FieldPlate", "0918", "Panel8", "Panel9", 0xED, ""},
+    {"Ptc", "0918", "Panel10", "Panel11", 0xEC, ""},
+    {"DigitalInputs", "0918", "Panel13", "Panel14", 0xEB, ""},
+    {"PdpInt", "0918", "Panel20", "Panel21", 0xE2, ""},
+    // "Aus" and "Alles Null" (after "T1-T5" was chosen) while a read of the
+    // cycle waits; closing is "Aus"'s row.
+    {"SwitchOff", "0743", "", "Button12", 0x0C, "2C"},
+    {"AllZero", "0743", "RadioButton5", "RadioButton3", 0x0C, "2C", false},
+};
+
+struct StopRowCell {
+  const StopRow* row;
+  WireMeans means;
+  Answer answer;
+};
+
+std::vector<StopRowCell> StopRowCells() {
+  std::vector<StopRowCell> cells;
+  for (const StopRow& r : kStopRows)
+    for (WireMeans m : {WireMeans::StopControl, WireMeans::EscButton, WireMeans::Esc, WireMeans::CloseBox})
+      for (Answer a : {Answer::None, Answer::Late, Answer::AtOnce}) {
+        // ESC, Esc and the close box end every test; where the stop sends
+        // no request of its own, the windows' other stop tables stop by them.
+        if (m != WireMeans::StopControl && (std::string(r.stopRequest).empty() || !r.closing)) continue;
+        // The power stage's read is answered or not; the board's test
+        // requests also at once.
+        if (a == Answer::AtOnce && IsPowerStage(r)) continue;
+        cells.push_back({&r, m, a});
+      }
+  return cells;
+}
+
+void PrintTo(const StopRowCell& c, std::ostream* os) {
+  *os << c.row->name << c.row->type << "/" << NameOf(c.means) << "/" << NameOf(c.answer);
+}
+
+// The late answer: within every wait of these windows (100 ms at least).
+constexpr int kLateMs = 60;
+// What the stop's request may take beyond the time of the request it came
+// behind.
+constexpr double kStopSlackMs = 20;
+// How long the tests look for anything that still goes out.
+constexpr int kQuietMs = 300;
+
+class StopRequestTable : public SimulatedConverterTest<road::RoadTest>,
+                         public testing::WithParamInterface<StopRowCell> {
+ protected:
+  void SetUp() override {
+    road::RoadTest::SetUp();
+    oldDir_ = QDir::currentPath();
+    ASSERT_TRUE(dir_.isValid());
+    Form1->ProgramDir = dir_.path();
+    QDir(dir_.path()).mkpath(QStringLiteral("Projectfiles"));
+    kavex::TestBoardForm::TimeScale = 0.05;
+    // A test that does not end fails the cell instead of hanging it.
+    watchdog_.setSingleShot(true);
+    QObject::connect(&watchdog_, &QTimer::timeout, [this] {
+      ADD_FAILURE() << "the test did not end" << Wire(0);
+      for (kavex::KavexForm* w : std::initializer_list<kavex::KavexForm*>{Umformertest74, Testform0873, Testform0918})
+        if (w->isVisible()) w->Close();
+    });
+    watchdog_.start(30000);
+  }
+  void TearDown() override {
+    watchdog_.stop();
+    watch_.reset();
+    taken_.reset();
+    CloseAndStop();
+    kavex::TestBoardForm::TimeScale = 1.0;
+    QDir::setCurrent(oldDir_);
+    SimulatedConverterTest::TearDown();
+  }
+
+  const StopRow& Row() const { return *GetParam().row; }
+  kavex::testmode::Family BoardFamily() const {
+    return std::string(Row().type) == "0918" ? kavex::testmode::Family::Second : kavex::testmode::Family::First;
+  }
+
+  void StartConverter() {
+    kavex::sim::SimOptions o;
+    o.typeCode = Row().type;
+    o.generation = kavex::sim::Generation::Older;
+    o.baud = 9600;
+    o.testBoard = !IsPowerStage(Row());
+    const QString port = StartSim(sim, o);
+    kavex::Link().SetConverterType(QString::fromLatin1(Row().type));
+    OpenLinkPort(port, 9600);
+    if (std::string(Row().type) == "0918") UsePorts({port});
+    TParameterImage image{};
+    std::memcpy(image.Magic, "PSZ5", 4);
+    const QString file = QStringLiteral("Test%1.ps5").arg(QLatin1String(Row().type));
+    ASSERT_TRUE(kavex::WriteProjectFile(dir_.path() + QStringLiteral("/Projectfiles/") + file, image));
+    if (o.testBoard) {
+      // The key test waits for the stop: the board sends no closing frame.
+      sim.withModel([](kavex::sim::ConverterModel& m) { m.testBoard()->closingFrame = false; });
+    }
+  }
+
+  // The gesture of the cell on `window`.
+  std::optional<stopmoment::Gesture> GestureOn(kavex::KavexForm& window, QWidget* stop, QWidget* esc) {
+    switch (GetParam().means) {
+      case WireMeans::StopControl: return stopmoment::Gesture(stopmoment::Means::StopButton, &window, stop, true);
+      case WireMeans::EscButton: return stopmoment::Gesture(stopmoment::Means::StopButton, &window, esc);
+      case WireMeans::Esc: return stopmoment::Gesture(stopmoment::Means::Esc, &window, nullptr);
+      case WireMeans::CloseBox: return stopmoment::Gesture(stopmoment::Means::CloseBox, &window, nullptr);
+    }
+    return std::nullopt;
+  }
+
+  // From now on, the first request beginning with the cell's cut opcode is
+  // answered as the cell says, and the stop comes the moment the converter
+  // has it.
+  void StopAtTheCutRequest(const stopmoment::Gesture& stop) {
+    const std::uint8_t cut = Row().cut;
+    if (GetParam().answer == Answer::None)
+      sim.addFault({.when = Fault::When::Command, .match = cut, .what = Fault::What::NoReply, .times = 1});
+    else if (GetParam().answer == Answer::Late && IsPowerStage(Row()))
+      // The converter answers every request late from now on, the stop's too.
+      sim.addFault({.when = Fault::When::Always, .what = Fault::What::Delay, .value = kLateMs});
+    else if (GetParam().answer == Answer::Late)
+      sim.addFault(
+          {.when = Fault::When::Command, .match = cut, .what = Fault::What::Delay, .value = kLateMs, .times = 1});
+    mark_ = sim.requestCount();
+    const std::size_t mark = mark_;
+    watch_ = std::make_unique<stopmoment::AtMoment>(
+        sim,
+        [mark, cut](const Log& log) {
+          for (std::size_t i = mark; i < log.size(); ++i)
+            if (!log[i].empty() && log[i][0] == cut) return true;
+          return false;
+        },
+        [stop] { stop.Queue(); });
+  }
+
+  // The requests from `from` on, with their times, for a failure's message.
+  std::string Wire(std::size_t from) const {
+    const auto log = sim.requestLogHex();
+    const auto times = sim.requestTimes();
+    std::string out = "; the wire:";
+    for (std::size_t i = from > 3 ? from - 3 : 0; i < log.size() && i < times.size(); ++i)
+      out += "\n  " + std::to_string(times[i]) + " ms: " + log[i];
+    return out;
+  }
+
+  // What the stop's request may come behind: the time of the request before
+  // it.
+  int TimeOf(const kavex::sim::Bytes& request) const {
+    if (IsPowerStage(Row())) return 100;
+    return kavex::testmode::TimeoutOf(request.empty() ? 0 : request[0], BoardFamily());
+  }
+
+  // A request the link sends as a stop on this converter.
+  bool IsStop(const kavex::sim::Bytes& request) const {
+    return kavex::StopsSomething(QLatin1String(Row().type), request);
+  }
+
+  // Notes how many requests the converter had when the window took the
+  // user's stop (its click, Esc, the close): what the program sends after
+  // that comes later on the wire.
+  class StopTaken : public QObject {
+   public:
+    StopTaken(kavex::sim::SimulatedConverter& sim, QWidget* window, QWidget* stop, QWidget* esc)
+        : sim_(sim), window_(window), stop_(stop), esc_(esc) {
+      qApp->installEventFilter(this);
+    }
+    ~StopTaken() override { qApp->removeEventFilter(this); }
+    std::optional<std::size_t> At() const { return at_; }
+
+   protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (at_) return false;
+      const bool click = e->type() == QEvent::MouseButtonRelease && (o == stop_ || o == esc_);
+      const bool close = e->type() == QEvent::Close && o == window_;
+      const bool esc = e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape &&
+                       o->isWidgetType() && static_cast<QWidget*>(o)->window() == window_;
+      if (click || close || esc) at_ = sim_.requestCount();
+      return false;
+    }
+
+   private:
+    kavex::sim::SimulatedConverter& sim_;
+    QWidget* window_;
+    QWidget* stop_;
+    QWidget* esc_;
+    std::optional<std::size_t> at_;
+  };
+
+  // The checks of the wire once the test has ended.
+  void ExpectTheStopOnTheWire() {
+    ASSERT_TRUE(watch_ && watch_->Came()) << "the moment never came" << Wire(mark_);
+    ASSERT_TRUE(taken_ && taken_->At()) << "the window never took the stop" << Wire(mark_);
+    sim.waitForRequests(sim.requestCount() + 1, 50);  // what was on its way
+    QTest::qWait(kQuietMs);
+    const auto log = sim.requestLog();
+    const auto times = sim.requestTimes();
+    std::size_t cutAt = mark_;
+    while (cutAt < log.size() && (log[cutAt].empty() || log[cutAt][0] != Row().cut)) ++cutAt;
+    ASSERT_LT(cutAt, log.size());
+    // Nothing of the test after the stop: a request the converter has not
+    // logged yet when the window took the stop may follow (answered at
+    // once, the test may have gone on to it); else only stops, and the
+    // reads of the power stage's final cycles after a close.
+    const std::size_t from = GetParam().answer == Answer::AtOnce ? *taken_->At() + 1 : cutAt + 1;
+    for (std::size_t i = from; i < log.size(); ++i) {
+      const bool finalRead = IsPowerStage(Row()) && !log[i].empty() && log[i][0] == 0x0C;
+      EXPECT_TRUE(IsStop(log[i]) || finalRead) << "after the stop: " << kavex::sim::toHex(log[i]) << Wire(mark_);
+    }
+    const std::string want = Row().stopRequest;
+    const bool sends = !want.empty() && (GetParam().means == WireMeans::StopControl || Row().closing);
+    if (!sends) return;
+    std::size_t stopAt = cutAt + 1;
+    while (stopAt < log.size() && kavex::sim::toHex(log[stopAt]).rfind(want, 0) != 0) ++stopAt;
+    ASSERT_LT(stopAt, log.size()) << "the stop's request " << want << " never went out" << Wire(mark_);
+    // Right behind the request it came in (answered at once: the one the
+    // test had gone on to), within that request's time.
+    const std::size_t before = stopAt - 1;
+    EXPECT_LE(times[stopAt] - times[before], TimeOf(log[before]) + kStopSlackMs)
+        << "the stop's request waited behind " << kavex::sim::toHex(log[before]) << Wire(mark_);
+  }
+
+  void ExpectTheWindow(kavex::KavexForm& w, const QSignalSpy& clicked) {
+    if (GetParam().means == WireMeans::StopControl) {
+      EXPECT_GE(clicked.count(), 1) << "the click never reached the stop control";
+      EXPECT_TRUE(w.isVisible());
+    } else {
+      EXPECT_FALSE(w.isVisible()) << "ESC, Esc or the close box did not close the window";
+    }
+    // A board that answered gets no RS232 box after the stop.
+    for (std::size_t i = messagesAtStart_; i < messages.size(); ++i)
+      EXPECT_NE(messages[i].text.toStdString(), "RS232 Fehler, falsche oder keine Antwort vom Umformer !")
+          << "an RS232 box after the stop" << Wire(mark_);
+  }
+
+  void BoardCell(kavex::TestBoardForm& f) {
+    auto* start = f.findChild<QAbstractButton*>(QLatin1String(Row().start));
+    auto* stop = f.findChild<QAbstractButton*>(QLatin1String(Row().stop));
+    ASSERT_TRUE(start && stop) << Row().start << " or " << Row().stop << " is missing";
+    QSignalSpy clicked(stop, &QAbstractButton::clicked);
+    const std::optional<stopmoment::Gesture> gesture = GestureOn(f, stop, f.Passoverbtn2);
+    ASSERT_TRUE(gesture && gesture->Valid());
+    messagesAtStart_ = messages.size();
+    taken_ = std::make_unique<StopTaken>(sim, &f, stop, f.Passoverbtn2);
+    StopAtTheCutRequest(*gesture);
+    // The test runs in the click's handler until the stop has ended it.
+    user::Click(start);
+    ExpectTheStopOnTheWire();
+    // Stopped, and shown so only now that the stop's request is out.
+    if (f.isVisible()) {
+      EXPECT_TRUE(start->isEnabled()) << "the test does not show stopped";
+    }
+    ExpectTheWindow(f, clicked);
+  }
+
+  void PowerStageCell(TUmformertest74& f) {
+    auto* stop = f.findChild<QAbstractButton*>(QLatin1String(Row().stop));
+    ASSERT_TRUE(stop);
+    QSignalSpy clicked(stop, &QAbstractButton::clicked);
+    // The first cycle after the opening has switched everything off.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return stopmoment::Count(sim.requestLog(), "2C", true) >= 1; }, 10000));
+    if (*Row().start) {
+      // Chosen before; out with the next cycle.
+      const int pairs = stopmoment::Count(sim.requestLog(), "29", true);
+      QTest::mouseClick(f.findChild<QWidget*>(QLatin1String(Row().start)), Qt::LeftButton, {},
+                        QPoint(6, stop->height() / 2));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return stopmoment::Count(sim.requestLog(), "29", true) > pairs; }, 10000));
+    }
+    const std::optional<stopmoment::Gesture> gesture = GestureOn(f, stop, f.Passoverbtn2);
+    ASSERT_TRUE(gesture && gesture->Valid());
+    messagesAtStart_ = messages.size();
+    taken_ = std::make_unique<StopTaken>(sim, &f, stop, f.Passoverbtn2);
+    StopAtTheCutRequest(*gesture);
+    const std::size_t mark = mark_;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          const auto log = sim.requestLog();
+          for (std::size_t i = mark; i < log.size(); ++i)
+            if (!log[i].empty() && log[i][0] == 0x2C) return true;
+          return false;
+        },
+        10000))
+        << "no switch-off after the stop" << Wire(mark);
+    ExpectTheStopOnTheWire();
+    ExpectTheWindow(f, clicked);
+    if (f.isVisible()) f.Close();
+  }
+
+  QTemporaryDir dir_;
+  QString oldDir_;
+  QTimer watchdog_;
+  std::unique_ptr<stopmoment::AtMoment> watch_;
+  std::unique_ptr<StopTaken> taken_;
+  std::size_t mark_ = 0;
+  std::size_t messagesAtStart_ = 0;
+};
+
+TEST_P(StopRequestTable, TheStopsRequestGoesOutAtTheClick) {
+  StartConverter();
+  if (HasFatalFailure()) return;
+  const std::string type = Row().type;
+  if (type == "0873") {
+    InWindow(Testform0873, Formstart->Test08731, [&] { BoardCell(*Testform0873); });
+  } else if (type == "0918") {
+    InWindow(Testform0918, Formstart->Test09181, [&] { BoardCell(*Testform0918); });
+  } else {
+    InWindow(Umformertest74, Formstart->Umformertest_0743, [&] { PowerStageCell(*Umformertest74); });
+  }
+  EXPECT_EQ(kavex::ModalsOpenedWhileHeld(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, StopRequestTable, testing::ValuesIn(StopRowCells()),
+                         [](const testing::TestParamInfo<StopRowCell>& info) {
+                           return std::string(info.param.row->name) + info.param.row->type + "_" +
+                                  NameOf(info.param.means) + "_" + NameOf(info.param.answer);
+                         });
 
 }  // namespace
 

@@ -637,8 +637,8 @@ class StopTablePanelsTest : public SimulatedConverterTest<road::RoadTest>, publi
     const qint64 settle = GetParam().moment == Moment::SilentRead ? kRequestMs : 0;
     ExpectStopFirst(0x2C, {0x05, 0x26, 0x27, 0x28, 0x29, 0x2A, 0x2B, 0x2D}, kRequestMs + settle + kSlackMs);
     EXPECT_FALSE(f.State.DcLinkOn);
-    // Not after the cut read's late answer and the longest a reply may take.
-    if (GetParam().moment == Moment::LateRead) ExpectStopWithinTheCutRead(0x2C, kavex::kLongestReplyDelayMs - 100);
+    // Within the cut read's own time, and a little more.
+    if (GetParam().moment == Moment::LateRead) ExpectStopWithinTheCutRead(0x2C, double(kRequestMs + kCutReadSlackMs));
     if (Closes(GetParam().means)) ExpectFinalCycles(GetParam().means == Means::EscButton ? 2 : 1);
     ExpectNothingRunsHidden(f.Timer1);
     sim.clearFaults();
@@ -674,23 +674,27 @@ class StopTablePanelsTest : public SimulatedConverterTest<road::RoadTest>, publi
   // ---- the repeated board tests -------------------------------------------------------------------
 
   // The board has gone silent; `circle` starts the repeated test, `stopPanel`
-  // stops it, `stop` is its flag.
-  void BoardCell(kavex::TestBoardForm& f, QWidget* circle, QWidget* stopPanel, const std::uint8_t& stop) {
+  // stops it (these tests' stops send no request of their own: the wire
+  // shows the stop as the end of the test's requests).
+  void BoardCell(kavex::TestBoardForm& f, QWidget* circle, QWidget* stopPanel) {
     QSignalSpy clicked(static_cast<QAbstractButton*>(stopPanel), &QAbstractButton::clicked);
     Silence();
     messages.clear();
     messageTimes_.clear();
     const std::size_t mark = sim.requestLog().size();
     escButton_ = f.Passoverbtn2;
+    // In a box, the user answers it once the stop has reached the window.
+    QSignalSpy escClicked(static_cast<QAbstractButton*>(escButton_), &QAbstractButton::clicked);
     if (GetParam().moment == Moment::BoxOpen || GetParam().moment == Moment::BetweenBoxes)
-      StopInTheNextBox(&f, stopPanel, [&f, &stop] { return stop == 1 || !f.isVisible(); });
+      StopInTheNextBox(&f, stopPanel, [&f, &clicked, &escClicked] {
+        return clicked.count() > 0 || escClicked.count() > 0 || !f.isVisible();
+      });
     else StopWhen([this, mark] { return sim.requestLog().size() > mark; }, &f, stopPanel);
     // The test runs in the click's handler until it ends.
     QTest::mouseClick(circle, Qt::LeftButton);
     const qint64 endedAt = clock_.elapsed();
     ASSERT_GE(clickAt_, 0) << "the moment never came; requests: " << Joined(Log());
     ExpectTheStopWasTaken(&f, clicked);
-    EXPECT_EQ(stop, 1);
     EXPECT_LE(endedAt - clickAt_, kBoardRequestMs + kSlackMs) << "the test ran on after the stop";
     // No RS232 box after the stop.
     for (std::size_t i = 0; i < messages.size(); ++i) {
@@ -701,11 +705,11 @@ class StopTablePanelsTest : public SimulatedConverterTest<road::RoadTest>, publi
     if (f.isVisible()) {
       EXPECT_TRUE(circle->isEnabled());
     }
-    // Nothing of the test goes out any more.
+    // Nothing of the test went out after the stop (the request it cut had
+    // reached the board before it), nor goes out any more.
     sim.waitForRequests(sim.requestLog().size() + 1, 50);
-    const std::size_t ended = sim.requestLog().size();
     Pump(kQuietMs);
-    EXPECT_EQ(sim.requestLog().size(), ended) << "requests after the end: " << Joined(Log());
+    EXPECT_EQ(sim.requestLog().size(), logAtClick_) << "requests after the stop: " << Joined(Log());
     sim.clearFaults();
     if (f.isVisible()) f.Close();
   }
@@ -797,8 +801,8 @@ TEST_P(StopTablePanelsTest, TheStopWins) {
         ASSERT_EQ(w, Testform0873);
         ran = true;
         TTestform0873& f = *Testform0873;
-        if (cell.sequence == Sequence::FieldPlate0873) BoardCell(f, f.Panel8, f.Panel9, f.FieldPlateStop);
-        else BoardCell(f, f.Panel20, f.Panel21, f.PdpStop);
+        if (cell.sequence == Sequence::FieldPlate0873) BoardCell(f, f.Panel8, f.Panel9);
+        else BoardCell(f, f.Panel20, f.Panel21);
       };
       Formstart->Test08731->trigger();
       break;
@@ -812,8 +816,8 @@ TEST_P(StopTablePanelsTest, TheStopWins) {
         ASSERT_EQ(w, Testform0918);
         ran = true;
         TTestform0918& f = *Testform0918;
-        if (cell.sequence == Sequence::Chopper0918) BoardCell(f, f.Panel24, f.Panel23, f.ChopperStop);
-        else BoardCell(f, f.Panel8, f.Panel9, f.FieldPlateStop);
+        if (cell.sequence == Sequence::Chopper0918) BoardCell(f, f.Panel24, f.Panel23);
+        else BoardCell(f, f.Panel8, f.Panel9);
       };
       Formstart->Test09181->trigger();
       break;

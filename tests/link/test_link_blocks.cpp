@@ -258,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, BlockLineTest,
     ::testing::Combine(
         ::testing::Values(
-            BlockLineCase{"AnsweredHeaders"}, BlockLineCase{"SilentHeaders", true},
+            BlockLineCase{"AnsweredHeaders", false, false, {}}, BlockLineCase{"SilentHeaders", true, false, {}},
             BlockLineCase{"ACrBehindEachAnswer",
                           false,
                           false,

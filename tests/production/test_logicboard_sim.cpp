@@ -266,6 +266,37 @@ TEST_F(LogicBoardTest, FirstFamilySingleTestsWithVerdictsAndFaultWords) {
   });
 }
 
+// Once their start went out, answered or not, the power-bridge outputs may
+// run: "Stop Outputs" sends their stop also after a start that went
+// unanswered, again until the board has taken it, and "ESC" sends it too.
+TEST_F(LogicBoardTest, TheBridgeKeepsItsStopWhileItsOutputsMayRun) {
+  StartBoard("0873");
+  WriteTestFile("Test0873.ps5", "BOARD873");
+  InWindow(Testform0873, Formstart->Test08731, [&] {
+    TTestform0873& f = *Testform0873;
+    Knob("silence DE");
+    std::size_t start = sim.requestLogHex().size();
+    messages.clear();
+    Click(f.Panel25);
+    EXPECT_EQ(LastMessage(), QLatin1String(kRs232));
+    EXPECT_TRUE(f.Panel25->isEnabled());
+    Knob("silence DD");
+    Click(f.Panel26);
+    Knob("clear");
+    Click(f.Panel26);
+    EXPECT_EQ(LogFrom(start), (std::vector<std::string>{"DE 1F 0D", "DD 1F 0D", "DD 1F 0D"}));
+    // Taken: a further click sends nothing.
+    Click(f.Panel26);
+    EXPECT_EQ(LogFrom(start).size(), 3u);
+    Knob("silence DE");
+    start = sim.requestLogHex().size();
+    Click(f.Panel25);
+    Click(f.Passoverbtn2);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(LogFrom(start), (std::vector<std::string>{"DE 1F 0D", "DD 1F 0D"}));
+  });
+}
+
 TEST_F(LogicBoardTest, FirstFamilyLinkFailures) {
   StartBoard("0873");
   WriteTestFile("Test0873.ps5", "BOARD873");

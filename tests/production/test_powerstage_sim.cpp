@@ -232,11 +232,18 @@ TEST_F(PowerStageTest, ActivationCycleAndCommandsOnTheWire) {
     EXPECT_EQ(OneCycle(f).size(), 3u);
     EXPECT_EQ(f.State.DcLinkSetValue, 30);
 
-    // "T1-T5", then "Alles Null" before the next cycle: both in one cycle.
+    // "T1-T5", then "Alles Null" before the next cycle: "all off" at the
+    // click, as "Aus" sends it, and the pair chosen before it never goes out.
     ClickRadio(f.RadioButton5);
+    before = Log().size();
     ClickRadio(f.RadioButton3);
+    EXPECT_EQ(LogFrom(before), (std::vector<std::string>{"2C 85 02"}));
     ClickRadio(f.RadioButton3);  // already selected: nothing more
-    EXPECT_EQ(OneCycle(f), (std::vector<std::string>{"0C 9B 02", "0C 29 02", "0C 85 02", "29 85 02", "2C 85 02"}));
+    EXPECT_EQ(OneCycle(f), (std::vector<std::string>{"0C 9B 02", "0C 29 02", "0C 85 02"}));
+    // A pair chosen afterwards goes out with the next cycle.
+    ClickRadio(f.RadioButton5);
+    EXPECT_EQ(OneCycle(f).back(), "29 85 02");
+    ClickRadio(f.RadioButton3);
 
     // The self-test: 0x002D → T1, T3, T4, T6 good.
     Knob("selftest 002D 20");
@@ -633,11 +640,14 @@ TEST_F(PowerStageTest, Panel6OpensTheStartStopPanelWithTheCycleStopped) {
         });
     EXPECT_FALSE(startform0743->Timer11On());
     EXPECT_TRUE(f.Timer1On());
-    // "Alles Null" was selected: its request goes out after T2-T4.
-    const auto cycle = CycleWith(start, "26 ");
-    ASSERT_GE(cycle.size(), 5u);
-    EXPECT_EQ(cycle[3].substr(0, 2), "26");
-    EXPECT_EQ(cycle[4].substr(0, 2), "2C");
+    // "Alles Null" was selected: "all off" went out at once, before the
+    // panel opened, and T2-T4, chosen before it, not even with the whole
+    // cycle after the panel.
+    CycleWith(start, "0C 85 02");
+    const auto sent = LogFrom(start);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.front().substr(0, 2), "2C");
+    EXPECT_EQ(CountStartingWith(sent, "26"), 0);
     f.Close();
   });
 }

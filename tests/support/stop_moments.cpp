@@ -43,7 +43,7 @@ const char* NameOf(Means means) {
   return "?";
 }
 
-Gesture::Gesture(Means means, QWidget* window, QWidget* stopButton) : means_(means) {
+Gesture::Gesture(Means means, QWidget* window, QWidget* stopButton, bool enabledLater) : means_(means) {
   QWidget* top = window ? window->window() : nullptr;
   if (!top || !top->isVisible() || !top->windowHandle()) {
     ADD_FAILURE() << "the window is not on screen, a user could not stop it";
@@ -57,7 +57,7 @@ Gesture::Gesture(Means means, QWidget* window, QWidget* stopButton) : means_(mea
   QPointingDevice::primaryPointingDevice();
   QInputDevice::primaryKeyboard();
   if (means == Means::StopButton) {
-    if (!stopButton || !stopButton->isVisible() || !stopButton->isEnabled()) {
+    if (!stopButton || !stopButton->isVisible() || (!stopButton->isEnabled() && !enabledLater)) {
       ADD_FAILURE() << "the stop button is missing, hidden or disabled";
       return;
     }
@@ -126,8 +126,10 @@ AtMoment::AtMoment(kavex::sim::SimulatedConverter& sim, std::function<bool(const
           if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
           logSize_ = sim.requestCount();
           momentMs_ = sim.clockMs();
-          act();
+          // Before the act: what it starts may end the test before this
+          // thread runs again.
           came_ = true;
+          act();
           return;
         }
       }

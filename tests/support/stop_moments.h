@@ -41,8 +41,9 @@ class Gesture {
   // Fails the test (and stays invalid) when the window is not on screen, or
   // for the stop button when a click at its middle would not land on it: it
   // is hidden, disabled, covered, or outside the part of its window that
-  // shows (scrolled away or beyond the window's edge).
-  Gesture(Means means, QWidget* window, QWidget* stopButton);
+  // shows (scrolled away or beyond the window's edge). `enabledLater`: a
+  // stop button that the sequence enables as it starts may be disabled now.
+  Gesture(Means means, QWidget* window, QWidget* stopButton, bool enabledLater = false);
   bool Valid() const { return valid_; }
   Means Kind() const { return means_; }
   // Puts the gesture into the window system's queue (press and release, or
