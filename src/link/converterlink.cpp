@@ -240,12 +240,13 @@ bool BeginRequest(ConverterLink& f, const std::uint8_t* data, int count, bool cl
     ++f.startsRefused_;
     return false;
   }
+  const int droppedBefore = f.lateBytesDropped_;
   const bool settled = f.SettleLine(IsStopRequest(f, data, count));
   LinkPrivate::ClearFrame(f, clearFrame);
   f.exchangeEvents_ = 0;
   f.pollerRequestOut_ = f.PollerTurn();
   const bool goes = settled && !f.waitCut_ && !f.portFailed_;
-  f.NoteBatchRequest(threeBytesBack, goes);
+  f.NoteBatchRequest(threeBytesBack, goes, f.lateBytesDropped_ != droppedBefore);
   return goes;
 }
 
@@ -849,10 +850,16 @@ void ConverterLink::DrainAnswer() {
 
 // ---- the word batch ---------------------------------------------------------------
 
-void ConverterLink::NoteBatchRequest(bool threeBytesBack, bool goes) {
+void ConverterLink::NoteBatchRequest(bool threeBytesBack, bool goes, bool droppedBytes) {
   if (batchDepth_ == 0) return;
   // A stop cut the wait before the request (it went out meanwhile).
   if (waitCut_) batchCut_ = true;
+  // Bytes came between two exchanges of the batch (the late answer of one
+  // that went unanswered, or what a stray byte pushed out of an answer):
+  // which of its answers were whole is not known. What came before its
+  // first exchange is not the batch's.
+  if (droppedBytes && batchBegun_) batchDoubtful_ = true;
+  if (goes) batchBegun_ = true;
   batchRequestOut_ = goes && threeBytesBack;
   // An answer of another length: where it ends, and so whether a byte
   // behind it belongs to it, the batch cannot tell.
@@ -900,18 +907,19 @@ bool ConverterLink::JudgeBatch(bool& cut) {
   }
   cut = std::exchange(batchCut_, false);
   const bool doubtful = std::exchange(batchDoubtful_, false);
+  batchBegun_ = false;
   if (doubtful && !cut) ++doubtfulReplies_;
   return !cut && !doubtful;
 }
 
 ConverterLink::WordBatch::WordBatch(ConverterLink& link) : link_(link) {
   if (link_.batchDepth_++ > 0) return;
-  link_.batchRequestOut_ = link_.batchAnswerOpen_ = link_.batchDoubtful_ = link_.batchCut_ = false;
+  link_.batchRequestOut_ = link_.batchAnswerOpen_ = link_.batchDoubtful_ = link_.batchCut_ = link_.batchBegun_ = false;
 }
 
 ConverterLink::WordBatch::~WordBatch() {
   if (--link_.batchDepth_ > 0) return;
-  link_.batchRequestOut_ = link_.batchAnswerOpen_ = link_.batchDoubtful_ = link_.batchCut_ = false;
+  link_.batchRequestOut_ = link_.batchAnswerOpen_ = link_.batchDoubtful_ = link_.batchCut_ = link_.batchBegun_ = false;
 }
 
 bool ConverterLink::WordBatch::Sound() { return link_.JudgeBatch(cut_); }

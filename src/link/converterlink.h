@@ -369,10 +369,10 @@ class ConverterLink : public QObject {
   // the batch's. The batch is doubtful when an exchange in it (a read, or
   // another request of three bytes back, such as a set speed between two
   // reads) got a byte beyond its three, a byte came between two of its
-  // exchanges, a read that failed had taken part of an answer, or a request
-  // of another kind went out in it. A request that went unanswered leaves
-  // its late reply to the wait before the next request, as outside a batch.
-  // A read that failed stays failed. A user's stop cuts the batch's waits
+  // exchanges (also the late reply of one that went unanswered, which the
+  // wait before the next request drops as outside a batch), a read that
+  // failed had taken part of an answer, or a request of another kind went
+  // out in it. A read that failed stays failed. A user's stop cuts the batch's waits
   // and goes out at once, as everywhere. Batches nest: an inner one is the
   // outer one.
   class WordBatch {
@@ -682,17 +682,19 @@ class ConverterLink : public QObject {
   bool sentUnsettled_ = false;
   // The word batch (WordBatch): how many live, whether the next request
   // expects three bytes back (ExchangeCount), whether a request of the batch
-  // is out, and whether the last one was answered, its bytes still to be
-  // judged (when the next request begins, or at the judgement).
+  // is out, whether the last one was answered, its bytes still to be judged
+  // (when the next request begins, or at the judgement), and whether a
+  // request of the batch has gone out since it began or was judged.
   int batchDepth_ = 0;
   bool expectThree_ = false;
   bool batchRequestOut_ = false;
   bool batchAnswerOpen_ = false;
   bool batchDoubtful_ = false;
   bool batchCut_ = false;
+  bool batchBegun_ = false;
   // A request begins while a batch lives; and how the request of the batch
   // that was out ended.
-  void NoteBatchRequest(bool threeBytesBack, bool goes);
+  void NoteBatchRequest(bool threeBytesBack, bool goes, bool droppedBytes);
   void NoteBatchOutcome(bool answered);
   // The batch's last answered exchange: a byte beyond its three, taken in
   // now or waiting in the port, makes the batch doubtful.
