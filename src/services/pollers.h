@@ -124,9 +124,9 @@ class NoAnswerBox {
 // then shows each word as Shown says. A doubtful batch shows its words as
 // reads without an answer, so no word of it is shown as good.
 struct TickWord {
-  bool read = false;       // the tick asked for it
-  bool taken = false;      // the link took the word
-  bool cut = false;        // a user's stop cut the read short
+  bool read = false;   // the tick asked for it
+  bool taken = false;  // the link took the word
+  bool cut = false;    // a user's stop cut the read short
   std::uint16_t value = 0;
 };
 enum class WordShown {

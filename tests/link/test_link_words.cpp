@@ -144,7 +144,10 @@ struct BatchFaultCase {
   std::vector<int> notTaken;
 };
 
-class WordBatchFaultTest : public SimulatedConverterTest<LinkTest>, public ::testing::WithParamInterface<BatchFaultCase> {};
+void PrintTo(const BatchFaultCase& c, std::ostream* os) { *os << c.name; }
+
+class WordBatchFaultTest : public SimulatedConverterTest<LinkTest>,
+                           public ::testing::WithParamInterface<BatchFaultCase> {};
 
 TEST_P(WordBatchFaultTest, TheBatchSaysWhetherEveryAnswerWasWholeAndNothingCarriesOver) {
   const BatchFaultCase& c = GetParam();
@@ -172,18 +175,19 @@ TEST_P(WordBatchFaultTest, TheBatchSaysWhetherEveryAnswerWasWholeAndNothingCarri
 }
 
 using W = kavex::sim::Fault::What;
-INSTANTIATE_TEST_SUITE_P(
-    Faults, WordBatchFaultTest,
-    ::testing::Values(BatchFaultCase{"StrayBeforeFirst", W::Prepend, 1, 0, false, {}},
-                      BatchFaultCase{"StrayBeforeInner", W::Prepend, 3, 0, false, {}},
-                      BatchFaultCase{"StrayBeforeLast", W::Prepend, 4, 0, false, {}},
-                      BatchFaultCase{"StrayBehindFirst", W::Append, 1, 0, false, {}},
-                      BatchFaultCase{"StrayBehindLast", W::Append, 4, 0, false, {}},
-                      BatchFaultCase{"AnswerCutShort", W::SilenceAfter, 2, 2, false, {1}},
-                      // The other reads are whole: only the one unanswered gives no word.
-                      BatchFaultCase{"NoAnswer", W::NoReply, 2, 0, true, {1}},
-                      BatchFaultCase{"AnswerAfterItsTime", W::Delay, 2, 300, false, {1}}),
-    [](const ::testing::TestParamInfo<BatchFaultCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, WordBatchFaultTest,
+                         ::testing::Values(BatchFaultCase{"StrayBeforeFirst", W::Prepend, 1, 0, false, {}},
+                                           BatchFaultCase{"StrayBeforeInner", W::Prepend, 3, 0, false, {}},
+                                           BatchFaultCase{"StrayBeforeLast", W::Prepend, 4, 0, false, {}},
+                                           BatchFaultCase{"StrayBehindFirst", W::Append, 1, 0, false, {}},
+                                           BatchFaultCase{"StrayBehindLast", W::Append, 4, 0, false, {}},
+                                           BatchFaultCase{"AnswerCutShort", W::SilenceAfter, 2, 2, false, {1}},
+                                           // The other reads are whole: only the one unanswered gives no word.
+                                           BatchFaultCase{"NoAnswer", W::NoReply, 2, 0, true, {1}},
+                                           BatchFaultCase{"AnswerAfterItsTime", W::Delay, 2, 300, false, {1}}),
+                         [](const ::testing::TestParamInfo<BatchFaultCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace link_words_test
 }  // namespace

@@ -358,7 +358,8 @@ TEST_F(ConsoleTest, AStopThatCutsATicksReadsGoesOutAndTheTickShowsNothing) {
   Open(Form7);
   ASSERT_TRUE(Form7->isVisible()) << "the console never opened";
   Tick(Form7);
-  for (int r = 0; r < 3; ++r) ASSERT_EQ(Form7->Rows[std::size_t(r)].hex->text(), HexWord(std::uint16_t(0x1111 * (r + 1))));
+  for (int r = 0; r < 3; ++r)
+    ASSERT_EQ(Form7->Rows[std::size_t(r)].hex->text(), HexWord(std::uint16_t(0x1111 * (r + 1))));
   for (int r = 0; r < 3; ++r) SetRegister(kPlainRows[r], std::uint16_t(0xA1A1 + r));
   SetRegister(kActualSpeed0875, 2000);
   // The third read of the tick is answered after its time; the user presses
@@ -378,7 +379,8 @@ TEST_F(ConsoleTest, AStopThatCutsATicksReadsGoesOutAndTheTickShowsNothing) {
   }
   EXPECT_EQ(Form7->Edit1->text(), QStringLiteral("10000"));
   Tick(Form7);
-  for (int r = 0; r < 3; ++r) EXPECT_EQ(Form7->Rows[std::size_t(r)].hex->text(), HexWord(std::uint16_t(0xA1A1 + r))) << r;
+  for (int r = 0; r < 3; ++r)
+    EXPECT_EQ(Form7->Rows[std::size_t(r)].hex->text(), HexWord(std::uint16_t(0xA1A1 + r))) << r;
   EXPECT_EQ(Form7->Edit1->text(), QStringLiteral("20000"));
   EXPECT_TRUE(messages.empty());
 }
@@ -419,7 +421,9 @@ TEST_P(ConsoleLineTest, ATickShowsItsWordsOnlyWhenAllItsAnswersCameWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, ConsoleLineTest, ::testing::ValuesIn(LineDeliveries()),
-                         [](const ::testing::TestParamInfo<NamedDelivery>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<NamedDelivery>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(ConsoleTest, SetSpeedStaysInTheCurvesRange) {
   Connect("0743");

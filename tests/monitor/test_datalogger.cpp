@@ -762,7 +762,9 @@ TEST_P(LoggerLineTest, ASampleIsValidExactlyWhenAllItsAnswersCameWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, LoggerLineTest, ::testing::ValuesIn(LineDeliveries()),
-                         [](const ::testing::TestParamInfo<NamedDelivery>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<NamedDelivery>& info) {
+                           return std::string(info.param.name);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Windows, LoggerBesideStartTest,
                          ::testing::Values(StartWindowCase{"StartStopPanel", false},
