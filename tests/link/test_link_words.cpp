@@ -24,7 +24,18 @@ namespace {
 using kavex::sim::SimOptions;
 
 class WordAnswerTest : public SimulatedConverterTest<LinkTest>,
-                       public ::testing::WithParamInterface<std::tuple<int, NamedDelivery>> {};
+                       public ::testing::WithParamInterface<std::tuple<int, NamedDelivery>> {
+ protected:
+  // The paced converter at the case's line speed, handing its answers over
+  // as the case's line does.
+  void StartLine() {
+    SimOptions options;
+    options.baud = std::get<0>(GetParam());
+    options.pace = true;
+    options.delivery = std::get<1>(GetParam()).delivery;
+    StartAndOpen(options);
+  }
+};
 
 constexpr int kReads = 12;
 constexpr std::uint16_t kFirstRegister = 0x300;
@@ -33,13 +44,8 @@ constexpr std::uint16_t kFirstRegister = 0x300;
 std::uint16_t Own(int i) { return std::uint16_t(0x1234 + 0x0101 * i); }
 
 TEST_P(WordAnswerTest, NoWrongWordIsTakenAndNothingCarriesOver) {
-  const int baud = std::get<0>(GetParam());
   const NamedDelivery& d = std::get<1>(GetParam());
-  SimOptions options;
-  options.baud = baud;
-  options.pace = true;
-  options.delivery = d.delivery;
-  StartAndOpen(options);
+  StartLine();
   sim.withModel([](kavex::sim::ConverterModel& m) {
     for (int i = 0; i < kReads; ++i) m.setRegister(std::uint16_t(kFirstRegister + i), Own(i));
   });
@@ -99,13 +105,8 @@ BatchResult ReadBatch(int first, int count) {
 // batch took every word whole and right, also the batch right after one
 // that was not (nothing of it carried over).
 TEST_P(WordAnswerTest, ABatchIsSoundExactlyWhenNoneOfItsAnswersHadAStrayByte) {
-  const int baud = std::get<0>(GetParam());
   const NamedDelivery& d = std::get<1>(GetParam());
-  SimOptions options;
-  options.baud = baud;
-  options.pace = true;
-  options.delivery = d.delivery;
-  StartAndOpen(options);
+  StartLine();
   const std::vector<int> sizes = {2, 3, 1, 4, 2, 2};
   int reads = 0;
   for (int n : sizes) reads += n;

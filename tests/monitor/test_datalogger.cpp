@@ -46,6 +46,9 @@ using kavex::dtl::TDataLogSample;
 using kavex::varset::SetTexts;
 
 constexpr std::uint16_t kStatus = 0x208, kError = 0x206, kSpeed = 0x270;
+// Shifted by a byte, with an echo 0C before or behind, none of these words
+// is another's.
+constexpr std::uint16_t kFiveRowWords[5] = {0x4D43, 0x6F21, 0x5E32, 0x1A54, 0x2B65};
 
 QByteArray ReadAll(const QString& path) {
   QFile f(path);
@@ -132,6 +135,20 @@ class LoggerTest : public MonitorSimTest {
   int Samples() const {
     const qint64 size = QFile(Form8->DataFileName).size();
     return int((size - kavex::dtl::kFirstBlockOffset) / 240 * 10) + Form8->SampleIndex;
+  }
+
+  // Five rows (the status, error and speed rows and two more) holding
+  // kFiveRowWords, recording, one sample taken.
+  void RecordFiveRows() {
+    SetTexts rows = ThreeRows();
+    rows[3] = {QStringLiteral("RegA"), QStringLiteral("4"), QStringLiteral("72"), QStringLiteral("1"), QString()};
+    rows[4] = {QStringLiteral("RegB"), QStringLiteral("4"), QStringLiteral("74"), QStringLiteral("1"), QString()};
+    Open(rows);
+    ASSERT_TRUE(Form8->isVisible()) << "the data logger never opened";
+    const std::uint16_t addresses[5] = {kStatus, kError, kSpeed, 0x272, 0x274};
+    for (int r = 0; r < 5; ++r) SetRegister(addresses[r], kFiveRowWords[r]);
+    Start(base);
+    Tick();
   }
 
   static TDataLogSample LastSample() { return Form8->SampleBlock.Samples[std::size_t((Form8->SampleIndex + 9) % 10)]; }
@@ -492,16 +509,8 @@ TEST_F(LoggerTest, AStrayByteBesideARowsAnswerLeavesItsWordAndTheSampleIsNotVali
 // shows a word made of another answer's bytes (the stray never shifts the
 // rows after it), and a valid sample holds every row's own word.
 TEST_F(LoggerTest, OnALineThatCutsAnswersAndAddsNoiseEverySampleHoldsOnlyEachRowsOwnWord) {
-  SetTexts rows = ThreeRows();
-  rows[3] = {QStringLiteral("RegA"), QStringLiteral("4"), QStringLiteral("72"), QStringLiteral("1"), QString()};
-  rows[4] = {QStringLiteral("RegB"), QStringLiteral("4"), QStringLiteral("74"), QStringLiteral("1"), QString()};
-  Open(rows);
-  ASSERT_TRUE(Form8->isVisible()) << "the data logger never opened";
-  const std::uint16_t own[5] = {0x4D43, 0x6F21, 0x5E32, 0x1A54, 0x2B65};
-  const std::uint16_t addresses[5] = {kStatus, kError, kSpeed, 0x272, 0x274};
-  for (int r = 0; r < 5; ++r) SetRegister(addresses[r], own[r]);
-  Start(base);
-  Tick();
+  ASSERT_NO_FATAL_FAILURE(RecordFiveRows());
+  const std::uint16_t(&own)[5] = kFiveRowWords;
   sim.withModel([](kavex::sim::ConverterModel& m) {
     m.setDelivery({.pieces = kavex::sim::LineDelivery::Pieces::Split,
                    .gapMinMs = 1,
@@ -724,17 +733,8 @@ TEST_P(LoggerBesideStartTest, AStartOnALateConverterGoesOutOrIsReported) {
 class LoggerLineTest : public LoggerTest, public ::testing::WithParamInterface<NamedDelivery> {};
 
 TEST_P(LoggerLineTest, ASampleIsValidExactlyWhenAllItsAnswersCameWhole) {
-  SetTexts rows = ThreeRows();
-  rows[3] = {QStringLiteral("RegA"), QStringLiteral("4"), QStringLiteral("72"), QStringLiteral("1"), QString()};
-  rows[4] = {QStringLiteral("RegB"), QStringLiteral("4"), QStringLiteral("74"), QStringLiteral("1"), QString()};
-  Open(rows);
-  ASSERT_TRUE(Form8->isVisible()) << "the data logger never opened";
-  // Shifted by a byte, with an echo 0C before or behind, no word is another's.
-  const std::uint16_t own[5] = {0x4D43, 0x6F21, 0x5E32, 0x1A54, 0x2B65};
-  const std::uint16_t addresses[5] = {kStatus, kError, kSpeed, 0x272, 0x274};
-  for (int r = 0; r < 5; ++r) SetRegister(addresses[r], own[r]);
-  Start(base);
-  Tick();
+  ASSERT_NO_FATAL_FAILURE(RecordFiveRows());
+  const std::uint16_t(&own)[5] = kFiveRowWords;
   ASSERT_EQ(LastSample().Valid, 1);
   kavex::sim::LineDelivery line = GetParam().delivery;
   const int strayEvery = GetParam().StrayEvery() > 0 ? 7 : 0;
