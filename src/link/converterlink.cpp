@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "common/eventpump.h"
 #include "common/hextext.h"
@@ -62,6 +63,9 @@ struct LinkPrivate {
   static void ShowPendingReports(ConverterLink& f) { f.ShowPendingReports(); }
   static bool ByteReceived(const ConverterLink& f) { return f.byteReceived_ == 1; }
   static bool WaitCut(const ConverterLink& f) { return f.waitCut_; }
+  // The request about to begin expects three bytes back (a word, a set
+  // speed, a command): a batch can judge its answer.
+  static void ExpectThree(ConverterLink& f, bool three) { f.expectThree_ = three; }
   // The test mode's frame requests clear the reply frame but keep the trace;
   // the others the reverse.
   static void ClearFrame(ConverterLink& f, bool clearFrame) {
@@ -228,21 +232,29 @@ bool IsStopRequest(const ConverterLink& f, const std::uint8_t* data, int count) 
 // latched goes no further; the line is settled and what came late is
 // dropped; the receive state is cleared.
 bool BeginRequest(ConverterLink& f, const std::uint8_t* data, int count, bool clearFrame) {
+  const bool threeBytesBack = std::exchange(f.expectThree_, false);
+  // In a batch, the last answer is judged before the line is settled: what
+  // came behind it is taken in, not dropped unseen.
+  f.JudgeBatchAnswer();
   if (f.stopLatched_ && IsSpindleCommand(data, count, kCmdStartSpindle)) {
     ++f.startsRefused_;
     return false;
   }
+  const int droppedBefore = f.lateBytesDropped_;
   const bool settled = f.SettleLine(IsStopRequest(f, data, count));
   LinkPrivate::ClearFrame(f, clearFrame);
   f.exchangeEvents_ = 0;
   f.pollerRequestOut_ = f.PollerTurn();
-  return settled && !f.waitCut_ && !f.portFailed_;
+  const bool goes = settled && !f.waitCut_ && !f.portFailed_;
+  f.NoteBatchRequest(threeBytesBack, goes, f.lateBytesDropped_ != droppedBefore);
+  return goes;
 }
 
 // A request that got no (complete) answer in its time leaves the line
 // unsettled: its reply may still come. However long a request was given,
 // its reply may come as late as any.
 void NoteOutcome(ConverterLink& f, bool answered) {
+  f.NoteBatchOutcome(answered);
   if (f.portFailed_) return;
   if (answered) f.NoteAnswered();
   else f.MarkUnsettled(false);
@@ -278,7 +290,9 @@ bool SendAndWait(ConverterLink& f, const std::uint8_t* data, int count, const st
 bool ExchangeCount(ConverterLink& f, const std::uint8_t* data, int count, int minBytes, int timeoutMs) {
   LinkClaim claim(f);
   timeoutMs += LateAnswerAheadMs(f, data, count);
-  if (!claim || !BeginRequest(f, data, count, false)) return false;
+  if (!claim) return false;
+  LinkPrivate::ExpectThree(f, minBytes == 3);
+  if (!BeginRequest(f, data, count, false)) return false;
   const auto enough = [&f, minBytes] { return f.RxCount() >= minBytes; };
   const bool ok = SendAndWait(f, data, count, enough, timeoutMs, minBytes) && f.RxCount() >= minBytes;
   NoteOutcome(f, ok);
@@ -806,21 +820,23 @@ bool ConverterLink::WordAnswerStandsAlone() {
   if (!claim) return false;
   // Bytes in the port that no receive event has brought yet belong here.
   TakeWaitingInput();
-  if (exchangeBytes_ == kWordAnswerSize) {
-    // Three bytes are the answer only if no fourth follows: a stray byte
-    // before the answer takes the place of its last, which the port may
-    // hand over a piece later.
-    QElapsedTimer clock;
-    clock.start();
-    RunWait(
-        *this, [this] { return exchangeBytes_ > kWordAnswerSize; }, kAnswerGapMs, clock, 1, kWordAnswerWithinMs, false,
-        kAnswerGapMs);
-  }
+  // Three bytes are the answer only if no fourth follows: a stray byte
+  // before the answer takes the place of its last, which the port may hand
+  // over a piece later.
+  if (exchangeBytes_ == kWordAnswerSize) LookBehindWordAnswer();
   if (waitCut_ || portFailed_) return false;
   if (exchangeBytes_ == kWordAnswerSize) return true;
   ++doubtfulReplies_;
   DrainAnswer();
   return false;
+}
+
+void ConverterLink::LookBehindWordAnswer() {
+  QElapsedTimer clock;
+  clock.start();
+  RunWait(
+      *this, [this] { return exchangeBytes_ > kWordAnswerSize; }, kAnswerGapMs, clock, 1, kWordAnswerWithinMs, false,
+      kAnswerGapMs);
 }
 
 void ConverterLink::DrainAnswer() {
@@ -838,6 +854,82 @@ void ConverterLink::DrainAnswer() {
     if (exchangeBytes_ == before) break;
   }
 }
+
+// ---- the word batch ---------------------------------------------------------------
+
+void ConverterLink::NoteBatchRequest(bool threeBytesBack, bool goes, bool droppedBytes) {
+  if (batchDepth_ == 0) return;
+  // A stop cut the wait before the request (it went out meanwhile).
+  if (waitCut_) batchCut_ = true;
+  // Bytes came between two exchanges of the batch (the late answer of one
+  // that went unanswered, or what a stray byte pushed out of an answer):
+  // which of its answers were whole is not known. What came before its
+  // first exchange is not the batch's.
+  if (droppedBytes && batchBegun_) batchDoubtful_ = true;
+  if (goes) batchBegun_ = true;
+  batchRequestOut_ = goes && threeBytesBack;
+  // An answer of another length: where it ends, and so whether a byte
+  // behind it belongs to it, the batch cannot tell.
+  if (goes && !threeBytesBack) batchDoubtful_ = true;
+}
+
+void ConverterLink::NoteBatchOutcome(bool answered) {
+  if (!std::exchange(batchRequestOut_, false)) return;
+  if (waitCut_) batchCut_ = true;
+  if (answered) {
+    batchAnswerOpen_ = true;
+    return;
+  }
+  // Part of an answer came: it may be the rest of an earlier answer that a
+  // stray byte pushed back, which then was not the converter's three.
+  if (exchangeBytes_ > 0) batchDoubtful_ = true;
+}
+
+void ConverterLink::JudgeBatchAnswer() {
+  if (!std::exchange(batchAnswerOpen_, false)) return;
+  // What came after the answer's three bytes, before the next request: the
+  // port's bytes that no receive event has brought yet count too.
+  TakeWaitingInput();
+  if (exchangeBytes_ != kWordAnswerSize || (ComPort && ComPort->InputCount() > 0)) batchDoubtful_ = true;
+}
+
+bool ConverterLink::JudgeBatch(bool& cut) {
+  if (batchAnswerOpen_) {
+    LinkClaim claim(*this);
+    if (!claim) {
+      // Inside another wait: the look cannot be made.
+      batchDoubtful_ = true;
+    } else {
+      batchAnswerOpen_ = false;
+      TakeWaitingInput();
+      if (exchangeBytes_ == kWordAnswerSize && !batchDoubtful_ && !batchCut_) LookBehindWordAnswer();
+      if (waitCut_) {
+        batchCut_ = true;
+      } else if (!portFailed_) {
+        if (exchangeBytes_ != kWordAnswerSize) batchDoubtful_ = true;
+        // The rest of what the shifted answers left is let come and dropped.
+        if (batchDoubtful_ && !batchCut_) DrainAnswer();
+      }
+    }
+  }
+  cut = std::exchange(batchCut_, false);
+  const bool doubtful = std::exchange(batchDoubtful_, false);
+  batchBegun_ = false;
+  if (doubtful && !cut) ++doubtfulReplies_;
+  return !cut && !doubtful;
+}
+
+ConverterLink::WordBatch::WordBatch(ConverterLink& link) : link_(link) {
+  if (link_.batchDepth_++ > 0) return;
+  link_.batchRequestOut_ = link_.batchAnswerOpen_ = link_.batchDoubtful_ = link_.batchCut_ = link_.batchBegun_ = false;
+}
+
+ConverterLink::WordBatch::~WordBatch() {
+  if (--link_.batchDepth_ > 0) return;
+  link_.batchRequestOut_ = link_.batchAnswerOpen_ = link_.batchDoubtful_ = link_.batchCut_ = link_.batchBegun_ = false;
+}
+
+bool ConverterLink::WordBatch::Sound() { return link_.JudgeBatch(cut_); }
 
 // ---- the link object ------------------------------------------------------------
 

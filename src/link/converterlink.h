@@ -234,7 +234,8 @@ class ConverterLink : public QObject {
   // converter's three (a stray byte before or behind them on a noisy line):
   // which three are the word is then not known, and `value` is left as it
   // was; what is left of such an answer is let come and dropped, so nothing
-  // of it reaches the next exchange.
+  // of it reaches the next exchange. Inside a WordBatch the word is taken
+  // once its three bytes are there, and the batch judges it with the others.
   bool ReadWord(std::uint16_t address, std::uint16_t& value);
   // `r` and three bytes back within `timeoutMs` (a word written, a keyed
   // request, a loader's request).
@@ -358,6 +359,45 @@ class ConverterLink : public QObject {
   // True when a user's stop cut the last request's wait short: the request
   // counts as not answered, and its caller tells the user nothing about it.
   bool WaitCutByStop() const { return waitCut_; }
+
+  // ---- a batch of word reads -------------------------------------------------------
+  // While it lives, the words a poller's tick reads are judged together,
+  // once, after the last of them: ReadWord takes each word as soon as its
+  // three bytes are there, without a look of its own. A stray byte before an
+  // answer, whose last byte the port hands over a piece later, shifts that
+  // answer and every later one until the line is quiet; so the judgement is
+  // the batch's. The batch is doubtful when an exchange in it (a read, or
+  // another request of three bytes back, such as a set speed between two
+  // reads) got a byte beyond its three, a byte came between two of its
+  // exchanges (also the late reply of one that went unanswered, which the
+  // wait before the next request drops as outside a batch), a read that
+  // failed had taken part of an answer, or a request of another kind went
+  // out in it. A read that failed stays failed. A user's stop cuts the batch's waits
+  // and goes out at once, as everywhere. Batches nest: an inner one is the
+  // outer one.
+  class WordBatch {
+   public:
+    explicit WordBatch(ConverterLink& link);
+    ~WordBatch();
+    WordBatch(const WordBatch&) = delete;
+    WordBatch& operator=(const WordBatch&) = delete;
+    // Judges the reads since the batch began (or since the last judgement,
+    // after which the batch goes on afresh): a look behind the last answer
+    // until a further byte of it could no longer come (kAnswerGapMs), then
+    // true when every exchange had exactly its three bytes, nothing came
+    // between them and nothing came in the look. The rest of a doubtful
+    // batch is let come and dropped, so nothing of it reaches the next
+    // exchange. False too when a user's stop cut a wait of the batch
+    // (CutByStop).
+    bool Sound();
+    // A user's stop cut a wait of the batch judged last: its words are not
+    // known to be good, and its caller tells the user nothing about them.
+    bool CutByStop() const { return cut_; }
+
+   private:
+    ConverterLink& link_;
+    bool cut_ = false;
+  };
 
   // ---- waits and block data ---------------------------------------------------------
   // The wait that every primitive uses, for callers that wait on their own
@@ -570,6 +610,9 @@ class ConverterLink : public QObject {
   // would have); else the answer is doubtful, and the rest of it is let
   // come and dropped. False too when a user's stop cut the look short.
   bool WordAnswerStandsAlone();
+  // Looks for a byte behind a word's answer until a further byte of it
+  // could no longer come (kAnswerGapMs). The caller holds the claim.
+  void LookBehindWordAnswer();
   // Takes in what comes until the line has been quiet for kAnswerGapMs
   // (at most kReplyTailMs): the rest of a doubtful answer.
   void DrainAnswer();
@@ -641,6 +684,27 @@ class ConverterLink : public QObject {
   // The request that went out last did so on an unsettled line without
   // waiting.
   bool sentUnsettled_ = false;
+  // The word batch (WordBatch): how many live, whether the next request
+  // expects three bytes back (ExchangeCount), whether a request of the batch
+  // is out, whether the last one was answered, its bytes still to be judged
+  // (when the next request begins, or at the judgement), and whether a
+  // request of the batch has gone out since it began or was judged.
+  int batchDepth_ = 0;
+  bool expectThree_ = false;
+  bool batchRequestOut_ = false;
+  bool batchAnswerOpen_ = false;
+  bool batchDoubtful_ = false;
+  bool batchCut_ = false;
+  bool batchBegun_ = false;
+  // A request begins while a batch lives; and how the request of the batch
+  // that was out ended.
+  void NoteBatchRequest(bool threeBytesBack, bool goes, bool droppedBytes);
+  void NoteBatchOutcome(bool answered);
+  // The batch's last answered exchange: a byte beyond its three, taken in
+  // now or waiting in the port, makes the batch doubtful.
+  void JudgeBatchAnswer();
+  // The batch's verdict on its reads so far; the batch goes on afresh.
+  bool JudgeBatch(bool& cut);
   // The last request that went out was a poller's: what comes until the
   // next request, or the serial terminal's next bytes, answers it, and while
   // the terminal traces it is not shown there (it is the poller's, late or

@@ -89,7 +89,8 @@ bool ConverterLink::WriteUnanswered(const QByteArray& bytes, int answerMs) {
 
 bool ConverterLink::ReadWord(std::uint16_t address, std::uint16_t& value) {
   const LinkReply reply = Exchange(req::ReadWord(address));
-  if (!reply || !WordAnswerStandsAlone()) return false;
+  // In a batch, the batch judges the answer together with the others.
+  if (!reply || (batchDepth_ == 0 && !WordAnswerStandsAlone())) return false;
   value = reply.Word();
   return true;
 }

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <algorithm>
+#include <array>
 
 #include "common/filemessage.h"
 #include "common/localformat.h"
@@ -537,27 +538,57 @@ void ServiceConsole::RunTick() {
   }
   if (poll_.Cut()) return;
   const console::ConsoleAddressSet set = console::ConsoleAddressSetFor(Link().TypeCode(), newerMap_);
-  std::uint16_t w = 0;
-  if (set.actualSpeed != 0) {
-    if (Link().ReadWord(set.actualSpeed, w)) {
-      PutText(Edit1, QString::number(w * 10));
-    } else if (!Link().WaitCutByStop()) {
-      Panel6->SetColor(kavex::monitor::Red());
-      Panel6->setText(QStringLiteral("RS232 Fehler !"));
-    }
-  }
+  // The tick's words are read in one batch and shown once it was judged.
+  using kavex::services::TickWord;
+  kavex::services::TickWords reads;
+  TickWord speed, digitalIn, digitalOut;
+  std::array<TickWord, varset::kRows> rows{};
+  std::array<varset::VariableAddress, varset::kRows> rowAddresses{};
+  std::array<TickWord, 3> analogIn{}, analogOut{};
+  if (set.actualSpeed != 0) speed = reads.Read(set.actualSpeed);
   for (int i = 0; i < varset::kRows; ++i) {
     if (poll_.Cut()) return;
     // Rows changed during the tick count from the next request on.
     const varset::VariableAddress a = VariableAddresses[std::size_t(i)];
+    rowAddresses[std::size_t(i)] = a;
+    if (a.Page != 0) rows[std::size_t(i)] = reads.Read(console::RowAddress(a.Page, a.Adr, newerMap_));
+  }
+  if (set.HasIo()) {
+    for (int n = 0; n < 3; ++n) {
+      if (poll_.Cut()) return;
+      if (set.analogIn[n] != 0) analogIn[std::size_t(n)] = reads.Read(set.analogIn[n]);
+    }
+    for (int n = 0; n < 3; ++n) {
+      if (poll_.Cut()) return;
+      if (set.analogOut[n] != 0) analogOut[std::size_t(n)] = reads.Read(set.analogOut[n]);
+    }
+    if (poll_.Cut()) return;
+    digitalIn = reads.Read(set.digitalIn);
+    if (poll_.Cut()) return;
+    digitalOut = reads.Read(set.digitalOut);
+  }
+  if (poll_.Cut()) return;
+  reads.Judge();
+
+  using kavex::services::WordShown;
+  if (reads.Good(speed)) {
+    PutText(Edit1, QString::number(speed.value * 10));
+  } else if (reads.Shown(speed) == WordShown::NoAnswer) {
+    Panel6->SetColor(kavex::monitor::Red());
+    Panel6->setText(QStringLiteral("RS232 Fehler !"));
+  }
+  for (int i = 0; i < varset::kRows; ++i) {
+    const varset::VariableAddress a = rowAddresses[std::size_t(i)];
     const Row& r = Rows[std::size_t(i)];
     if (a.Page == 0) {
       Paint(r.name, kavex::monitor::Grey());
       continue;
     }
-    const bool answered = Link().ReadWord(console::RowAddress(a.Page, a.Adr, newerMap_), w);
+    const WordShown shown = reads.Shown(rows[std::size_t(i)]);
     // A read the user's stop cut short leaves the row as it was.
-    if (!answered && Link().WaitCutByStop()) continue;
+    if (shown == WordShown::AsItWas) continue;
+    const bool answered = shown == WordShown::Value;
+    const std::uint16_t w = rows[std::size_t(i)].value;
     const bool isStatus = console::IsStatusRow(a.Page, a.Adr, newerMap_);
     if (isStatus) showstatus(answered, w);
     if (!answered) {
@@ -573,22 +604,16 @@ void ServiceConsole::RunTick() {
       Panel2->setText(ind.text);
     }
   }
-  if (!set.HasIo() || poll_.Cut()) return;
   for (int n = 0; n < 3; ++n) {
-    if (poll_.Cut()) return;
-    if (set.analogIn[n] != 0 && Link().ReadWord(set.analogIn[n], w))
-      AnalogIn[std::size_t(n)]->setText(console::VoltText(console::AnalogInVolts(w, n == 1 && set.in2Halved)));
+    if (reads.Good(analogIn[std::size_t(n)]))
+      AnalogIn[std::size_t(n)]->setText(
+          console::VoltText(console::AnalogInVolts(analogIn[std::size_t(n)].value, n == 1 && set.in2Halved)));
+    if (reads.Good(analogOut[std::size_t(n)]))
+      AnalogOut[std::size_t(n)]->setText(console::VoltText(
+          console::AnalogOutVolts(analogOut[std::size_t(n)].value, newerMap_, n == 0 && set.out1Doubled)));
   }
-  for (int n = 0; n < 3; ++n) {
-    if (poll_.Cut()) return;
-    if (set.analogOut[n] != 0 && Link().ReadWord(set.analogOut[n], w))
-      AnalogOut[std::size_t(n)]->setText(
-          console::VoltText(console::AnalogOutVolts(w, newerMap_, n == 0 && set.out1Doubled)));
-  }
-  if (poll_.Cut()) return;
-  if (Link().ReadWord(set.digitalIn, w)) SetDElight(w);
-  if (poll_.Cut()) return;
-  if (Link().ReadWord(set.digitalOut, w)) SetDOlight(w);
+  if (reads.Good(digitalIn)) SetDElight(digitalIn.value);
+  if (reads.Good(digitalOut)) SetDOlight(digitalOut.value);
 }
 
 }  // namespace kavex

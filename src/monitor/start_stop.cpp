@@ -201,9 +201,9 @@ QString TStartStop::LinkErrorText() const { return kavex::services::Msg().MsgRs2
 QString TStartStop::StatusOkText() const { return kavex::services::Msg().MsgStatusOk; }
 QString TStartStop::FaultText() const { return kavex::services::Msg().MsgFault; }
 
+void TStartStop::ShowSlip(std::uint16_t raw) { Edit2->setText(QString::number(kavex::startstop::SlipRpm(raw))); }
+
 void TStartStop::TickTail() {
-  std::uint16_t raw = 0;
-  if (Read(Registers().slip, raw)) Edit2->setText(QString::number(kavex::startstop::SlipRpm(raw)));
   if (!Cycle.CycleActive) return;
   const auto r = Cycle.Step(SpinEdit1->value() * 10, SpinEdit3->value() * 10);
   if (r.countChanged) Button5->setText(QStringLiteral("Anzahl ") + QString::number(Cycle.CyclesLeft));

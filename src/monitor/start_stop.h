@@ -53,6 +53,7 @@ class TStartStop : public kavex::StartStopPanel {
   QString LinkErrorText() const override;
   QString StatusOkText() const override;
   QString FaultText() const override;
+  void ShowSlip(std::uint16_t raw) override;
   void TickTail() override;
   void CancelOwnRun() override;
 

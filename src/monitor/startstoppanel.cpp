@@ -190,12 +190,6 @@ void StartStopPanel::LinkError() {
   Panel6->setText(LinkErrorText());
 }
 
-bool StartStopPanel::Read(std::uint16_t address, std::uint16_t& value) {
-  if (Link().ReadWord(address, value)) return true;
-  if (!Link().WaitCutByStop()) LinkError();
-  return false;
-}
-
 void StartStopPanel::RunTick() {
   // A close during the tick ends it after the request it is at.
   if (StopPending) {
@@ -209,8 +203,41 @@ void StartStopPanel::RunTick() {
   }
   if (poll_.Cut()) return;
   const startstop::PollRegisters r = Registers();
-  std::uint16_t v = 0;
-  if (Read(r.status, v)) {
+  // The tick's words are read in one batch and shown once it was judged.
+  using kavex::services::TickWord;
+  kavex::services::TickWords reads;
+  const TickWord status = reads.Read(r.status);
+  if (poll_.Cut()) return;
+  const TickWord error = reads.Read(r.error);
+  if (poll_.Cut()) return;
+  const TickWord voltage = reads.Read(r.voltage);
+  if (poll_.Cut()) return;
+  const TickWord reference = reads.Read(r.referenceCurrent);
+  if (poll_.Cut()) return;
+  const TickWord current = reads.Read(r.current);
+  if (poll_.Cut()) return;
+  bool setPointFailed = false;
+  if (SetPointPending) {
+    SetPointPending = false;
+    setPointFailed = !Link().SetSpeed(SetPoint) && !Link().WaitCutByStop();
+  }
+  if (poll_.Cut()) return;
+  const TickWord speed = reads.Read(r.actualSpeed);
+  if (poll_.Cut()) return;
+  // The power-stage test's panel reads no slip.
+  TickWord slip;
+  if (r.slip != 0) slip = reads.Read(r.slip);
+  if (poll_.Cut()) return;
+  reads.Judge();
+
+  // A read without an answer shows the link error (one the user's stop cut
+  // short, nothing).
+  const auto good = [&](const TickWord& w) {
+    if (reads.Shown(w) == kavex::services::WordShown::NoAnswer) LinkError();
+    return reads.Good(w);
+  };
+  if (good(status)) {
+    const std::uint16_t v = status.value;
     kavex::monitor::Fillstatus(StatusBoxes, v);
     Panel5->SetColor(status::Running(v) ? kavex::monitor::Green() : kavex::monitor::Grey());
     Panel4->SetColor(status::Running(v) ? kavex::monitor::Grey() : kavex::monitor::Red());
@@ -218,42 +245,33 @@ void StartStopPanel::RunTick() {
     Panel6->SetColor(notReady ? kavex::monitor::Red() : kavex::monitor::Green());
     Panel6->setText(notReady ? NotReadyText() : ReadyText());
   }
-  if (poll_.Cut()) return;
-  if (Read(r.error, v)) {
+  if (good(error)) {
+    const std::uint16_t v = error.value;
     kavex::monitor::Fillfehler(ErrorBoxes, v);
     Panel2->SetColor(v == 0 ? kavex::monitor::Green() : kavex::monitor::Red());
     Panel2->setText(v == 0 ? StatusOkText() : FaultText());
   }
-  if (poll_.Cut()) return;
-  if (Read(r.voltage, v)) {
-    startstop::FeedFilter(VoltageSum, VoltageAvg, v);
+  if (good(voltage)) {
+    startstop::FeedFilter(VoltageSum, VoltageAvg, voltage.value);
     B3->setText(QString::number(static_cast<long long>(VoltageAvg / 10.0)));
-    Gauge1->SetProgress(v / 10);
+    Gauge1->SetProgress(voltage.value / 10);
   }
-  if (poll_.Cut()) return;
-  std::uint16_t reference = 0;
-  if (!Read(r.referenceCurrent, reference)) reference = 0;
-  if (poll_.Cut()) return;
-  if (Read(r.current, v)) {
-    startstop::FeedFilter(CurrentSum, CurrentAvg, v);
+  const std::uint16_t referenceValue = good(reference) ? reference.value : 0;
+  if (good(current)) {
+    startstop::FeedFilter(CurrentSum, CurrentAvg, current.value);
     B1->setText(startstop::AmpereText(CurrentAvg));
-    const startstop::RelativeCurrent rel = startstop::CurrentPercent(v, reference);
+    const startstop::RelativeCurrent rel = startstop::CurrentPercent(current.value, referenceValue);
     if (rel.valid) {
       Gauge2->SetProgress(static_cast<int>(rel.percent));
       Gauge2->SetForeColor(rel.over ? kavex::monitor::Red() : kavex::monitor::Blue());
     }
   }
-  if (poll_.Cut()) return;
   const int watts = startstop::PowerWatts(CurrentAvg, VoltageAvg, ThreePhasePower());
   B2->setText(QString::number(watts));
   Gauge3->SetProgress(watts);
-  if (SetPointPending) {
-    SetPointPending = false;
-    if (!Link().SetSpeed(SetPoint) && !Link().WaitCutByStop()) LinkError();
-  }
-  if (poll_.Cut()) return;
-  if (Read(r.actualSpeed, v)) ShowSpeed(v);
-  if (poll_.Cut()) return;
+  if (setPointFailed) LinkError();
+  if (good(speed)) ShowSpeed(speed.value);
+  if (good(slip)) ShowSlip(slip.value);
   TickTail();
 }
 

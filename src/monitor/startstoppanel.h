@@ -91,7 +91,9 @@ class StartStopPanel : public KavexForm {
   virtual QString FaultText() const = 0;
   // After the actual speed was read (raw in 10 rpm).
   virtual void ShowSpeed(std::uint16_t raw);
-  // The steps after the speed (slip, cycle).
+  // After the slip was read (a panel whose registers have a slip).
+  virtual void ShowSlip(std::uint16_t /*raw*/) {}
+  // The step after the words were shown (the timed cycle).
   virtual void TickTail() {}
   // Puts the 32 bit captions in the current language.
   void SetBitCaptions();
@@ -118,9 +120,6 @@ class StartStopPanel : public KavexForm {
   void BuildReadouts(FormLayout& f, const GaugeScale& scale);
   // Panel6 shows the link error.
   void LinkError();
-  // A read of the tick; false when not answered (the link error shown,
-  // unless the user's stop cut it short).
-  bool Read(std::uint16_t address, std::uint16_t& value);
 
  private:
   QWidget* BuildBits();

@@ -491,6 +491,20 @@ void TForm8::Sample() {
   TickValid = true;
   bool haveError = false;
   std::uint16_t errorWord = 0;
+  // The rows are read in one batch, and a row counts as answered only when
+  // the batch was judged sound: a stray byte shifts every later answer of
+  // it, so none of its words is then known to be good.
+  std::array<kavex::services::TickWord, varset::kRows> read{};
+  std::array<bool, varset::kRows> good{};
+  {
+    kavex::services::TickWords reads;
+    for (int r = 0; r < varset::kRows; ++r) {
+      const varset::VariableAddress a = rows[std::size_t(r)];
+      if (a.Page != 0) read[std::size_t(r)] = reads.Read(console::RowAddress(a.Page, a.Adr, newer));
+    }
+    reads.Judge();
+    for (int r = 0; r < varset::kRows; ++r) good[std::size_t(r)] = reads.Good(read[std::size_t(r)]);
+  }
   for (int r = 0; r < varset::kRows; ++r) {
     const varset::VariableAddress a = rows[std::size_t(r)];
     if (a.Page == 0) {
@@ -498,8 +512,8 @@ void TForm8::Sample() {
       if (r < 6) plotted[std::size_t(r)] = true;  // goes on flat
       continue;
     }
-    std::uint16_t w = 0;
-    if (!Link().ReadWord(console::RowAddress(a.Page, a.Adr, newer), w)) {
+    const std::uint16_t w = read[std::size_t(r)].value;
+    if (!good[std::size_t(r)]) {
       state[std::size_t(r)] = kNoReply;
       TickValid = false;
       continue;

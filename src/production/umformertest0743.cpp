@@ -395,24 +395,34 @@ void TUmformertest74::CycleSteps() {
     if (!Link().WaitCutByStop()) Fail();
     return cycleCut_;
   };
-  std::uint16_t v = 0;
   if (cycleCut_) return;
-  if (kavex::powerstage::ReadLiveWord(a.dcLink, v)) {
-    startstop::FeedFilter(State.DcLinkSum, State.DcLinkAvg, v);
-    Button6->setText(kavex::powerstage::DcLinkText(State.DcLinkAvg));
-  } else if (failed()) {
-    return;
+  {
+    // The cycle's words are read in one batch and shown once it was judged.
+    using kavex::services::TickWord;
+    kavex::services::TickWords reads;
+    const TickWord dcLink = reads.Read(a.dcLink);
+    if (cycleCut_) return;
+    const TickWord totalCurrent = reads.Read(a.totalCurrent);
+    if (cycleCut_) return;
+    const TickWord slip = reads.Read(a.slip);
+    if (cycleCut_) return;
+    reads.Judge();
+    // A read without an answer shows the failure (one the user's stop cut
+    // short, nothing).
+    const auto good = [&reads, this](const TickWord& w) {
+      if (reads.Shown(w) == kavex::services::WordShown::NoAnswer) Fail();
+      return reads.Good(w);
+    };
+    if (good(dcLink)) {
+      startstop::FeedFilter(State.DcLinkSum, State.DcLinkAvg, dcLink.value);
+      Button6->setText(kavex::powerstage::DcLinkText(State.DcLinkAvg));
+    }
+    if (good(totalCurrent)) {
+      startstop::FeedFilter(State.TotalCurrentSum, State.TotalCurrentAvg, totalCurrent.value);
+      Panel2->setText(kavex::powerstage::TotalCurrentText(State.TotalCurrentAvg));
+    }
+    if (good(slip)) Panel11->setText(kavex::powerstage::SlipText(slip.value));
   }
-  if (cycleCut_) return;
-  if (kavex::powerstage::ReadLiveWord(a.totalCurrent, v)) {
-    startstop::FeedFilter(State.TotalCurrentSum, State.TotalCurrentAvg, v);
-    Panel2->setText(kavex::powerstage::TotalCurrentText(State.TotalCurrentAvg));
-  } else if (failed()) {
-    return;
-  }
-  if (cycleCut_) return;
-  if (kavex::powerstage::ReadLiveWord(a.slip, v)) Panel11->setText(kavex::powerstage::SlipText(v));
-  else if (failed()) return;
   if (cycleCut_) return;
   // Commands clicked while this cycle waits go out with the next one; one
   // that a stop cut short is not repeated ("Aus" has cleared the others).

@@ -138,6 +138,27 @@ void NoAnswerBox::Tell() {
   });
 }
 
+TickWords::TickWords() : batch_(Link()) {}
+
+TickWord TickWords::Read(std::uint16_t address) {
+  TickWord w;
+  w.read = true;
+  w.taken = Link().ReadWord(address, w.value);
+  w.cut = !w.taken && Link().WaitCutByStop();
+  return w;
+}
+
+void TickWords::Judge() {
+  sound_ = batch_.Sound();
+  judged_ = true;
+}
+
+WordShown TickWords::Shown(const TickWord& w) const {
+  if (!w.read || w.cut || (w.taken && batch_.CutByStop())) return WordShown::AsItWas;
+  if (!w.taken) return WordShown::NoAnswer;
+  return judged_ && sound_ ? WordShown::Value : WordShown::NoAnswer;
+}
+
 namespace {
 
 std::vector<Poller*>& Pollers() {

@@ -12,7 +12,10 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <cstdint>
 #include <functional>
+
+#include "link/converterlink.h"
 
 class QTimer;
 
@@ -114,6 +117,40 @@ class NoAnswerBox {
  private:
   std::function<void()> show_;
   bool pending_ = false;
+};
+
+// The words a poller's tick reads, judged together: a tick reads them all
+// in one batch of the link (ConverterLink::WordBatch), judges the batch,
+// then shows each word as Shown says. A doubtful batch shows its words as
+// reads without an answer, so no word of it is shown as good.
+struct TickWord {
+  bool read = false;   // the tick asked for it
+  bool taken = false;  // the link took the word
+  bool cut = false;    // a user's stop cut the read short
+  std::uint16_t value = 0;
+};
+enum class WordShown {
+  Value,     // the word, read and judged good
+  NoAnswer,  // as a read without an answer
+  AsItWas,   // nothing changes: not read, or a user's stop cut it or its batch
+};
+class TickWords {
+ public:
+  TickWords();
+  TickWords(const TickWords&) = delete;
+  TickWords& operator=(const TickWords&) = delete;
+  // Reads the word at `address` in the batch.
+  TickWord Read(std::uint16_t address);
+  // Judges the batch, after its last read.
+  void Judge();
+  // What the tick shows of `w` (after Judge).
+  WordShown Shown(const TickWord& w) const;
+  bool Good(const TickWord& w) const { return Shown(w) == WordShown::Value; }
+
+ private:
+  kavex::ConverterLink::WordBatch batch_;
+  bool judged_ = false;
+  bool sound_ = false;
 };
 
 enum class PollerKind {

@@ -10,18 +10,76 @@
 //   reply byte 1 + 256 x byte 2; a read that does not count leaves the
 //   caller's value as it was; nothing of a read word's answer is left for
 //   the next exchange;
+// - a batch of reads (op 0E, then a count byte: (count & 3) + 1 reads) is
+//   sound exactly when every read's exchange got three bytes or none; in a
+//   sound batch a read counts when its three came, with its word; a read
+//   that does not count leaves the caller's value as it was; nothing of the
+//   batch's answers is left for the next exchange;
 // - a row shows the word as four upper-case hexadecimal digits and in
 //   decimal, and its value only when the factor is a number.
 #include <QString>
+#include <vector>
 
 #include "link/converterlink.h"
 #include "monitor/variableset.h"
 #include "scripted_link.h"
 
+namespace {
+
+constexpr int kBatch = 0x0E;
+
+void ReadBatch(fuzz::ScriptedConverter& c, int reads) {
+  struct Read {
+    std::uint16_t address = 0;
+    bool ok = false;
+    std::uint16_t value = 0x5AA5;
+  };
+  std::vector<Read> done;
+  c.writes.clear();
+  c.ends.clear();
+  bool sound = false;
+  {
+    kavex::ConverterLink::WordBatch batch(kavex::Link());
+    for (int i = 0; i < reads; ++i) {
+      const int lo = c.Next(), hi = c.Next();
+      if (hi < 0) break;
+      Read r;
+      r.address = std::uint16_t(lo | hi << 8);
+      r.ok = kavex::Link().ReadWord(r.address, r.value);
+      done.push_back(r);
+    }
+    sound = batch.Sound();
+  }
+  c.Finish();
+  FUZZ_CHECK(c.writes.size() == done.size() && c.ends.size() == done.size());
+  // What came for an earlier request and was not taken yet stays (no read
+  // went out to take it).
+  FUZZ_CHECK(done.empty() || !c.HasPending());
+  bool whole = true;
+  for (std::size_t i = 0; i < done.size(); ++i) {
+    const Read& r = done[i];
+    const fuzz::PartReceiver& end = c.ends[i];
+    FUZZ_CHECK(c.writes[i] == QByteArray("\x0C", 1) + char(r.address & 0xFF) + char(r.address >> 8));
+    FUZZ_CHECK(r.ok || r.value == 0x5AA5);
+    FUZZ_CHECK(!r.ok || end.exchanged >= 3);
+    whole = whole && (end.exchanged == 0 || end.exchanged == 3);
+    if (sound) FUZZ_CHECK(r.ok == (end.exchanged == 3) && (!r.ok || r.value == end.Word()));
+  }
+  FUZZ_CHECK(sound == whole);
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::ScriptedConverter& c = fuzz::ScriptedConverter::Get();
   c.Begin(data, size);
   for (int op; (op = c.Next()) >= 0;) {
+    if (op == kBatch) {
+      const int count = c.Next();
+      if (count < 0) return 0;
+      ReadBatch(c, (count & 3) + 1);
+      continue;
+    }
     const int lo = c.Next(), hi = c.Next();
     if (hi < 0) return 0;
     const std::uint16_t argument = std::uint16_t(lo | hi << 8);

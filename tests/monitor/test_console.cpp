@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <tuple>
 
@@ -21,9 +22,11 @@
 #include "monitor_sim_fixture.h"
 #include "services/messages.h"
 #include "services/services.h"
+#include "support/core/line_deliveries.h"
 #include "support/core/linkseam.h"
 #include "support/file_messages.h"
 #include "support/file_size_limit.h"
+#include "support/user_input.h"
 
 namespace {
 namespace console_test {
@@ -329,6 +332,98 @@ TEST_F(ConsoleTest, RowWithoutAnswerTurnsRedAndBadFactorKeepsThePollAlive) {
   Tick(Form7);
   EXPECT_EQ(Form7->Rows[2].value->text(), QStringLiteral("8"));
 }
+
+// Three rows of plain registers, whose words, shifted by a byte with an
+// echo 0C before or behind, are none of the others.
+SetTexts ThreePlainRows() {
+  SetTexts t;
+  t[0] = {QStringLiteral("RegA"), QStringLiteral("20"), QStringLiteral("10"), QStringLiteral("1"), QString()};
+  t[1] = {QStringLiteral("RegB"), QStringLiteral("20"), QStringLiteral("12"), QStringLiteral("1"), QString()};
+  t[2] = {QStringLiteral("RegC"), QStringLiteral("20"), QStringLiteral("14"), QStringLiteral("1"), QString()};
+  return t;
+}
+constexpr std::uint16_t kPlainRows[3] = {0x2010, 0x2012, 0x2014};
+constexpr std::uint16_t kActualSpeed0875 = 0x0B78;
+QString HexWord(std::uint16_t w) { return QStringLiteral("%1").arg(w, 4, 16, QLatin1Char('0')).toUpper(); }
+
+// A tick's words are shown only once all of them came whole. A STOP that
+// cuts one of the tick's reads goes out at once, and the tick shows nothing
+// of what it read (no row turns red, no value changes); the next tick shows
+// the words it reads.
+TEST_F(ConsoleTest, AStopThatCutsATicksReadsGoesOutAndTheTickShowsNothing) {
+  Connect("0875");
+  WriteSet(QStringLiteral("default0875.van"), ThreePlainRows());
+  for (int r = 0; r < 3; ++r) SetRegister(kPlainRows[r], std::uint16_t(0x1111 * (r + 1)));
+  SetRegister(kActualSpeed0875, 1000);
+  Open(Form7);
+  ASSERT_TRUE(Form7->isVisible()) << "the console never opened";
+  Tick(Form7);
+  for (int r = 0; r < 3; ++r)
+    ASSERT_EQ(Form7->Rows[std::size_t(r)].hex->text(), HexWord(std::uint16_t(0x1111 * (r + 1))));
+  for (int r = 0; r < 3; ++r) SetRegister(kPlainRows[r], std::uint16_t(0xA1A1 + r));
+  SetRegister(kActualSpeed0875, 2000);
+  // The third read of the tick is answered after its time; the user presses
+  // STOP while the tick waits for it.
+  sim.addFault({.when = kavex::sim::Fault::When::NthRequest,
+                .match = 3,
+                .what = kavex::sim::Fault::What::Delay,
+                .value = 300,
+                .times = 1});
+  QTimer::singleShot(50, Form7, [] { user::ClickQueued(Form7->Panel4); });
+  const Hex t = Tick(Form7);
+  EXPECT_EQ(std::count_if(t.begin(), t.end(), [](const std::string& r) { return r.rfind("25", 0) == 0; }), 1)
+      << ::testing::PrintToString(t);
+  for (int r = 0; r < 3; ++r) {
+    EXPECT_EQ(Form7->Rows[std::size_t(r)].hex->text(), HexWord(std::uint16_t(0x1111 * (r + 1)))) << r;
+    EXPECT_EQ(NameColor(Form7, r), kavex::monitor::Green()) << r;
+  }
+  EXPECT_EQ(Form7->Edit1->text(), QStringLiteral("10000"));
+  Tick(Form7);
+  for (int r = 0; r < 3; ++r)
+    EXPECT_EQ(Form7->Rows[std::size_t(r)].hex->text(), HexWord(std::uint16_t(0xA1A1 + r))) << r;
+  EXPECT_EQ(Form7->Edit1->text(), QStringLiteral("20000"));
+  EXPECT_TRUE(messages.empty());
+}
+
+// The console's ticks under each way a line hands the answers over, a stray
+// byte on every thirteenth answer where the line adds them (ten reads a
+// tick): a tick whose answers all came whole shows every word, one with a
+// stray byte in any of its answers shows its rows as reads without an
+// answer, and no row or speed ever shows a word that is not its own.
+class ConsoleLineTest : public ConsoleTest, public ::testing::WithParamInterface<NamedDelivery> {};
+
+TEST_P(ConsoleLineTest, ATickShowsItsWordsOnlyWhenAllItsAnswersCameWhole) {
+  Connect("0875");
+  WriteSet(QStringLiteral("default0875.van"), ThreePlainRows());
+  const std::uint16_t own[3] = {0x4D43, 0x6F21, 0x5E32};
+  for (int r = 0; r < 3; ++r) SetRegister(kPlainRows[r], own[r]);
+  SetRegister(kActualSpeed0875, 0x1A54);
+  Open(Form7);
+  ASSERT_TRUE(Form7->isVisible()) << "the console never opened";
+  Tick(Form7);
+  kavex::sim::LineDelivery line = GetParam().delivery;
+  const int strayEvery = GetParam().StrayEvery() > 0 ? 13 : 0;
+  line.strayEvery = 13;
+  sim.withModel([line](kavex::sim::ConverterModel& m) { m.setDelivery(line); });
+  for (int tick = 1; tick <= 9; ++tick) {
+    const Hex t = Tick(Form7);
+    ASSERT_EQ(t.size(), 10u) << "tick " << tick;
+    bool stray = false;
+    for (int answer = 10 * (tick - 1) + 1; answer <= 10 * tick; ++answer)
+      stray = stray || (strayEvery > 0 && answer % strayEvery == 0);
+    for (int r = 0; r < 3; ++r) {
+      EXPECT_EQ(Form7->Rows[std::size_t(r)].hex->text(), HexWord(own[r])) << "tick " << tick << " row " << r;
+      EXPECT_EQ(NameColor(Form7, r), stray ? kavex::monitor::Red() : kavex::monitor::Green())
+          << "tick " << tick << " row " << r;
+    }
+    EXPECT_EQ(Form7->Edit1->text(), QString::number(0x1A54 * 10)) << "tick " << tick;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, ConsoleLineTest, ::testing::ValuesIn(LineDeliveries()),
+                         [](const ::testing::TestParamInfo<NamedDelivery>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(ConsoleTest, SetSpeedStaysInTheCurvesRange) {
   Connect("0743");

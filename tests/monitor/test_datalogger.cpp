@@ -24,6 +24,7 @@
 #include "monitor/datalogfile.h"
 #include "monitor/debugtool.h"
 #include "monitor/start_stop.h"
+#include "monitor/statuswords.h"
 #include "monitor/unit8.h"
 #include "monitor/unit9.h"
 #include "monitor_sim_fixture.h"
@@ -31,6 +32,7 @@
 #include "services/messages.h"
 #include "services/pollers.h"
 #include "services/services.h"
+#include "support/core/line_deliveries.h"
 #include "support/core/linkseam.h"
 #include "support/file_messages.h"
 #include "support/user_input.h"
@@ -44,6 +46,9 @@ using kavex::dtl::TDataLogSample;
 using kavex::varset::SetTexts;
 
 constexpr std::uint16_t kStatus = 0x208, kError = 0x206, kSpeed = 0x270;
+// Shifted by a byte, with an echo 0C before or behind, none of these words
+// is another's.
+constexpr std::uint16_t kFiveRowWords[5] = {0x4D43, 0x6F21, 0x5E32, 0x1A54, 0x2B65};
 
 QByteArray ReadAll(const QString& path) {
   QFile f(path);
@@ -130,6 +135,20 @@ class LoggerTest : public MonitorSimTest {
   int Samples() const {
     const qint64 size = QFile(Form8->DataFileName).size();
     return int((size - kavex::dtl::kFirstBlockOffset) / 240 * 10) + Form8->SampleIndex;
+  }
+
+  // Five rows (the status, error and speed rows and two more) holding
+  // kFiveRowWords, recording, one sample taken.
+  void RecordFiveRows() {
+    SetTexts rows = ThreeRows();
+    rows[3] = {QStringLiteral("RegA"), QStringLiteral("4"), QStringLiteral("72"), QStringLiteral("1"), QString()};
+    rows[4] = {QStringLiteral("RegB"), QStringLiteral("4"), QStringLiteral("74"), QStringLiteral("1"), QString()};
+    Open(rows);
+    ASSERT_TRUE(Form8->isVisible()) << "the data logger never opened";
+    const std::uint16_t addresses[5] = {kStatus, kError, kSpeed, 0x272, 0x274};
+    for (int r = 0; r < 5; ++r) SetRegister(addresses[r], kFiveRowWords[r]);
+    Start(base);
+    Tick();
   }
 
   static TDataLogSample LastSample() { return Form8->SampleBlock.Samples[std::size_t((Form8->SampleIndex + 9) % 10)]; }
@@ -490,16 +509,8 @@ TEST_F(LoggerTest, AStrayByteBesideARowsAnswerLeavesItsWordAndTheSampleIsNotVali
 // shows a word made of another answer's bytes (the stray never shifts the
 // rows after it), and a valid sample holds every row's own word.
 TEST_F(LoggerTest, OnALineThatCutsAnswersAndAddsNoiseEverySampleHoldsOnlyEachRowsOwnWord) {
-  SetTexts rows = ThreeRows();
-  rows[3] = {QStringLiteral("RegA"), QStringLiteral("4"), QStringLiteral("72"), QStringLiteral("1"), QString()};
-  rows[4] = {QStringLiteral("RegB"), QStringLiteral("4"), QStringLiteral("74"), QStringLiteral("1"), QString()};
-  Open(rows);
-  ASSERT_TRUE(Form8->isVisible()) << "the data logger never opened";
-  const std::uint16_t own[5] = {0x4D43, 0x6F21, 0x5E32, 0x1A54, 0x2B65};
-  const std::uint16_t addresses[5] = {kStatus, kError, kSpeed, 0x272, 0x274};
-  for (int r = 0; r < 5; ++r) SetRegister(addresses[r], own[r]);
-  Start(base);
-  Tick();
+  ASSERT_NO_FATAL_FAILURE(RecordFiveRows());
+  const std::uint16_t(&own)[5] = kFiveRowWords;
   sim.withModel([](kavex::sim::ConverterModel& m) {
     m.setDelivery({.pieces = kavex::sim::LineDelivery::Pieces::Split,
                    .gapMinMs = 1,
@@ -711,6 +722,49 @@ TEST_P(LoggerBesideStartTest, AStartOnALateConverterGoesOutOrIsReported) {
   // The recording went on beside.
   EXPECT_GT(Samples(), samples);
 }
+
+// A recording under each way a line hands the answers over, a stray byte on
+// every seventh answer where the line adds them: a sample is valid exactly
+// when all five of its answers came whole, a valid sample holds every row's
+// own word, one that is not keeps what its place held, and the rows on
+// screen show only their own words and turn red for a sample that is not
+// valid. The sample after one that was not is valid again: nothing of it
+// carried over.
+class LoggerLineTest : public LoggerTest, public ::testing::WithParamInterface<NamedDelivery> {};
+
+TEST_P(LoggerLineTest, ASampleIsValidExactlyWhenAllItsAnswersCameWhole) {
+  ASSERT_NO_FATAL_FAILURE(RecordFiveRows());
+  const std::uint16_t(&own)[5] = kFiveRowWords;
+  ASSERT_EQ(LastSample().Valid, 1);
+  kavex::sim::LineDelivery line = GetParam().delivery;
+  const int strayEvery = GetParam().StrayEvery() > 0 ? 7 : 0;
+  line.strayEvery = 7;
+  sim.withModel([line](kavex::sim::ConverterModel& m) { m.setDelivery(line); });
+  for (int tick = 1; tick <= 12; ++tick) {
+    Tick();
+    bool stray = false;
+    for (int answer = 5 * (tick - 1) + 1; answer <= 5 * tick; ++answer)
+      stray = stray || (strayEvery > 0 && answer % strayEvery == 0);
+    const TDataLogSample s = LastSample();
+    EXPECT_EQ(s.Valid, stray ? 0 : 1) << "tick " << tick;
+    ExpectOwnWords(s, own, tick);
+    EXPECT_TRUE(s.StatusWord == own[0] || s.StatusWord == 0) << "tick " << tick;
+    EXPECT_TRUE(s.ErrorWord == own[1] || s.ErrorWord == 0) << "tick " << tick;
+    for (int r = 0; r < 5; ++r) {
+      EXPECT_EQ(Form8->Rows[std::size_t(r)].hex->text(),
+                QStringLiteral("%1").arg(own[r], 4, 16, QLatin1Char('0')).toUpper())
+          << "tick " << tick << " row " << r;
+      EXPECT_EQ(Form8->Rows[std::size_t(r)].name->property("color").value<QColor>(),
+                stray ? kavex::monitor::Red() : QColor(0, 255, 0))
+          << "tick " << tick << " row " << r;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, LoggerLineTest, ::testing::ValuesIn(LineDeliveries()),
+                         [](const ::testing::TestParamInfo<NamedDelivery>& info) {
+                           return std::string(info.param.name);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Windows, LoggerBesideStartTest,
                          ::testing::Values(StartWindowCase{"StartStopPanel", false},
