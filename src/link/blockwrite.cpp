@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <optional>
 
 #include "common/paramimage.h"
 
@@ -72,21 +73,19 @@ int WritePercent(int position, int maximum) { return maximum > 0 ? position * 10
 
 namespace {
 
-// The byte at `i` of those received, "J".
-bool AckAt(const BlockAnswer& a, int i) {
+// The byte at `i` of those received, if it has come.
+std::optional<std::uint8_t> ByteAt(const BlockAnswer& a, int i) {
   const int stored = std::min<int>(a.count, static_cast<int>(a.frame.size()));
-  return i >= 0 && i < stored && a.frame[static_cast<std::size_t>(i)] == kReplyAck;
+  if (i < 0 || i >= stored) return std::nullopt;
+  return a.frame[static_cast<std::size_t>(i)];
 }
 
-}  // namespace
-
-namespace {
+// The byte at `i` of those received, "J".
+bool AckAt(const BlockAnswer& a, int i) { return ByteAt(a, i) == kReplyAck; }
 
 // What may trail the answer before the block's exchange: a line end.
 bool LineEndAt(const BlockAnswer& a, int i) {
-  const int stored = std::min<int>(a.count, static_cast<int>(a.frame.size()));
-  if (i < 0 || i >= stored) return false;
-  const std::uint8_t b = a.frame[static_cast<std::size_t>(i)];
+  const std::optional<std::uint8_t> b = ByteAt(a, i);
   return b == 0x0D || b == 0x0A;
 }
 

@@ -831,13 +831,15 @@ bool ConverterLink::WordAnswerStandsAlone() {
   return false;
 }
 
-void ConverterLink::LookBehindWordAnswer() {
+void ConverterLink::LookForByteBeyond(int count, int answerWithinMs) {
   QElapsedTimer clock;
   clock.start();
   RunWait(
-      *this, [this] { return exchangeBytes_ > kWordAnswerSize; }, kAnswerGapMs, clock, 1, kWordAnswerWithinMs, false,
+      *this, [this, count] { return exchangeBytes_ > count; }, kAnswerGapMs, clock, 1, answerWithinMs, false,
       kAnswerGapMs);
 }
+
+void ConverterLink::LookBehindWordAnswer() { LookForByteBeyond(kWordAnswerSize, kWordAnswerWithinMs); }
 
 void ConverterLink::DrainAnswer() {
   QElapsedTimer total;
@@ -846,11 +848,7 @@ void ConverterLink::DrainAnswer() {
   // only inside the waits: what it hands over in them is all there is.
   while (!waitCut_ && !portFailed_ && (TheWaitDriver() || total.elapsed() < kReplyTailMs)) {
     const int before = exchangeBytes_;
-    QElapsedTimer clock;
-    clock.start();
-    RunWait(
-        *this, [this, before] { return exchangeBytes_ > before; }, kAnswerGapMs, clock, 1, kWordAnswerWithinMs, false,
-        kAnswerGapMs);
+    LookForByteBeyond(before, kWordAnswerWithinMs);
     if (exchangeBytes_ == before) break;
   }
 }
@@ -1340,11 +1338,7 @@ void ConverterLink::LookForTrailer(int answerEnd) {
   if (exchangeBytes_ > answerEnd) return;
   LinkClaim claim(*this);
   if (!claim) return;
-  QElapsedTimer clock;
-  clock.start();
-  RunWait(
-      *this, [this, answerEnd] { return exchangeBytes_ > answerEnd; }, kAnswerGapMs, clock, 1, kDataAnswerMs, false,
-      kAnswerGapMs);
+  LookForByteBeyond(answerEnd, kDataAnswerMs);
 }
 
 bool ConverterLink::ReadsBack(int block, const std::uint8_t* data) {

@@ -610,8 +610,12 @@ class ConverterLink : public QObject {
   // would have); else the answer is doubtful, and the rest of it is let
   // come and dropped. False too when a user's stop cut the look short.
   bool WordAnswerStandsAlone();
-  // Looks for a byte behind a word's answer until a further byte of it
-  // could no longer come (kAnswerGapMs). The caller holds the claim.
+  // Looks for a byte beyond the first `count` of the exchange until a
+  // further byte of the answer could no longer come (kAnswerGapMs after the
+  // last; the tests' answer guard is told the answer comes within
+  // `answerWithinMs`). The caller holds the claim.
+  void LookForByteBeyond(int count, int answerWithinMs);
+  // That look behind a word's three bytes.
   void LookBehindWordAnswer();
   // Takes in what comes until the line has been quiet for kAnswerGapMs
   // (at most kReplyTailMs): the rest of a doubtful answer.
