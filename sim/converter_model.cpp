@@ -563,6 +563,12 @@ ConverterModel::Shaped ConverterModel::shapeForLine(Bytes reply) {
       s.pauseBeforeMs.insert(s.pauseBeforeMs.begin(), 0.0);
       s.pauseBeforeMs[1] += d.strayGapMs;
       s.answerStart = 1;
+      if (d.strayTailMaxMs > 0 && s.bytes.size() >= 3) {
+        deliveryRandom_ = deliveryRandom_ * 1664525u + 1013904223u;
+        const double share = static_cast<double>(deliveryRandom_ >> 8) / static_cast<double>(1u << 24);
+        s.pauseBeforeMs.back() +=
+            d.strayTailMinMs + (std::max(d.strayTailMaxMs, d.strayTailMinMs) - d.strayTailMinMs) * share;
+      }
     } else {
       s.bytes.push_back(d.strayByte);
       s.pauseBeforeMs.push_back(d.strayGapMs);

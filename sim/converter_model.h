@@ -184,6 +184,11 @@ struct LineDelivery {
   std::uint8_t strayByte = 0x55;
   int strayEvery = 1;
   double strayGapMs = 0;
+  // Before: the last byte of the answer behind the stray byte comes this
+  // much later than the rest (an adapter that holds it back), chosen in turn
+  // between the two (pseudo-random, from `seed`); 0: with the rest.
+  double strayTailMinMs = 0;
+  double strayTailMaxMs = 0;
 };
 
 struct AutomaticWrite {

@@ -54,7 +54,7 @@ bool applyDelivery(ConverterModel& model, const std::vector<std::string>& args) 
   return true;
 }
 
-// stray before|behind BYTE [EVERY [MS]] | stray off
+// stray before|behind BYTE [EVERY [MS [TAIL_MIN TAIL_MAX]]] | stray off
 bool applyStray(ConverterModel& model, const std::vector<std::string>& args) {
   LineDelivery d = model.delivery();
   if (args.size() == 1 && args[0] == "off") {
@@ -62,16 +62,22 @@ bool applyStray(ConverterModel& model, const std::vector<std::string>& args) {
     model.setDelivery(d);
     return true;
   }
-  if (args.size() < 2 || args.size() > 4 || (args[0] != "before" && args[0] != "behind")) return false;
+  if (args.size() < 2 || args.size() == 5 || args.size() > 6 || (args[0] != "before" && args[0] != "behind"))
+    return false;
   std::uint16_t byte = 0;
-  double every = 1, gap = 0;
+  double every = 1, gap = 0, tailMin = 0, tailMax = 0;
   if (!hexWord(args[1], byte) || byte > 0xFF) return false;
   if (args.size() >= 3 && !decimal(args[2], 1, 1000000, every)) return false;
-  if (args.size() == 4 && !decimal(args[3], 0, 1000, gap)) return false;
+  if (args.size() >= 4 && !decimal(args[3], 0, 1000, gap)) return false;
+  if (args.size() == 6 &&
+      (args[0] != "before" || !decimal(args[4], 0, 1000, tailMin) || !decimal(args[5], tailMin, 1000, tailMax)))
+    return false;
   d.stray = args[0] == "before" ? LineDelivery::Stray::Before : LineDelivery::Stray::Behind;
   d.strayByte = static_cast<std::uint8_t>(byte);
   d.strayEvery = static_cast<int>(every);
   d.strayGapMs = gap;
+  d.strayTailMinMs = tailMin;
+  d.strayTailMaxMs = tailMax;
   model.setDelivery(d);
   return true;
 }
@@ -107,7 +113,8 @@ bool applyCommandLine(ConverterModel& model, const std::string& line, std::strin
     return true;
   }
   if (verb == "stray") {
-    if (!applyStray(model, splitCommand(line).args)) return fail("stray needs before|behind BYTE [EVERY [MS]], or off");
+    if (!applyStray(model, splitCommand(line).args))
+      return fail("stray needs before|behind BYTE [EVERY [MS [TAIL_MIN TAIL_MAX]]], or off");
     return true;
   }
   if (!rest.empty()) return fail("too many words");

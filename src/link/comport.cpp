@@ -357,6 +357,18 @@ void TComPort::PollInput() {
   polling_ = false;
 }
 
+void TComPort::WaitForInputUs(int us) {
+  if (fake_ || !port_->isOpen() || us <= 0 || !injected_.isEmpty()) return;
+#ifdef Q_OS_LINUX
+  pollfd p{int(port_->handle()), POLLIN, 0};
+  const timespec limit{0, long(std::min(us, 999999)) * 1000};
+  ::ppoll(&p, 1, &limit, nullptr);
+#elif !defined(Q_OS_WIN)
+  pollfd p{int(port_->handle()), POLLIN, 0};
+  ::poll(&p, 1, (us + 999) / 1000);
+#endif
+}
+
 void TComPort::DeliverReceived() {
   // The next receive event goes out only after the handler of the last one
   // has returned; what arrived meanwhile is delivered right after it.

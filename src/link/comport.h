@@ -86,6 +86,11 @@ class TComPort : public QObject {
   // Takes in what the device holds right now, raising the receive event for
   // it (after a raised threshold: bytes short of it are not left behind).
   void PollInput();
+  // Sleeps until the device has a byte or `us` microseconds have passed,
+  // whichever comes first; no message runs meanwhile. For waits shorter
+  // than the event loop's timers can time (below a millisecond); where the
+  // device cannot be asked so (Windows, the fake line) it returns at once.
+  void WaitForInputUs(int us);
 
   // True when the open device is a pseudo-terminal (the simulator).
   bool IsPseudoTerminal() const { return pty_; }

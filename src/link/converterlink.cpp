@@ -63,9 +63,11 @@ struct LinkPrivate {
   static void ShowPendingReports(ConverterLink& f) { f.ShowPendingReports(); }
   static bool ByteReceived(const ConverterLink& f) { return f.byteReceived_ == 1; }
   static bool WaitCut(const ConverterLink& f) { return f.waitCut_; }
-  // The request about to begin expects three bytes back (a word, a set
-  // speed, a command): a batch can judge its answer.
-  static void ExpectThree(ConverterLink& f, bool three) { f.expectThree_ = three; }
+  static void TakeAnswer(ConverterLink& f, int size) { f.TakeAnswer(size); }
+  // The request about to begin has an answer of a fixed length (three bytes
+  // of a word, a set speed, a command; a block read's 33): a byte left over
+  // from the answer before shows in it.
+  static void ExpectFixedAnswer(ConverterLink& f, bool fixed) { f.fixedAnswer_ = fixed; }
   // The test mode's frame requests clear the reply frame but keep the trace;
   // the others the reverse.
   static void ClearFrame(ConverterLink& f, bool clearFrame) {
@@ -232,22 +234,28 @@ bool IsStopRequest(const ConverterLink& f, const std::uint8_t* data, int count) 
 // latched goes no further; the line is settled and what came late is
 // dropped; the receive state is cleared.
 bool BeginRequest(ConverterLink& f, const std::uint8_t* data, int count, bool clearFrame) {
-  const bool threeBytesBack = std::exchange(f.expectThree_, false);
-  // In a batch, the last answer is judged before the line is settled: what
-  // came behind it is taken in, not dropped unseen.
-  f.JudgeBatchAnswer();
+  const bool fixedAnswer = std::exchange(f.fixedAnswer_, false);
+  // What came since the last answer, and the quiet since it, judge the
+  // answers before this request: what the port holds is taken in, not
+  // dropped unseen. An answer of no fixed length would hide a byte left
+  // over.
+  f.JudgeWhatFollowed();
+  if (!fixedAnswer) f.BeforeBlindRequest(IsStopRequest(f, data, count));
   if (f.stopLatched_ && IsSpindleCommand(data, count, kCmdStartSpindle)) {
     ++f.startsRefused_;
     return false;
   }
-  const int droppedBefore = f.lateBytesDropped_;
   const bool settled = f.SettleLine(IsStopRequest(f, data, count));
+  // What the settling took in and dropped (the late answer of a request
+  // that went unanswered) came after the answers taken as well.
+  f.JudgeWhatFollowed();
   LinkPrivate::ClearFrame(f, clearFrame);
   f.exchangeEvents_ = 0;
+  f.lastRxEventUs_ = -1;
   f.pollerRequestOut_ = f.PollerTurn();
-  const bool goes = settled && !f.waitCut_ && !f.portFailed_;
-  f.NoteBatchRequest(threeBytesBack, goes, f.lateBytesDropped_ != droppedBefore);
-  return goes;
+  // A stop cut the wait before the request (it went out meanwhile).
+  if (f.waitCut_ && f.batchDepth_ > 0) f.batchCut_ = true;
+  return settled && !f.waitCut_ && !f.portFailed_;
 }
 
 // A request that got no (complete) answer in its time leaves the line
@@ -291,10 +299,15 @@ bool ExchangeCount(ConverterLink& f, const std::uint8_t* data, int count, int mi
   LinkClaim claim(f);
   timeoutMs += LateAnswerAheadMs(f, data, count);
   if (!claim) return false;
-  LinkPrivate::ExpectThree(f, minBytes == 3);
+  LinkPrivate::ExpectFixedAnswer(f, minBytes == 3);
   if (!BeginRequest(f, data, count, false)) return false;
   const auto enough = [&f, minBytes] { return f.RxCount() >= minBytes; };
-  const bool ok = SendAndWait(f, data, count, enough, timeoutMs, minBytes) && f.RxCount() >= minBytes;
+  // A three-byte answer is taken in as its pieces come, so that the link
+  // sees how the port hands answers over (the look after a word's answer
+  // is sized by it).
+  const int wakeAfter = minBytes == 3 ? 1 : minBytes;
+  const bool ok = SendAndWait(f, data, count, enough, timeoutMs, wakeAfter) && f.RxCount() >= minBytes;
+  if (ok && minBytes == 3) LinkPrivate::TakeAnswer(f, 3);
   NoteOutcome(f, ok);
   if (!ok) return false;
   LinkPrivate::ClearByteReceived(f);
@@ -473,6 +486,11 @@ int ConverterLink::ReceiveBytes(const std::uint8_t* bytes, int n) {
       emit traceBytes(QString::number(rxCount_) + QStringLiteral(" characters read"), hexTrace_);
     }
   } else if (n > 0) {
+    // Bytes of the exchange that came apart from those before them: how the
+    // port hands answers over.
+    const qint64 nowUs = NowUs();
+    if (exchangeBytes_ > 0 && lastRxEventUs_ >= 0) LookOfLine().NotePieces(nowUs - lastRxEventUs_);
+    lastRxEventUs_ = nowUs;
     const int kept = std::min(n, kMaxKeptPerEvent);
     rxDropped_ = AddCapped(rxDropped_, n - kept);
     received = kept;
@@ -633,8 +651,15 @@ bool ConverterLink::SendWaitFrame3(int timeoutMs) {
   // one's, and the stop waits on for its own.
   const int lateAheadMs = LateAnswerAheadMs(*this, txBuffer_, 3);
   const std::uint8_t lateOpcode = unsettledRequest_[0];
+  const int droppedBefore = lateBytesDropped_;
   if (!claim || !BeginRequest(*this, txBuffer_, 3, true)) return false;
   replyMin3_ = 0;
+  // The late answer of a request with the same opcode (a step of the test
+  // this stop ends) cannot be told from the stop's own by what it is, only
+  // by where it stands: unless it came before the stop went out, the first
+  // answer is the late one's.
+  if (lateAheadMs > 0 && lateOpcode == txBuffer_[0] && lateBytesDropped_ - droppedBefore < kStopAnswerSize)
+    return StopAnsweredBehindLateAnswer(timeoutMs, lateAheadMs);
   const auto answered = [this, lateAheadMs, lateOpcode] {
     if (lateAheadMs > 0 && lateOpcode != txBuffer_[0]) DropLateAnswers(lateOpcode);
     // replyMin3_ also holds the three bytes when a longer burst restarted rxCount_.
@@ -642,6 +667,43 @@ bool ConverterLink::SendWaitFrame3(int timeoutMs) {
   };
   const bool ok =
       SendAndWait(*this, txBuffer_, 3, answered, timeoutMs + lateAheadMs, 3) && answered() && replyMin3_ == 1;
+  NoteOutcome(*this, ok);
+  if (!ok) return false;
+  replyMin3_ = 0;
+  byteReceived_ = 0;
+  return true;
+}
+
+bool ConverterLink::StopAnsweredBehindLateAnswer(int timeoutMs, int lateAheadMs) {
+  constexpr int kTwoAnswers = 2 * kStopAnswerSize;
+  const auto both = [this] { return rxCount_ >= kTwoAnswers; };
+  SendAndWait(*this, txBuffer_, 3, both, timeoutMs + lateAheadMs, kTwoAnswers);
+  if (portFailed_ || waitCut_) {
+    NoteOutcome(*this, false);
+    return false;
+  }
+  if (rxCount_ >= kTwoAnswers) {
+    // The second answer is the stop's.
+    std::memmove(ReplyFrame, ReplyFrame + kStopAnswerSize, std::size_t(kReplyFrameSize - kStopAnswerSize));
+    rxCount_ -= kStopAnswerSize;
+    NoteOutcome(*this, true);
+    replyMin3_ = 0;
+    byteReceived_ = 0;
+    return true;
+  }
+  if (rxCount_ < kStopAnswerSize) {
+    NoteOutcome(*this, false);
+    return false;
+  }
+  // One answer came: the late one, the stop's own lost, or the stop's own,
+  // the late one lost. Nothing else is owed now: the stop once more, and
+  // its answer is its own.
+  ClearUnsettled();
+  if (!BeginRequest(*this, txBuffer_, 3, true)) return false;
+  const bool ok =
+      SendAndWait(
+          *this, txBuffer_, 3, [this] { return rxCount_ >= kStopAnswerSize; }, timeoutMs, kStopAnswerSize) &&
+      rxCount_ >= kStopAnswerSize;
   NoteOutcome(*this, ok);
   if (!ok) return false;
   replyMin3_ = 0;
@@ -823,23 +885,45 @@ bool ConverterLink::WordAnswerStandsAlone() {
   // Three bytes are the answer only if no fourth follows: a stray byte
   // before the answer takes the place of its last, which the port may hand
   // over a piece later.
-  if (exchangeBytes_ == kWordAnswerSize) LookBehindWordAnswer();
+  if (exchangeBytes_ == kWordAnswerSize) LookForByteBeyond(kWordAnswerSize, kWordAnswerWithinMs);
   if (waitCut_ || portFailed_) return false;
+  JudgeWhatFollowed();
   if (exchangeBytes_ == kWordAnswerSize) return true;
   ++doubtfulReplies_;
   DrainAnswer();
   return false;
 }
 
-void ConverterLink::LookForByteBeyond(int count, int answerWithinMs) {
-  QElapsedTimer clock;
-  clock.start();
-  RunWait(
-      *this, [this, count] { return exchangeBytes_ > count; }, kAnswerGapMs, clock, 1, answerWithinMs, false,
-      kAnswerGapMs);
+LineLook& ConverterLink::LookOfLine() {
+  if (!ComPort) return look_;
+  // What was learnt of another device's pieces is not this one's.
+  if (ComPort->DeviceName != lookDevice_) {
+    lookDevice_ = ComPort->DeviceName;
+    look_.Reset();
+  }
+  const int bits = 1 + ComPort->DataBits + (ComPort->Parity == TParity::None ? 0 : 1) + ComPort->StopBits;
+  look_.SetLine(ComPort->BaudRate, bits);
+  return look_;
 }
 
-void ConverterLink::LookBehindWordAnswer() { LookForByteBeyond(kWordAnswerSize, kWordAnswerWithinMs); }
+qint64 ConverterLink::LookUs() { return LookOfLine().LookUs(); }
+
+void ConverterLink::LookForByteBeyond(int count, int answerWithinMs, qint64 forUs) {
+  const qint64 lookUs = forUs >= 0 ? forUs : LookUs();
+  const int lookMs = int((lookUs + 999) / 1000);
+  QElapsedTimer clock;
+  clock.start();
+  const auto beyond = [this, count] { return exchangeBytes_ > count; };
+  // Shorter than the event loop's timers can time: the port is asked
+  // directly, then what it holds is taken in (and the tests' converter
+  // asked whether a byte is still on its way).
+  if (lookUs < 1000 && ComPort && !TheWaitDriver() && !beyond()) {
+    ComPort->WaitForInputUs(int(lookUs));
+    RunWait(*this, beyond, 0, clock, 1, answerWithinMs, false, lookMs);
+    return;
+  }
+  RunWait(*this, beyond, lookMs, clock, 1, answerWithinMs, false, lookMs);
+}
 
 void ConverterLink::DrainAnswer() {
   QElapsedTimer total;
@@ -851,83 +935,152 @@ void ConverterLink::DrainAnswer() {
     LookForByteBeyond(before, kWordAnswerWithinMs);
     if (exchangeBytes_ == before) break;
   }
+  // What came was the rest of the doubtful answer.
+  judgedBytes_ = bytesReceived_;
 }
 
-// ---- the word batch ---------------------------------------------------------------
+void ConverterLink::DropDoubtfulRest() {
+  LinkClaim claim(*this);
+  if (!claim) return;
+  ++doubtfulReplies_;
+  DrainAnswer();
+}
 
-void ConverterLink::NoteBatchRequest(bool threeBytesBack, bool goes, bool droppedBytes) {
-  if (batchDepth_ == 0) return;
-  // A stop cut the wait before the request (it went out meanwhile).
-  if (waitCut_) batchCut_ = true;
-  // Bytes came between two exchanges of the batch (the late answer of one
-  // that went unanswered, or what a stray byte pushed out of an answer):
-  // which of its answers were whole is not known. What came before its
-  // first exchange is not the batch's.
-  if (droppedBytes && batchBegun_) batchDoubtful_ = true;
-  if (goes) batchBegun_ = true;
-  batchRequestOut_ = goes && threeBytesBack;
-  // An answer of another length: where it ends, and so whether a byte
-  // behind it belongs to it, the batch cannot tell.
-  if (goes && !threeBytesBack) batchDoubtful_ = true;
+// ---- judging answers ----------------------------------------------------------------
+
+AnswerJudge::Id ConverterLink::TakeAnswer(int size) {
+  const AnswerJudge::Id id = judge_.Taken(NowUs());
+  judgedBytes_ = bytesReceived_;
+  // More than its bytes came with it: a stray byte before or behind it.
+  if (exchangeBytes_ > size) judge_.Doubt();
+  return id;
+}
+
+void ConverterLink::JudgeWhatFollowed() {
+  if (!ComPort || bulkReceiveMode_) return;
+  if (!currentWait) TakeWaitingInput();
+  if (bytesReceived_ != judgedBytes_) {
+    judgedBytes_ = bytesReceived_;
+    judge_.Doubt();
+    return;
+  }
+  if (!judge_.AnyPending() || TheWaitDriver()) return;
+  const qint64 now = NowUs();
+  const qint64 quiet = now - judge_.LastEndUs();
+  const qint64 lookUs = LookUs();
+  const qint64 tailUs = qint64(kReplyTailMs) * 1000;
+  if (quiet < lookUs) return;
+  // On a busy machine the tests' converter may not have sent yet what it
+  // sends within that quiet: the quiet counts only as far as nothing is on
+  // its way.
+  if (quiet >= tailUs && !AnswerOnItsWay(*this, kLongestReplyDelayMs, kReplyTailMs)) {
+    judge_.QuietUntil(now, lookUs, tailUs);
+    return;
+  }
+  if (!AnswerOnItsWay(*this, kLongestReplyDelayMs, int((lookUs + 999) / 1000)))
+    judge_.QuietUntil(std::min(now, judge_.LastEndUs() + tailUs - 1), lookUs, tailUs);
+}
+
+void ConverterLink::BeforeBlindRequest(bool urgent) {
+  // An answer without a fixed length would take a byte left over from the
+  // answers before unseen: they are judged first, by a look sized to the
+  // line after the last of them (its own late rest aside). A stop does not
+  // wait for it: what is not final yet is doubtful then.
+  if (judge_.AnyPending() && !urgent && ComPort && !TheWaitDriver()) {
+    const qint64 left = judge_.LastEndUs() + LookUs() - NowUs();
+    if (left > 0) LookForByteBeyond(exchangeBytes_, kWordAnswerWithinMs, left);
+    const std::uint64_t before = judgedBytes_;
+    JudgeWhatFollowed();
+    if (judgedBytes_ != before) DrainAnswer();
+    else judge_.QuietUntil(judge_.LastEndUs() + qint64(kReplyTailMs) * 1000, 0, 0);
+  }
+  judge_.Blind();
+}
+
+void ConverterLink::LetAnswersBeJudged(bool last) {
+  if (!ComPort || !judge_.AnyPending() || TheWaitDriver()) return;
+  LinkClaim claim(*this);
+  if (!claim) return;
+  // What the port holds now, then the rest of the look after the last answer.
+  JudgeWhatFollowed();
+  if (!judge_.AnyPending()) return;
+  const qint64 left = judge_.LastEndUs() + (last ? qint64(kReplyTailMs) * 1000 : LookUs()) - NowUs();
+  if (left > 0) LookForByteBeyond(exchangeBytes_, kWordAnswerWithinMs, left);
+  if (waitCut_ || portFailed_) return;
+  const std::uint64_t before = judgedBytes_;
+  JudgeWhatFollowed();
+  // A byte came: the rest of what it belongs to is let come and dropped.
+  if (judgedBytes_ != before) DrainAnswer();
+}
+
+Verdict ConverterLink::Judge(const Answers& answers) {
+  if (!linkBusy_) JudgeWhatFollowed();
+  return judge_.Of(answers.first, answers.last);
+}
+
+Verdict ConverterLink::JudgeAfterLook(const Answers& answers) {
+  LinkClaim claim(*this);
+  if (!claim) return Verdict::Pending;
+  JudgeWhatFollowed();
+  Verdict v = judge_.Of(answers.first, answers.last);
+  if (v == Verdict::Doubtful) {
+    ++doubtfulReplies_;
+    DrainAnswer();
+  }
+  if (v != Verdict::Pending) return v;
+  // The look begins where the last answer ended: what has come since is
+  // part of it.
+  const int before = exchangeBytes_;
+  const qint64 sinceEndUs = NowUs() - judge_.LastEndUs();
+  if (sinceEndUs < LookUs()) LookForByteBeyond(before, kWordAnswerWithinMs);
+  if (waitCut_ || portFailed_) return judge_.Of(answers.first, answers.last);
+  JudgeWhatFollowed();
+  v = judge_.Of(answers.first, answers.last);
+  if (v == Verdict::Doubtful) {
+    // The rest of what the shifted answers left is let come and dropped.
+    ++doubtfulReplies_;
+    DrainAnswer();
+    return v;
+  }
+  // Quiet for the look after the last answer: the answers before it are
+  // sound, and it is as far as a look can tell.
+  return Verdict::Sound;
 }
 
 void ConverterLink::NoteBatchOutcome(bool answered) {
-  if (!std::exchange(batchRequestOut_, false)) return;
+  if (batchDepth_ == 0) return;
   if (waitCut_) batchCut_ = true;
-  if (answered) {
-    batchAnswerOpen_ = true;
-    return;
-  }
   // Part of an answer came: it may be the rest of an earlier answer that a
   // stray byte pushed back, which then was not the converter's three.
-  if (exchangeBytes_ > 0) batchDoubtful_ = true;
-}
-
-void ConverterLink::JudgeBatchAnswer() {
-  if (!std::exchange(batchAnswerOpen_, false)) return;
-  // What came after the answer's three bytes, before the next request: the
-  // port's bytes that no receive event has brought yet count too.
-  TakeWaitingInput();
-  if (exchangeBytes_ != kWordAnswerSize || (ComPort && ComPort->InputCount() > 0)) batchDoubtful_ = true;
-}
-
-bool ConverterLink::JudgeBatch(bool& cut) {
-  if (batchAnswerOpen_) {
-    LinkClaim claim(*this);
-    if (!claim) {
-      // Inside another wait: the look cannot be made.
-      batchDoubtful_ = true;
-    } else {
-      batchAnswerOpen_ = false;
-      TakeWaitingInput();
-      if (exchangeBytes_ == kWordAnswerSize && !batchDoubtful_ && !batchCut_) LookBehindWordAnswer();
-      if (waitCut_) {
-        batchCut_ = true;
-      } else if (!portFailed_) {
-        if (exchangeBytes_ != kWordAnswerSize) batchDoubtful_ = true;
-        // The rest of what the shifted answers left is let come and dropped.
-        if (batchDoubtful_ && !batchCut_) DrainAnswer();
-      }
-    }
+  if (!answered && exchangeBytes_ > 0 && !waitCut_) {
+    judgedBytes_ = bytesReceived_;
+    judge_.Doubt();
   }
-  cut = std::exchange(batchCut_, false);
-  const bool doubtful = std::exchange(batchDoubtful_, false);
-  batchBegun_ = false;
-  if (doubtful && !cut) ++doubtfulReplies_;
-  return !cut && !doubtful;
 }
 
 ConverterLink::WordBatch::WordBatch(ConverterLink& link) : link_(link) {
   if (link_.batchDepth_++ > 0) return;
-  link_.batchRequestOut_ = link_.batchAnswerOpen_ = link_.batchDoubtful_ = link_.batchCut_ = link_.batchBegun_ = false;
+  link_.batchFirst_ = link_.judge_.Last() + 1;
+  link_.batchCut_ = false;
 }
 
 ConverterLink::WordBatch::~WordBatch() {
   if (--link_.batchDepth_ > 0) return;
-  link_.batchRequestOut_ = link_.batchAnswerOpen_ = link_.batchDoubtful_ = link_.batchCut_ = link_.batchBegun_ = false;
+  link_.batchCut_ = false;
 }
 
-bool ConverterLink::WordBatch::Sound() { return link_.JudgeBatch(cut_); }
+ConverterLink::Answers ConverterLink::WordBatch::Taken() {
+  Answers a{link_.batchFirst_, link_.judge_.Last(), std::exchange(link_.batchCut_, false)};
+  link_.batchFirst_ = a.last + 1;
+  cut_ = a.cut;
+  return a;
+}
+
+bool ConverterLink::WordBatch::Sound() {
+  const Answers a = Taken();
+  if (a.cut) return false;
+  return link_.JudgeAfterLook(a) == Verdict::Sound;
+}
 
 // ---- the link object ------------------------------------------------------------
 
@@ -1242,18 +1395,29 @@ bool ConverterLink::EnterConfigMode() {
 bool ConverterLink::ReadBlock(int block, std::uint8_t* out) {
   replyComplete_ = 0;
   SetRequest(req::ReadBlock(block));
+  // The block read before, when it was the last answer: what follows it
+  // judges it.
+  const AnswerJudge::Id before = judge_.Last();
+  const bool blockBefore = before != 0 && before == lastBlockAnswer_ && judge_.Of(before, before) == Verdict::Pending;
+  fixedAnswer_ = true;
   // The answer to the request is not judged: only the complete reply counts.
   if (!SendWaitAck() && portFailed_) return false;
   if (replyComplete_ == 0 &&
       !WaitFor([this] { return replyComplete_ == 1; }, kBlockReplyMs, std::max(1, kCompleteReply - rxCount_)) &&
       portFailed_)
     return false;
-  if (replyComplete_ == 0 || ReplyFrame[0] != kReplyAck) {
-    // The rest of the reply may still come.
+  if (replyComplete_ == 0 || ReplyFrame[0] != kReplyAck || exchangeBytes_ > kCompleteReply) {
+    // The rest of the reply may still come; more than its 33 bytes (a stray
+    // byte in it) make it doubtful.
+    if (replyComplete_ != 0) TakeAnswer(kCompleteReply);
     MarkUnsettled(true);
     return false;
   }
   replyComplete_ = 0;
+  lastBlockAnswer_ = TakeAnswer(kCompleteReply);
+  // A byte came behind the block before, before this request: it was not
+  // whole (a stray byte inside it pushed its last byte out).
+  if (blockBefore && judge_.Of(before, before) == Verdict::Doubtful) return false;
   std::memcpy(out, ReplyFrame + 1, kBlockDataSize);
   return true;
 }

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "common/typecodes.h"
+#include "link/answerjudge.h"
 #include "link/blockwrite.h"
 #include "link/comport.h"
 #include "link/requests.h"
@@ -52,17 +53,6 @@ inline constexpr int kMaxComPorts = 20;
 // still come until this long after it went out: the next request waits
 // that long once, a bounded time that no byte on the line extends.
 inline constexpr int kLongestReplyDelayMs = 500;
-// The longest pause between two pieces of one answer as the port hands
-// them over (a USB adapter passes on what it has received when its latency
-// timer fires, 16 ms unless it runs in low-latency mode; a UART when its
-// FIFO's time-out passes): a byte of an answer may still come this long
-// after the last one that came.
-inline constexpr int kAnswerGapMs = 20;
-// A reply that has begun comes whole within this time; after a request
-// with a longer wait than kLongestReplyDelayMs was given up, its rest may
-// still come this long.
-inline constexpr int kReplyTailMs = 100;
-
 class ConverterLink;
 class LinkClaim;
 
@@ -360,35 +350,59 @@ class ConverterLink : public QObject {
   // counts as not answered, and its caller tells the user nothing about it.
   bool WaitCutByStop() const { return waitCut_; }
 
+  // ---- judging answers by what follows them (link/answerjudge.h) ------------------
+  // The answers a caller took, to be judged once what followed them is known.
+  struct Answers {
+    AnswerJudge::Id first = 1;
+    AnswerJudge::Id last = 0;
+    // A user's stop cut a wait among them: nothing of them is known to be
+    // good, and their caller tells the user nothing about them.
+    bool cut = false;
+  };
+  // What is known of `answers` now, after a look at the line as it stands
+  // (what the port holds, how long it has been quiet), without a wait.
+  Verdict Judge(const Answers& answers);
+  // The same after a look sized to the line, for a caller that must know
+  // now (nothing follows soon): doubtful when a byte came in the look, else
+  // sound, the last answer's own late rest aside.
+  Verdict JudgeAfterLook(const Answers& answers);
+  // Before a poller's next words: the line quiet for the look after the
+  // last answer (the rest of that look is waited for, where the last answer
+  // came just now), so that the answers before it are judged, and what
+  // follows judges only the last. `last`: nothing follows (a recording
+  // stops): the quiet until no byte of the last answer can come any more
+  // (kReplyTailMs after it), which judges it too. Outside a wait.
+  void LetAnswersBeJudged(bool last = false);
+  // The last answer the link took (0: none yet): a caller that reads
+  // several blocks or words notes it before and after.
+  AnswerJudge::Id LastAnswer() const { return judge_.Last(); }
+
   // ---- a batch of word reads -------------------------------------------------------
-  // While it lives, the words a poller's tick reads are judged together,
-  // once, after the last of them: ReadWord takes each word as soon as its
-  // three bytes are there, without a look of its own. A stray byte before an
-  // answer, whose last byte the port hands over a piece later, shifts that
-  // answer and every later one until the line is quiet; so the judgement is
-  // the batch's. The batch is doubtful when an exchange in it (a read, or
-  // another request of three bytes back, such as a set speed between two
-  // reads) got a byte beyond its three, a byte came between two of its
-  // exchanges (also the late reply of one that went unanswered, which the
-  // wait before the next request drops as outside a batch), a read that
-  // failed had taken part of an answer, or a request of another kind went
-  // out in it. A read that failed stays failed. A user's stop cuts the batch's waits
-  // and goes out at once, as everywhere. Batches nest: an inner one is the
-  // outer one.
+  // While it lives, ReadWord takes each word as soon as its three bytes are
+  // there, without a look of its own: the words of a poller's tick are
+  // judged together by what follows them (Answers, Judge). A byte left over
+  // from an answer (a stray byte took its place) shows in the next exchange,
+  // also in the next tick's, or in the quiet after the last; a read that
+  // failed after part of an answer came, a byte between two exchanges, and
+  // an exchange whose answer has no fixed length make the answers before
+  // doubtful. A read that failed stays failed. A user's stop cuts the
+  // batch's waits and goes out at once, as everywhere. Batches nest: an
+  // inner one is the outer one.
   class WordBatch {
    public:
     explicit WordBatch(ConverterLink& link);
     ~WordBatch();
     WordBatch(const WordBatch&) = delete;
     WordBatch& operator=(const WordBatch&) = delete;
-    // Judges the reads since the batch began (or since the last judgement,
-    // after which the batch goes on afresh): a look behind the last answer
-    // until a further byte of it could no longer come (kAnswerGapMs), then
-    // true when every exchange had exactly its three bytes, nothing came
-    // between them and nothing came in the look. The rest of a doubtful
-    // batch is let come and dropped, so nothing of it reaches the next
-    // exchange. False too when a user's stop cut a wait of the batch
-    // (CutByStop).
+    // The answers taken since the batch began (or since the last call),
+    // to be judged later; the batch goes on afresh.
+    Answers Taken();
+    // The reads so far judged now, after a look sized to the line (for a
+    // caller with nothing to follow them): true when every exchange had
+    // exactly its three bytes, nothing came between them and nothing in
+    // the look. The rest of a doubtful batch is let come and dropped, so
+    // nothing of it reaches the next exchange. False too when a user's
+    // stop cut a wait of the batch (CutByStop).
     bool Sound();
     // A user's stop cut a wait of the batch judged last: its words are not
     // known to be good, and its caller tells the user nothing about them.
@@ -596,6 +610,11 @@ class ConverterLink : public QObject {
   };
   Received Keep() const;
   void PutBack(const Received& r);
+  // A test board's stop went out behind the unanswered request of a step
+  // with the same opcode: the stop's answer is the one behind that step's
+  // late answer; where only one came, whose it is cannot be told, and the
+  // stop goes out once more. True when the stop's own answer came.
+  bool StopAnsweredBehindLateAnswer(int timeoutMs, int lateAheadMs);
   // The answers at the front of the reply frame that begin with `opcode`
   // (another request's late answers, three bytes each) are dropped.
   void DropLateAnswers(std::uint8_t opcode);
@@ -605,28 +624,27 @@ class ConverterLink : public QObject {
   friend int LateAnswerAheadMs(const ConverterLink& f, const std::uint8_t* data, int count);
   friend bool IsStopRequest(const ConverterLink& f, const std::uint8_t* data, int count);
   // After a word's answer came: true when exactly its three bytes came
-  // since the request and no further byte came within kAnswerGapMs after
-  // the last (the answer's own last byte, had a stray byte taken its place,
-  // would have); else the answer is doubtful, and the rest of it is let
+  // since the request and no further byte came in a look sized to the line
+  // after the last; else the answer is doubtful, and the rest of it is let
   // come and dropped. False too when a user's stop cut the look short.
   bool WordAnswerStandsAlone();
-  // Looks for a byte beyond the first `count` of the exchange until a
-  // further byte of the answer could no longer come (kAnswerGapMs after the
-  // last; the tests' answer guard is told the answer comes within
-  // `answerWithinMs`). The caller holds the claim.
-  void LookForByteBeyond(int count, int answerWithinMs);
-  // That look behind a word's three bytes.
-  void LookBehindWordAnswer();
-  // Takes in what comes until the line has been quiet for kAnswerGapMs
-  // (at most kReplyTailMs): the rest of a doubtful answer.
+  // Looks for a byte beyond the first `count` of the exchange for the look
+  // sized to the line, or `forUs` (the tests' answer guard is told the
+  // answer comes within `answerWithinMs`). The caller holds the claim.
+  void LookForByteBeyond(int count, int answerWithinMs, qint64 forUs = -1);
+  // Takes in what comes until the line has been quiet for the look (at most
+  // kReplyTailMs): the rest of a doubtful answer.
   void DrainAnswer();
+  // The same for an answer found doubtful, holding the claim.
+  void DropDoubtfulRest();
   // The block a write learned the silent curve headers on holds `data`.
   bool ReadsBack(int block, const std::uint8_t* data);
   // A block write's answers as they stand (see BlockAnswer).
   BlockAnswer BlockAnswerSoFar(bool headerAnswers) const;
   // The answer that ends before `answerEnd` (a count of the exchange's
   // bytes) has a byte trailing it that may come a piece later: it is let
-  // come (at most kAnswerGapMs), so that it leads no next exchange.
+  // come (for the look sized to the line), so that it leads no next
+  // exchange.
   void LookForTrailer(int answerEnd);
   enum class Holder { None, Poll, Command };
   // A sequence lends its turn (begin) or takes it back (end).
@@ -688,27 +706,40 @@ class ConverterLink : public QObject {
   // The request that went out last did so on an unsettled line without
   // waiting.
   bool sentUnsettled_ = false;
-  // The word batch (WordBatch): how many live, whether the next request
-  // expects three bytes back (ExchangeCount), whether a request of the batch
-  // is out, whether the last one was answered, its bytes still to be judged
-  // (when the next request begins, or at the judgement), and whether a
-  // request of the batch has gone out since it began or was judged.
+  // The word batch (WordBatch): how many live, the first answer of its
+  // reads, and whether a user's stop cut one of its waits.
   int batchDepth_ = 0;
-  bool expectThree_ = false;
-  bool batchRequestOut_ = false;
-  bool batchAnswerOpen_ = false;
-  bool batchDoubtful_ = false;
+  bool fixedAnswer_ = false;
+  // The answer of the last block read (0: none).
+  AnswerJudge::Id lastBlockAnswer_ = 0;
+  AnswerJudge::Id batchFirst_ = 1;
   bool batchCut_ = false;
-  bool batchBegun_ = false;
-  // A request begins while a batch lives; and how the request of the batch
-  // that was out ended.
-  void NoteBatchRequest(bool threeBytesBack, bool goes, bool droppedBytes);
+  // The judgement of the answers taken (see answerjudge.h): the bytes it has
+  // accounted for, and the look sized to the line and to how the port hands
+  // answers over (learnt on this device).
+  AnswerJudge judge_;
+  std::uint64_t judgedBytes_ = 0;
+  LineLook look_;
+  QString lookDevice_;
+  // When the last receive event of the exchange in progress came (-1: none
+  // yet), on the line's clock in microseconds.
+  qint64 lastRxEventUs_ = -1;
+  qint64 NowUs() const { return lineClock_.nsecsElapsed() / 1000; }
+  // The look sized to the line as the port stands now, and what it has
+  // learnt of the port.
+  qint64 LookUs();
+  LineLook& LookOfLine();
+  // An exchange took an answer of `size` bytes: more bytes than that came
+  // with it make it, and the answers before it not yet final, doubtful.
+  AnswerJudge::Id TakeAnswer(int size);
+  // What came since the last answer was judged (taken in from the port
+  // now), and the quiet since its end, judge the answers not yet final.
+  void JudgeWhatFollowed();
+  // Before a request whose answer has no fixed length: the answers taken
+  // before are judged by a look (none before a stop, `urgent`).
+  void BeforeBlindRequest(bool urgent);
+  // A request of the batch ended so: a user's stop cut it; `answered`.
   void NoteBatchOutcome(bool answered);
-  // The batch's last answered exchange: a byte beyond its three, taken in
-  // now or waiting in the port, makes the batch doubtful.
-  void JudgeBatchAnswer();
-  // The batch's verdict on its reads so far; the batch goes on afresh.
-  bool JudgeBatch(bool& cut);
   // The last request that went out was a poller's: what comes until the
   // next request, or the serial terminal's next bytes, answers it, and while
   // the terminal traces it is not shown there (it is the poller's, late or

@@ -89,8 +89,14 @@ bool ConverterLink::WriteUnanswered(const QByteArray& bytes, int answerMs) {
 
 bool ConverterLink::ReadWord(std::uint16_t address, std::uint16_t& value) {
   const LinkReply reply = Exchange(req::ReadWord(address));
-  // In a batch, the batch judges the answer together with the others.
-  if (!reply || (batchDepth_ == 0 && !WordAnswerStandsAlone())) return false;
+  if (!reply) return false;
+  if (batchDepth_ == 0) {
+    if (!WordAnswerStandsAlone()) return false;
+  } else if (exchangeBytes_ > 3) {
+    // More than three bytes: the batch is doubtful, and the rest of them is
+    // let come and dropped, so that its next read begins on a quiet line.
+    DropDoubtfulRest();
+  }
   value = reply.Word();
   return true;
 }

@@ -125,8 +125,11 @@ void TFormstart::ReadMemory() {
     return;
   }
 
-  // The converter memory as read, block after block.
+  // The converter memory as read, block after block. A block whose answer
+  // had a byte beyond its 33 fails the read, also when that byte shows only
+  // behind it: nothing shifted reaches the image.
   std::vector<std::uint8_t> blocks(kavex::kTransferBytes);
+  const kavex::ConverterLink::Answers answers{link.LastAnswer() + 1, 0};
   for (int b = 0; b < kavex::kBlockCount; ++b) {
     bytesBefore = link.BytesReceived();
     if (!link.ReadBlock(b, blocks.data() + static_cast<std::size_t>(b) * kavex::kBlockSize)) {
@@ -134,6 +137,10 @@ void TFormstart::ReadMemory() {
       return;
     }
     ShowBlockProgress(*this, b);
+  }
+  if (link.JudgeAfterLook({answers.first, link.LastAnswer()}) == kavex::Verdict::Doubtful) {
+    failed(MsgReadBlockError);
+    return;
   }
 
   const int badBlock = kavex::FirstBadGeneralBlockInBuffer(blocks);

@@ -429,6 +429,7 @@ void ServiceConsole::FormClose() {
   poll_.CutRunning();
   if (!closeDone_) {
     poll_.Stop();
+    shown_.Clear();
     closeDone_ = true;
     StartPending = false;
     SetPointPending = false;
@@ -521,6 +522,8 @@ void ServiceConsole::ShowRow(int i, std::uint16_t w) {
 }
 
 void ServiceConsole::RunTick() {
+  // The words of the tick before, once the quiet since has confirmed them.
+  shown_.ShowKnown();
   // A close during the tick ends it after the request it is at.
   if (StopPending) {
     SendSpindleCommand(kCmdStopSpindle, true);
@@ -538,57 +541,62 @@ void ServiceConsole::RunTick() {
   }
   if (poll_.Cut()) return;
   const console::ConsoleAddressSet set = console::ConsoleAddressSetFor(Link().TypeCode(), newerMap_);
-  // The tick's words are read in one batch and shown once it was judged.
-  using kavex::services::TickWord;
-  kavex::services::TickWords reads;
-  TickWord speed, digitalIn, digitalOut;
-  std::array<TickWord, varset::kRows> rows{};
-  std::array<varset::VariableAddress, varset::kRows> rowAddresses{};
-  std::array<TickWord, 3> analogIn{}, analogOut{};
-  if (set.actualSpeed != 0) speed = reads.Read(set.actualSpeed);
+  // The tick's words are read in one batch and shown once what followed
+  // them has judged them.
+  auto t = std::make_unique<ConsoleTick>();
+  t->set = set;
+  kavex::services::TickWords& reads = t->words;
+  if (set.actualSpeed != 0) t->speed = reads.Read(set.actualSpeed);
   for (int i = 0; i < varset::kRows; ++i) {
     if (poll_.Cut()) return;
     // Rows changed during the tick count from the next request on.
     const varset::VariableAddress a = VariableAddresses[std::size_t(i)];
-    rowAddresses[std::size_t(i)] = a;
-    if (a.Page != 0) rows[std::size_t(i)] = reads.Read(console::RowAddress(a.Page, a.Adr, newerMap_));
+    t->rowAddresses[std::size_t(i)] = a;
+    if (a.Page != 0) t->rows[std::size_t(i)] = reads.Read(console::RowAddress(a.Page, a.Adr, newerMap_));
   }
   if (set.HasIo()) {
     for (int n = 0; n < 3; ++n) {
       if (poll_.Cut()) return;
-      if (set.analogIn[n] != 0) analogIn[std::size_t(n)] = reads.Read(set.analogIn[n]);
+      if (set.analogIn[n] != 0) t->analogIn[std::size_t(n)] = reads.Read(set.analogIn[n]);
     }
     for (int n = 0; n < 3; ++n) {
       if (poll_.Cut()) return;
-      if (set.analogOut[n] != 0) analogOut[std::size_t(n)] = reads.Read(set.analogOut[n]);
+      if (set.analogOut[n] != 0) t->analogOut[std::size_t(n)] = reads.Read(set.analogOut[n]);
     }
     if (poll_.Cut()) return;
-    digitalIn = reads.Read(set.digitalIn);
+    t->digitalIn = reads.Read(set.digitalIn);
     if (poll_.Cut()) return;
-    digitalOut = reads.Read(set.digitalOut);
+    t->digitalOut = reads.Read(set.digitalOut);
   }
   if (poll_.Cut()) return;
   reads.Judge();
+  shown_.Add(std::move(t));
+}
 
+void ServiceConsole::ShowTick(ConsoleTick& t) {
   using kavex::services::WordShown;
-  if (reads.Good(speed)) {
-    PutText(Edit1, QString::number(speed.value * 10));
-  } else if (reads.Shown(speed) == WordShown::NoAnswer) {
+  kavex::services::TickWords& reads = t.words;
+  const console::ConsoleAddressSet& set = t.set;
+  if (reads.Good(t.speed)) {
+    PutText(Edit1, QString::number(t.speed.value * 10));
+  } else if (reads.Shown(t.speed) == WordShown::NoAnswer) {
     Panel6->SetColor(kavex::monitor::Red());
     Panel6->setText(QStringLiteral("RS232 Fehler !"));
   }
   for (int i = 0; i < varset::kRows; ++i) {
-    const varset::VariableAddress a = rowAddresses[std::size_t(i)];
+    const varset::VariableAddress a = t.rowAddresses[std::size_t(i)];
+    // A row the user changed since it was read shows its own word next.
+    if (a != VariableAddresses[std::size_t(i)]) continue;
     const Row& r = Rows[std::size_t(i)];
     if (a.Page == 0) {
       Paint(r.name, kavex::monitor::Grey());
       continue;
     }
-    const WordShown shown = reads.Shown(rows[std::size_t(i)]);
+    const WordShown shown = reads.Shown(t.rows[std::size_t(i)]);
     // A read the user's stop cut short leaves the row as it was.
     if (shown == WordShown::AsItWas) continue;
     const bool answered = shown == WordShown::Value;
-    const std::uint16_t w = rows[std::size_t(i)].value;
+    const std::uint16_t w = t.rows[std::size_t(i)].value;
     const bool isStatus = console::IsStatusRow(a.Page, a.Adr, newerMap_);
     if (isStatus) showstatus(answered, w);
     if (!answered) {
@@ -605,15 +613,15 @@ void ServiceConsole::RunTick() {
     }
   }
   for (int n = 0; n < 3; ++n) {
-    if (reads.Good(analogIn[std::size_t(n)]))
+    if (reads.Good(t.analogIn[std::size_t(n)]))
       AnalogIn[std::size_t(n)]->setText(
-          console::VoltText(console::AnalogInVolts(analogIn[std::size_t(n)].value, n == 1 && set.in2Halved)));
-    if (reads.Good(analogOut[std::size_t(n)]))
+          console::VoltText(console::AnalogInVolts(t.analogIn[std::size_t(n)].value, n == 1 && set.in2Halved)));
+    if (reads.Good(t.analogOut[std::size_t(n)]))
       AnalogOut[std::size_t(n)]->setText(console::VoltText(
-          console::AnalogOutVolts(analogOut[std::size_t(n)].value, newerMap_, n == 0 && set.out1Doubled)));
+          console::AnalogOutVolts(t.analogOut[std::size_t(n)].value, newerMap_, n == 0 && set.out1Doubled)));
   }
-  if (reads.Good(digitalIn)) SetDElight(digitalIn.value);
-  if (reads.Good(digitalOut)) SetDOlight(digitalOut.value);
+  if (reads.Good(t.digitalIn)) SetDElight(t.digitalIn.value);
+  if (reads.Good(t.digitalOut)) SetDOlight(t.digitalOut.value);
 }
 
 }  // namespace kavex

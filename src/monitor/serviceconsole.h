@@ -29,6 +29,9 @@ class ServiceConsole : public KavexForm, public kavex::services::Poller {
  public:
   ServiceConsole(const QString& name, bool newerMap);
 
+  // Ticks read whose words wait for their verdict before they show.
+  bool ReadoutsWaiting() const { return !shown_.Empty(); }
+
   // The poll tick, stopped and resumed by windows that need the line.
   bool PollerShown() const override { return isVisible(); }
   void StopPolling() override;
@@ -160,6 +163,16 @@ class ServiceConsole : public KavexForm, public kavex::services::Poller {
   void BuildInputs(FormLayout& f);
   void BuildAnalog(FormLayout& f);
   void RunTick();
+  // What a tick read, shown once its words are judged.
+  struct ConsoleTick {
+    kavex::services::TickWords words;
+    console::ConsoleAddressSet set;
+    kavex::services::TickWord speed, digitalIn, digitalOut;
+    std::array<kavex::services::TickWord, varset::kRows> rows{};
+    std::array<varset::VariableAddress, varset::kRows> rowAddresses{};
+    std::array<kavex::services::TickWord, 3> analogIn{}, analogOut{};
+  };
+  void ShowTick(ConsoleTick& t);
   void SendSpindleCommand(std::uint8_t command, bool report);
   void showstatus(bool answered, std::uint16_t word);
   void ShowRow(int i, std::uint16_t w);
@@ -181,6 +194,8 @@ class ServiceConsole : public KavexForm, public kavex::services::Poller {
   kavex::services::PollTick poll_;
   // The box of a START or STOP without answer.
   kavex::services::NoAnswerBox noAnswer_;
+  // The ticks whose words wait for what follows them.
+  kavex::services::TicksToShow<ConsoleTick> shown_{[this](ConsoleTick& t) { ShowTick(t); }};
   bool newerMap_;
   bool defaultLoaded_ = false;
   bool layoutDone_ = false;

@@ -131,8 +131,13 @@ void StartStopPanel::SetBitCaptions() {
 
 void StartStopPanel::SetTimer11(bool on) {
   SetStopWindow(this, on);
-  if (on) poll_.Start();
-  else poll_.Stop();
+  if (on) {
+    poll_.Start();
+    return;
+  }
+  poll_.Stop();
+  // What a stopped panel read before is not news when it polls again.
+  shown_.Clear();
 }
 
 void StartStopPanel::SendOrComplain(std::uint8_t command) {
@@ -191,6 +196,8 @@ void StartStopPanel::LinkError() {
 }
 
 void StartStopPanel::RunTick() {
+  // The words of the tick before, once the quiet since has confirmed them.
+  shown_.ShowKnown();
   // A close during the tick ends it after the request it is at.
   if (StopPending) {
     SendOrComplain(kCmdStopSpindle);
@@ -203,41 +210,45 @@ void StartStopPanel::RunTick() {
   }
   if (poll_.Cut()) return;
   const startstop::PollRegisters r = Registers();
-  // The tick's words are read in one batch and shown once it was judged.
-  using kavex::services::TickWord;
-  kavex::services::TickWords reads;
-  const TickWord status = reads.Read(r.status);
+  // The tick's words are read in one batch and shown once what followed
+  // them has judged them.
+  auto t = std::make_unique<PanelTick>();
+  kavex::services::TickWords& reads = t->words;
+  t->status = reads.Read(r.status);
   if (poll_.Cut()) return;
-  const TickWord error = reads.Read(r.error);
+  t->error = reads.Read(r.error);
   if (poll_.Cut()) return;
-  const TickWord voltage = reads.Read(r.voltage);
+  t->voltage = reads.Read(r.voltage);
   if (poll_.Cut()) return;
-  const TickWord reference = reads.Read(r.referenceCurrent);
+  t->reference = reads.Read(r.referenceCurrent);
   if (poll_.Cut()) return;
-  const TickWord current = reads.Read(r.current);
+  t->current = reads.Read(r.current);
   if (poll_.Cut()) return;
-  bool setPointFailed = false;
   if (SetPointPending) {
     SetPointPending = false;
-    setPointFailed = !Link().SetSpeed(SetPoint) && !Link().WaitCutByStop();
+    t->setPointFailed = !Link().SetSpeed(SetPoint) && !Link().WaitCutByStop();
   }
   if (poll_.Cut()) return;
-  const TickWord speed = reads.Read(r.actualSpeed);
+  t->speed = reads.Read(r.actualSpeed);
   if (poll_.Cut()) return;
   // The power-stage test's panel reads no slip.
-  TickWord slip;
-  if (r.slip != 0) slip = reads.Read(r.slip);
+  if (r.slip != 0) t->slip = reads.Read(r.slip);
   if (poll_.Cut()) return;
   reads.Judge();
+  shown_.Add(std::move(t));
+  TickTail();
+}
 
+void StartStopPanel::ShowTick(PanelTick& t) {
+  kavex::services::TickWords& reads = t.words;
   // A read without an answer shows the link error (one the user's stop cut
   // short, nothing).
-  const auto good = [&](const TickWord& w) {
+  const auto good = [&](const kavex::services::TickWord& w) {
     if (reads.Shown(w) == kavex::services::WordShown::NoAnswer) LinkError();
     return reads.Good(w);
   };
-  if (good(status)) {
-    const std::uint16_t v = status.value;
+  if (good(t.status)) {
+    const std::uint16_t v = t.status.value;
     kavex::monitor::Fillstatus(StatusBoxes, v);
     Panel5->SetColor(status::Running(v) ? kavex::monitor::Green() : kavex::monitor::Grey());
     Panel4->SetColor(status::Running(v) ? kavex::monitor::Grey() : kavex::monitor::Red());
@@ -245,22 +256,22 @@ void StartStopPanel::RunTick() {
     Panel6->SetColor(notReady ? kavex::monitor::Red() : kavex::monitor::Green());
     Panel6->setText(notReady ? NotReadyText() : ReadyText());
   }
-  if (good(error)) {
-    const std::uint16_t v = error.value;
+  if (good(t.error)) {
+    const std::uint16_t v = t.error.value;
     kavex::monitor::Fillfehler(ErrorBoxes, v);
     Panel2->SetColor(v == 0 ? kavex::monitor::Green() : kavex::monitor::Red());
     Panel2->setText(v == 0 ? StatusOkText() : FaultText());
   }
-  if (good(voltage)) {
-    startstop::FeedFilter(VoltageSum, VoltageAvg, voltage.value);
+  if (good(t.voltage)) {
+    startstop::FeedFilter(VoltageSum, VoltageAvg, t.voltage.value);
     B3->setText(QString::number(static_cast<long long>(VoltageAvg / 10.0)));
-    Gauge1->SetProgress(voltage.value / 10);
+    Gauge1->SetProgress(t.voltage.value / 10);
   }
-  const std::uint16_t referenceValue = good(reference) ? reference.value : 0;
-  if (good(current)) {
-    startstop::FeedFilter(CurrentSum, CurrentAvg, current.value);
+  const std::uint16_t referenceValue = good(t.reference) ? t.reference.value : 0;
+  if (good(t.current)) {
+    startstop::FeedFilter(CurrentSum, CurrentAvg, t.current.value);
     B1->setText(startstop::AmpereText(CurrentAvg));
-    const startstop::RelativeCurrent rel = startstop::CurrentPercent(current.value, referenceValue);
+    const startstop::RelativeCurrent rel = startstop::CurrentPercent(t.current.value, referenceValue);
     if (rel.valid) {
       Gauge2->SetProgress(static_cast<int>(rel.percent));
       Gauge2->SetForeColor(rel.over ? kavex::monitor::Red() : kavex::monitor::Blue());
@@ -269,10 +280,9 @@ void StartStopPanel::RunTick() {
   const int watts = startstop::PowerWatts(CurrentAvg, VoltageAvg, ThreePhasePower());
   B2->setText(QString::number(watts));
   Gauge3->SetProgress(watts);
-  if (setPointFailed) LinkError();
-  if (good(speed)) ShowSpeed(speed.value);
-  if (good(slip)) ShowSlip(slip.value);
-  TickTail();
+  if (t.setPointFailed) LinkError();
+  if (good(t.speed)) ShowSpeed(t.speed.value);
+  if (good(t.slip)) ShowSlip(t.slip.value);
 }
 
 void StartStopPanel::ShowSpeed(std::uint16_t raw) { Edit1->setText(QString::number(raw * 10)); }

@@ -70,6 +70,8 @@ class StartStopPanel : public KavexForm {
   // While it is on, Esc and the close box of the panel are a user's stop.
   void SetTimer11(bool on);
   bool Timer11On() const { return poll_.On(); }
+  // Ticks read whose words wait for their verdict before they show.
+  bool ReadoutsWaiting() const { return !shown_.Empty(); }
 
  public slots:
   void Timer11Timer();
@@ -125,6 +127,13 @@ class StartStopPanel : public KavexForm {
   QWidget* BuildBits();
   QWidget* BuildGauges(const GaugeScale& scale);
   void RunTick();
+  // What a tick read, shown once its words are judged.
+  struct PanelTick {
+    kavex::services::TickWords words;
+    kavex::services::TickWord status, error, voltage, reference, current, speed, slip;
+    bool setPointFailed = false;
+  };
+  void ShowTick(PanelTick& t);
   void SendOrComplain(std::uint8_t command);
   // Sends the STOP now; inside the wait of another operation (a close that
   // came through a timer), as soon as that operation has ended.
@@ -133,6 +142,8 @@ class StartStopPanel : public KavexForm {
   kavex::services::PollTick poll_;
   // The box of a START or STOP without answer.
   kavex::services::NoAnswerBox noAnswer_{[this] { ShowNoResponse(); }};
+  // The ticks whose words wait for what follows them.
+  kavex::services::TicksToShow<PanelTick> shown_{[this](PanelTick& t) { ShowTick(t); }};
 };
 
 }  // namespace kavex

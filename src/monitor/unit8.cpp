@@ -29,6 +29,7 @@ int TForm8::TickIntervalMs = 0;
 int TForm8::DisplayIntervalMs = 100;
 std::function<std::uint32_t()> TForm8::TickCount;
 std::function<QDateTime()> TForm8::Now;
+std::function<void(const kavex::dtl::TDataLogSample&)> TForm8::SampleJudged;
 
 namespace {
 enum RowState { kUnused = 0, kNoReply = 1, kAnswered = 2 };
@@ -61,6 +62,8 @@ TForm8::TForm8()
   Timer2 = new QTimer(this);
   Timer2->setSingleShot(true);
   connect(Timer2, &QTimer::timeout, this, &TForm8::ShowReadouts);
+  judgeLater_.setSingleShot(true);
+  connect(&judgeLater_, &QTimer::timeout, this, &TForm8::JudgeKnownSamples);
   sinceShown_.start();
   Build();
 }
@@ -68,6 +71,10 @@ TForm8::TForm8()
 TForm8::~TForm8() {
   poll_.Stop();
   LoggerStopped = true;
+  // Full blocks whose last samples were not judged yet are kept, those
+  // samples not valid.
+  for (auto& [no, block] : fullBlocks_) AppendSampleBlock(block);
+  fullBlocks_.clear();
   CloseLogFile();
 }
 
@@ -269,8 +276,13 @@ void TForm8::NewDatafile() {
 void TForm8::ContinueInNewFile(bool rollover) {
   const QString text = dtl::DateTimeText(CurrentTime(), LocalFormat);
   const dtl::FileNames names = dtl::NamesFor(DataFileBase, dtl::Stamp(text));
-  // Samples of an unfinished block were taken with the old set.
-  SampleIndex = 0;
+  if (!rollover) {
+    // The full blocks of the old set go into the old file; samples of an
+    // unfinished block were taken with the old set and are dropped.
+    JudgeWaitingSamples();
+    waiting_.clear();
+    SampleIndex = 0;
+  }
   dtl::SetInfoTitle(InfoBlock, text);
   fileSet_ = VariableSet;
   QString error;
@@ -286,12 +298,11 @@ void TForm8::ContinueInNewFile(bool rollover) {
   TitleText = text.left(60);
 }
 
-void TForm8::AppendSampleBlock() {
+void TForm8::AppendSampleBlock(dtl::TDataLogBlock& block) {
   if (DataFileName.isEmpty()) return;  // no storage
   qint64 records = 0;
   QString error;
-  const dtl::AppendResult result = dtl::AppendBlock(DataFileName, SampleBlock, records, &error);
-  for (dtl::TDataLogSample& s : SampleBlock.Samples) s.Mark = 0;
+  const dtl::AppendResult result = dtl::AppendBlock(DataFileName, block, records, &error);
   if (result != dtl::AppendResult::Ok) {
     ++FailedBlocks;
     if (!failureReported_) {
@@ -355,6 +366,15 @@ void TForm8::Stopdatalog() {
   LoggerStopped = true;
   TickRef = Ticks();
   poll_.Stop();
+  // The last samples are judged by the quiet after them, once no byte of
+  // their answers can come any more; inside another operation's wait, a
+  // moment after it.
+  Link().LetAnswersBeJudged(true);
+  JudgeKnownSamples();
+  if (!waiting_.empty())
+    QTimer::singleShot(kavex::kReplyTailMs + 20, this, [this] {
+      if (LoggerStopped) JudgeWaitingSamples();
+    });
   if (shown_.dirty) ShowReadouts();
 }
 
@@ -362,6 +382,8 @@ void TForm8::Button1Click() {
   if (Ask(LoggerText("Daten wirklich löschen ? (OK)", "really clear data ? (ok)"),
           LoggerText("Achtung !", "attention !"), MB_OKCANCEL_EXCL) != IDOK)
     return;
+  // What was taken before is kept: the full blocks go into the file.
+  JudgeWaitingSamples();
   ++resets_;
   NewFileRequested = true;
   poll_.Stop();
@@ -369,6 +391,8 @@ void TForm8::Button1Click() {
   RunTime = 0;
   DeltaSeconds = 0;
   SampleIndex = 0;
+  waiting_.clear();
+  fullBlocks_.clear();
   SLScope1->SetXRange(0, 10);
   SpeedButton1->setChecked(false);
   SpeedButton1->setText(QStringLiteral("START"));
@@ -482,65 +506,30 @@ void TForm8::Timer1Timer() {
 void TForm8::Sample() {
   const int resets = resets_;
   const int refusals = Link().BusyRefusals();
-  const bool newer = types::TypeOf(Link().TypeCode()).NewerMap();
-  const varset::VariableAddresses rows = VariableAddresses;
-  dtl::TDataLogSample next = SampleBlock.Samples[SampleIndex];
-  std::array<int, varset::kRows> state{};
-  std::array<std::uint16_t, varset::kRows> words{};
-  std::array<bool, 6> plotted{};
-  TickValid = true;
-  bool haveError = false;
-  std::uint16_t errorWord = 0;
-  // The rows are read in one batch, and a row counts as answered only when
-  // the batch was judged sound: a stray byte shifts every later answer of
-  // it, so none of its words is then known to be good.
-  std::array<kavex::services::TickWord, varset::kRows> read{};
-  std::array<bool, varset::kRows> good{};
-  {
-    kavex::services::TickWords reads;
-    for (int r = 0; r < varset::kRows; ++r) {
-      const varset::VariableAddress a = rows[std::size_t(r)];
-      if (a.Page != 0) read[std::size_t(r)] = reads.Read(console::RowAddress(a.Page, a.Adr, newer));
-    }
-    reads.Judge();
-    for (int r = 0; r < varset::kRows; ++r) good[std::size_t(r)] = reads.Good(read[std::size_t(r)]);
-  }
+  // The words of the tick (their batch begins once the line has been quiet
+  // for the look after the last answer), and the samples before, judged by
+  // that quiet.
+  auto w = std::make_unique<WaitingSample>();
+  JudgeKnownSamples();
+  w->newer = types::TypeOf(Link().TypeCode()).NewerMap();
+  w->rows = VariableAddresses;
+  // The rows are read in one batch, judged by what follows them: a stray
+  // byte shifts every later answer of it, and the byte it pushes out shows
+  // in the next exchange, or in the next tick's.
   for (int r = 0; r < varset::kRows; ++r) {
-    const varset::VariableAddress a = rows[std::size_t(r)];
-    if (a.Page == 0) {
-      state[std::size_t(r)] = kUnused;
-      if (r < 6) plotted[std::size_t(r)] = true;  // goes on flat
-      continue;
-    }
-    const std::uint16_t w = read[std::size_t(r)].value;
-    if (!good[std::size_t(r)]) {
-      state[std::size_t(r)] = kNoReply;
-      TickValid = false;
-      continue;
-    }
-    state[std::size_t(r)] = kAnswered;
-    words[std::size_t(r)] = w;
-    next.Values[r] = w;
-    if (r < 6) {
-      double factor = 0;
-      if (varset::ReadFactor(Rows[std::size_t(r)].factor->text(), factor)) {
-        ChannelValue[std::size_t(r)] = factor * w;
-        plotted[std::size_t(r)] = true;
-      }
-    }
-    if (console::IsStatusRow(a.Page, a.Adr, newer)) next.StatusWord = w;
-    if (console::IsErrorRow(a.Page, a.Adr, newer)) {
-      next.ErrorWord = w;
-      haveError = true;
-      errorWord = w;
-    }
+    const varset::VariableAddress a = w->rows[std::size_t(r)];
+    if (a.Page != 0) w->read[std::size_t(r)] = w->words.Read(console::RowAddress(a.Page, a.Adr, w->newer));
   }
+  w->words.Judge();
   // A request the link refused, or a Reset meanwhile: this tick recorded nothing.
   if (Link().BusyRefusals() != refusals || resets_ != resets) return;
   const std::uint32_t now = Ticks();
   const std::uint32_t diff = now - TickRef;
   TickRef = now;
-  next.Valid = TickValid ? 1 : 0;
+  // The words go into the sample once they are judged good; until then it
+  // keeps what its place held, and is not valid.
+  dtl::TDataLogSample next = SampleBlock.Samples[SampleIndex];
+  next.Valid = 0;
   // A gap the logger could not avoid (a pause, the link held by an
   // operation that does not share it) is marked in the sample after it.
   if (pendingMark_ != dtl::kMarkNone) next.Mark = pendingMark_;
@@ -550,43 +539,134 @@ void TForm8::Sample() {
   DeltaSeconds = diff / 1000.0;
   SampleBlock.Samples[SampleIndex] = next;
   if (next.Mark != dtl::kMarkNone) SLScope1->AddSpan(RunTime, RunTime + DeltaSeconds);
+  RunTime += DeltaSeconds;
+  w->block = blockNo_;
+  w->index = SampleIndex;
+  w->runTime = RunTime;
+  w->cycleMs = diff;
+  waiting_.push_back(std::move(w));
+  if (++SampleIndex >= dtl::kSamplesPerBlock) {
+    SampleIndex = 0;
+    fullBlocks_.emplace_back(blockNo_++, SampleBlock);
+    for (dtl::TDataLogSample& s : SampleBlock.Samples) s.Mark = 0;
+  }
+  // This tick's requests may have judged the samples before it; what waits
+  // for long is judged now, after a look (once every few blocks' worth of
+  // samples at most: a sample is known a tick later as a rule).
+  JudgeKnownSamples();
+  constexpr std::size_t kMostWaiting = 2 * dtl::kSamplesPerBlock;
+  if (waiting_.size() > kMostWaiting) JudgeWaitingSamples();
+  if (!waiting_.empty()) judgeLater_.start(kavex::kReplyTailMs + 5);
+}
+
+void TForm8::JudgeKnownSamples() {
+  while (!waiting_.empty() && waiting_.front()->words.Final()) {
+    std::unique_ptr<WaitingSample> w = std::move(waiting_.front());
+    waiting_.pop_front();
+    FinishSample(*w);
+  }
+  WriteJudgedBlocks();
+}
+
+void TForm8::JudgeWaitingSamples() {
+  while (!waiting_.empty()) {
+    std::unique_ptr<WaitingSample> w = std::move(waiting_.front());
+    waiting_.pop_front();
+    w->words.Decide();
+    FinishSample(*w);
+  }
+  WriteJudgedBlocks();
+}
+
+dtl::TDataLogSample* TForm8::SampleOf(const WaitingSample& w) {
+  if (w.block == blockNo_) return &SampleBlock.Samples[std::size_t(w.index)];
+  for (auto& [no, block] : fullBlocks_)
+    if (no == w.block) return &block.Samples[std::size_t(w.index)];
+  return nullptr;
+}
+
+void TForm8::WriteJudgedBlocks() {
+  while (!fullBlocks_.empty()) {
+    const std::uint64_t no = fullBlocks_.front().first;
+    for (const auto& w : waiting_)
+      if (w->block == no) return;
+    dtl::TDataLogBlock block = fullBlocks_.front().second;
+    fullBlocks_.pop_front();
+    AppendSampleBlock(block);
+  }
+}
+
+void TForm8::FinishSample(WaitingSample& w) {
+  dtl::TDataLogSample* sample = SampleOf(w);
+  if (!sample) return;
+  std::array<int, varset::kRows> state{};
+  std::array<bool, 6> plotted{};
+  bool valid = true;
+  bool haveError = false;
+  std::uint16_t errorWord = 0;
+  for (int r = 0; r < varset::kRows; ++r) {
+    const varset::VariableAddress a = w.rows[std::size_t(r)];
+    if (a.Page == 0) {
+      state[std::size_t(r)] = kUnused;
+      if (r < 6) plotted[std::size_t(r)] = true;  // goes on flat
+      continue;
+    }
+    const kavex::services::TickWord& t = w.read[std::size_t(r)];
+    // A row counts as answered only when the batch was judged sound.
+    if (!w.words.Good(t)) {
+      state[std::size_t(r)] = kNoReply;
+      valid = false;
+      continue;
+    }
+    state[std::size_t(r)] = kAnswered;
+    sample->Values[r] = t.value;
+    if (console::IsStatusRow(a.Page, a.Adr, w.newer)) sample->StatusWord = t.value;
+    if (r < 6) {
+      double factor = 0;
+      if (varset::ReadFactor(Rows[std::size_t(r)].factor->text(), factor)) {
+        ChannelValue[std::size_t(r)] = factor * t.value;
+        plotted[std::size_t(r)] = true;
+      }
+    }
+    if (console::IsErrorRow(a.Page, a.Adr, w.newer)) {
+      sample->ErrorWord = t.value;
+      haveError = true;
+      errorWord = t.value;
+    }
+  }
+  sample->Valid = valid ? 1 : 0;
   // The log line is written with the sample; the boxes follow the read-outs.
   if (haveError) LogError(errorWord);
   for (int r = 0; r < varset::kRows; ++r)
-    if (state[std::size_t(r)] == kAnswered) shown_.value[std::size_t(r)] = words[std::size_t(r)];
+    if (state[std::size_t(r)] == kAnswered) shown_.value[std::size_t(r)] = w.read[std::size_t(r)].value;
   shown_.status = shown_.error = false;
   for (int r = 0; r < varset::kRows; ++r) {
     if (state[std::size_t(r)] != kAnswered) continue;
-    const varset::VariableAddress a = rows[std::size_t(r)];
-    if (console::IsStatusRow(a.Page, a.Adr, newer)) {
+    const varset::VariableAddress a = w.rows[std::size_t(r)];
+    if (console::IsStatusRow(a.Page, a.Adr, w.newer)) {
       shown_.status = true;
-      shown_.statusWord = words[std::size_t(r)];
+      shown_.statusWord = w.read[std::size_t(r)].value;
     }
-    if (console::IsErrorRow(a.Page, a.Adr, newer)) {
+    if (console::IsErrorRow(a.Page, a.Adr, w.newer)) {
       shown_.error = true;
-      shown_.errorWord = words[std::size_t(r)];
+      shown_.errorWord = w.read[std::size_t(r)].value;
     }
   }
   shown_.state = state;
-  shown_.cycleMs = diff;
+  shown_.cycleMs = w.cycleMs;
   shown_.dirty = true;
   if (DisplayIntervalMs <= 0 || sinceShown_.elapsed() >= DisplayIntervalMs) ShowReadouts();
   else if (!Timer2->isActive()) Timer2->start(int(DisplayIntervalMs - sinceShown_.elapsed()));
-
-  if (++SampleIndex >= dtl::kSamplesPerBlock) {
-    SampleIndex = 0;
-    AppendSampleBlock();
-  }
-  RunTime += DeltaSeconds;
-  if (!TickValid) return;  // a tick with a row that did not answer adds no point
+  if (SampleJudged) SampleJudged(*sample);
+  if (!valid) return;  // a tick with a row that did not answer adds no point
   for (int k = 0; k < TSLScope::kChannels; ++k) {
     if (k > 0 && !ChannelBoxes[std::size_t(k)]->isChecked()) {
       if (SLScope1->PointCount(k) > 0) SLScope1->ClearChannel(k);
       continue;
     }
-    if (plotted[std::size_t(k)]) SLScope1->AddPoint(k, RunTime, ChannelValue[std::size_t(k)]);
+    if (plotted[std::size_t(k)]) SLScope1->AddPoint(k, w.runTime, ChannelValue[std::size_t(k)]);
   }
-  const double r = std::round(RunTime);
+  const double r = std::round(w.runTime);
   if (std::fmod(r, 10.0) == 0 && SLScope1->XMin() != r) SLScope1->SetXRange(r, r + 10);
 }
 

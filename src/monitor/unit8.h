@@ -9,8 +9,10 @@
 #include <QTimer>
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "monitor/datalogfile.h"
 #include "monitor/datalogform.h"
@@ -37,6 +39,9 @@ class TForm8 : public kavex::DataLogForm, public kavex::services::Poller {
   // The tick count in ms and the clock of the names (tests set their own).
   static std::function<std::uint32_t()> TickCount;
   static std::function<QDateTime()> Now;
+  // Called with each sample once what followed its words has judged it,
+  // after the read-outs show it (tests watch the verdicts so).
+  static std::function<void(const kavex::dtl::TDataLogSample&)> SampleJudged;
 
   // ---- controls --------------------------------------------------------------
   QTimer* Timer1 = nullptr;
@@ -64,7 +69,6 @@ class TForm8 : public kavex::DataLogForm, public kavex::services::Poller {
   bool LoggerStopped = true;
   bool NewFileRequested = true;
   bool VariablesLoaded = false;
-  bool TickValid = false;
   std::array<double, 6> ChannelValue{};
   std::uint16_t LastLoggedError = 0;
   QString DefaultVariableFile = QStringLiteral("datalog3.van");
@@ -83,6 +87,11 @@ class TForm8 : public kavex::DataLogForm, public kavex::services::Poller {
   void CloseLogFile();
   // Shows the latest sample's read-outs now.
   void ShowReadouts();
+  // Samples whose words wait for what follows them are judged now (a look
+  // sized to the line), and the full blocks they held are written.
+  void JudgeWaitingSamples();
+  // Samples taken whose verdict is not known yet.
+  int SamplesWaiting() const { return int(waiting_.size()); }
   bool Sampling() const { return !LoggerStopped; }
   // Sampling waits for the end of a pause (kavex::services::RecordingPause).
   bool Paused() const { return paused_; }
@@ -108,7 +117,25 @@ class TForm8 : public kavex::DataLogForm, public kavex::services::Poller {
   void Rearm();
   void Start();
   bool LoadSetFromMenu();
-  void AppendSampleBlock();
+  void AppendSampleBlock(kavex::dtl::TDataLogBlock& block);
+  // A sample taken, waiting for the verdict on its words: they stand
+  // provisionally in its block (not valid) until then.
+  struct WaitingSample {
+    kavex::services::TickWords words;
+    std::array<kavex::services::TickWord, kavex::varset::kRows> read{};
+    kavex::varset::VariableAddresses rows{};
+    bool newer = false;
+    std::uint64_t block = 0;  // the block that holds it (blockNo_ then)
+    int index = 0;            // its place there
+    double runTime = 0;       // its place on the scope's time axis
+    std::uint32_t cycleMs = 0;
+  };
+  // Judges the samples whose verdict is known now, in order, and writes the
+  // full blocks that wait for no sample any more.
+  void JudgeKnownSamples();
+  void FinishSample(WaitingSample& w);
+  kavex::dtl::TDataLogSample* SampleOf(const WaitingSample& w);
+  void WriteJudgedBlocks();
   void ContinueInNewFile(bool rollover);
   void OpenErrorLog(const QString& name);
   void ReportLater(const QString& text);
@@ -126,6 +153,14 @@ class TForm8 : public kavex::DataLogForm, public kavex::services::Poller {
   std::uint8_t pendingMark_ = 0;  // the mark of the next sample
   bool failureReported_ = false;
   int resets_ = 0;  // counts Resets, so a Reset during a tick drops its sample
+  // Samples waiting for their verdict, oldest first, and full blocks waiting
+  // for theirs (numbered as they filled).
+  std::deque<std::unique_ptr<WaitingSample>> waiting_;
+  std::deque<std::pair<std::uint64_t, kavex::dtl::TDataLogBlock>> fullBlocks_;
+  std::uint64_t blockNo_ = 0;
+  // Judges the waiting samples once no byte of the last answer can come any
+  // more, when no tick has come before.
+  QTimer judgeLater_;
   // The latest sample, for the read-outs.
   struct Shown {
     std::array<int, 8> state{};  // unused, no reply, answered

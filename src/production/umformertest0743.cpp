@@ -395,33 +395,22 @@ void TUmformertest74::CycleSteps() {
     if (!Link().WaitCutByStop()) Fail();
     return cycleCut_;
   };
+  // The words of the cycle before, once the quiet since has confirmed them.
+  shown_.ShowKnown();
   if (cycleCut_) return;
   {
-    // The cycle's words are read in one batch and shown once it was judged.
-    using kavex::services::TickWord;
-    kavex::services::TickWords reads;
-    const TickWord dcLink = reads.Read(a.dcLink);
+    // The cycle's words are read in one batch and shown once what followed
+    // them has judged them.
+    auto t = std::make_unique<CycleWords>();
+    kavex::services::TickWords& reads = t->words;
+    t->dcLink = reads.Read(a.dcLink);
     if (cycleCut_) return;
-    const TickWord totalCurrent = reads.Read(a.totalCurrent);
+    t->totalCurrent = reads.Read(a.totalCurrent);
     if (cycleCut_) return;
-    const TickWord slip = reads.Read(a.slip);
+    t->slip = reads.Read(a.slip);
     if (cycleCut_) return;
     reads.Judge();
-    // A read without an answer shows the failure (one the user's stop cut
-    // short, nothing).
-    const auto good = [&reads, this](const TickWord& w) {
-      if (reads.Shown(w) == kavex::services::WordShown::NoAnswer) Fail();
-      return reads.Good(w);
-    };
-    if (good(dcLink)) {
-      startstop::FeedFilter(State.DcLinkSum, State.DcLinkAvg, dcLink.value);
-      Button6->setText(kavex::powerstage::DcLinkText(State.DcLinkAvg));
-    }
-    if (good(totalCurrent)) {
-      startstop::FeedFilter(State.TotalCurrentSum, State.TotalCurrentAvg, totalCurrent.value);
-      Panel2->setText(kavex::powerstage::TotalCurrentText(State.TotalCurrentAvg));
-    }
-    if (good(slip)) Panel11->setText(kavex::powerstage::SlipText(slip.value));
+    shown_.Add(std::move(t));
   }
   if (cycleCut_) return;
   // Commands clicked while this cycle waits go out with the next one; one
@@ -440,12 +429,34 @@ void TUmformertest74::CycleSteps() {
       failed();
     }
   }
+  // The commands behind the words may have judged them.
+  shown_.ShowKnown();
+}
+
+void TUmformertest74::ShowCycleWords(CycleWords& t) {
+  kavex::services::TickWords& reads = t.words;
+  // A read without an answer shows the failure (one the user's stop cut
+  // short, nothing).
+  const auto good = [&reads, this](const kavex::services::TickWord& w) {
+    if (reads.Shown(w) == kavex::services::WordShown::NoAnswer) Fail();
+    return reads.Good(w);
+  };
+  if (good(t.dcLink)) {
+    startstop::FeedFilter(State.DcLinkSum, State.DcLinkAvg, t.dcLink.value);
+    Button6->setText(kavex::powerstage::DcLinkText(State.DcLinkAvg));
+  }
+  if (good(t.totalCurrent)) {
+    startstop::FeedFilter(State.TotalCurrentSum, State.TotalCurrentAvg, t.totalCurrent.value);
+    Panel2->setText(kavex::powerstage::TotalCurrentText(State.TotalCurrentAvg));
+  }
+  if (good(t.slip)) Panel11->setText(kavex::powerstage::SlipText(t.slip.value));
 }
 
 void TUmformertest74::FinalCyclesInTurn() {
   // Each a whole cycle with everything off: the read-outs show the final
   // states, then "all off" goes out once more. Nothing else is pending:
   // the switch-off at the close has dropped it.
+  if (finalCycles_ == 0) return;
   while (finalCycles_ > 0) {
     --finalCycles_;
     cycleCut_ = false;
@@ -453,6 +464,8 @@ void TUmformertest74::FinalCyclesInTurn() {
     State.DcLinkOn = false;
     CycleSteps();
   }
+  // Nothing follows the last of them: their words are judged now.
+  shown_.ShowAll();
 }
 
 void TUmformertest74::RunFinalCycles() {

@@ -27,6 +27,8 @@ class TUmformertest74 : public kavex::KavexForm {
   Q_OBJECT
  public:
   TUmformertest74();
+  // Cycles read whose words wait for their verdict before they show.
+  bool ReadoutsWaiting() const { return !shown_.Empty(); }
 
   // The interval of the cycle (200 ms; tests shorten it).
   static int CycleIntervalMs;
@@ -125,6 +127,12 @@ class TUmformertest74 : public kavex::KavexForm {
   void RunCycle();
   // The steps of one cycle; they end at the request a close has cut.
   void CycleSteps();
+  // What a cycle read, shown once its words are judged.
+  struct CycleWords {
+    kavex::services::TickWords words;
+    kavex::services::TickWord dcLink, totalCurrent, slip;
+  };
+  void ShowCycleWords(CycleWords& t);
   // Closing (ESC, Esc, the close box) ends with final cycles: "all off" at
   // once, then each a whole cycle with everything off, so the read-outs show
   // the final states ("ESC" runs one of its own before the close's one).
@@ -154,6 +162,8 @@ class TUmformertest74 : public kavex::KavexForm {
   int finalCycles_ = 0;
   QRadioButton* checked_ = nullptr;
   kavex::DeferredWork deferred_;
+  // The cycles whose words wait for what follows them.
+  kavex::services::TicksToShow<CycleWords> shown_{[this](CycleWords& t) { ShowCycleWords(t); }};
 };
 
 extern TUmformertest74* Umformertest74;

@@ -138,7 +138,11 @@ void NoAnswerBox::Tell() {
   });
 }
 
-TickWords::TickWords() : batch_(Link()) {}
+TickWords::TickWords() {
+  // The words before (the tick before's) judged by the quiet since.
+  Link().LetAnswersBeJudged();
+  batch_.emplace(Link());
+}
 
 TickWord TickWords::Read(std::uint16_t address) {
   TickWord w;
@@ -149,14 +153,30 @@ TickWord TickWords::Read(std::uint16_t address) {
 }
 
 void TickWords::Judge() {
-  sound_ = batch_.Sound();
+  if (!batch_) return;
+  answers_ = batch_->Taken();
+  batch_.reset();
   judged_ = true;
+  if (answers_.cut) verdict_ = kavex::Verdict::Doubtful;
+}
+
+bool TickWords::Final() {
+  if (!judged_) return false;
+  if (verdict_ == kavex::Verdict::Pending) verdict_ = Link().Judge(answers_);
+  return verdict_ != kavex::Verdict::Pending;
+}
+
+void TickWords::Decide() {
+  if (!judged_ || Final()) return;
+  verdict_ = Link().JudgeAfterLook(answers_);
+  // Inside another wait the look cannot be made: nothing of it is known.
+  if (verdict_ == kavex::Verdict::Pending) verdict_ = kavex::Verdict::Doubtful;
 }
 
 WordShown TickWords::Shown(const TickWord& w) const {
-  if (!w.read || w.cut || (w.taken && batch_.CutByStop())) return WordShown::AsItWas;
+  if (!w.read || w.cut || (w.taken && answers_.cut)) return WordShown::AsItWas;
   if (!w.taken) return WordShown::NoAnswer;
-  return judged_ && sound_ ? WordShown::Value : WordShown::NoAnswer;
+  return judged_ && verdict_ == kavex::Verdict::Sound ? WordShown::Value : WordShown::NoAnswer;
 }
 
 namespace {

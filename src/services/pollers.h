@@ -12,12 +12,14 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <memory>
+#include <optional>
 
 #include "link/converterlink.h"
-
-class QTimer;
 
 namespace kavex::services {
 
@@ -119,10 +121,13 @@ class NoAnswerBox {
   bool pending_ = false;
 };
 
-// The words a poller's tick reads, judged together: a tick reads them all
-// in one batch of the link (ConverterLink::WordBatch), judges the batch,
-// then shows each word as Shown says. A doubtful batch shows its words as
-// reads without an answer, so no word of it is shown as good.
+// The words a poller's tick reads, judged together by what follows them: a
+// tick reads them all in one batch of the link (ConverterLink::WordBatch),
+// ends it (Judge), and shows each word as Shown says once the verdict is
+// known (Final): a byte left over from one of its answers shows in the next
+// exchange, the next tick's first among them, or in the quiet before it. A
+// doubtful batch shows its words as reads without an answer, so no word of
+// it is shown as good.
 struct TickWord {
   bool read = false;   // the tick asked for it
   bool taken = false;  // the link took the word
@@ -141,16 +146,81 @@ class TickWords {
   TickWords& operator=(const TickWords&) = delete;
   // Reads the word at `address` in the batch.
   TickWord Read(std::uint16_t address);
-  // Judges the batch, after its last read.
+  // Ends the batch after its last read: its words wait for what follows.
   void Judge();
-  // What the tick shows of `w` (after Judge).
+  // Whether the verdict on the words is known now (a look at the line as it
+  // stands, no wait). Once known it stays.
+  bool Final();
+  // The verdict now, after a look sized to the line where it is not known
+  // yet: for a tick that nothing follows soon.
+  void Decide();
+  // What the tick shows of `w` (once Final).
   WordShown Shown(const TickWord& w) const;
   bool Good(const TickWord& w) const { return Shown(w) == WordShown::Value; }
 
  private:
-  kavex::ConverterLink::WordBatch batch_;
+  std::optional<kavex::ConverterLink::WordBatch> batch_;
+  kavex::ConverterLink::Answers answers_;
   bool judged_ = false;
-  bool sound_ = false;
+  kavex::Verdict verdict_ = kavex::Verdict::Pending;
+};
+
+// The ticks of a polling window whose words wait for their verdict, shown
+// in order as each becomes known: when the next tick begins (the quiet
+// before it, or what its requests showed), or once no byte of the last
+// answer can come any more. `Tick` holds the words it read (`words`, a
+// TickWords) and what else it shows; `show` shows one. A tick waits at most
+// for the next two: one whose verdict is still not known then is judged
+// after a look, so a window never falls behind.
+template <typename Tick>
+class TicksToShow {
+ public:
+  explicit TicksToShow(std::function<void(Tick&)> show) : show_(std::move(show)) {
+    later_.setSingleShot(true);
+    QObject::connect(&later_, &QTimer::timeout, [this] { ShowKnown(); });
+  }
+  // A tick that has read its words (and ended their batch).
+  void Add(std::unique_ptr<Tick> tick) {
+    waiting_.push_back(std::move(tick));
+    ShowKnown();
+  }
+  // Shows the ticks whose verdict is known now, in order.
+  void ShowKnown() {
+    while (!waiting_.empty()) {
+      Tick& t = *waiting_.front();
+      if (!t.words.Final()) {
+        if (waiting_.size() <= kMostWaiting) break;
+        t.words.Decide();
+      }
+      std::unique_ptr<Tick> shown = std::move(waiting_.front());
+      waiting_.pop_front();
+      show_(*shown);
+    }
+    if (!waiting_.empty() && !later_.isActive()) later_.start(kavex::kReplyTailMs + 5);
+  }
+  // Nothing follows the ticks that wait: each is judged now (a look sized
+  // to the line) and shown.
+  void ShowAll() {
+    later_.stop();
+    while (!waiting_.empty()) {
+      std::unique_ptr<Tick> shown = std::move(waiting_.front());
+      waiting_.pop_front();
+      shown->words.Decide();
+      show_(*shown);
+    }
+  }
+  // The window stops polling: nothing waits any more.
+  void Clear() {
+    later_.stop();
+    waiting_.clear();
+  }
+  bool Empty() const { return waiting_.empty(); }
+
+ private:
+  static constexpr std::size_t kMostWaiting = 2;
+  std::function<void(Tick&)> show_;
+  std::deque<std::unique_ptr<Tick>> waiting_;
+  QTimer later_;
 };
 
 enum class PollerKind {

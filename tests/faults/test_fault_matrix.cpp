@@ -494,6 +494,17 @@ bool ProbeRowsRead(FaultMatrix& t, const Rows& rows) {
   return allGreen;
 }
 
+// One tick of a poller, and its words shown once what followed them has
+// judged them (the quiet after the tick).
+void ConsoleTick() {
+  Form7->Timer1Timer();
+  EXPECT_TRUE(QTest::qWaitFor([] { return !Form7->ReadoutsWaiting(); }, 5000)) << "the tick's words never showed";
+}
+void LoggerTick() {
+  Form8->Timer1Timer();
+  EXPECT_TRUE(QTest::qWaitFor([] { return Form8->SamplesWaiting() == 0; }, 5000)) << "the sample was never judged";
+}
+
 Transfer ConsoleRead() {
   return {"ConsoleRead",
           // The fourth word of a tick (row 3), its echo byte corrupted.
@@ -507,18 +518,14 @@ Transfer ConsoleRead() {
             Form7->activateWindow();
             QApplication::setActiveWindow(Form7);
             t.probeValue = 0x1111;
-            ASSERT_TRUE(TickUntilRowsRead(
-                t, [] { Form7->Timer1Timer(); }, Form7->Rows));
+            ASSERT_TRUE(TickUntilRowsRead(t, ConsoleTick, Form7->Rows));
             t.probeValue = 0x2222;
             t.sim.withModel([&](kavex::sim::ConverterModel& m) { m.setRegister(kProbeRegister, t.probeValue); });
             t.messages.clear();
           },
-          [](FaultMatrix&) { Form7->Timer1Timer(); },
+          [](FaultMatrix&) { ConsoleTick(); },
           [](FaultMatrix& t) { return ProbeRowsRead(t, Form7->Rows); },
-          [](FaultMatrix& t) {
-            TickUntilRowsRead(
-                t, [] { Form7->Timer1Timer(); }, Form7->Rows);
-          }};
+          [](FaultMatrix& t) { TickUntilRowsRead(t, ConsoleTick, Form7->Rows); }};
 }
 
 // ---- the data logger's variable reads -----------------------------------------------------
@@ -540,23 +547,19 @@ Transfer LoggerRead() {
             user::Click(Form8->SpeedButton1);
             ASSERT_TRUE(Form8->Sampling());
             t.probeValue = 0x1111;
-            ASSERT_TRUE(TickUntilRowsRead(
-                t, [] { Form8->Timer1Timer(); }, Form8->Rows));
+            ASSERT_TRUE(TickUntilRowsRead(t, LoggerTick, Form8->Rows));
             t.probeValue = 0x2222;
             t.sim.withModel([&](kavex::sim::ConverterModel& m) { m.setRegister(kProbeRegister, t.probeValue); });
             t.messages.clear();
           },
-          [](FaultMatrix&) { Form8->Timer1Timer(); },
+          [](FaultMatrix&) { LoggerTick(); },
           [](FaultMatrix& t) {
             // The data file holds whole records only.
             const qint64 size = QFileInfo(Form8->DataFileName).size();
             EXPECT_EQ(size % 240, 0) << Form8->DataFileName.toStdString();
             return ProbeRowsRead(t, Form8->Rows);
           },
-          [](FaultMatrix& t) {
-            TickUntilRowsRead(
-                t, [] { Form8->Timer1Timer(); }, Form8->Rows);
-          }};
+          [](FaultMatrix& t) { TickUntilRowsRead(t, LoggerTick, Form8->Rows); }};
 }
 
 // ---- the firmware loader ------------------------------------------------------------------

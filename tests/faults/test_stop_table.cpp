@@ -682,8 +682,13 @@ TEST_F(AutomaticAfterMeasuring, StartAutomaticDuringTheTestRunChangesNothing) {
 // converter's clock: the stop's own request comes within the time of the
 // request it came behind plus 20 ms, nothing of the test follows it, and
 // the window does not show the test stopped before its stop went out.
+// Besides, on the boards, the request answered 60 ms late and the stop's
+// own answers lost (the late answer of the request it cut, which may begin
+// as the stop's does, is not taken for it: the box says the board did not
+// answer), or, where the stop begins as the request it cut, only its first
+// lost (the stop goes out once more and is answered: no box).
 
-enum class Answer { None, Late, AtOnce };
+enum class Answer { None, Late, AtOnce, LateStopLost, LateStopLostOnce };
 enum class WireMeans { StopControl, EscButton, Esc, CloseBox };
 
 const char* NameOf(Answer a) {
@@ -691,6 +696,8 @@ const char* NameOf(Answer a) {
     case Answer::None: return "Unanswered";
     case Answer::Late: return "Late";
     case Answer::AtOnce: return "AtOnce";
+    case Answer::LateStopLost: return "LateStopLost";
+    case Answer::LateStopLostOnce: return "LateStopLostOnce";
   }
   return "?";
 }
@@ -761,7 +768,16 @@ std::vector<StopRowCell> StopRowCells() {
   std::vector<StopRowCell> cells;
   for (const StopRow& r : kStopRows)
     for (WireMeans m : {WireMeans::StopControl, WireMeans::EscButton, WireMeans::Esc, WireMeans::CloseBox})
-      for (Answer a : {Answer::None, Answer::Late, Answer::AtOnce}) {
+      for (Answer a : {Answer::None, Answer::Late, Answer::AtOnce, Answer::LateStopLost, Answer::LateStopLostOnce}) {
+        // A lost answer of the stop's own request: the board's stop controls.
+        if ((a == Answer::LateStopLost || a == Answer::LateStopLostOnce) &&
+            (m != WireMeans::StopControl || IsPowerStage(r) || std::string(r.stopRequest).empty()))
+          continue;
+        // Once: where the stop's answer begins as that of the request it
+        // cut (the stop goes out once more only where the two cannot be
+        // told apart; elsewhere its lost answer is reported at once).
+        if (a == Answer::LateStopLostOnce && std::stoi(std::string(r.stopRequest).substr(0, 2), nullptr, 16) != r.cut)
+          continue;
         // ESC, Esc and the close box end every test; where the stop sends
         // no request of its own, the windows' other stop tables stop by them.
         if (m != WireMeans::StopControl && (std::string(r.stopRequest).empty() || !r.closing)) continue;
@@ -815,6 +831,9 @@ class StopRequestTable : public SimulatedConverterTest<road::RoadTest>,
   }
 
   const StopRow& Row() const { return *GetParam().row; }
+  bool LostStopAnswer() const {
+    return GetParam().answer == Answer::LateStopLost || GetParam().answer == Answer::LateStopLostOnce;
+  }
   kavex::testmode::Family BoardFamily() const {
     return std::string(Row().type) == "0918" ? kavex::testmode::Family::Second : kavex::testmode::Family::First;
   }
@@ -860,9 +879,15 @@ class StopRequestTable : public SimulatedConverterTest<road::RoadTest>,
     else if (GetParam().answer == Answer::Late && IsPowerStage(Row()))
       // The converter answers every request late from now on, the stop's too.
       sim.addFault({.when = Fault::When::Always, .what = Fault::What::Delay, .value = kLateMs});
-    else if (GetParam().answer == Answer::Late)
+    else if (GetParam().answer != Answer::AtOnce)
       sim.addFault(
           {.when = Fault::When::Command, .match = cut, .what = Fault::What::Delay, .value = kLateMs, .times = 1});
+    // The stop is the request after the one it cut, and the stop once more
+    // the one after it.
+    if (LostStopAnswer())
+      sim.addFault({.when = Fault::When::NthRequest, .match = 2, .what = Fault::What::NoReply, .times = 1});
+    if (GetParam().answer == Answer::LateStopLost)
+      sim.addFault({.when = Fault::When::NthRequest, .match = 3, .what = Fault::What::NoReply, .times = 1});
     mark_ = sim.requestCount();
     const std::size_t mark = mark_;
     watch_ = std::make_unique<stopmoment::AtMoment>(
@@ -968,10 +993,22 @@ class StopRequestTable : public SimulatedConverterTest<road::RoadTest>,
     } else {
       EXPECT_FALSE(w.isVisible()) << "ESC, Esc or the close box did not close the window";
     }
-    // A board that answered gets no RS232 box after the stop.
+    // A board that answered the stop gets no RS232 box after it; one whose
+    // answers to the stop were lost gets it.
+    const std::string rs232 = "RS232 Fehler, falsche oder keine Antwort vom Umformer !";
+    if (GetParam().answer == Answer::LateStopLost) {
+      EXPECT_TRUE(QTest::qWaitFor(
+          [&] {
+            for (std::size_t i = messagesAtStart_; i < messages.size(); ++i)
+              if (messages[i].text.toStdString() == rs232) return true;
+            return false;
+          },
+          5000))
+          << "the lost answer of the stop was not reported" << Wire(mark_);
+      return;
+    }
     for (std::size_t i = messagesAtStart_; i < messages.size(); ++i)
-      EXPECT_NE(messages[i].text.toStdString(), "RS232 Fehler, falsche oder keine Antwort vom Umformer !")
-          << "an RS232 box after the stop" << Wire(mark_);
+      EXPECT_NE(messages[i].text.toStdString(), rs232) << "an RS232 box after the stop" << Wire(mark_);
   }
 
   void BoardCell(kavex::TestBoardForm& f) {

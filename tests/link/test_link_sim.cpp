@@ -344,7 +344,7 @@ INSTANTIATE_TEST_SUITE_P(
                        [](SimulatedConverter&
                               sim) { sim.addFault(OnFirstRead(Fault::What::Append, 0, kavex::sim::Bytes{0x55})); },
                        false, false, true}),
-        ::testing::ValuesIn(LineDeliveries())),
+        ::testing::ValuesIn(LookDeliveries())),
     [](const ::testing::TestParamInfo<std::tuple<SettleCase, NamedDelivery>>& info) {
       return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
     });

@@ -76,10 +76,14 @@ class ConsoleTest : public MonitorSimTest {
     c->activateWindow();
     QApplication::setActiveWindow(c);
   }
+  // One tick: the requests it sent. What it read shows once what followed
+  // it has judged it (the quiet after it).
   Hex Tick(ServiceConsole* c) {
     const std::size_t before = Log().size();
     c->Timer1Timer();
-    return LogFrom(before);
+    const Hex sent = LogFrom(before);
+    EXPECT_TRUE(QTest::qWaitFor([c] { return !c->ReadoutsWaiting(); }, 5000)) << "the tick's words never showed";
+    return sent;
   }
   void SetRegister(std::uint16_t address, std::uint16_t value) {
     sim.withModel([=](kavex::sim::ConverterModel& m) { m.setRegister(address, value); });

@@ -13,8 +13,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 #include "common/curverecord.h"
 #include "common/fixedtext.h"
@@ -82,6 +84,15 @@ class LoggerTest : public MonitorSimTest {
     TForm8::DisplayIntervalMs = 0;
     TForm8::TickCount = [this] { return clockMs; };
     TForm8::Now = [this] { return now; };
+    // Each sample as it is judged, with the rows on screen then.
+    TForm8::SampleJudged = [this](const TDataLogSample& s) {
+      JudgedSample j{s, {}, {}};
+      for (int r = 0; r < 5; ++r) {
+        j.hex[std::size_t(r)] = Form8->Rows[std::size_t(r)].hex->text();
+        j.color[std::size_t(r)] = Form8->Rows[std::size_t(r)].name->property("color").value<QColor>();
+      }
+      judged.push_back(j);
+    };
     ASSERT_TRUE(dir.isValid());
     QDir(dir.path()).mkpath(QStringLiteral("Debug"));
     QDir(dir.path()).mkpath(QStringLiteral("logs"));
@@ -99,6 +110,7 @@ class LoggerTest : public MonitorSimTest {
     TForm8::DisplayIntervalMs = 100;
     TForm8::TickCount = {};
     TForm8::Now = {};
+    TForm8::SampleJudged = {};
     kavex::StartStopPanel::TickIntervalMs = 100;
     QLocale::setDefault(QLocale::system());
     QDir::setCurrent(oldCurrent);
@@ -132,6 +144,9 @@ class LoggerTest : public MonitorSimTest {
     clockMs += ms;
     Form8->Timer1Timer();
   }
+  // The samples taken so far judged now (as a stop of the recording judges
+  // them), their full blocks written.
+  static void JudgeAll() { Form8->JudgeWaitingSamples(); }
   int Samples() const {
     const qint64 size = QFile(Form8->DataFileName).size();
     return int((size - kavex::dtl::kFirstBlockOffset) / 240 * 10) + Form8->SampleIndex;
@@ -151,7 +166,11 @@ class LoggerTest : public MonitorSimTest {
     Tick();
   }
 
-  static TDataLogSample LastSample() { return Form8->SampleBlock.Samples[std::size_t((Form8->SampleIndex + 9) % 10)]; }
+  // The last sample taken, judged.
+  TDataLogSample LastSample() {
+    JudgeAll();
+    return judged.empty() ? TDataLogSample{} : judged.back().sample;
+  }
   // Each of the five rows holds its own word, or what the block held there
   // before (its own word of ten samples earlier, or nothing yet); a valid
   // sample its own word.
@@ -164,6 +183,12 @@ class LoggerTest : public MonitorSimTest {
     }
   }
 
+  struct JudgedSample {
+    TDataLogSample sample;
+    std::array<QString, 5> hex;
+    std::array<QColor, 5> color;
+  };
+  std::vector<JudgedSample> judged;
   QTemporaryDir dir;
   QString base, oldCurrent;
   std::uint32_t clockMs = 1000;
@@ -198,10 +223,12 @@ TEST_F(LoggerTest, RecordingWritesHeaderInfoSamplesAndErrorLog) {
     Silent(kSpeed, i == 2);
     Tick();
     if (i == 2) {
+      JudgeAll();
       EXPECT_EQ(Form8->Rows[2].name->property("color").value<QColor>(), QColor(255, 0, 0));
       EXPECT_EQ(Form8->Rows[0].name->property("color").value<QColor>(), QColor(0, 255, 0));
     }
   }
+  JudgeAll();
   const QByteArray file = ReadAll(Form8->DataFileName);
   ASSERT_EQ(file.size(), 5 * 240);
   EXPECT_EQ(file.left(480), ReadAll(dir.filePath(QStringLiteral("Debug/default0873.van"))));
@@ -255,6 +282,7 @@ TEST_F(LoggerTest, RollsOverAt3401RecordsIntoANewFileOfTheSameRecording) {
   }
   now = now.addSecs(61);
   for (int i = 0; i < 10; ++i) Tick();
+  JudgeAll();
   EXPECT_EQ(QFile(first).size(), 3401 * 240);
   const QString second = base + QStringLiteral("13_12_2026 07_47_48.dtl");
   EXPECT_EQ(Form8->DataFileName, second);
@@ -265,6 +293,7 @@ TEST_F(LoggerTest, RollsOverAt3401RecordsIntoANewFileOfTheSameRecording) {
   EXPECT_EQ(head.mid(480, 18), QByteArray("13.12.2026 07:47:4"));
   EXPECT_EQ(head.mid(498), ReadAll(first).mid(498, 222));  // the rest of the info block stays
   for (int i = 0; i < 10; ++i) Tick();
+  JudgeAll();
   EXPECT_EQ(QFile(second).size(), 4 * 240);
 }
 
@@ -293,6 +322,7 @@ TEST_F(LoggerTest, AGapOf70000MsIsStoredAs4464) {
   Start(base);
   Tick(70000);
   for (int i = 0; i < 9; ++i) Tick();
+  JudgeAll();
   EXPECT_EQ(SampleAt(ReadAll(Form8->DataFileName), 0).DeltaMs, 4464);
   EXPECT_EQ(Form8->Panel11->text(), QStringLiteral("100"));
 }
@@ -302,6 +332,7 @@ TEST_F(LoggerTest, AFactorThatIsNoNumberRecordsRawValuesAndSamplingGoesOn) {
   Start(base);
   SetRegister(kSpeed, 77);
   for (int i = 0; i < 10; ++i) Tick();
+  JudgeAll();
   EXPECT_EQ(SampleAt(ReadAll(Form8->DataFileName), 9).Values[2], 77);
   EXPECT_EQ(Form8->Rows[2].dec->text(), QStringLiteral("77"));
   EXPECT_TRUE(Form8->Rows[2].value->text().isEmpty());
@@ -312,6 +343,7 @@ TEST_F(LoggerTest, AFactorThatIsNoNumberRecordsRawValuesAndSamplingGoesOn) {
   // Either decimal separator reads.
   Form8->Rows[2].factor->setText(QStringLiteral("0.5"));
   Tick();
+  JudgeAll();
   EXPECT_EQ(Form8->Rows[2].value->text(), QStringLiteral("38,5"));
 }
 
@@ -394,6 +426,7 @@ TEST_F(LoggerTest, ARecordingOpensInTheViewerWithTheSameValues) {
     SetRegister(kSpeed, static_cast<std::uint16_t>(300 + 7 * i));
     Tick(50 + i);
   }
+  JudgeAll();
   const QString file = Form8->DataFileName;
   onModal = [&](kavex::KavexForm*) {
     fileAnswers.push_back(file);
@@ -463,7 +496,7 @@ TEST_F(LoggerTest, ALateReplyIsNeverTakenForAnotherRowAndADoubtfulSampleIsNotVal
   // Prompt again: every sample valid with every row's own value.
   for (int tick = 0; tick < 3; ++tick) {
     Tick();
-    const TDataLogSample s = Form8->SampleBlock.Samples[std::size_t((Form8->SampleIndex + 9) % 10)];
+    const TDataLogSample s = LastSample();
     EXPECT_EQ(s.Valid, 1);
     for (int r = 0; r < 5; ++r) EXPECT_EQ(s.Values[r], own[r]) << r;
   }
@@ -482,7 +515,7 @@ TEST_F(LoggerTest, AStrayByteBesideARowsAnswerLeavesItsWordAndTheSampleIsNotVali
   // read as 0x4D0C.
   SetRegister(kSpeed, 0x4D4D);
   Tick();
-  const auto last = [] { return Form8->SampleBlock.Samples[std::size_t((Form8->SampleIndex + 9) % 10)]; };
+  const auto last = [this] { return LastSample(); };
   ASSERT_EQ(last().Valid, 1);
   ASSERT_EQ(last().Values[2], 0x4D4D);
   for (const auto what : {kavex::sim::Fault::What::Prepend, kavex::sim::Fault::What::Append}) {
@@ -560,6 +593,7 @@ TEST_F(LoggerTest, AGapIsMarkedInTheFileAndShownInTheViewer) {
     EXPECT_EQ(Form8->SpeedButton1->text(), QStringLiteral("STOP"));
   }
   for (int i = 0; i < 6; ++i) Tick();
+  JudgeAll();
   const QByteArray file = ReadAll(Form8->DataFileName);
   ASSERT_EQ(file.size(), 4 * 240);
   for (int n = 0; n < 10; ++n) {
@@ -724,38 +758,49 @@ TEST_P(LoggerBesideStartTest, AStartOnALateConverterGoesOutOrIsReported) {
 }
 
 // A recording under each way a line hands the answers over, a stray byte on
-// every seventh answer where the line adds them: a sample is valid exactly
-// when all five of its answers came whole, a valid sample holds every row's
-// own word, one that is not keeps what its place held, and the rows on
-// screen show only their own words and turn red for a sample that is not
-// valid. The sample after one that was not is valid again: nothing of it
-// carried over.
+// every seventh answer where the line adds them, judged as the recording
+// goes and the last sample by the quiet after it when it stops: a sample a
+// stray byte came with is never valid, one that none came with nor with the
+// sample after it (a byte there may have been left over from it) is valid,
+// a valid sample holds every row's own word, one that is not keeps what its
+// place held, and the rows on screen show only their own words and turn red
+// for a sample that is not valid.
 class LoggerLineTest : public LoggerTest, public ::testing::WithParamInterface<NamedDelivery> {};
 
-TEST_P(LoggerLineTest, ASampleIsValidExactlyWhenAllItsAnswersCameWhole) {
+TEST_P(LoggerLineTest, ASampleIsValidOnlyWhenItsAnswersCameWholeAndNothingLeftOverShowed) {
   ASSERT_NO_FATAL_FAILURE(RecordFiveRows());
   const std::uint16_t(&own)[5] = kFiveRowWords;
   ASSERT_EQ(LastSample().Valid, 1);
-  kavex::sim::LineDelivery line = GetParam().delivery;
-  const int strayEvery = GetParam().StrayEvery() > 0 ? 7 : 0;
-  line.strayEvery = 7;
-  sim.withModel([line](kavex::sim::ConverterModel& m) { m.setDelivery(line); });
-  for (int tick = 1; tick <= 12; ++tick) {
+  judged.clear();
+  NamedDelivery line = GetParam();
+  line.delivery.strayEvery = 7;
+  sim.withModel([&line](kavex::sim::ConverterModel& m) { m.setDelivery(line.delivery); });
+  constexpr int kTicks = 12;
+  for (int tick = 0; tick < kTicks; ++tick) {
     Tick();
-    bool stray = false;
-    for (int answer = 5 * (tick - 1) + 1; answer <= 5 * tick; ++answer)
-      stray = stray || (strayEvery > 0 && answer % strayEvery == 0);
-    const TDataLogSample s = LastSample();
-    EXPECT_EQ(s.Valid, stray ? 0 : 1) << "tick " << tick;
+    for (int r = 0; r < 5; ++r)
+      EXPECT_EQ(Form8->Rows[std::size_t(r)].hex->text(),
+                QStringLiteral("%1").arg(own[r], 4, 16, QLatin1Char('0')).toUpper())
+          << "tick " << tick << " row " << r;
+  }
+  Form8->Stopdatalog();
+  ASSERT_EQ(judged.size(), std::size_t(kTicks));
+  const TicksHit hit = TicksHitBy(line, 5, kTicks);
+  for (int tick = 0; tick < kTicks; ++tick) {
+    const JudgedSample& j = judged[std::size_t(tick)];
+    const TDataLogSample& s = j.sample;
+    switch (ExpectedVerdict(hit, tick)) {
+      case TickVerdict::Good: EXPECT_EQ(s.Valid, 1) << "tick " << tick; break;
+      case TickVerdict::Doubtful: EXPECT_EQ(s.Valid, 0) << "tick " << tick; break;
+      case TickVerdict::Either: break;
+    }
     ExpectOwnWords(s, own, tick);
     EXPECT_TRUE(s.StatusWord == own[0] || s.StatusWord == 0) << "tick " << tick;
     EXPECT_TRUE(s.ErrorWord == own[1] || s.ErrorWord == 0) << "tick " << tick;
     for (int r = 0; r < 5; ++r) {
-      EXPECT_EQ(Form8->Rows[std::size_t(r)].hex->text(),
-                QStringLiteral("%1").arg(own[r], 4, 16, QLatin1Char('0')).toUpper())
+      EXPECT_EQ(j.hex[std::size_t(r)], QStringLiteral("%1").arg(own[r], 4, 16, QLatin1Char('0')).toUpper())
           << "tick " << tick << " row " << r;
-      EXPECT_EQ(Form8->Rows[std::size_t(r)].name->property("color").value<QColor>(),
-                stray ? kavex::monitor::Red() : QColor(0, 255, 0))
+      EXPECT_EQ(j.color[std::size_t(r)], s.Valid ? QColor(0, 255, 0) : kavex::monitor::Red())
           << "tick " << tick << " row " << r;
     }
   }

@@ -54,10 +54,15 @@ class StartStopTest : public MonitorSimTest {
     StartStop->activateWindow();
     QApplication::setActiveWindow(StartStop);
   }
+  // One tick: the requests it sent. What it read shows once what followed
+  // it has judged it (the quiet after it).
   Hex Tick(kavex::StartStopPanel* panel) {
     const std::size_t before = Log().size();
     panel->Timer11Timer();
-    return LogFrom(before);
+    const Hex sent = LogFrom(before);
+    EXPECT_TRUE(QTest::qWaitFor([panel] { return !panel->ReadoutsWaiting(); }, 5000))
+        << "the tick's words never showed";
+    return sent;
   }
 };
 
@@ -518,7 +523,7 @@ TEST_F(StartStopTest, PowerStagePanelPowerHasNoFactorAndFiltersStartAtZero) {
   EXPECT_EQ(startform0743->Gauge2->Progress(), 0);
   // Reopened, the read-outs start from a zero filter.
   onModal = [&](kavex::KavexForm*) {
-    startform0743->Timer11Timer();
+    Tick(startform0743);
     startform0743->Close();
   };
   startform0743->ShowForPowerStageTest();

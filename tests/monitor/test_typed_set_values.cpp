@@ -229,6 +229,8 @@ TEST_F(TypedSetValueTest, AConsoleFactorIsTheNumberMeantOnEverySystem) {
       QTest::keyClicks(row.factor, text);
       QTest::keyClick(row.factor, Qt::Key_Tab);
       Form7->Timer1Timer();
+      // The tick's words show once the quiet after them has judged them.
+      ASSERT_TRUE(QTest::qWaitFor([] { return !Form7->ReadoutsWaiting(); }, 5000));
       const std::optional<double> meant = typed::Meant(text, setting.language, false);
       EXPECT_EQ(row.factor->property("bad").toBool(), !meant.has_value());
       if (!meant) {

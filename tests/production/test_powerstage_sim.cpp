@@ -149,12 +149,15 @@ class PowerStageTest : public SimulatedConverterTest<road::RoadTest> {
   static void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
   // On the round indicator: a radio button takes clicks there and on its text.
   static void ClickRadio(QRadioButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2)); }
-  // One cycle at once (the cycle timer off), and the requests it sent.
+  // One cycle at once (the cycle timer off), and the requests it sent. What
+  // it read shows once what followed it has judged it (the quiet after it).
   std::vector<std::string> OneCycle(TUmformertest74& f) {
     const std::size_t start = Log().size();
     f.SetTimer1(false);
     f.Timer1Timer();
-    return LogFrom(start);
+    const std::vector<std::string> sent = LogFrom(start);
+    EXPECT_TRUE(QTest::qWaitFor([&f] { return !f.ReadoutsWaiting(); }, 5000)) << "the cycle's words never showed";
+    return sent;
   }
   static std::string Header() { return std::string(ParamImage.HeaderText, 8); }
 

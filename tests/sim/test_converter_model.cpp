@@ -597,6 +597,12 @@ TEST(SimDelivery, AnswersReachThePortInThePiecesOfTheLine) {
        {"55", "0C 40 00", "55 0C", "40 00", "55 0C 40", "00"},
        1,
        20},
+      {"a stray before every second answer, its last byte held back",
+       {.stray = S::Before, .strayByte = 0x55, .strayEvery = 2, .strayTailMinMs = 21, .strayTailMaxMs = 40},
+       true,
+       {"0C 40 00", "55 0C 40", "00", "0C 40 00"},
+       21,
+       40},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -140,6 +140,10 @@ TEST(SimCommands, TheLinesDelivery) {
   EXPECT_EQ(d.strayByte, 0x55);
   EXPECT_EQ(d.strayEvery, 3);
   EXPECT_EQ(d.strayGapMs, 1.5);
+  ASSERT_TRUE(kavex::sim::applyCommandLine(line.model, "stray before 55 3 0 21 90", &error)) << error;
+  d = line.model.delivery();
+  EXPECT_EQ(d.strayTailMinMs, 21);
+  EXPECT_EQ(d.strayTailMaxMs, 90);
   ASSERT_TRUE(kavex::sim::applyCommandLine(line.model, "delivery bytes", &error)) << error;
   ASSERT_TRUE(kavex::sim::applyCommandLine(line.model, "stray behind A5", &error)) << error;
   d = line.model.delivery();
@@ -155,7 +159,8 @@ TEST(SimCommands, TheLinesDelivery) {
   EXPECT_EQ(line.model.delivery().pieces, LineDelivery::Pieces::AsSent);
   EXPECT_EQ(line.model.delivery().stray, LineDelivery::Stray::None);
   for (const char* bad : {"delivery", "delivery split 5", "delivery split 5 2", "delivery torn", "stray before",
-                          "stray before 155", "stray aside 55", "stray behind 55 0", "stray behind 55 1 x"}) {
+                          "stray before 155", "stray aside 55", "stray behind 55 0", "stray behind 55 1 x",
+                          "stray behind 55 1 0 21 90", "stray before 55 1 0 90 21", "stray before 55 1 0 21"}) {
     EXPECT_FALSE(kavex::sim::applyCommandLine(line.model, bad, &error)) << bad;
     EXPECT_EQ(line.model.delivery().pieces, LineDelivery::Pieces::AsSent) << bad;
     EXPECT_EQ(line.model.delivery().stray, LineDelivery::Stray::None) << bad;
