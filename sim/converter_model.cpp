@@ -246,6 +246,10 @@ ConverterModel::Effect ConverterModel::effectFor(std::uint64_t requestIndex, std
       case Fault::What::Refuse: e.refuse = true; break;
       case Fault::What::WrongByteAt: e.wrongByteAt = f.value; break;
       case Fault::What::Prepend: e.prepend.insert(e.prepend.end(), f.bytes.begin(), f.bytes.end()); break;
+      case Fault::What::Insert:
+        e.insertAt = std::max(0, f.value);
+        e.insert = f.bytes;
+        break;
     }
     if (f.times > 0 && --f.times == 0) it = faults_.erase(it);
     else ++it;
@@ -519,6 +523,8 @@ void ConverterModel::send(Bytes reply, const Effect& effect, double readyMs) {
   if (effect.firstByte && !reply.empty()) reply[0] = *effect.firstByte;
   if (effect.wrongByteAt && *effect.wrongByteAt >= 0 && static_cast<std::size_t>(*effect.wrongByteAt) < reply.size())
     reply[static_cast<std::size_t>(*effect.wrongByteAt)] ^= 0xFF;
+  if (effect.insertAt && static_cast<std::size_t>(*effect.insertAt) <= reply.size())
+    reply.insert(reply.begin() + *effect.insertAt, effect.insert.begin(), effect.insert.end());
   reply.insert(reply.begin(), effect.prepend.begin(), effect.prepend.end());
   reply.insert(reply.end(), effect.append.begin(), effect.append.end());
   if (effect.silenceAfter && static_cast<int>(reply.size()) > *effect.silenceAfter)

@@ -142,6 +142,7 @@ struct Fault {
     Refuse,          // the request is not carried out; the answer is the single byte 'N'
     WrongByteAt,     // byte number value of the answer is sent inverted (all bits flipped)
     Prepend,         // bytes are sent before the answer (noise on the line, a confused UART)
+    Insert,          // bytes are sent inside the answer, before its byte number value
   };
   When when = When::Always;
   int match = 0;
@@ -423,6 +424,8 @@ class ConverterModel {
     double pauseMs = 0;
     Bytes prepend;
     Bytes append;
+    std::optional<int> insertAt;
+    Bytes insert;
     std::optional<int> silenceAfter;
     std::optional<int> wrongByteAt;
   };

@@ -22,6 +22,7 @@
 #endif
 #ifdef Q_OS_LINUX
 #include <linux/serial.h>
+#include <sys/prctl.h>
 #include <sys/ioctl.h>
 #endif
 
@@ -360,6 +361,10 @@ void TComPort::PollInput() {
 void TComPort::WaitForInputUs(int us) {
   if (fake_ || !port_->isOpen() || us <= 0 || !injected_.isEmpty()) return;
 #ifdef Q_OS_LINUX
+  // The kernel may let a sleep run on by the thread's timer slack (50 us
+  // unless set): far too much for a look of a few character times.
+  static const bool slackSet = ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL) == 0;
+  Q_UNUSED(slackSet);
   pollfd p{int(port_->handle()), POLLIN, 0};
   const timespec limit{0, long(std::min(us, 999999)) * 1000};
   ::ppoll(&p, 1, &limit, nullptr);

@@ -1104,6 +1104,9 @@ ConverterLink::ConverterLink(QObject* parent)
   ComPort->BeforeWrite = [this](const std::uint8_t*, int) {
     if (!TurnHeld()) ++sendsOutsideTurn_;
     lastSendMs_ = lineClock_.elapsed();
+    // What comes after these bytes answers them: a pause before it is the
+    // converter's, not the port's.
+    lastRxEventUs_ = -1;
   };
   lineClock_.start();
   // The window kit reports a user's stop during a wait, and sequences lend

@@ -109,17 +109,21 @@ TEST_F(ReadTest, CurrentSlotFromTheConverter) {
 // Faults that stop the read: the image keeps what it had.
 struct StopCase {
   const char* name;
-  Fault fault;
+  std::vector<Fault> faults;
   int lastBlock;  // the last block asked for, -1: none
 };
 void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
 
 class ReadStops : public ReadTest, public ::testing::WithParamInterface<StopCase> {};
 
+Fault InsertAfterJ(int block) {
+  return {.when = Fault::When::Block, .match = block, .what = Fault::What::Insert, .value = 1, .bytes = {0x55}};
+}
+
 TEST_P(ReadStops, EndsWithTheMessageAndLeavesTheImage) {
   const StopCase& c = GetParam();
   Connect();
-  sim.addFault(c.fault);
+  for (const Fault& f : c.faults) sim.addFault(f);
   PressStart();
 
   ASSERT_EQ(messages.size(), 1u);
@@ -150,13 +154,25 @@ TEST_P(ReadStops, EndsWithTheMessageAndLeavesTheImage) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, ReadStops,
     ::testing::Values(
-        StopCase{"NoReplyAtBlock100", {.when = Fault::When::Block, .match = 100, .what = Fault::What::NoReply}, 100},
+        StopCase{"NoReplyAtBlock100", {{.when = Fault::When::Block, .match = 100, .what = Fault::What::NoReply}}, 100},
         StopCase{"ReplyOf32Bytes",
-                 {.when = Fault::When::Block, .match = 5, .what = Fault::What::SilenceAfter, .value = 32},
+                 {{.when = Fault::When::Block, .match = 5, .what = Fault::What::SilenceAfter, .value = 32}},
                  5},
         StopCase{"FirstByteNotJ",
-                 {.when = Fault::When::Block, .match = 263, .what = Fault::What::WrongFirstByte, .value = 'K'},
-                 263}),
+                 {{.when = Fault::When::Block, .match = 263, .what = Fault::What::WrongFirstByte, .value = 'K'}},
+                 263},
+        // A stray byte right behind the "J" of a block without a checksum
+        // (the device text), the 34 bytes in one piece; one behind its 33;
+        // one right behind the "J" with the block's last byte 30 ms later,
+        // after the next block's request went out (it shows there).
+        StopCase{"AStrayByteInsideABlock", {InsertAfterJ(300)}, 300},
+        StopCase{"AStrayByteBehindABlock",
+                 {{.when = Fault::When::Block, .match = 300, .what = Fault::What::Append, .bytes = {0x55}}},
+                 300},
+        StopCase{"AStrayByteInsideABlockItsLastByteLate",
+                 {InsertAfterJ(300),
+                  {.when = Fault::When::Block, .match = 300, .what = Fault::What::Split, .value = 33, .pauseMs = 30}},
+                 301}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ReadTest, RefusedConfigurationModeAsksForNoBlock) {
