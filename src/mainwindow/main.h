@@ -204,7 +204,9 @@ class TFormstart : public kavex::KavexForm, public TMessageCatalogue {
   // True when not one byte came from the converter since the link's byte
   // count read bytesBefore, and the port itself did not fail: a converter
   // that stopped answering (a cable pulled, the converter switched off).
-  bool ConverterSilentSince(std::uint64_t bytesBefore) const;
+  // A converter that answers late is still there: before calling it silent
+  // this waits, as long as a late answer may take, for a byte from it.
+  bool ConverterSilentSince(std::uint64_t bytesBefore);
   // True while a read or a write runs (the link holds a user command).
   bool TransferRunning() const;
   // A port error of the link, shown in the user's language. While a write

@@ -18,8 +18,10 @@ void TFormstart::LostConnection() {
   Label10->hide();
 }
 
-bool TFormstart::ConverterSilentSince(std::uint64_t bytesBefore) const {
-  return link_ && !link_->PortFailed() && link_->BytesReceived() == bytesBefore;
+bool TFormstart::ConverterSilentSince(std::uint64_t bytesBefore) {
+  if (!link_ || link_->PortFailed() || link_->BytesReceived() != bytesBefore) return false;
+  link_->WaitFor([this, bytesBefore] { return link_->BytesReceived() != bytesBefore; }, kavex::kLongestReplyDelayMs);
+  return !link_->PortFailed() && link_->BytesReceived() == bytesBefore;
 }
 
 bool TFormstart::TransferRunning() const { return link_ && link_->CommandRunning(); }

@@ -70,16 +70,14 @@ void TAn_eing_0743::Button9Click() {
   auto& block = ParamImage.General.AnalogInputs;
   StoreScale(ComboBox5, block.AnInSpeedScale);
   // A source left as shown keeps its word (the hidden "none" names no source
-  // and stores nothing), and the option bit follows the set-speed source
-  // only when OK changes it.
-  const bool speedSourceStored = speedSource_.Word() > 0 && speedSource_.Store(block.AnInSource[0]);
+  // and stores nothing).
+  if (speedSource_.Word() > 0) speedSource_.Store(block.AnInSource[0]);
   if (loadSource_.Word() > 0) loadSource_.Store(block.AnInSource[1]);
   SpinEdit1->interpretText();  // a text still being typed counts as when the edit is left
   // A value the user left alone keeps its word (it may hold tenths the entry
   // cannot show, or lie beyond 100 %); one the user entered is stored.
   kavex::settings::StoreEnteredWord(*SpinEdit1, block.AnInVarioload, 10);
-  if (speedSourceStored)
-    ParamImage.General.Options.OptionFlags =
-        kavex::io::OptionFlagsForSpeedSource(ParamImage.General.Options.OptionFlags, block.AnInSource[0]);
+  ParamImage.General.Options.OptionFlags =
+      kavex::io::OptionFlagsAtOk(ParamImage.General.Options.OptionFlags, block.AnInSource[0]);
   Close();
 }

@@ -122,14 +122,10 @@ void TAn_eing_0873::Button1Click() {
   auto& block = ParamImage.General.AnalogInputs;
   StoreScale(ComboBox1, block.AnInSpeedScale);
   StoreScale(ComboBox2, block.AnInLoadScale);
-  // A row left as shown keeps its word, and the option bit follows a set-speed
-  // source only when OK changes it.
-  bool speedSourceStored = false;
-  for (int q = 0; q < kavex::io::kAnInSources; ++q)
-    if (sources_[static_cast<std::size_t>(q)].Store(block.AnInSource[q]) && q == 0) speedSourceStored = true;
-  if (speedSourceStored)
-    ParamImage.General.Options.OptionFlags =
-        kavex::io::OptionFlagsForSpeedSource(ParamImage.General.Options.OptionFlags, block.AnInSource[0]);
+  // A row left as shown keeps its word.
+  for (int q = 0; q < kavex::io::kAnInSources; ++q) sources_[static_cast<std::size_t>(q)].Store(block.AnInSource[q]);
+  ParamImage.General.Options.OptionFlags =
+      kavex::io::OptionFlagsAtOk(ParamImage.General.Options.OptionFlags, block.AnInSource[0]);
   Close();
 }
 

@@ -76,16 +76,13 @@ void TAn_eing_0918::Button1Click() {
   auto& block = ParamImage.General.AnalogInputs;
   StoreScale(ComboBox1, block.AnInSpeedScale);
   StoreScale(ComboBox2, block.AnInLoadScale);
-  bool speedSourceStored = false;
+  // A list left as shown keeps its word.
   for (int q = 0; q < kavex::io::kAnInSources; ++q) {
     const int index = sources_[static_cast<std::size_t>(q)]->currentIndex();
     if (index < 0 || index == shown_[static_cast<std::size_t>(q)]) continue;
     block.AnInSource[q] = static_cast<std::uint16_t>(index == kSourceDisabled ? 0 : index + 1);
-    if (q == 0) speedSourceStored = true;
   }
-  // The option bit follows the set-speed source only when OK changes it.
-  if (speedSourceStored)
-    ParamImage.General.Options.OptionFlags =
-        kavex::io::OptionFlagsForSpeedSource(ParamImage.General.Options.OptionFlags, block.AnInSource[0]);
+  ParamImage.General.Options.OptionFlags =
+      kavex::io::OptionFlagsAtOk(ParamImage.General.Options.OptionFlags, block.AnInSource[0]);
   Close();
 }

@@ -86,13 +86,8 @@ QString NotHoursText(const QString& text, int language) {
 
 QString SumShownNote(const QString& stored, const QString& shown, int language) {
   if (language == 1)
-    return QStringLiteral(
-               "Stored: %1, shown as the sum of the three load bands, %2. The stored value stays unless you "
-               "enter one.")
-        .arg(stored, shown);
-  return QStringLiteral(
-             "Gespeichert: %1, angezeigt als Summe der drei Lastbereiche, %2. Der gespeicherte Wert bleibt, "
-             "solange Sie keinen eingeben.")
+    return QStringLiteral("Stored: %1. OK stores the sum of the three load bands shown here, %2.").arg(stored, shown);
+  return QStringLiteral("Gespeichert: %1. OK speichert die hier angezeigte Summe der drei Lastbereiche, %2.")
       .arg(stored, shown);
 }
 

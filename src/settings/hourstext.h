@@ -50,8 +50,8 @@ std::optional<std::int64_t> ParseSignedWholeNumber(const QString& text, int lang
 QString NotWholeNumberText(const QString& field, const QString& text, int language);
 QString OutOfRangeText(const QString& field, const QString& text, std::int64_t min, std::int64_t max, int language);
 QString NotHoursText(const QString& text, int language);
-// What a total field that shows the sum of its bands says of the total
-// stored when the two differ.
+// What a total field that shows the sum of its bands, and stores it at OK,
+// says of the total stored when the two differ.
 QString SumShownNote(const QString& stored, const QString& shown, int language);
 
 }  // namespace kavex

@@ -78,6 +78,13 @@ inline constexpr std::uint16_t kOptionAnalogSpeed = 0x0004;
 constexpr std::uint16_t OptionFlagsForSpeedSource(std::uint16_t flags, std::uint16_t source0) {
   return static_cast<std::uint16_t>(source0 != 0 ? flags | kOptionAnalogSpeed : flags & ~kOptionAnalogSpeed);
 }
+// The option word as the analog inputs dialogs leave it at OK: bit 2
+// follows the set-speed source word as stored, whether the user chose it or
+// left it as shown, and every other bit stays. A source word the dialogs
+// cannot show (above 3) stays as read, and so does the bit.
+constexpr std::uint16_t OptionFlagsAtOk(std::uint16_t flags, std::uint16_t source0) {
+  return source0 < kAnInSources ? OptionFlagsForSpeedSource(flags, source0) : flags;
+}
 
 // ---- analog outputs (block 263) --------------------------------------------
 

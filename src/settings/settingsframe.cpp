@@ -82,11 +82,9 @@ void SourceRadios::Show(std::uint16_t word) {
 
 int SourceRadios::Word() const { return Group->checkedId(); }
 
-bool SourceRadios::Store(std::uint16_t& word) const {
+void SourceRadios::Store(std::uint16_t& word) const {
   const int selected = Word();
-  if (selected < 0 || selected == shown_) return false;
-  word = static_cast<std::uint16_t>(selected);
-  return true;
+  if (selected >= 0 && selected != shown_) word = static_cast<std::uint16_t>(selected);
 }
 
 }  // namespace kavex

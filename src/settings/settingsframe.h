@@ -90,8 +90,8 @@ struct SourceRadios {
   int Word() const;
   // Stores the selected source into `word`, unless the selection is still
   // the one Show made: then the word keeps what it held (also a source the
-  // buttons cannot name). True when the word was written.
-  bool Store(std::uint16_t& word) const;
+  // buttons cannot name).
+  void Store(std::uint16_t& word) const;
 
  private:
   int shown_ = -1;

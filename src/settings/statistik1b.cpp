@@ -109,11 +109,11 @@ THoursCounter& Tstatistikb::Target(int slot, int counter) {
   return set.Counter[counter];
 }
 
-void Tstatistikb::Fill(HoursEdit& e, const THoursCounter& stored, const THoursCounter& shown) {
-  e.filledPair = stored;
-  e.filledText = kavex::fetchwords(shown);
+void Tstatistikb::Fill(HoursEdit& e, const THoursCounter& pair, const THoursCounter& stored) {
+  e.filledPair = pair;
+  e.filledText = kavex::fetchwords(pair);
   e.edit->setText(e.filledText);
-  const bool asStored = stored.Hours == shown.Hours && stored.Minutes == shown.Minutes;
+  const bool asStored = stored.Hours == pair.Hours && stored.Minutes == pair.Minutes;
   e.note = DataPresent && !asStored
                ? kavex::SumShownNote(kavex::fetchwords(stored), e.filledText, kavex::services::Language())
                : QString();
@@ -123,12 +123,13 @@ void Tstatistikb::Fill(HoursEdit& e, const THoursCounter& stored, const THoursCo
 void Tstatistikb::fillstform() {
   filling_ = true;
   for (HoursEdit& e : edits_) {
-    // A spindle's total shows as the sum of its bands; the converter's total
-    // shows as stored. A total left as shown keeps the word stored, and the
-    // field is marked while it shows another time than that.
+    // A spindle's total is the sum of its bands: it shows that sum and OK
+    // stores it, whatever total was stored (the field is marked while the
+    // two differ). The converter's total and every band show their pair as
+    // stored.
     const bool spindleTotal = e.slot != 0 && e.counter == 3;
     const THoursCounter& stored = Target(e.slot, e.counter);
-    Fill(e, stored, spindleTotal ? kavex::BandTotal(ParamImage.Curve(e.slot).SpindleHours) : stored);
+    Fill(e, spindleTotal ? kavex::BandTotal(ParamImage.Curve(e.slot).SpindleHours) : stored, stored);
   }
   filling_ = false;
 }

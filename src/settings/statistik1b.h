@@ -67,20 +67,21 @@ class Tstatistikb : public kavex::SettingsForm {
 
  private:
   // One edit and the pair it stands for: where it is stored, and what the
-  // fill showed. A text left as the fill showed it stores the pair the fill
-  // read (a stored 3:75 stays 3:75). A spindle's total shows the sum of its
-  // bands, follows them as they are edited, and stores what it shows.
+  // fill showed. A text left as the fill showed it stores the pair it stands
+  // for: the pair read (a stored 3:75 stays 3:75), and for a spindle's total
+  // the sum of its bands, which it shows in place of the total stored and
+  // follows as the bands are edited.
   struct HoursEdit {
     QLineEdit* edit;
     int slot;     // 0: converter, 1..16: spindle
     int counter;  // 0..2 the load bands, 3 the total
     QString filledText;
-    THoursCounter filledPair;  // the pair stored, which the filled text stands for
-    QString note;              // what is stored, when the filled text shows another time
+    THoursCounter filledPair;  // the pair the filled text stands for
+    QString note;              // what is stored, when OK would store another time
   };
   static THoursCounter& Target(int slot, int counter);
-  void Fill(HoursEdit& e, const THoursCounter& stored, const THoursCounter& shown);
-  // Marks each edit that shows its filled text for another stored time.
+  void Fill(HoursEdit& e, const THoursCounter& pair, const THoursCounter& stored);
+  // Marks each edit that shows its filled text while another time is stored.
   void ShowMarks();
   void ResetSpindle(int n);
   // Spindle n's total edit := the sum of its three band edits, when each

@@ -403,6 +403,36 @@ TEST_F(WriteTest, EveryFaultEndsTheWriteAndKeepsTheNotice) {
        true,
        "0-255, 260-261",
        258},
+      // A general header's "J" after its 200 ms: the block fails before its
+      // data, and the converter, which answered, stays connected.
+      {"general header late, the first of F6",
+       &TFormstart::Panel10,
+       kF6Blocks,
+       {.when = W::Block, .match = 260, .what = A::Delay, .value = 250, .times = 1},
+       260,
+       false,
+       &TMessageCatalogue::MsgWriteBlockError},
+      {"general header late, F6 half-way",
+       &TFormstart::Panel10,
+       kF6Blocks,
+       {.when = W::Block, .match = 263, .what = A::Delay, .value = 300, .times = 1},
+       263,
+       false,
+       &TMessageCatalogue::MsgWriteBlockError},
+      {"general header late, F5",
+       &TFormstart::Panel2,
+       kF5Blocks,
+       {.when = W::Block, .match = 262, .what = A::Delay, .value = 300, .times = 1},
+       262,
+       false,
+       &TMessageCatalogue::MsgWriteBlockError},
+      {"general header late, F7",
+       &TFormstart::Panel9,
+       kF7Blocks,
+       {.when = W::Block, .match = 300, .what = A::Delay, .value = 300, .times = 1},
+       300,
+       false,
+       &TMessageCatalogue::MsgWriteBlockError},
       // The header's "J" is the first byte since the header: only the answer
       // to the data tells that the converter refused them.
       {"general data refused",
@@ -465,8 +495,11 @@ TEST_F(WriteTest, EveryFaultEndsTheWriteAndKeepsTheNotice) {
     if (c.failingBlock >= 0) {
       EXPECT_EQ(log.back().size(), c.dataSent ? 35u : 3u);
     }
-    // A converter that took a header waits a while for its data.
-    Pump(c.fault.what == Fault::What::NoReply && !c.fault.onData ? 600 : 100);
+    // A converter that took a header waits a while for its data (from its
+    // answer, when that came late).
+    const bool headerTaken =
+        !c.fault.onData && (c.fault.what == Fault::What::NoReply || c.fault.what == Fault::What::Delay);
+    Pump(headerTaken ? 700 : 100);
   }
 }
 

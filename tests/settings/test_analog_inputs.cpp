@@ -115,11 +115,12 @@ TEST_F(AnalogInputsTest, SmallTypesKeepASourceTheyCannotName) {
     Click(d->Button1);
   }));
   EXPECT_TRUE(OnlyBlocksChanged(before, {}));  // bit 2 already set for source 7
-  // Source 0 with the option bit set: OK leaves the source, and so the bit.
+  // Source 0 with the option bit set: OK leaves the source, and clears the
+  // bit, as no analog source gives the set speed.
   ParamImage.General.AnalogInputs.AnInSource[0] = 0;
   ASSERT_TRUE(Open<TAn_eing_0743>(An_eing_0743, [](TAn_eing_0743* d) { Click(d->Button1); }));
   EXPECT_EQ(Word(0), 0);
-  EXPECT_EQ(ParamImage.General.Options.OptionFlags, 0xFFFF);
+  EXPECT_EQ(ParamImage.General.Options.OptionFlags, 0xFFFB);
 }
 
 TEST_F(AnalogInputsTest, ListsOfThe0918) {

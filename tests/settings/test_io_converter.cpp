@@ -191,8 +191,9 @@ TEST_F(IoConverterTest, UnchangedDigitalInputsSurviveOkAndF6OnTheWire) {
 
 // Every settings dialog left with OK and nothing changed, on a converter
 // whose memory holds codes the dialog has no item for: what the write sends
-// back is what was read, block for block (a spindle's total that is not the
-// sum of its bands too, which the hours dialog shows as that sum).
+// back is what was read, block for block. (What a dialog derives from what
+// it shows, a spindle's total and the analog source's option bit, agrees
+// here with what is stored; where it does not, the tests below.)
 struct UnchangedCase {
   const char* name;
   const char* type;
@@ -212,6 +213,16 @@ void Put(Bytes& m, int block, int word, std::uint16_t v) {
 void PutWords(Bytes& m, int block, std::initializer_list<std::uint16_t> words) {
   int w = 0;
   for (std::uint16_t v : words) Put(m, block, w++, v);
+}
+// Every spindle's total the sum of its bands, as the hours dialog stores it.
+void PutBandSums(Bytes& m) {
+  for (int slot = 1; slot <= 16; ++slot) {
+    const std::size_t at = std::size_t(kavex::CurveBlockNumber(slot, 15)) * 32;
+    TOperatingHours hours{};
+    std::memcpy(&hours, &m[at], sizeof hours);
+    hours.Counter[3] = kavex::BandTotal(hours);
+    std::memcpy(&m[at], &hours, sizeof hours);
+  }
 }
 // The option word of block 265 with bit 2 ("set speed from an analog source") as given.
 void PutOptionBit(Bytes& m, bool set) { Put(m, 265, 0, set ? 0x5A0C : 0x5A08); }
@@ -282,8 +293,9 @@ const UnchangedCase kUnchangedCases[] = {
     {"OperatingHours", "0875", false,
      [](Bytes& m) {
        PutWords(m, 302, {3, 75, 10, 0, 65535, 65535, 1, 1, 0x1111, 0x2222, 0x3333, 0x4444, 0x5555, 0x6666, 0x7777});
-       // Slot 2's total is not the sum of its bands.
-       PutWords(m, kavex::CurveBlockNumber(2, 15), {1, 50, 2, 30, 0, 47, 99, 1});
+       // Slot 2's bands hold 75 minutes in one of them.
+       PutWords(m, kavex::CurveBlockNumber(2, 15), {3, 75, 2, 30, 0, 47});
+       PutBandSums(m);
      },
      []() -> QAbstractButton* { return Formstart->Passoverbtn6; }, nullptr,
      []() -> kavex::KavexForm* { return statistikb; }, []() -> QAbstractButton* { return statistikb->Button1; }, true},
@@ -326,6 +338,72 @@ TEST_P(UnchangedOk, WritesBackTheBlocksRead) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, UnchangedOk, ::testing::ValuesIn(kUnchangedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The option bit "set speed from an analog source" (bit 2 of the options
+// block's word 0) follows the set-speed source that an analog inputs dialog
+// shows, at its OK with nothing changed, whatever the bit was; every other
+// bit and word goes back as read. A source word the dialog cannot name
+// stays as read, and so does the bit.
+struct SourceBitCase {
+  const char* name;
+  const char* type;
+  bool older;          // older generation (the model is chosen by hand)
+  const char* dialog;  // the dialog the type opens
+  std::uint16_t source;
+  std::uint16_t flags;    // the option word as read
+  std::uint16_t written;  // ... as F6 writes it back
+};
+
+const SourceBitCase kSourceBitCases[] = {
+    {"Dialog0743InputBitClear", "0743", true, "An_eing_0743", 1, 0x5A08, 0x5A0C},
+    {"Dialog0743PotentiometerBitClear", "0745", false, "An_eing_0743", 2, 0xFFFB, 0xFFFF},
+    {"Dialog0743NoneBitSet", "0743", true, "An_eing_0743", 0, 0x5A0C, 0x5A08},
+    {"Dialog0743UnnamedSourceBitClear", "0743", true, "An_eing_0743", 7, 0x5A08, 0x5A08},
+    {"Dialog0873NoneBitSet", "0873", false, "An_eing_0873", 0, 0x5A0C, 0x5A08},
+    {"Dialog0873Input2BitClear", "0875", false, "An_eing_0873", 2, 0x0000, 0x0004},
+    {"Dialog0873UnnamedSourceBitClear", "0873", false, "An_eing_0873", 4, 0x5A08, 0x5A08},
+    {"Dialog0918NoneBitSet", "0918", false, "An_eing_0918", 0, 0xFFFF, 0xFFFB},
+    {"Dialog0918Input3BitClear", "0948", false, "An_eing_0918", 3, 0x5A08, 0x5A0C},
+    {"Dialog0918UnnamedSourceBitSet", "0918", false, "An_eing_0918", 9, 0x5A0C, 0x5A0C},
+};
+
+void PrintTo(const SourceBitCase& c, std::ostream* os) { *os << c.name; }
+
+class SourceBit : public IoConverterTest, public ::testing::WithParamInterface<SourceBitCase> {};
+
+TEST_P(SourceBit, OkStoresTheBitTheSourceShownRequires) {
+  const SourceBitCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(StartAndRead(c.type, c.older, [&c](Bytes& m) {
+    PutWords(m, 262, {c.source, 2, 0, 1, 0x1111, 0x2222, 0x3333, 1, 0, 0x4444, 0x5555, 0x6666, 0x7777, 0x8888, 500});
+    Put(m, 265, 0, c.flags);
+  }));
+  const Bytes read = sim.memory();
+
+  QString dialog;
+  onModal = [&](kavex::KavexForm* form) {
+    dialog = form->objectName();
+    QTest::mouseClick(form->findChild<QAbstractButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+  };
+  QTest::mouseClick(Formstart->Passoverbtn3, Qt::LeftButton);
+  onModal = nullptr;
+  ASSERT_EQ(dialog, QLatin1String(c.dialog)) << "the dialog never opened: its OK took nothing";
+  ASSERT_FALSE(Formstart->Panel8->isHidden()) << "OK took nothing";
+
+  messages.clear();
+  QTest::keyClick(Formstart, Qt::Key_F6);
+  ASSERT_EQ(MessageTexts(), QStringList({Formstart->MsgConfirmWrite, Formstart->MsgWriteOk}));
+  const Bytes after = sim.memory();
+  EXPECT_EQ(Word(sim.block(265), 0), c.written);
+  Bytes expected = read;
+  Put(expected, 265, 0, c.written);
+  Put(expected, 265, 15, kavex::sim::sum15(&expected[265 * 32]));
+  for (int b = 0; b < 307; ++b)
+    EXPECT_TRUE(std::equal(after.begin() + b * 32, after.begin() + b * 32 + 32, expected.begin() + b * 32))
+        << "block " << b << ": " << sim.blockHex(b);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, SourceBit, ::testing::ValuesIn(kSourceBitCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A stored word the field cannot show (beyond its range) marks the field;

@@ -92,10 +92,18 @@ TEST_F(SettingsRoadTest, EditedHoursIdentificationAndNotesReachTheConverterWithF
   EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(&after[266 * 32]), 1024),
             QByteArray("Serviced\r\nbearings new") + QByteArray(1024 - 22, ' '));
 
-  // Everything else as before: the spindle totals too, which the dialog
-  // shows as the sums of their bands (the demonstration slots' stored totals
-  // are a minute-carry short of them) and nobody changed.
+  // Everything else as before, but the spindle totals: the dialog shows
+  // each as the sum of its bands and OK stores that (the demonstration
+  // slots' stored totals are a minute-carry short of them).
   Bytes expected = before;
+  for (int slot = 1; slot <= 16; ++slot) {
+    const int b = kavex::CurveBlockNumber(slot, 15);
+    TOperatingHours hours{};
+    for (int c = 0; c < 3; ++c) hours.Counter[c] = {Word(before, b, 2 * c), Word(before, b, 2 * c + 1)};
+    const THoursCounter total = kavex::BandTotal(hours);
+    PutWord(expected, b, 6, total.Hours);
+    PutWord(expected, b, 7, total.Minutes);
+  }
   PutWord(expected, 302, 0, 5);
   PutWord(expected, 302, 1, 7);
   std::fill_n(expected.begin() + 63 * 32, 16, 0);
@@ -108,9 +116,9 @@ TEST_F(SettingsRoadTest, EditedHoursIdentificationAndNotesReachTheConverterWithF
         << "block " << b << ": " << sim.blockHex(b);
 }
 
-// A spindle's total the dialog shows as the sum of its bands keeps the
-// total the converter held while nobody changes it; after a band is edited
-// the new sum reaches the converter.
+// A spindle's total the dialog shows as the sum of its bands reaches the
+// converter as shown, whatever total the converter held; after a band is
+// edited the new sum does.
 TEST_F(SettingsRoadTest, ASpindleTotalReachesTheConverterAsShown) {
   const QString port = StartSim(sim);
   Bytes memory = sim.memory();
@@ -130,7 +138,7 @@ TEST_F(SettingsRoadTest, ASpindleTotalReachesTheConverterAsShown) {
     const char* onTheWire;  // slot 2's hours after F7
   };
   const Step steps[] = {
-      {nullptr, nullptr, "5:07", "01 00 32 00 02 00 1E 00 00 00 2F 00 63 00 63 00"},
+      {nullptr, nullptr, "5:07", "01 00 32 00 02 00 1E 00 00 00 2F 00 05 00 07 00"},
       {"Spin30_2", "2:50", "6:07", "02 00 32 00 02 00 1E 00 00 00 2F 00 06 00 07 00"},
   };
   for (const Step& s : steps) {

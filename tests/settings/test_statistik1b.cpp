@@ -63,7 +63,7 @@ TEST_F(HoursDialogTest, ShowsConverterPairsAsStoredAndSpindleTotalsAsSums) {
   EXPECT_EQ(Formstart->Modified, 0);
 }
 
-TEST_F(HoursDialogTest, OkStoresTheEditsAndLeavesUnchangedTextsAsTheyWere) {
+TEST_F(HoursDialogTest, OkStoresTheEditsTheSpindleTotalsShownAndLeavesUnchangedTextsAsTheyWere) {
   const bool open = Open([&] {
     Type(Edit(QStringLiteral("Umf30")), QStringLiteral("5:07"));
     Type(Edit(QStringLiteral("Spin60_2")), QString());
@@ -78,30 +78,29 @@ TEST_F(HoursDialogTest, OkStoresTheEditsAndLeavesUnchangedTextsAsTheyWere) {
   EXPECT_TRUE(messages.empty()) << MessageTexts().join('|').toStdString();
 
   TParameterImage expected = Sample();
-  // Texts left as shown stay as stored: a spindle's total too, which shows
-  // the sum of its bands; a total whose edit changed is what it showed then:
-  // the sum of its bands after one of them changed, or the time typed into it.
+  // Texts left as shown stay as stored; a spindle's total is what it shows:
+  // the sum of its bands (after one of them changed too), or the time typed
+  // into it.
   expected.ConverterHours().Counter[0] = {5, 7};
   expected.Curve(2).SpindleHours.Counter[1] = {0, 0};
   expected.Curve(5).SpindleHours.Counter[2] = {65535, 3};
   expected.Curve(4).SpindleHours = {};
-  for (int slot : {2, 5})
-    expected.Curve(slot).SpindleHours.Counter[3] = kavex::BandTotal(expected.Curve(slot).SpindleHours);
+  for (int slot = 1; slot <= 16; ++slot)
+    if (slot != 4) expected.Curve(slot).SpindleHours.Counter[3] = kavex::BandTotal(expected.Curve(slot).SpindleHours);
   expected.Curve(6).SpindleHours.Counter[3] = {3, 59};
   EXPECT_EQ(FirstDifference(expected), -1);
-  EXPECT_EQ(ParamImage.Curve(3).SpindleHours.Counter[3].Hours, 99);  // shown as 5:07, the stored total kept
-  EXPECT_EQ(ParamImage.Curve(3).SpindleHours.Counter[3].Minutes, 1);
+  EXPECT_EQ(ParamImage.Curve(3).SpindleHours.Counter[3].Hours, 5);  // shown as 5:07 over a stored 99:01
+  EXPECT_EQ(ParamImage.Curve(3).SpindleHours.Counter[3].Minutes, 7);
   EXPECT_EQ(ParamImage.Curve(7).SpindleHours.Counter[0].Minutes, 75);  // shown unchanged, stored unchanged
-  EXPECT_EQ(ParamImage.ConverterHours().Counter[3].Hours, 12);
+  EXPECT_EQ(ParamImage.ConverterHours().Counter[3].Hours, 12);         // the converter's total as stored
 
   EXPECT_FALSE(Formstart->Panel8->isHidden());
   EXPECT_EQ(Formstart->Modified, 1);
 }
 
 // A spindle's total follows its bands while they are edited, and OK stores
-// the total as it shows then; one back at what it was filled with keeps the
-// total stored. While it shows another time than the one stored, the field
-// is marked with what is stored.
+// the total as it shows then, whatever total was stored. While it shows
+// another time than the one stored, the field is marked with what is stored.
 TEST_F(HoursDialogTest, ASpindleTotalFollowsItsBandsAndStoresWhatItShows) {
   struct Case {
     const char* band;  // edit of spindle 3 typed into, then left with Tab
@@ -113,8 +112,8 @@ TEST_F(HoursDialogTest, ASpindleTotalFollowsItsBandsAndStoresWhatItShows) {
       {"Spin30_3", "2:50", "6:07", {6, 7}},
       {"Spin60_3", "", "2:37", {2, 37}},      // emptied: 00:00
       {"Spin100_3", "0:40", "5:00", {5, 0}},  // minutes carried into the hours
-      {"Spin30_3", "12", "5:07", {99, 1}},    // no time yet: the total stays (OK refuses it), then the band
-                                              // is typed back as it was: the stored total stays
+      {"Spin30_3", "12", "5:07", {5, 7}},     // no time yet: the total stays (OK refuses it), then the band
+                                              // is typed back as it was
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.band);
