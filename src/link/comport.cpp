@@ -22,8 +22,8 @@
 #endif
 #ifdef Q_OS_LINUX
 #include <linux/serial.h>
-#include <sys/prctl.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #endif
 
 namespace kavex {

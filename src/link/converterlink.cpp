@@ -802,8 +802,10 @@ void ConverterLink::MarkUnsettled(bool anyRequest) {
 void ConverterLink::MarkAwaitingData() {
   MarkUnsettled(true);
   // The rest of its answer may still be on the line, and its wait runs from
-  // the last byte of it.
-  settleUntilMs_ = std::max(settleUntilMs_, lineClock_.elapsed() + kLongestReplyDelayMs + kReplyTailMs);
+  // the last byte of it: the header's answer may come as late as any (it
+  // went out last), and the converter waits from there.
+  settleUntilMs_ = std::max(settleUntilMs_, std::max(lineClock_.elapsed(), lastSendMs_ + kLongestReplyDelayMs) +
+                                                kLongestReplyDelayMs + kReplyTailMs);
 }
 
 void ConverterLink::ClearUnsettled() {
@@ -1464,7 +1466,12 @@ bool ConverterLink::WriteBlock(int block, const std::uint8_t* data, const std::f
       MarkAwaitingData();
       return false;
     }
-    if (!curve && !headerAnswered) return false;
+    if (!curve && !headerAnswered) {
+      // Its answer may come late all the same, and the converter then waits
+      // for the data from there.
+      if (!waitCut_) MarkAwaitingData();
+      return false;
+    }
     // The first curve header tells the converter's habit: one unanswered for
     // its whole time marks a converter that leaves them unanswered.
     if (learning) mode = headerAnswered ? CurveHeaderMode::Answered : CurveHeaderMode::Silent;

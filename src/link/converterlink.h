@@ -664,9 +664,10 @@ class ConverterLink : public QObject {
   // reply, or more of it, may still come. `anyRequest`: the next request
   // waits whatever it asks.
   void MarkUnsettled(bool anyRequest);
-  // A block header was answered, but not with "J": a converter that took it
-  // all the same waits for the data, for as long as a reply may be late
-  // from the end of its answer. Whatever goes out next waits until then.
+  // A block header was answered, but not with "J", or not in its time: a
+  // converter that took it all the same waits for the data, for as long as
+  // a reply may be late from the end of its answer, which itself may come
+  // as late as any. Whatever goes out next waits until then.
   void MarkAwaitingData();
   void ClearUnsettled();
   // The request that just went out was answered: when it went out on an

@@ -91,6 +91,34 @@ TEST_F(LinkBlockTest, ReadsAndWritesBlocksInConfigurationMode) {
   EXPECT_FALSE(link->ReadBlock(7, data.data()));
 }
 
+// A general block's header answered after its 200 ms, 250 ms or 450 ms
+// late: the write fails, and the converter, having taken the header, waits
+// half a second from its answer for the data. What the program sends next
+// (the same write once more, or a block read) goes out only once the
+// converter has given up waiting: it never lands in the block as its data.
+TEST_F(LinkBlockTest, AfterAGeneralHeaderAnsweredLateNothingReachesTheBlockAsData) {
+  SimOptions options;
+  options.demoMemory = false;
+  StartAndOpen(options);
+  ASSERT_TRUE(link->EnterConfigMode());
+  std::array<std::uint8_t, 32> block{};
+  for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<std::uint8_t>(0x40 + i);
+  for (int lateMs : {250, 450}) {
+    SCOPED_TRACE(lateMs);
+    const auto before = sim.block(300);
+    sim.addFault({.when = Fault::When::Block, .match = 300, .what = Fault::What::Delay, .value = lateMs, .times = 1});
+    CurveHeaderMode headers = CurveHeaderMode::Unknown;
+    EXPECT_FALSE(link->WriteBlock(300, block.data(), nullptr, headers));
+    std::array<std::uint8_t, 32> read{};
+    EXPECT_TRUE(link->ReadBlock(300, read.data()));
+    EXPECT_EQ(sim.block(300), before) << "a request was taken for the block's data";
+    EXPECT_TRUE(std::equal(read.begin(), read.end(), before.begin()));
+    EXPECT_TRUE(link->WriteBlock(300, block.data(), nullptr, headers));
+    EXPECT_TRUE(std::equal(block.begin(), block.end(), sim.block(300).begin()));
+    block[0] ^= 0xFF;
+  }
+}
+
 TEST_F(LinkBlockTest, CurveHeadersOfASilentConverterAreLearnedOnce) {
   SimOptions options;
   options.demoMemory = false;
