@@ -62,6 +62,10 @@ class AnswerJudge {
   // `lookUs`: the look sized to the line; `tailUs`: the longest a byte of an
   // answer can come after the rest.
   void QuietUntil(std::int64_t nowUs, std::int64_t lookUs, std::int64_t tailUs);
+  // A look after the last answer found the line quiet, and what is not
+  // final yet is judged now: sound, as far as a look can tell (a byte held
+  // back longer than the look would show only in what follows).
+  void LookedAfterLast() { final_ = taken_; }
   // An exchange begins whose answer has no fixed length: what is not final
   // yet cannot be judged any more.
   void Blind();

@@ -994,7 +994,7 @@ void ConverterLink::BeforeBlindRequest(bool urgent) {
     const std::uint64_t before = judgedBytes_;
     JudgeWhatFollowed();
     if (judgedBytes_ != before) DrainAnswer();
-    else judge_.QuietUntil(judge_.LastEndUs() + qint64(kReplyTailMs) * 1000, 0, 0);
+    else judge_.LookedAfterLast();
   }
   judge_.Blind();
 }
