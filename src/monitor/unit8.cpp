@@ -523,7 +523,8 @@ void TForm8::Sample() {
     next.Values[r] = w;
     if (r < 6) {
       double factor = 0;
-      if (varset::ReadFactor(Rows[std::size_t(r)].factor->text(), factor)) {
+      const QLineEdit* edit = Rows[std::size_t(r)].factor;
+      if (varset::ReadFactor(edit->text(), factor, varset::SourceOf(edit))) {
         ChannelValue[std::size_t(r)] = factor * w;
         plotted[std::size_t(r)] = true;
       }

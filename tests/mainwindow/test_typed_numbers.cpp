@@ -321,7 +321,8 @@ TEST_F(TypedNumbersTest, EveryTypedNumberIsTheNumberMeantOrRefusedVisibly) {
       for (const QString& text : typed::Inputs(f.max)) {
         SCOPED_TRACE("typed '" + text.toStdString() + "'");
         const Outcome got = f.enter(*this, text);
-        const std::optional<double> meant = typed::Meant(text, setting.language, f.grouping);
+        const std::optional<double> meant =
+            typed::Meant(text, setting.language, f.grouping ? kavex::Grouping::Accepted : kavex::Grouping::Refused);
         const std::optional<double> expected = meant ? f.expected(*meant) : std::nullopt;
         EXPECT_EQ(got.refused, !expected.has_value()) << "stored " << got.value;
         if (expected && !got.refused) {
