@@ -134,7 +134,6 @@ void TStartStop::Typing(bool typing) {
 }
 
 void TStartStop::SpinEdit2Confirmed() {
-  Typing(false);
   TrackBar1->setValue(SpinEdit2->value());
   // Whatever was typed or stepped, the set-point stays within the curve's range.
   const int rpm = Range.Clamp(SpinEdit2->value());

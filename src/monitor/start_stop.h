@@ -38,8 +38,8 @@ class TStartStop : public kavex::StartStopPanel {
  public slots:
   void TrackBar1Change();
   // The set speed typed or stepped was confirmed (Enter, leaving the field,
-  // an arrow key): font black, hint hidden, the slider and SetPoint follow
-  // it, and the set-point goes out at the next tick.
+  // an arrow key): the slider and SetPoint follow it, and the set-point goes
+  // out at the next tick.
   void SpinEdit2Confirmed();
   void Button4Click();
   void Button1Click();

@@ -3,8 +3,8 @@
 // is stored is the number meant in the interface's language (as its field
 // takes it: whole, within its range, scaled to its word), or the text is
 // refused where the user sees it and nothing changes. The fields whose
-// numbers go to the converter are tried against the simulated converter in
-// monitor/test_typed_set_values.cpp and production/test_powerstage_sim.cpp.
+// numbers go to the converter (every set-value field, found there) are tried
+// against the simulated converter in monitor/test_typed_set_values.cpp.
 #include <QApplication>
 #include <QTableWidget>
 #include <QTest>
