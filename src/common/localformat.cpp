@@ -36,8 +36,9 @@ std::optional<double> ParseTypedNumber(const QString& text, int language, Groupi
   // or not.
   static const QRegularExpression germanGrouped(QStringLiteral("^[1-9][0-9]{0,2}(\\.[0-9]{3})+(,[0-9]*)?$"));
   static const QRegularExpression englishGrouped(QStringLiteral("^[1-9][0-9]{0,2}(,[0-9]{3})+(\\.[0-9]*)?$"));
-  if (grouping == Grouping::Accepted && (language == 1 ? englishGrouped : germanGrouped).match(t).hasMatch())
-    t.remove(group);
+  const bool grouped = (language == 1 ? englishGrouped : germanGrouped).match(t).hasMatch();
+  if (grouped && grouping == Grouping::Ambiguous) return std::nullopt;
+  if (grouped && grouping == Grouping::Accepted) t.remove(group);
   else if (!t.contains(decimal)) t.replace(group, decimal);  // a lone group separator means a decimal one
   t.replace(decimal, QLatin1Char('.'));
 

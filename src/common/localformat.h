@@ -26,7 +26,11 @@
 // A field whose values have decimals and never grow to thousands (a factor,
 // a current in amperes, a voltage) takes no grouping at all: there either
 // separator, standing alone, is the decimal one ("1.234" and "1,234" are
-// both 1.234, in either language).
+// both 1.234, in either language). Where the user types such a number and
+// the text reads as the language's grouping ("20,000" in English, "20.000"
+// in German), the user may have meant either number: such a field refuses
+// the text, and the other separator stays the decimal one ("20.000" in
+// English is 20).
 #include <QLocale>
 #include <QString>
 
@@ -48,8 +52,11 @@ namespace kavex {
 void SetNumberLanguage(int language);
 int NumberLanguage();
 
-// Whether a field takes the language's digit grouping in what is typed.
-enum class Grouping { Refused, Accepted };
+// Whether a field takes the language's digit grouping in what is typed:
+// Accepted, or Refused (a separator standing alone is the decimal one), or
+// Ambiguous: refused, and a text that reads as the language's grouping is
+// no number at all.
+enum class Grouping { Refused, Accepted, Ambiguous };
 
 // A typed number in the format of `language` (table above): optional blanks
 // around an optional sign and digits with at most one decimal separator.

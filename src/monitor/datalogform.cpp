@@ -123,7 +123,7 @@ void DataLogForm::ParseRows() {
 
 varset::RowReadout DataLogForm::ShowWord(int row, std::uint16_t word) {
   const Row& r = Rows[std::size_t(row)];
-  const varset::RowReadout out = varset::Readout(word, r.factor->text());
+  const varset::RowReadout out = varset::Readout(word, r.factor->text(), varset::SourceOf(r.factor));
   r.hex->setText(out.hex);
   r.dec->setText(out.dec);
   r.value->setText(out.value);

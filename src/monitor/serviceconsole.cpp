@@ -92,7 +92,7 @@ void ServiceConsole::Build() {
   MarkStopControl(Panel4);
   f.NewRow();
   Label14 = f.Add<QLabel>("Label14");
-  SpinEdit2 = f.Add<TTypedSpinEdit>("SpinEdit2");
+  SpinEdit2 = f.Add<SetValueField>("SpinEdit2");
   SpinEdit2->setRange(0, kSpinMax);
   SpinEdit2->setSingleStep(kStep);
   SpinEdit2->setValue(0);
@@ -111,13 +111,8 @@ void ServiceConsole::Build() {
   Label17 = f.Add<QLabel>("Label17", QStringLiteral("Max"));
   f.NewRow();
   connect(TrackBar1, &QSlider::valueChanged, this, &ServiceConsole::TrackBar1Change);
-  connect(SpinEdit2, &TTypedSpinEdit::Entered, this, [this] { Typing(true); });
-  connect(SpinEdit2, &TTypedSpinEdit::MouseDown, this, [this] { Typing(true); });
-  connect(SpinEdit2, &TTypedSpinEdit::Exited, this, [this] {
-    Typing(false);
-    TakeSpinValue();
-  });
-  connect(SpinEdit2, &TTypedSpinEdit::KeyDown, this, &ServiceConsole::SpinEdit2KeyDown);
+  connect(SpinEdit2, &SetValueField::Editing, this, &ServiceConsole::Typing);
+  connect(SpinEdit2, &SetValueField::Confirmed, this, &ServiceConsole::TakeSpinValue);
   BuildRows(f);
   BuildBits(f);
   BuildIo(f);
@@ -288,29 +283,11 @@ void ServiceConsole::TakeSpinValue() {
   SetPointPending = true;
 }
 
-void ServiceConsole::SpinEdit2KeyDown(int qtKey) {
-  if (qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter) {
-    SpinEdit2->interpretText();
-    Typing(false);
-    TakeSpinValue();
-  } else {
-    Typing(true);
-    if (qtKey == Qt::Key_Up || qtKey == Qt::Key_Down) {
-      Typing(false);
-      // An arrow key confirms the value, as Enter does: the field's own step
-      // comes first, then the value is taken (once the key has been handled).
-      QMetaObject::invokeMethod(
-          this, [this] { TakeSpinValue(); }, Qt::QueuedConnection);
-    }
-  }
-}
-
 void ServiceConsole::FormKeyDown(int& key, Qt::KeyboardModifiers mods) {
   Q_UNUSED(mods);
   if (key == VK_UP || key == VK_DOWN) {
-    Typing(false);
-    SpinEdit2->setValue(std::clamp(SpinEdit2->value() + (key == VK_UP ? kStep : -kStep), 0, kSpinMax));
-    TakeSpinValue();
+    // What is typed in the set speed counts first; the field confirms the step.
+    SpinEdit2->stepBy(key == VK_UP ? 1 : -1);
     key = 0;  // stepped once; the focused control does not step again
   } else if (key == VK_ESCAPE) {
     key = 0;
@@ -512,7 +489,7 @@ void ServiceConsole::showstatus(bool answered, std::uint16_t w) {
 
 void ServiceConsole::ShowRow(int i, std::uint16_t w) {
   const Row& r = Rows[std::size_t(i)];
-  const varset::RowReadout out = varset::Readout(w, r.factor->text());
+  const varset::RowReadout out = varset::Readout(w, r.factor->text(), varset::SourceOf(r.factor));
   PutText(r.hex, out.hex);
   PutText(r.dec, out.dec);
   // A factor that is no number: marked, no value, and the poll goes on.

@@ -20,6 +20,7 @@
 #include "platform/controls.h"
 #include "platform/form.h"
 #include "platform/lmdlight.h"
+#include "platform/setvaluefield.h"
 #include "services/pollers.h"
 
 namespace kavex {
@@ -44,22 +45,22 @@ class ServiceConsole : public KavexForm, public kavex::services::Poller {
   bool NewerMap() const { return newerMap_; }
 
   QTimer* Timer1 = nullptr;
-  TPanel* Panel5 = nullptr;             // START
-  TPanel* Panel4 = nullptr;             // STOP
-  TPanel* Panel6 = nullptr;             // ready
-  TPanel* Panel2 = nullptr;             // error
-  TTypedSpinEdit* SpinEdit2 = nullptr;  // the set speed
-  QSlider* TrackBar1 = nullptr;         // the set speed as a slider
-  QLabel* Label16 = nullptr;            // "<Enter>"
-  QLabel* Label17 = nullptr;            // slider maximum
-  QLabel* LabelMin = nullptr;           // slider minimum: Label1 (TForm7) or Label41
-  QLabel* Label14 = nullptr;            // "Drehzahlvorgabe" beside SpinEdit2
-  QLabel* Label15 = nullptr;            // "Istdrehzahl" beside Edit1
-  QLabel* Label11 = nullptr;            // "(in HEX eingeben)" over the rows' addresses
-  QLabel* Label4 = nullptr;             // "Faktor", heading of the rows
-  QLabel* Label7 = nullptr;             // "Wert"
-  QLabel* Label8 = nullptr;             // "Einh."
-  QLineEdit* Edit1 = nullptr;           // the actual speed, read only
+  TPanel* Panel5 = nullptr;            // START
+  TPanel* Panel4 = nullptr;            // STOP
+  TPanel* Panel6 = nullptr;            // ready
+  TPanel* Panel2 = nullptr;            // error
+  SetValueField* SpinEdit2 = nullptr;  // the set speed
+  QSlider* TrackBar1 = nullptr;        // the set speed as a slider
+  QLabel* Label16 = nullptr;           // "<Enter>"
+  QLabel* Label17 = nullptr;           // slider maximum
+  QLabel* LabelMin = nullptr;          // slider minimum: Label1 (TForm7) or Label41
+  QLabel* Label14 = nullptr;           // "Drehzahlvorgabe" beside SpinEdit2
+  QLabel* Label15 = nullptr;           // "Istdrehzahl" beside Edit1
+  QLabel* Label11 = nullptr;           // "(in HEX eingeben)" over the rows' addresses
+  QLabel* Label4 = nullptr;            // "Faktor", heading of the rows
+  QLabel* Label7 = nullptr;            // "Wert"
+  QLabel* Label8 = nullptr;            // "Einh."
+  QLineEdit* Edit1 = nullptr;          // the actual speed, read only
   using Row = varset::RowControls<QLineEdit>;
   std::array<Row, varset::kRows> Rows{};
   std::array<QCheckBox*, 16> StatusBoxes{};  // CheckBox1..16
@@ -183,8 +184,9 @@ class ServiceConsole : public KavexForm, public kavex::services::Poller {
   void FillLists();
   void SetLanguageCaptions();
   void Typing(bool typing);
+  // The set speed confirmed (Enter, leaving the field, an arrow key): the
+  // slider and SetPoint follow it, and it goes out at the next tick.
   void TakeSpinValue();
-  void SpinEdit2KeyDown(int qtKey);
   // A user's stop, and the stop of a close: sent now, in the turn that runs;
   // inside the wait of another operation, as soon as it has ended.
   void SendStopNow();

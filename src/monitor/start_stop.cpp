@@ -1,7 +1,6 @@
 #include "monitor/start_stop.h"
 
 #include <QApplication>
-#include <algorithm>
 
 #include "common/localformat.h"
 #include "common/statuswords.h"
@@ -27,7 +26,7 @@ TStartStop::TStartStop() : StartStopPanel(QStringLiteral("StartStop")) {
   kavex::FormLayout f(this, 6);
   BuildReadouts(f, {380, "380V", 10000, "10 KW", "0 KW"});
   f.Add<QLabel>("Label2");
-  SpinEdit2 = f.Add<kavex::TTypedSpinEdit>("SpinEdit2");
+  SpinEdit2 = f.Add<kavex::SetValueField>("SpinEdit2");
   SpinEdit2->setRange(0, kSpinMax);
   SpinEdit2->setSingleStep(kSpeedStep);
   SpinEdit2->setValue(500);
@@ -67,10 +66,8 @@ TStartStop::TStartStop() : StartStopPanel(QStringLiteral("StartStop")) {
   kavex::MarkStopControl(Button1);
 
   connect(TrackBar1, &QSlider::valueChanged, this, &TStartStop::TrackBar1Change);
-  connect(SpinEdit2, &kavex::TTypedSpinEdit::Entered, this, &TStartStop::SpinEdit2Enter);
-  connect(SpinEdit2, &kavex::TTypedSpinEdit::MouseDown, this, &TStartStop::SpinEdit2Enter);
-  connect(SpinEdit2, &kavex::TTypedSpinEdit::Exited, this, &TStartStop::SpinEdit2Exit);
-  connect(SpinEdit2, &kavex::TTypedSpinEdit::KeyDown, this, &TStartStop::SpinEdit2KeyDown);
+  connect(SpinEdit2, &kavex::SetValueField::Editing, this, &TStartStop::Typing);
+  connect(SpinEdit2, &kavex::SetValueField::Confirmed, this, &TStartStop::SpinEdit2Confirmed);
   connect(Button4, &QPushButton::clicked, this, &TStartStop::Button4Click);
   connect(Button1, &QPushButton::clicked, this, &TStartStop::Button1Click);
   kavex::ApplyTextTable(this, kavex::console::StartStopTexts(), kavex::services::Language());
@@ -120,9 +117,8 @@ void TStartStop::FormKeyDown(int& key, Qt::KeyboardModifiers mods) {
   Q_UNUSED(mods);
   // In a cycle's spin edit the arrows step that edit, not the set speed.
   if ((key == kavex::VK_UP || key == kavex::VK_DOWN) && !InCycleEdit()) {
-    const int step = key == kavex::VK_UP ? kSpeedStep : -kSpeedStep;
-    SpinEdit2->setValue(std::clamp(SpinEdit2->value() + step, 0, kSpinMax));
-    ConfirmSetPoint();
+    // What is typed in the set speed counts first; the field confirms the step.
+    SpinEdit2->stepBy(key == kavex::VK_UP ? 1 : -1);
     key = 0;  // the step is taken; the focused control does not step again
   } else if (key == kavex::VK_ESCAPE) {
     key = 0;
@@ -137,8 +133,7 @@ void TStartStop::Typing(bool typing) {
   Label3->setVisible(typing);
 }
 
-void TStartStop::ConfirmSetPoint() {
-  Typing(false);
+void TStartStop::SpinEdit2Confirmed() {
   TrackBar1->setValue(SpinEdit2->value());
   // Whatever was typed or stepped, the set-point stays within the curve's range.
   const int rpm = Range.Clamp(SpinEdit2->value());
@@ -152,21 +147,6 @@ void TStartStop::TrackBar1Change() {
   const int rpm = Range.Clamp(SpinEdit2->value());
   SetPoint = static_cast<std::uint16_t>(rpm / 10);
   SetPointPending = true;
-}
-
-void TStartStop::SpinEdit2Enter() { Typing(true); }
-
-void TStartStop::SpinEdit2Exit() { ConfirmSetPoint(); }
-
-void TStartStop::SpinEdit2KeyDown(int qtKey) {
-  if (qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter) {
-    SpinEdit2->interpretText();
-    ConfirmSetPoint();
-  } else if (qtKey == Qt::Key_Up || qtKey == Qt::Key_Down) {
-    Typing(false);
-  } else {
-    Typing(true);
-  }
 }
 
 void TStartStop::Button4Click() {

@@ -37,9 +37,10 @@ class TStartStop : public kavex::StartStopPanel {
 
  public slots:
   void TrackBar1Change();
-  void SpinEdit2Enter();
-  void SpinEdit2Exit();
-  void SpinEdit2KeyDown(int qtKey);
+  // The set speed typed or stepped was confirmed (Enter, leaving the field,
+  // an arrow key): the slider and SetPoint follow it, and the set-point goes
+  // out at the next tick.
+  void SpinEdit2Confirmed();
   void Button4Click();
   void Button1Click();
 
@@ -58,9 +59,7 @@ class TStartStop : public kavex::StartStopPanel {
   void CancelOwnRun() override;
 
  private:
-  // The typed or stepped value counts: font black, hint hidden, slider and
-  // SetPoint follow it, and the set-point goes out at the next tick.
-  void ConfirmSetPoint();
+  // Font blue and the "<Enter>" hint while a typed set speed waits.
   void Typing(bool typing);
   // The focus is in one of the cycle's spin edits.
   bool InCycleEdit() const;

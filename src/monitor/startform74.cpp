@@ -17,13 +17,12 @@ Tstartform0743::Tstartform0743() : StartStopPanel(QStringLiteral("startform0743"
   kavex::FormLayout f(this, 6);
   BuildReadouts(f, {100, "100V", 1000, "1000W", "0W"});
   f.Add<QLabel>("LabelSetPoint");
-  SpinEdit2 = f.Add<kavex::TTypedSpinEdit>("SpinEdit2");
+  // A typed set speed counts once it is confirmed, never digit by digit: the
+  // first key of a new speed would command a running spindle to a speed the
+  // user never meant.
+  SpinEdit2 = f.Add<kavex::SetValueField>("SpinEdit2");
   SpinEdit2->setRange(0, 100000);
   SpinEdit2->setSingleStep(100);
-  // A typed set speed counts once it is confirmed (Enter, leaving the field,
-  // the arrow keys), never digit by digit: the first key of a new speed
-  // would command a running spindle to a speed the user never meant.
-  SpinEdit2->setKeyboardTracking(false);
   TrackBar1 = f.Add<QSlider>("TrackBar1", QString(), 4);
   TrackBar1->setOrientation(Qt::Horizontal);
   TrackBar1->setRange(0, 60000);
@@ -39,7 +38,7 @@ Tstartform0743::Tstartform0743() : StartStopPanel(QStringLiteral("startform0743"
   Edit2 = f.Add<QLineEdit>("Edit2", QStringLiteral("0"));
   Edit1->setEnabled(false);
   Edit2->setEnabled(false);
-  connect(SpinEdit2, &QSpinBox::valueChanged, this, &Tstartform0743::SpinEdit2Change);
+  connect(SpinEdit2, &kavex::SetValueField::Confirmed, this, &Tstartform0743::SpinEdit2Change);
   connect(TrackBar1, &QSlider::valueChanged, this, &Tstartform0743::TrackBar1Change);
   kavex::ApplyTextTable(this, kavex::console::Startform0743Texts(), kavex::services::Language());
 }
@@ -65,12 +64,20 @@ void Tstartform0743::FormKeyDown(int& key, Qt::KeyboardModifiers) {
 }
 
 void Tstartform0743::SpinEdit2Change() {
+  // The slider keeps the speed within its range and writes it back.
   TrackBar1->setValue(SpinEdit2->value());
+  TakeSetPoint();
+}
+
+void Tstartform0743::TrackBar1Change() {
+  SpinEdit2->setValue(TrackBar1->value());
+  TakeSetPoint();
+}
+
+void Tstartform0743::TakeSetPoint() {
   SetPoint = static_cast<std::uint16_t>(SpinEdit2->value() / 10);
   SetPointPending = true;
 }
-
-void Tstartform0743::TrackBar1Change() { SpinEdit2->setValue(TrackBar1->value()); }
 
 bool Tstartform0743::SendCommand(std::uint8_t command) {
   return kavex::Link().SpindleCommand(command, kavex::ConverterLink::CommandForm::OneByte);

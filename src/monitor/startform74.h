@@ -24,8 +24,14 @@ class Tstartform0743 : public kavex::StartStopPanel {
   void FormKeyDown(int& key, Qt::KeyboardModifiers mods) override;
 
  public slots:
+  // The set speed confirmed (Enter, leaving the field, an arrow key): the
+  // slider follows and the set-point goes out at the next tick.
   void SpinEdit2Change();
+  // The slider moved: the field shows its speed and the set-point goes out.
   void TrackBar1Change();
+
+ private:
+  void TakeSetPoint();
 
  protected:
   bool SendCommand(std::uint8_t command) override;

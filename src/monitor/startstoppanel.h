@@ -15,6 +15,7 @@
 #include "platform/controls.h"
 #include "platform/form.h"
 #include "platform/gauge.h"
+#include "platform/setvaluefield.h"
 #include "services/pollers.h"
 
 namespace kavex {
@@ -51,7 +52,7 @@ class StartStopPanel : public KavexForm {
   QLabel* Label17 = nullptr;
   QLabel* Label19 = nullptr;
   QLabel* Label22 = nullptr;
-  TTypedSpinEdit* SpinEdit2 = nullptr;
+  SetValueField* SpinEdit2 = nullptr;
   QSlider* TrackBar1 = nullptr;
   QLineEdit* Edit1 = nullptr;
   QLineEdit* Edit2 = nullptr;

@@ -623,7 +623,8 @@ void TForm8::FinishSample(WaitingSample& w) {
     if (console::IsStatusRow(a.Page, a.Adr, w.newer)) sample->StatusWord = t.value;
     if (r < 6) {
       double factor = 0;
-      if (varset::ReadFactor(Rows[std::size_t(r)].factor->text(), factor)) {
+      const QLineEdit* edit = Rows[std::size_t(r)].factor;
+      if (varset::ReadFactor(edit->text(), factor, varset::SourceOf(edit))) {
         ChannelValue[std::size_t(r)] = factor * t.value;
         plotted[std::size_t(r)] = true;
       }

@@ -246,8 +246,9 @@ void TForm9::TakeFactors() {
   for (int r = 0; r < TSLScope::kChannels; ++r) {
     double factor = 0;
     // A row whose factor is no number stays unplotted.
+    const QLineEdit* edit = Rows[std::size_t(r)].factor;
     const bool use =
-        VariableAddresses[std::size_t(r)].Page != 0 && varset::ReadFactor(Rows[std::size_t(r)].factor->text(), factor);
+        VariableAddresses[std::size_t(r)].Page != 0 && varset::ReadFactor(edit->text(), factor, varset::SourceOf(edit));
     plotFactors_[std::size_t(r)] = use ? std::optional<double>(factor) : std::nullopt;
   }
 }

@@ -75,21 +75,22 @@ VariableAddresses ParseAddresses(const SetTexts& texts) {
   return a;
 }
 
-bool ReadFactor(const QString& text, double& factor) {
+bool ReadFactor(const QString& text, double& factor, FactorSource source) {
   // A factor has decimals and never a digit grouping: either separator,
   // standing alone, is the decimal one, whatever the PC's locale or the
   // interface's language (a set may come from a PC with the other one).
-  const std::optional<double> v = ParseTypedNumber(text, NumberLanguage(), Grouping::Refused);
+  const Grouping grouping = source == FactorSource::Typed ? Grouping::Ambiguous : Grouping::Refused;
+  const std::optional<double> v = ParseTypedNumber(text, NumberLanguage(), grouping);
   if (v) factor = *v;
   return v.has_value();
 }
 
-RowReadout Readout(std::uint16_t word, const QString& factorText) {
+RowReadout Readout(std::uint16_t word, const QString& factorText, FactorSource source) {
   RowReadout r;
   r.hex = QStringLiteral("%1").arg(word, 4, 16, QLatin1Char('0')).toUpper();
   r.dec = QString::number(word);
   double factor = 0;
-  r.factorOk = ReadFactor(factorText, factor);
+  r.factorOk = ReadFactor(factorText, factor, source);
   if (r.factorOk) {
     r.scaled = factor * word;
     // The general format: no thousands separators.

@@ -62,12 +62,19 @@ void StoreTexts(TVariableSetRecord& record, const SetTexts& texts);
 // which two hex digits never give).
 VariableAddresses ParseAddresses(const SetTexts& texts);
 
+// Where the text of a factor comes from: a set file (or the program), or
+// the user's typing.
+enum class FactorSource { File, Typed };
+
 // The factor of a row, as typed or as a set file holds it: a number with
 // decimals and no digit grouping, either separator the decimal one ("0,125"
 // and "0.125" are both 0.125 on every PC and in either language). False for
 // any other text (an exponent, two separators, letters), which the row marks.
+// A typed factor that reads as the interface language's digit grouping
+// ("20,000" in English, "20.000" in German) is refused too, as the user may
+// mean either number; a file's reads as a decimal (20), on every PC.
 // The text itself is kept as it stands.
-bool ReadFactor(const QString& text, double& factor);
+bool ReadFactor(const QString& text, double& factor, FactorSource source = FactorSource::File);
 
 // What a row shows for a word: four upper-case hex digits, the decimal
 // number, and the word times the factor in the general format (empty, and
@@ -77,7 +84,7 @@ struct RowReadout {
   bool factorOk = false;
   double scaled = 0;
 };
-RowReadout Readout(std::uint16_t word, const QString& factorText);
+RowReadout Readout(std::uint16_t word, const QString& factorText, FactorSource source = FactorSource::File);
 
 // Reads the first 480 bytes of a file into `record`. On any failure the
 // record is not touched and `reason` says why (the system's reason, or the

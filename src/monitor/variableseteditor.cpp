@@ -72,6 +72,10 @@ SetTexts EditTexts(const SetEdits& edits) {
   return texts;
 }
 
+FactorSource SourceOf(const QLineEdit* factor) {
+  return factor->isModified() ? FactorSource::Typed : FactorSource::File;
+}
+
 std::optional<QString> AskSetToOpen() { return FileDialog(SetDialog(false)); }
 
 void SaveSetWithDialog(const TVariableSetRecord& record, const QString& retryText, const QString& retryCaption) {

@@ -70,6 +70,10 @@ void StretchRowColumns(QGridLayout* grid);
 // The texts the edits hold.
 SetTexts EditTexts(const SetEdits& edits);
 
+// Where the factor an edit holds comes from: the user typed it since the
+// program put its text in (a set file's, or the program's own), or not.
+FactorSource SourceOf(const QLineEdit* factor);
+
 // The open dialog of variable-set files; the chosen path, or nothing.
 std::optional<QString> AskSetToOpen();
 // The save dialog, then the file. When it cannot be written, asks

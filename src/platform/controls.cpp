@@ -6,8 +6,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPalette>
 #include <QVBoxLayout>
 #include <cmath>
@@ -109,10 +107,30 @@ int NumberSpinBox::valueFromText(const QString& text) const {
   return n ? NearestWholeWithin(*n, minimum(), maximum()) : value();
 }
 
-void NumberSpinBox::stepBy(int steps) {
-  refusal_.clear();
-  QSpinBox::stepBy(steps);  // takes a text still being typed first
+bool NumberSpinBox::TakeTypedText() {
+  if (!entryOpen_) return true;
+  interpretText();  // a number is taken within the range, any other text refused
   entryOpen_ = false;
+  return refusal_.isEmpty();
+}
+
+void NumberSpinBox::stepBy(int steps) {
+  // What was typed counts first, and the step goes from there; a text that
+  // is no number is refused and nothing steps.
+  if (!TakeTypedText()) return;
+  refusal_.clear();
+  QSpinBox::stepBy(steps);
+  ShowMark();
+}
+
+QAbstractSpinBox::StepEnabled NumberSpinBox::stepEnabled() const {
+  return entryOpen_ ? StepEnabled(StepUpEnabled | StepDownEnabled) : QSpinBox::stepEnabled();
+}
+
+void NumberSpinBox::ForgetEntry() {
+  if (entryOpen_) typed_ = typedBeforeEntry_;
+  entryOpen_ = false;
+  refusal_.clear();
   ShowMark();
 }
 
@@ -169,25 +187,6 @@ void NumberSpinBox::ShowMark() {
     changed = true;
   }
   if (changed) setPalette(p);
-}
-
-void TTypedSpinEdit::keyPressEvent(QKeyEvent* event) {
-  emit KeyDown(event->key());
-  QSpinBox::keyPressEvent(event);
-}
-void TTypedSpinEdit::mousePressEvent(QMouseEvent* event) {
-  emit MouseDown();
-  QSpinBox::mousePressEvent(event);
-}
-void TTypedSpinEdit::focusInEvent(QFocusEvent* event) {
-  QSpinBox::focusInEvent(event);
-  // Only a focus change within the window enters or leaves the field (not
-  // another window, a message box or a menu taking the focus).
-  if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) emit Entered();
-}
-void TTypedSpinEdit::focusOutEvent(QFocusEvent* event) {
-  QSpinBox::focusOutEvent(event);
-  if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) emit Exited();
 }
 
 FormLayout::FormLayout(QWidget* form, int columns) : form_(form), columns_(columns) {

@@ -73,6 +73,10 @@ class TBitBox : public QCheckBox {
 // A text that is no number ("1e1", letters, an empty field) is refused: the
 // field shows its value from before the entry again and is marked (tinted,
 // its tooltip says what was refused) until the user enters again.
+// A step (an arrow key, the field's arrows, the wheel) takes what was typed
+// first and steps from there: 25 and Down in a field of 1..20 give 19, -5
+// and Up give 2; over a text that is no number it refuses the text and does
+// not step.
 //
 // A value the program shows with ShowValue counts as the field's own until
 // the user enters one: EnteredByUser() tells whether the user typed a number
@@ -94,6 +98,12 @@ class NumberSpinBox : public QSpinBox {
   bool EnteredByUser() const;
   // What the field's mark says (its tooltip); empty when it is not marked.
   QString Mark() const { return toolTip(); }
+  // Takes what the user has typed and not yet confirmed: its number within
+  // the range (true), or a refusal (false; the field keeps its value).
+  // True when nothing is being typed.
+  bool TakeTypedText();
+  // Whether the user is typing a text that has not been taken yet.
+  bool EntryOpen() const { return entryOpen_; }
 
   // The tints of a field whose shown value stands for another word, and of
   // a field that refused what was typed.
@@ -105,6 +115,11 @@ class NumberSpinBox : public QSpinBox {
   void fixup(QString& input) const override;
   int valueFromText(const QString& text) const override;
   void stepBy(int steps) override;
+  // While a text is being typed both steps are open: the text decides.
+  StepEnabled stepEnabled() const override;
+  // Forgets the entry being typed, as if it had not begun (its text stays
+  // until the value is shown again).
+  void ForgetEntry();
 
  private:
   // The typed number (prefix and suffix taken off), or nothing.
@@ -128,25 +143,6 @@ class TSpinEdit : public NumberSpinBox {
   Q_OBJECT
  public:
   explicit TSpinEdit(QWidget* parent = nullptr) : NumberSpinBox(parent) {}
-};
-
-// Spin edit whose text can be typed; it reports key presses, mouse presses,
-// entering and leaving to its window (before its own handling of a key).
-class TTypedSpinEdit : public NumberSpinBox {
-  Q_OBJECT
- public:
-  explicit TTypedSpinEdit(QWidget* parent = nullptr) : NumberSpinBox(parent) {}
- signals:
-  void KeyDown(int qtKey);
-  void MouseDown();
-  void Entered();
-  void Exited();
-
- protected:
-  void keyPressEvent(QKeyEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void focusInEvent(QFocusEvent* event) override;
-  void focusOutEvent(QFocusEvent* event) override;
 };
 
 // Places controls on a window in a simple grid, row by row.

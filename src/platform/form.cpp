@@ -242,6 +242,8 @@ void KavexForm::HostInScrollArea() {
   area->setObjectName(QStringLiteral("FormScrollArea"));
   area->setFrameShape(QFrame::NoFrame);
   area->setWidgetResizable(true);
+  // A click between the controls leaves the focus where it is, as on a window that needs no scrolling.
+  area->setFocusPolicy(Qt::NoFocus);
   // Controls placed by position move along, at their places.
   for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     if (w == area || w == menu || w->isWindow()) continue;

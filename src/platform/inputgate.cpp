@@ -245,6 +245,8 @@ InputGate*& TheGate() {
 
 void MarkStopControl(QWidget* control) {
   if (control) control->setProperty(kStopControl, true);
+  // Pressing a stop leaves the focus where it is: it confirms no typed value.
+  if (control) control->setFocusPolicy(Qt::NoFocus);
 }
 
 bool IsStopControl(const QWidget* control) { return control && control->property(kStopControl).toBool(); }

@@ -78,12 +78,10 @@ void TUmformertest74::BuildDcLink(FormLayout& f) {
   f.Add<QLabel>("LabelIges", QStringLiteral("I ges "));
   f.Add<QLabel>("LabelSchlupf", QStringLiteral("Schlupf"));
   f.NewRow();
-  SpinEdit1 = f.Add<TTypedSpinEdit>("SpinEdit1");
+  // A typed set voltage counts once it is confirmed, never digit by digit.
+  SpinEdit1 = f.Add<SetValueField>("SpinEdit1");
   SpinEdit1->setRange(0, 20);
   SpinEdit1->setValue(5);
-  // A typed set voltage counts once it is confirmed (Enter, leaving the
-  // field, the arrow keys), never digit by digit.
-  SpinEdit1->setKeyboardTracking(false);
   Button6 = f.Add<TPanel>("Button6");
   QFont big = Button6->font();
   big.setPointSize(big.pointSize() * 2);
@@ -250,7 +248,7 @@ void TUmformertest74::CreateTimers() {
 void TUmformertest74::ConnectHandlers() {
   connect(Button6, &QPushButton::clicked, this, &TUmformertest74::Button1Click);
   connect(Button1, &QPushButton::clicked, this, &TUmformertest74::Button1Click);
-  connect(SpinEdit1, &QSpinBox::valueChanged, this, &TUmformertest74::SpinEdit1Change);
+  connect(SpinEdit1, &SetValueField::Confirmed, this, &TUmformertest74::SpinEdit1Change);
   connect(Button12, &QPushButton::clicked, this, &TUmformertest74::Button12Click);
   const std::array<QRadioButton*, 6> pairButtons = {RadioButton1, RadioButton2, RadioButton4,
                                                     RadioButton5, RadioButton6, RadioButton7};

@@ -19,6 +19,7 @@
 #include "platform/controls.h"
 #include "platform/deferredwork.h"
 #include "platform/form.h"
+#include "platform/setvaluefield.h"
 #include "production/powerstage.h"
 #include "services/pollers.h"
 #include "services/progress.h"
@@ -36,7 +37,7 @@ class TUmformertest74 : public kavex::KavexForm {
   // The test state, kept while the program runs.
   kavex::powerstage::TestState State;
 
-  kavex::TTypedSpinEdit* SpinEdit1 = nullptr;  // "U Zk soll", 0..20 V
+  kavex::SetValueField* SpinEdit1 = nullptr;   // "U Zk soll", 0..20 V
   kavex::TPanel* Button6 = nullptr;            // DC-link read-out; a click switches on
   kavex::TPanel* Button1 = nullptr;            // "EIN"
   kavex::TPanel* Button12 = nullptr;           // "Aus"

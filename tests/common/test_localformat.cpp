@@ -106,6 +106,38 @@ TEST(TypedNumber, AFieldWithoutGroupingReadsEitherSeparatorAsTheDecimalOne) {
     }
 }
 
+// A typed factor that reads as the language's grouping may mean a thousand
+// times more or the decimal: it is refused, where the same text in the
+// other language has only the decimal reading.
+TEST(TypedNumber, ATypedDecimalInTheLanguagesGroupingIsRefused) {
+  struct Case {
+    const char* typed;
+    std::optional<double> german;
+    std::optional<double> english;
+  };
+  const Case cases[] = {
+      {"20.000", std::nullopt, 20},
+      {"20,000", 20, std::nullopt},
+      {"1.234", std::nullopt, 1.234},
+      {"1,234", 1.234, std::nullopt},
+      {"-20.000", std::nullopt, -20},
+      {" 100,000 ", 100, std::nullopt},
+      {"0.125", 0.125, 0.125},  // a number never begins with a group of 0
+      {"0,125", 0.125, 0.125},
+      {"2,5", 2.5, 2.5},
+      {"12.3456", 12.3456, 12.3456},
+      {"1.234,5", std::nullopt, std::nullopt},
+      {"1,234.5", std::nullopt, std::nullopt},
+      {"1e1", std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const QString typed = QString::fromUtf8(c.typed);
+    EXPECT_EQ(kavex::ParseTypedNumber(typed, kGermanLanguage, kavex::Grouping::Ambiguous), c.german);
+    EXPECT_EQ(kavex::ParseTypedNumber(typed, kEnglishLanguage, kavex::Grouping::Ambiguous), c.english);
+  }
+}
+
 TEST(TypedNumber, AWholeNumberFieldTakesTheNearestWithinItsRange) {
   struct Case {
     double typed;

@@ -3,8 +3,8 @@
 // is stored is the number meant in the interface's language (as its field
 // takes it: whole, within its range, scaled to its word), or the text is
 // refused where the user sees it and nothing changes. The fields whose
-// numbers go to the converter are tried against the simulated converter in
-// monitor/test_typed_set_values.cpp and production/test_powerstage_sim.cpp.
+// numbers go to the converter (every set-value field, found there) are tried
+// against the simulated converter in monitor/test_typed_set_values.cpp.
 #include <QApplication>
 #include <QTableWidget>
 #include <QTest>
@@ -321,7 +321,8 @@ TEST_F(TypedNumbersTest, EveryTypedNumberIsTheNumberMeantOrRefusedVisibly) {
       for (const QString& text : typed::Inputs(f.max)) {
         SCOPED_TRACE("typed '" + text.toStdString() + "'");
         const Outcome got = f.enter(*this, text);
-        const std::optional<double> meant = typed::Meant(text, setting.language, f.grouping);
+        const std::optional<double> meant =
+            typed::Meant(text, setting.language, f.grouping ? kavex::Grouping::Accepted : kavex::Grouping::Refused);
         const std::optional<double> expected = meant ? f.expected(*meant) : std::nullopt;
         EXPECT_EQ(got.refused, !expected.has_value()) << "stored " << got.value;
         if (expected && !got.refused) {

@@ -434,7 +434,7 @@ TEST_F(ConsoleTest, SetSpeedStaysInTheCurvesRange) {
   WriteSet(QStringLiteral("default0743.van"), SetTexts{});
   Open(Formdebug);
   Tick(Formdebug);
-  kavex::TTypedSpinEdit* spin = Formdebug->SpinEdit2;
+  kavex::SetValueField* spin = Formdebug->SpinEdit2;
   auto typeAndEnter = [&](const char* text) {
     QTest::mouseClick(spin, Qt::LeftButton);
     spin->setFocus(Qt::MouseFocusReason);
@@ -487,7 +487,7 @@ TEST_F(ConsoleTest, TheFieldShowsTheSetSpeedThatGoesOutAtTheCurvesTop) {
   ParamImage.Curve(3).MaxSpeed = 700;
   Open(Formdebug);
   Tick(Formdebug);
-  kavex::TTypedSpinEdit* spin = Formdebug->SpinEdit2;
+  kavex::SetValueField* spin = Formdebug->SpinEdit2;
   QTest::mouseClick(spin, Qt::LeftButton);
   QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClicks(spin, QStringLiteral("6990"));

@@ -347,6 +347,37 @@ TEST_F(LoggerTest, AFactorThatIsNoNumberRecordsRawValuesAndSamplingGoesOn) {
   EXPECT_EQ(Form8->Rows[2].value->text(), QStringLiteral("38,5"));
 }
 
+// A factor typed in the interface language's own grouping ("20.000" in the
+// German interface) may mean 20,000 or 20: the row refuses it where the user
+// sees it and records on; the same text from the set file is the decimal 20,
+// and so is the other separator typed.
+TEST_F(LoggerTest, ATypedFactorInTheLanguagesGroupingIsRefusedWhereTheSetFilesReads) {
+  Open(ThreeRows(QStringLiteral("20.000")));
+  Start(base);
+  SetRegister(kSpeed, 77);
+  Tick();
+  JudgeAll();
+  const kavex::DataLogForm::Row& row = Form8->Rows[2];
+  EXPECT_EQ(row.value->text(), QStringLiteral("1540"));
+  EXPECT_FALSE(row.factor->property("bad").toBool());
+  const auto type = [&](const QString& text) {
+    QApplication::setActiveWindow(Form8);
+    QTest::mouseClick(row.factor, Qt::LeftButton);
+    QTest::keyClick(row.factor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(row.factor, text);
+    Tick();
+    JudgeAll();
+  };
+  type(QStringLiteral("20.000"));
+  EXPECT_TRUE(row.factor->property("bad").toBool());
+  EXPECT_TRUE(row.value->text().isEmpty());
+  EXPECT_EQ(row.dec->text(), QStringLiteral("77"));
+  EXPECT_TRUE(Form8->Sampling());
+  type(QStringLiteral("20,000"));
+  EXPECT_FALSE(row.factor->property("bad").toBool());
+  EXPECT_EQ(row.value->text(), QStringLiteral("1540"));
+}
+
 TEST_F(LoggerTest, AClosedPortStopsTheLoggerWithOneMessage) {
   Open();
   Start(std::nullopt);  // no storage

@@ -285,7 +285,7 @@ TEST_F(StartStopTest, SetPointStaysInTheCurvesRange) {
   Connect("0875");
   Open();
   Tick(StartStop);
-  kavex::TTypedSpinEdit* spin = StartStop->SpinEdit2;
+  kavex::SetValueField* spin = StartStop->SpinEdit2;
   QTest::mouseClick(spin, Qt::LeftButton);
   spin->setFocus(Qt::MouseFocusReason);
   EXPECT_TRUE(StartStop->Label3->isVisibleTo(StartStop));
@@ -325,7 +325,7 @@ TEST_F(StartStopTest, MinimumAboveMaximumAllowsZeroToMaximum) {
   Open();
   EXPECT_EQ(StartStop->Range.min, 0);
   EXPECT_EQ(StartStop->Range.max, 60000);
-  kavex::TTypedSpinEdit* spin = StartStop->SpinEdit2;
+  kavex::SetValueField* spin = StartStop->SpinEdit2;
   spin->setFocus(Qt::TabFocusReason);
   QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClicks(spin, QStringLiteral("0"));

@@ -721,16 +721,16 @@ TEST_F(PowerStageTest, ATypedSetVoltageGoesOutOnceConfirmedAsTheNumberMeant) {
       typed::Use(setting);
       for (const QString& text : typed::Inputs(20)) {
         SCOPED_TRACE("typed '" + text.toStdString() + "'");
-        const bool resets = f.SpinEdit1->value() != kReset;
+        // A value the program puts into the field is not the user's: it is not sent.
         f.SpinEdit1->setValue(kReset);
-        EXPECT_EQ(volts(OneCycle(f)).size(), resets ? 1u : 0u);
+        EXPECT_TRUE(volts(OneCycle(f)).empty());
         ASSERT_NO_FATAL_FAILURE(enter());
         QTest::keyClicks(f.SpinEdit1, text);
         if (text.isEmpty()) QTest::keyClick(f.SpinEdit1, Qt::Key_Delete);
         EXPECT_TRUE(volts(OneCycle(f)).empty()) << "sent before it was confirmed";
         QTest::keyClick(f.SpinEdit1, Qt::Key_Return);
         const std::vector<int> sent = volts(OneCycle(f));
-        if (const std::optional<double> meant = typed::Meant(text, setting.language, true)) {
+        if (const std::optional<double> meant = typed::Meant(text, setting.language, kavex::Grouping::Accepted)) {
           EXPECT_EQ(sent, std::vector<int>{typed::Whole(*meant, 0, 20)});
           EXPECT_TRUE(f.SpinEdit1->Mark().isEmpty()) << f.SpinEdit1->Mark().toStdString();
         } else {

@@ -35,13 +35,19 @@ inline std::vector<QString> Inputs(double maximum) {
 
 // What a text of Inputs() means in the interface's language (0 German, 1
 // English), in a field that takes the language's digit grouping (whole
-// numbers that reach the thousands) or not (decimals): nothing for a text
-// that is no number.
-inline std::optional<double> Meant(const QString& text, int language, bool grouping) {
+// numbers that reach the thousands) or not (decimals; where the user types
+// a factor, a text in the language's grouping is refused): nothing for a
+// text that is no number.
+inline std::optional<double> Meant(const QString& text, int language, kavex::Grouping grouping) {
+  using kavex::Grouping;
   if (text == QLatin1String("-5")) return -5;
   if (text == QLatin1String("2.5") || text == QLatin1String("2,5")) return 2.5;
-  if (text == QLatin1String("20.000")) return grouping && language == 0 ? 20000 : 20;
-  if (text == QLatin1String("20,000")) return grouping && language == 1 ? 20000 : 20;
+  for (const int groupedIn : {0, 1}) {
+    if (text != QLatin1String(groupedIn == 0 ? "20.000" : "20,000")) continue;
+    if (language != groupedIn) return 20;
+    if (grouping == Grouping::Ambiguous) return std::nullopt;
+    return grouping == Grouping::Accepted ? 20000 : 20;
+  }
   if (text == QLatin1String("0.125") || text == QLatin1String("0,125")) return 0.125;
   if (text == QLatin1String("1e1") || text.isEmpty()) return std::nullopt;
   return text.toDouble();  // the maximum + 1, plain digits

@@ -56,8 +56,9 @@ bool Clickable(QWidget* control, const std::source_location& where) {
 
 using Queue = QWindowSystemInterface;
 
-// Press and release at `pos` of `widget`, queued as the window system does.
-void QueueClickAt(QWidget* widget, QPoint pos) {
+// The left button pressed or let go at `pos` of `widget`, queued as the
+// window system does.
+void QueueButtonAt(QWidget* widget, QPoint pos, bool press) {
   // A window just shown lays out its controls at its next pass through the
   // messages; the user aims at where they will be by then.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
@@ -65,10 +66,41 @@ void QueueClickAt(QWidget* widget, QPoint pos) {
   if (!window) return;
   const QPointF local = window->mapFromGlobal(widget->mapToGlobal(pos));
   const QPointF global = widget->mapToGlobal(QPointF(pos));
-  Queue::handleMouseEvent<Queue::AsynchronousDelivery>(window, local, global, Qt::LeftButton, Qt::LeftButton,
-                                                       QEvent::MouseButtonPress);
-  Queue::handleMouseEvent<Queue::AsynchronousDelivery>(window, local, global, Qt::NoButton, Qt::LeftButton,
-                                                       QEvent::MouseButtonRelease);
+  Queue::handleMouseEvent<Queue::AsynchronousDelivery>(window, local, global, press ? Qt::LeftButton : Qt::NoButton,
+                                                       Qt::LeftButton,
+                                                       press ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease);
+}
+
+// Press and release at `pos` of `widget`.
+void QueueClickAt(QWidget* widget, QPoint pos) {
+  QueueButtonAt(widget, pos, true);
+  QueueButtonAt(widget, pos, false);
+}
+
+// Where a user clicks the control: its middle, or the box of a check box or
+// radio button (its row may be wider than box and text).
+QPoint AimAt(QWidget* control) {
+  if (qobject_cast<QCheckBox*>(control) || qobject_cast<QRadioButton*>(control)) {
+    QStyleOptionButton option;
+    option.initFrom(control);
+    option.text = static_cast<QAbstractButton*>(control)->text();
+    const auto element =
+        qobject_cast<QCheckBox*>(control) ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator;
+    return control->style()->subElementRect(element, &option, control).center();
+  }
+  return control->rect().center();
+}
+
+// Whether the control is in view where the user aims at it, so that the
+// pointer can be over it; a failure says why not.
+bool UnderPointer(QWidget* control, const std::source_location& where) {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  QWidget* top = control->window();
+  QWidget* under = top->childAt(top->mapFromGlobal(control->mapToGlobal(AimAt(control))));
+  if (under == control || control->isAncestorOf(under)) return true;
+  ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+      << NameOf(control).toStdString() << " is not in view, the pointer cannot be over it";
+  return false;
 }
 
 }  // namespace
@@ -77,6 +109,16 @@ void ClickQueued(QWidget* control, std::source_location where) {
   if (!Clickable(control, where)) return;
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   QueueClickAt(control, control->rect().center());
+}
+
+void PressQueued(QWidget* control, std::source_location where) {
+  if (!Clickable(control, where) || !UnderPointer(control, where)) return;
+  QueueButtonAt(control, AimAt(control), true);
+}
+
+void ReleaseQueued(QWidget* control, std::source_location where) {
+  if (!Clickable(control, where) || !UnderPointer(control, where)) return;
+  QueueButtonAt(control, AimAt(control), false);
 }
 
 void KeyQueued(QWidget* window, int key, Qt::KeyboardModifiers mods, std::source_location where) {
@@ -103,19 +145,11 @@ void KeyEventQueued(QWidget* window, int key, bool press, unsigned long at, bool
 }
 
 void WheelQueued(QWidget* control, int notches, std::source_location where) {
-  if (!Clickable(control, where)) return;
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  // A control scrolled out of its window's view cannot be under the pointer.
+  if (!Clickable(control, where) || !UnderPointer(control, where)) return;
   QWindow* window = control->window()->windowHandle();
   if (!window) return;
-  const QPoint pos = control->rect().center();
-  // A control scrolled out of its window's view cannot be under the pointer.
-  QWidget* top = control->window();
-  QWidget* under = top->childAt(top->mapFromGlobal(control->mapToGlobal(pos)));
-  if (under != control && !control->isAncestorOf(under)) {
-    ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
-        << NameOf(control).toStdString() << " is not in view, the pointer cannot be over it";
-    return;
-  }
+  const QPoint pos = AimAt(control);
   const QPointF local = window->mapFromGlobal(control->mapToGlobal(pos));
   const QPointF global = control->mapToGlobal(QPointF(pos));
   Queue::handleWheelEvent(window, local, global, QPoint(), QPoint(0, 120 * notches));
@@ -200,17 +234,7 @@ void Click(QWidget* control, std::source_location where) {
         << name << " is disabled, a user could not click it";
     return;
   }
-  QPoint pos = control->rect().center();
-  // A check box or radio button takes the click on its box (its row may be
-  // wider than box and text).
-  if (qobject_cast<QCheckBox*>(control) || qobject_cast<QRadioButton*>(control)) {
-    QStyleOptionButton option;
-    option.initFrom(control);
-    option.text = static_cast<QAbstractButton*>(control)->text();
-    const auto element =
-        qobject_cast<QCheckBox*>(control) ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator;
-    pos = control->style()->subElementRect(element, &option, control).center();
-  }
+  QPoint pos = AimAt(control);
   QWidget* target = control;
   if (QWidget* top = control->childAt(pos)) {
     pos = top->mapFrom(control, pos);

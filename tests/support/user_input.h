@@ -26,6 +26,11 @@ void Choose(QAction* entry, std::source_location where = std::source_location::c
 
 // A left click at the middle of the control (press and release).
 void ClickQueued(QWidget* control, std::source_location where = std::source_location::current());
+// The left button pressed at the middle of the control, and let go there:
+// a press held for as long as the test runs the program in between. The
+// control must be in view, under the pointer.
+void PressQueued(QWidget* control, std::source_location where = std::source_location::current());
+void ReleaseQueued(QWidget* control, std::source_location where = std::source_location::current());
 // A key pressed and released on the window's focused control.
 void KeyQueued(QWidget* window, int key, Qt::KeyboardModifiers mods = Qt::NoModifier,
                std::source_location where = std::source_location::current());
