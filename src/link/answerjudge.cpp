@@ -50,22 +50,26 @@ void LineLook::SetLine(int baud, int bitsPerCharacter) {
   baud_ = baud;
   bits_ = bitsPerCharacter;
   characterUs_ = baud > 0 ? std::max<std::int64_t>(1, std::llround(1e6 * bitsPerCharacter / baud)) : 1042;
-  pieces_ = false;
+  piecesAtUs_ = -1;
 }
 
-void LineLook::NotePieces(std::int64_t gapUs) {
+void LineLook::NotePieces(std::int64_t gapUs, std::int64_t nowUs) {
   // Bytes that follow each other on the line come a character time apart,
   // and the program reads them a little later: a longer pause is a port
   // holding bytes back.
   constexpr std::int64_t kReadingSlackUs = 300;
-  if (gapUs > 3 * characterUs_ / 2 + kReadingSlackUs) pieces_ = true;
+  if (gapUs > 3 * characterUs_ / 2 + kReadingSlackUs) piecesAtUs_ = nowUs;
 }
 
-std::int64_t LineLook::LookUs() const {
+bool LineLook::Pieces(std::int64_t nowUs) const {
+  return piecesAtUs_ >= 0 && nowUs - piecesAtUs_ < kPiecesRememberedUs;
+}
+
+std::int64_t LineLook::LookUs(std::int64_t nowUs) const {
   const std::int64_t frameEnd = 7 * characterUs_ / 2;
   // How long such a port holds a piece back is its own: the longest a port
   // is known to.
-  return pieces_ ? std::max<std::int64_t>(frameEnd, std::int64_t(kAnswerGapMs) * 1000) : frameEnd;
+  return Pieces(nowUs) ? std::max<std::int64_t>(frameEnd, std::int64_t(kAnswerGapMs) * 1000) : frameEnd;
 }
 
 }  // namespace kavex

@@ -92,28 +92,33 @@ class AnswerJudge {
 // How long the link looks for a further byte of an answer whose bytes have
 // come: 3.5 character times at the line's speed (the silence that ends a
 // frame on a serial line without framing), and where the port has shown
-// that it hands an answer over in pieces with more time between them (a
-// USB adapter's latency timer), as long as such a piece may be held back.
+// lately that it hands an answer over in pieces with more time between them
+// (a USB adapter's latency timer), as long as such a piece may be held back.
+// A port that has not shown it for a while (kPiecesRememberedUs) is taken at
+// the line's pace again: a machine busy for a moment reads bytes late too.
 class LineLook {
  public:
   // The line's speed and the bits of one character (start, data, parity,
   // stop). A line of other settings than before starts afresh.
   void SetLine(int baud, int bitsPerCharacter);
-  // Two pieces of one answer came `gapUs` apart.
-  void NotePieces(std::int64_t gapUs);
+  // Two pieces of one answer came `gapUs` apart, the later at `nowUs`.
+  void NotePieces(std::int64_t gapUs, std::int64_t nowUs);
   // Forgets the pieces (the port was opened afresh).
-  void Reset() { pieces_ = false; }
+  void Reset() { piecesAtUs_ = -1; }
 
   std::int64_t CharacterUs() const { return characterUs_; }
-  std::int64_t LookUs() const;
-  // The port has shown that it hands answers over in pieces.
-  bool Pieces() const { return pieces_; }
+  std::int64_t LookUs(std::int64_t nowUs) const;
+  // The port has shown lately that it hands answers over in pieces.
+  bool Pieces(std::int64_t nowUs) const;
+
+  static constexpr std::int64_t kPiecesRememberedUs = 10'000'000;
 
  private:
   int baud_ = 0;
   int bits_ = 0;
   std::int64_t characterUs_ = 1042;
-  bool pieces_ = false;
+  // When the port last handed an answer over in pieces (-1: not lately).
+  std::int64_t piecesAtUs_ = -1;
 };
 
 }  // namespace kavex

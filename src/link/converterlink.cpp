@@ -64,6 +64,11 @@ struct LinkPrivate {
   static bool ByteReceived(const ConverterLink& f) { return f.byteReceived_ == 1; }
   static bool WaitCut(const ConverterLink& f) { return f.waitCut_; }
   static void TakeAnswer(ConverterLink& f, int size) { f.TakeAnswer(size); }
+  static void PartOfAnAnswer(ConverterLink& f) {
+    if (f.exchangeBytes_ == 0 || f.waitCut_ || f.portFailed_) return;
+    f.judgedBytes_ = f.bytesReceived_;
+    f.Doubt();
+  }
   // The request about to begin has an answer of a fixed length (three bytes
   // of a word, a set speed, a command; a block read's 33): a byte left over
   // from the answer before shows in it.
@@ -255,7 +260,9 @@ bool BeginRequest(ConverterLink& f, const std::uint8_t* data, int count, bool cl
   f.pollerRequestOut_ = f.PollerTurn();
   // A stop cut the wait before the request (it went out meanwhile).
   if (f.waitCut_ && f.batchDepth_ > 0) f.batchCut_ = true;
-  return settled && !f.waitCut_ && !f.portFailed_;
+  const bool goes = settled && !f.waitCut_ && !f.portFailed_;
+  if (goes && f.batchDepth_ > 0) f.batchBegun_ = true;
+  return goes;
 }
 
 // A request that got no (complete) answer in its time leaves the line
@@ -308,6 +315,9 @@ bool ExchangeCount(ConverterLink& f, const std::uint8_t* data, int count, int mi
   const int wakeAfter = minBytes == 3 ? 1 : minBytes;
   const bool ok = SendAndWait(f, data, count, enough, timeoutMs, wakeAfter) && f.RxCount() >= minBytes;
   if (ok && minBytes == 3) LinkPrivate::TakeAnswer(f, 3);
+  // Part of an answer came: it may be the rest of an earlier answer that a
+  // stray byte pushed back, which then was not the converter's three.
+  if (!ok && minBytes == 3) LinkPrivate::PartOfAnAnswer(f);
   NoteOutcome(f, ok);
   if (!ok) return false;
   LinkPrivate::ClearByteReceived(f);
@@ -489,7 +499,7 @@ int ConverterLink::ReceiveBytes(const std::uint8_t* bytes, int n) {
     // Bytes of the exchange that came apart from those before them: how the
     // port hands answers over.
     const qint64 nowUs = NowUs();
-    if (exchangeBytes_ > 0 && lastRxEventUs_ >= 0) LookOfLine().NotePieces(nowUs - lastRxEventUs_);
+    if (exchangeBytes_ > 0 && lastRxEventUs_ >= 0) LookOfLine().NotePieces(nowUs - lastRxEventUs_, nowUs);
     lastRxEventUs_ = nowUs;
     const int kept = std::min(n, kMaxKeptPerEvent);
     rxDropped_ = AddCapped(rxDropped_, n - kept);
@@ -908,7 +918,7 @@ LineLook& ConverterLink::LookOfLine() {
   return look_;
 }
 
-qint64 ConverterLink::LookUs() { return LookOfLine().LookUs(); }
+qint64 ConverterLink::LookUs() { return LookOfLine().LookUs(NowUs()); }
 
 void ConverterLink::LookForByteBeyond(int count, int answerWithinMs, qint64 forUs) {
   const qint64 lookUs = forUs >= 0 ? forUs : LookUs();
@@ -954,7 +964,7 @@ AnswerJudge::Id ConverterLink::TakeAnswer(int size) {
   const AnswerJudge::Id id = judge_.Taken(NowUs());
   judgedBytes_ = bytesReceived_;
   // More than its bytes came with it: a stray byte before or behind it.
-  if (exchangeBytes_ > size) judge_.Doubt();
+  if (exchangeBytes_ > size) Doubt();
   return id;
 }
 
@@ -963,7 +973,7 @@ void ConverterLink::JudgeWhatFollowed() {
   if (!currentWait) TakeWaitingInput();
   if (bytesReceived_ != judgedBytes_) {
     judgedBytes_ = bytesReceived_;
-    judge_.Doubt();
+    Doubt();
     return;
   }
   if (!judge_.AnyPending() || TheWaitDriver()) return;
@@ -996,6 +1006,8 @@ void ConverterLink::BeforeBlindRequest(bool urgent) {
     if (judgedBytes_ != before) DrainAnswer();
     else judge_.LookedAfterLast();
   }
+  // What the batch reads after it cannot be judged with what came before.
+  if (batchBegun_) batchDoubt_ = true;
   judge_.Blind();
 }
 
@@ -1017,14 +1029,14 @@ void ConverterLink::LetAnswersBeJudged(bool last) {
 
 Verdict ConverterLink::Judge(const Answers& answers) {
   if (!linkBusy_) JudgeWhatFollowed();
-  return judge_.Of(answers.first, answers.last);
+  return answers.doubtful ? Verdict::Doubtful : judge_.Of(answers.first, answers.last);
 }
 
 Verdict ConverterLink::JudgeAfterLook(const Answers& answers) {
   LinkClaim claim(*this);
   if (!claim) return Verdict::Pending;
   JudgeWhatFollowed();
-  Verdict v = judge_.Of(answers.first, answers.last);
+  Verdict v = answers.doubtful ? Verdict::Doubtful : judge_.Of(answers.first, answers.last);
   if (v == Verdict::Doubtful) {
     ++doubtfulReplies_;
     DrainAnswer();
@@ -1049,30 +1061,33 @@ Verdict ConverterLink::JudgeAfterLook(const Answers& answers) {
   return Verdict::Sound;
 }
 
+void ConverterLink::Doubt() {
+  judge_.Doubt();
+  // A byte the batch's own exchanges brought: the batch is doubtful, also
+  // where it took no answer yet.
+  if (batchBegun_) batchDoubt_ = true;
+}
+
 void ConverterLink::NoteBatchOutcome(bool answered) {
   if (batchDepth_ == 0) return;
   if (waitCut_) batchCut_ = true;
-  // Part of an answer came: it may be the rest of an earlier answer that a
-  // stray byte pushed back, which then was not the converter's three.
-  if (!answered && exchangeBytes_ > 0 && !waitCut_) {
-    judgedBytes_ = bytesReceived_;
-    judge_.Doubt();
-  }
 }
 
 ConverterLink::WordBatch::WordBatch(ConverterLink& link) : link_(link) {
   if (link_.batchDepth_++ > 0) return;
   link_.batchFirst_ = link_.judge_.Last() + 1;
-  link_.batchCut_ = false;
+  link_.batchCut_ = link_.batchBegun_ = link_.batchDoubt_ = false;
 }
 
 ConverterLink::WordBatch::~WordBatch() {
   if (--link_.batchDepth_ > 0) return;
-  link_.batchCut_ = false;
+  link_.batchCut_ = link_.batchBegun_ = link_.batchDoubt_ = false;
 }
 
 ConverterLink::Answers ConverterLink::WordBatch::Taken() {
-  Answers a{link_.batchFirst_, link_.judge_.Last(), std::exchange(link_.batchCut_, false)};
+  Answers a{link_.batchFirst_, link_.judge_.Last(), std::exchange(link_.batchCut_, false),
+            std::exchange(link_.batchDoubt_, false)};
+  link_.batchBegun_ = false;
   link_.batchFirst_ = a.last + 1;
   cut_ = a.cut;
   return a;
@@ -1512,7 +1527,10 @@ void ConverterLink::LookForTrailer(int answerEnd) {
   if (exchangeBytes_ > answerEnd) return;
   LinkClaim claim(*this);
   if (!claim) return;
-  LookForByteBeyond(answerEnd, kDataAnswerMs);
+  // This converter ends its answers with a line end: it comes, and the look
+  // ends as it comes, however long the port holds it back (at most a piece
+  // of a USB adapter's).
+  LookForByteBeyond(answerEnd, kDataAnswerMs, qint64(kAnswerGapMs) * 1000);
 }
 
 bool ConverterLink::ReadsBack(int block, const std::uint8_t* data) {

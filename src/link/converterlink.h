@@ -358,6 +358,9 @@ class ConverterLink : public QObject {
     // A user's stop cut a wait among them: nothing of them is known to be
     // good, and their caller tells the user nothing about them.
     bool cut = false;
+    // An exchange among them brought a byte no answer can own (also one that
+    // took no answer): they are doubtful.
+    bool doubtful = false;
   };
   // What is known of `answers` now, after a look at the line as it stands
   // (what the port holds, how long it has been quiet), without a wait.
@@ -643,8 +646,7 @@ class ConverterLink : public QObject {
   BlockAnswer BlockAnswerSoFar(bool headerAnswers) const;
   // The answer that ends before `answerEnd` (a count of the exchange's
   // bytes) has a byte trailing it that may come a piece later: it is let
-  // come (for the look sized to the line), so that it leads no next
-  // exchange.
+  // come (at most kAnswerGapMs), so that it leads no next exchange.
   void LookForTrailer(int answerEnd);
   enum class Holder { None, Poll, Command };
   // A sequence lends its turn (begin) or takes it back (end).
@@ -715,6 +717,12 @@ class ConverterLink : public QObject {
   AnswerJudge::Id lastBlockAnswer_ = 0;
   AnswerJudge::Id batchFirst_ = 1;
   bool batchCut_ = false;
+  // A request of the batch has gone out, and a byte no answer can own came
+  // since.
+  bool batchBegun_ = false;
+  bool batchDoubt_ = false;
+  // A byte came that no answer taken can own (see AnswerJudge::Doubt).
+  void Doubt();
   // The judgement of the answers taken (see answerjudge.h): the bytes it has
   // accounted for, and the look sized to the line and to how the port hands
   // answers over (learnt on this device).

@@ -7,9 +7,10 @@
 // The contract, from the read's description:
 // - configuration mode [10 k1 k2] counts only when a byte came and byte 0
 //   is 0xD0;
-// - a block [23 lo hi] counts only when 33 bytes came (the reply-complete
-//   flag) and byte 0 is "J"; its data are bytes 1..32; a refused block
-//   leaves the caller's buffer as it was;
+// - a block [23 lo hi] counts only when exactly 33 bytes came (the
+//   reply-complete flag, and no byte beyond them in its exchange) and byte 0
+//   is "J"; its data are bytes 1..32; a refused block leaves the caller's
+//   buffer as it was;
 // - the general-block check names the first of blocks 259..265 whose last
 //   word is not the 16-bit sum of its other 15, and a curve counts as bad
 //   when any of its blocks 1..14 breaks that rule.
@@ -68,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(request.size() == 3 && std::uint8_t(request[0]) == 0x23 && std::uint8_t(request[1]) == (block & 0xFF) &&
                std::uint8_t(request[2]) == (block >> 8));
     const fuzz::PartReceiver& end = c.ends[0];
-    FUZZ_CHECK(ok == (end.complete && end.frame[0] == kavex::kReplyAck));
+    FUZZ_CHECK(ok == (end.complete && end.frame[0] == kavex::kReplyAck && end.exchanged == 33));
     if (!ok) {
       FUZZ_CHECK(std::all_of(std::begin(out), std::end(out), [](std::uint8_t x) { return x == 0xA5; }));
       break;

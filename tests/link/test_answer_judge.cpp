@@ -110,37 +110,44 @@ TEST(AnswerJudge, AnAnswerLongGoneIsNotKnownToBeGood) {
 }
 
 // The look is 3.5 character times of the line (ten or eleven bits a
-// character), and 20 ms once a port has handed two pieces of one answer
-// over further apart than the line and the program's reading explain; a new
-// line or port starts afresh.
+// character), and 20 ms while a port has lately handed two pieces of one
+// answer over further apart than the line and the program's reading
+// explain; a new line or port starts afresh, and a port that shows no
+// pieces for a while is taken at the line's pace again.
 TEST(LineLook, ThreeAndAHalfCharacterTimesOrTheLongestPieceGap) {
   LineLook look;
+  std::int64_t now = 1000;
   look.SetLine(115200, 10);
   EXPECT_EQ(look.CharacterUs(), 87);
-  EXPECT_EQ(look.LookUs(), 304);
+  EXPECT_EQ(look.LookUs(now), 304);
   look.SetLine(9600, 11);
   EXPECT_EQ(look.CharacterUs(), 1146);
-  EXPECT_EQ(look.LookUs(), 4011);
+  EXPECT_EQ(look.LookUs(now), 4011);
   look.SetLine(115200, 10);
   // Bytes a character time apart, and a little later as a busy machine
   // reads them, are the line's own pace.
-  look.NotePieces(87);
-  look.NotePieces(400);
-  EXPECT_FALSE(look.Pieces());
-  EXPECT_EQ(look.LookUs(), 304);
-  look.NotePieces(1500);
-  EXPECT_TRUE(look.Pieces());
-  EXPECT_EQ(look.LookUs(), 20000);
+  look.NotePieces(87, now);
+  look.NotePieces(400, now);
+  EXPECT_FALSE(look.Pieces(now));
+  EXPECT_EQ(look.LookUs(now), 304);
+  look.NotePieces(1500, now);
+  EXPECT_TRUE(look.Pieces(now));
+  EXPECT_EQ(look.LookUs(now), 20000);
   look.SetLine(115200, 10);
-  EXPECT_TRUE(look.Pieces()) << "the same line keeps what it learnt";
+  EXPECT_TRUE(look.Pieces(now)) << "the same line keeps what it learnt";
+  now += LineLook::kPiecesRememberedUs - 1;
+  EXPECT_EQ(look.LookUs(now), 20000);
+  now += 2;
+  EXPECT_EQ(look.LookUs(now), 304) << "no pieces for a while";
+  look.NotePieces(1500, now);
   look.SetLine(9600, 10);
-  EXPECT_FALSE(look.Pieces());
-  look.NotePieces(1500);
-  EXPECT_FALSE(look.Pieces()) << "at 9,600 baud 1.5 ms is the line's own pace";
-  look.NotePieces(5000);
-  EXPECT_TRUE(look.Pieces());
+  EXPECT_FALSE(look.Pieces(now));
+  look.NotePieces(1500, now);
+  EXPECT_FALSE(look.Pieces(now)) << "at 9,600 baud 1.5 ms is the line's own pace";
+  look.NotePieces(5000, now);
+  EXPECT_TRUE(look.Pieces(now));
   look.Reset();
-  EXPECT_FALSE(look.Pieces());
+  EXPECT_FALSE(look.Pieces(now));
 }
 
 }  // namespace answer_judge_test

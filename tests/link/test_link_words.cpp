@@ -236,8 +236,9 @@ INSTANTIATE_TEST_SUITE_P(
         BatchFaultCase{"AnswerCutShort", {On(2, W::SilenceAfter, 2)}, false, {1}},
         // The other reads are whole: only the one unanswered gives no word.
         BatchFaultCase{"NoAnswer", {On(2, W::NoReply)}, true, {1}},
-        // Its late answer comes while the next read waits for it, and is dropped.
-        BatchFaultCase{"AnswerAfterItsTime", {On(2, W::Delay, 300)}, true, {1}}),
+        // Its late answer comes while the next read waits for it: a byte between two
+        // exchanges of the batch.
+        BatchFaultCase{"AnswerAfterItsTime", {On(2, W::Delay, 300)}, false, {1}}),
     [](const ::testing::TestParamInfo<BatchFaultCase>& info) { return std::string(info.param.name); });
 
 }  // namespace link_words_test
