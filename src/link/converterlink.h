@@ -747,8 +747,8 @@ class ConverterLink : public QObject {
   // Before a request whose answer has no fixed length: the answers taken
   // before are judged by a look (none before a stop, `urgent`).
   void BeforeBlindRequest(bool urgent);
-  // A request of the batch ended so: a user's stop cut it; `answered`.
-  void NoteBatchOutcome(bool answered);
+  // A request of the batch ended: a user's stop may have cut it.
+  void NoteBatchOutcome();
   // The last request that went out was a poller's: what comes until the
   // next request, or the serial terminal's next bytes, answers it, and while
   // the terminal traces it is not shown there (it is the poller's, late or
