@@ -556,7 +556,6 @@ void TForm8::Sample() {
   JudgeKnownSamples();
   constexpr std::size_t kMostWaiting = 2 * dtl::kSamplesPerBlock;
   if (waiting_.size() > kMostWaiting) JudgeWaitingSamples();
-  if (!waiting_.empty()) judgeLater_.start(kavex::kReplyTailMs + 5);
 }
 
 void TForm8::JudgeKnownSamples() {
@@ -566,6 +565,9 @@ void TForm8::JudgeKnownSamples() {
     FinishSample(*w);
   }
   WriteJudgedBlocks();
+  // Asked again a little later, where no tick may come first (a recording
+  // stopped, or another operation held the link just now).
+  if (!waiting_.empty() && !judgeLater_.isActive()) judgeLater_.start(kavex::kReplyTailMs + 5);
 }
 
 void TForm8::JudgeWaitingSamples() {
