@@ -254,16 +254,26 @@ bool SpindleCommands::ReadWord(std::uint16_t address, std::uint16_t& value) {
 void SpindleCommands::fragestatus() {
   const QString type = kavex::Link().TypeCode();
   ReplyOk = 1;
-  std::uint16_t w = 0;
-  if (ReadWord(RegStatusWord(type), w)) {
-    StatusWord = w;
-    Fillstatus(w);
+  std::uint16_t status = 0, error = 0;
+  bool statusRead = false, errorRead = false, sound = false;
+  {
+    // Both words in one batch: what follows the status word's answer (the
+    // error word's exchange, then a look after it) judges it, with no look
+    // of its own.
+    kavex::ConverterLink::WordBatch batch(kavex::Link());
+    statusRead = ReadWord(RegStatusWord(type), status);
+    errorRead = ReadWord(RegErrorWord(type), error);
+    sound = batch.Sound();
+  }
+  if (statusRead && sound) {
+    StatusWord = status;
+    Fillstatus(status);
   } else {
     ReplyOk = 0;
   }
-  if (ReadWord(RegErrorWord(type), w)) {
-    ErrorWord = w;
-    Fillfehler(w);
+  if (errorRead && sound) {
+    ErrorWord = error;
+    Fillfehler(error);
   }
 }
 

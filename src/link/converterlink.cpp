@@ -63,10 +63,14 @@ bool BeginRequest(ConverterLink& f, const std::uint8_t* data, int count, bool cl
     ++f.startsRefused_;
     return false;
   }
+  const int droppedBefore = f.lateBytesDropped_;
   const bool settled = f.SettleLine(IsStopRequest(f, data, count));
   // What the settling took in and dropped (the late answer of a request
   // that went unanswered) came after the answers taken as well.
-  f.JudgeWhatFollowed();
+  if (f.bytesReceived_ != f.judgedBytes_ || f.lateBytesDropped_ != droppedBefore) {
+    f.judgedBytes_ = f.bytesReceived_;
+    f.Doubt();
+  }
   LinkPrivate::ClearFrame(f, clearFrame);
   f.exchangeEvents_ = 0;
   f.lastRxEventUs_ = -1;
