@@ -1,6 +1,7 @@
 #include "platform/inputgate.h"
 
 #include <private/qguiapplication_p.h>
+#include <qpa/qwindowsysteminterface.h>
 #include <qpa/qwindowsysteminterface_p.h>
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -153,6 +154,26 @@ class InputGate : public QWindowSystemEventHandler {
     if (auto* d = QAbstractEventDispatcher::instance()) d->wakeUp();
   }
 
+  // Takes in what the window system holds, outside a wait: first what it
+  // has handed over already, then, when no stop was among it, what the
+  // platform still has (running the program's dispatcher once, without its
+  // timers and serial input). Input is held meanwhile; a stop cuts the
+  // actions before it and is delivered as the hold ends, the rest goes back
+  // to the queue.
+  void TakeIn() {
+    if (UserInputHeld()) return;
+    {
+      const std::size_t stops = cutStops_.size();
+      takingIn_ = true;
+      const UserInputHold hold;
+      QWindowSystemInterface::sendWindowSystemEvents(QEventLoop::AllEvents);
+      if (cutStops_.size() == stops)
+        QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers | QEventLoop::ExcludeSocketNotifiers);
+      takingIn_ = false;
+    }
+    DeliverStops();
+  }
+
   // Delivers the stops that cut a wait, now: to a window a box blocks as
   // beside the box, to any other as Qt delivers input.
   void DeliverStops() {
@@ -169,13 +190,16 @@ class InputGate : public QWindowSystemEventHandler {
       held_.push_back(std::move(e));
       return;
     }
-    if (!CutWaitForStop()) {
+    if (CutWaitForStop()) {
+      ++Deliveries().cutWaits;
+    } else if (takingIn_) {
+      ++Deliveries().takenIn;
+    } else {
       // A step that no byte may split runs: the stop waits for its end with
       // the rest of the input.
       held_.push_back(std::move(e));
       return;
     }
-    ++Deliveries().cutWaits;
     if (g == Gesture::StopClick) {
       // Its press, when held as well, goes with it.
       const auto* release = static_cast<const Wsi::MouseEvent*>(e.get());
@@ -234,6 +258,7 @@ class InputGate : public QWindowSystemEventHandler {
 
   std::vector<EventPtr> held_;
   std::vector<EventPtr> cutStops_;
+  bool takingIn_ = false;
 };
 
 InputGate*& TheGate() {
@@ -259,6 +284,7 @@ void InstallInputGate() {
   Wsi::installWindowSystemEventHandler(TheGate());
   Hooks().holdReleased = [] { TheGate()->Release(); };
   Hooks().deliverStops = [] { TheGate()->DeliverStops(); };
+  Hooks().takeInStops = [] { TheGate()->TakeIn(); };
   Hooks().userInputQueued = [] {
     for (const Wsi::EventType type : {Wsi::Mouse, Wsi::Key, Wsi::Wheel, Wsi::Close, Wsi::Touch, Wsi::Tablet})
       if (Wsi::windowSystemEventQueue.peekAtFirstOfType(type)) return true;

@@ -37,6 +37,9 @@ struct StopDeliveries {
   int cutWaits = 0;
   int besideBox = 0;
   int actionsDropped = 0;
+  // Taken in before a start went out, or between two requests of a
+  // sequence (common/eventpump.h, TakeInUserStops).
+  int takenIn = 0;
 };
 StopDeliveries StopsDelivered();
 

@@ -79,6 +79,8 @@ struct LinkSeam {
   int DoubtfulReplies() const { return link.doubtfulReplies_; }
   int SendsOutsideTurn() const { return link.sendsOutsideTurn_; }
   int StartsRefused() const { return link.startsRefused_; }
+  // Requests of a sequence that a user's stop ended, refused.
+  int SequenceRequestsRefused() const { return link.sequenceRequestsRefused_; }
   void SetComPorts(const QStringList& names) { link.SetComPorts(names); }
   // The bulk buffer, writable (the link's block buffer).
   std::uint8_t* BlockBuffer() { return link.blockBuffer_.get(); }
