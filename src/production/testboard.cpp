@@ -3,7 +3,6 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QPointer>
 #include <QThread>
 #include <QVariant>
 #include <cmath>
@@ -129,13 +128,7 @@ void TestBoardForm::Complain(const Reply& r) {
 }
 
 void TestBoardForm::ComplainAfterStop(const Reply& r) {
-  if (r.cut) return;
-  QPointer<TestBoardForm> self(this);
-  Link().WhenTurnEnds([self] {
-    WhenLinkCanBeLent([self] {
-      if (self) self->rs232error();
-    });
-  });
+  if (!r.cut) stopNoAnswer_.Tell();
 }
 
 // ---- the user's stop ------------------------------------------------------------

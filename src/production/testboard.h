@@ -20,6 +20,7 @@
 #include "platform/lmdlight.h"
 #include "production/testlink.h"
 #include "production/testmode.h"
+#include "services/pollers.h"
 #include "services/progress.h"
 
 namespace kavex {
@@ -207,7 +208,8 @@ class TestBoardForm : public KavexForm {
   void Complain(const Reply& r);
   // The same for a stop's own request, from the stop's handler: the message
   // waits until the link is given back (and a box the stop came beside has
-  // closed).
+  // closed), one at a time: a stop that goes unanswered again while it waits
+  // to open or is open (the user clicking the stop beside it) opens no other.
   void ComplainAfterStop(const Reply& r);
   // The last request of the window was cut short by the user's stop.
   bool LastRequestCut() const { return lastCut_; }
@@ -338,6 +340,7 @@ class TestBoardForm : public KavexForm {
   bool lastCut_ = false;
   std::uint8_t* runningStop_ = nullptr;
   bool stopTaken_ = false;
+  kavex::services::NoAnswerBox stopNoAnswer_{[this] { rs232error(); }};
   DeferredWork deferred_;
   // The main window's read and its write of everything.
   std::unique_ptr<kavex::services::ProgressMirror> mainWindowProgress_;
