@@ -6,6 +6,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QWidget>
@@ -155,20 +156,27 @@ class InputGate : public QWindowSystemEventHandler {
   }
 
   // Takes in what the window system holds, outside a wait: first what it
-  // has handed over already, then, when no stop was among it, what the
-  // platform still has (running the program's dispatcher once, without its
-  // timers and serial input). Input is held meanwhile; a stop cuts the
-  // actions before it and is delivered as the hold ends, the rest goes back
-  // to the queue.
+  // has handed over already, then, while no stop was among it, what the
+  // platform still has, running the program's dispatcher without its timers
+  // and serial input. A pass first takes the platform's input, then runs the
+  // work that waits (a repaint): input that came meanwhile is taken by one
+  // more pass. Input is held meanwhile; a stop cuts the actions before it
+  // and is delivered as the hold ends, the rest goes back to the queue.
   void TakeIn() {
     if (UserInputHeld()) return;
     {
+      constexpr int kPasses = 3;
+      constexpr qint64 kQuickPassMs = 2;
       const std::size_t stops = cutStops_.size();
       takingIn_ = true;
       const UserInputHold hold;
       QWindowSystemInterface::sendWindowSystemEvents(QEventLoop::AllEvents);
-      if (cutStops_.size() == stops)
+      QElapsedTimer pass;
+      for (int n = 0; n < kPasses && cutStops_.size() == stops; ++n) {
+        pass.start();
         QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers | QEventLoop::ExcludeSocketNotifiers);
+        if (pass.elapsed() < kQuickPassMs) break;
+      }
       takingIn_ = false;
     }
     DeliverStops();
