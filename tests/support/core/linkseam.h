@@ -78,6 +78,8 @@ struct LinkSeam {
   int SettleWaits() const { return link.settleWaits_; }
   int DoubtfulReplies() const { return link.doubtfulReplies_; }
   int SendsOutsideTurn() const { return link.sendsOutsideTurn_; }
+  // A poller holds the link now (its own turn, or one a sequence lent it).
+  bool PollerTurn() const { return link.PollerTurn(); }
   int StartsRefused() const { return link.startsRefused_; }
   // Requests of a sequence that a user's stop ended, refused.
   int SequenceRequestsRefused() const { return link.sequenceRequestsRefused_; }
