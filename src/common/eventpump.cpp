@@ -124,16 +124,17 @@ QEventLoop::ProcessEventsFlags SequenceFlags() {
 
 void RunMessagesFor(int ms) { RunFor(ms, PumpFlags()); }
 
-void TakeInUserStops() {
-  if (!UserInputHeld() && Hooks().takeInStops) Hooks().takeInStops();
+void TakeInUserStops(bool fromPlatform) {
+  if (!UserInputHeld() && Hooks().takeInStops) Hooks().takeInStops(fromPlatform);
 }
 
 void LetUserAct() {
   if (!InSequence() || UserInputHeld() || InUnbrokenStep()) return;
   const LendPoint lend;
   // A stop first: the window's own work waiting to be run (a chart to be
-  // drawn) comes after it.
-  TakeInUserStops();
+  // drawn) comes after it. What the platform still holds comes with the
+  // pass below.
+  TakeInUserStops(false);
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 

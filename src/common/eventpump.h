@@ -123,7 +123,9 @@ void RunMessagesFor(int ms);
 // before it dies with it); the rest stays queued, in its order. Nothing
 // inside a wait, which sees each stop as it comes. A start that is about to
 // go out does this first, so that it never overtakes the user's stop.
-void TakeInUserStops();
+// `fromPlatform` false: only what the window system has handed over (no pass
+// through the program's dispatcher, which costs a request's worth of time).
+void TakeInUserStops(bool fromPlatform = true);
 
 // Between two requests of a sequence: runs the user's input that waits
 // (a click on Stop, Esc) and lends the link to pollers whose turn has come.
@@ -197,7 +199,7 @@ struct EventPumpHooks {
   // Window kit: delivers the stops that ended a wait, now.
   std::function<void()> deliverStops;
   // Window kit: takes in the user's input (TakeInUserStops).
-  std::function<void()> takeInStops;
+  std::function<void(bool fromPlatform)> takeInStops;
 };
 EventPumpHooks& Hooks();
 

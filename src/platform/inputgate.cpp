@@ -156,13 +156,13 @@ class InputGate : public QWindowSystemEventHandler {
   }
 
   // Takes in what the window system holds, outside a wait: first what it
-  // has handed over already, then, while no stop was among it, what the
-  // platform still has, running the program's dispatcher without its timers
+  // has handed over already, then (`fromPlatform`), while no stop was among
+  // it, what the platform still has, running the program's dispatcher without its timers
   // and serial input. A pass first takes the platform's input, then runs the
   // work that waits (a repaint): input that came meanwhile is taken by one
   // more pass. Input is held meanwhile; a stop cuts the actions before it
   // and is delivered as the hold ends, the rest goes back to the queue.
-  void TakeIn() {
+  void TakeIn(bool fromPlatform) {
     if (UserInputHeld()) return;
     {
       constexpr int kPasses = 3;
@@ -172,7 +172,7 @@ class InputGate : public QWindowSystemEventHandler {
       const UserInputHold hold;
       QWindowSystemInterface::sendWindowSystemEvents(QEventLoop::AllEvents);
       QElapsedTimer pass;
-      for (int n = 0; n < kPasses && cutStops_.size() == stops; ++n) {
+      for (int n = 0; fromPlatform && n < kPasses && cutStops_.size() == stops; ++n) {
         pass.start();
         QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers | QEventLoop::ExcludeSocketNotifiers);
         if (pass.elapsed() < kQuickPassMs) break;
@@ -292,7 +292,7 @@ void InstallInputGate() {
   Wsi::installWindowSystemEventHandler(TheGate());
   Hooks().holdReleased = [] { TheGate()->Release(); };
   Hooks().deliverStops = [] { TheGate()->DeliverStops(); };
-  Hooks().takeInStops = [] { TheGate()->TakeIn(); };
+  Hooks().takeInStops = [](bool fromPlatform) { TheGate()->TakeIn(fromPlatform); };
   Hooks().userInputQueued = [] {
     for (const Wsi::EventType type : {Wsi::Mouse, Wsi::Key, Wsi::Wheel, Wsi::Close, Wsi::Touch, Wsi::Tablet})
       if (Wsi::windowSystemEventQueue.peekAtFirstOfType(type)) return true;
