@@ -3,12 +3,14 @@
 #include <private/qguiapplication_p.h>
 #include <qpa/qwindowsysteminterface.h>
 #include <qpa/qwindowsysteminterface_p.h>
+#include <QAbstractButton>
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -26,6 +28,7 @@ using WsEvent = Wsi::WindowSystemEvent;
 using EventPtr = std::unique_ptr<WsEvent>;
 
 constexpr const char* kStopControl = "kavexStopControl";
+constexpr const char* kStopStarts = "kavexStopStarts";
 constexpr const char* kStopWindow = "kavexStopWindow";
 
 StopDeliveries& Deliveries() {
@@ -276,11 +279,40 @@ InputGate*& TheGate() {
 
 }  // namespace
 
-void MarkStopControl(QWidget* control) {
-  if (control) control->setProperty(kStopControl, true);
+namespace {
+// A click on `control` is a user's stop from now on; it stops what `starts`
+// start.
+void MarkStopControl(QWidget* control, const std::vector<QWidget*>& starts) {
+  control->setProperty(kStopControl, true);
+  control->setProperty(kStopStarts, QVariant::fromValue(QList<QWidget*>(starts.begin(), starts.end())));
+}
+}  // namespace
+
+void DeclareStopControl(QAbstractButton* control, QObject* context, std::function<void()> onStop,
+                        std::vector<QWidget*> starts) {
+  if (!control || !onStop) return;
+  MarkStopControl(control, starts);
+  QObject::connect(control, &QAbstractButton::clicked, context, [onStop = std::move(onStop)] { onStop(); });
+}
+
+void DeclareStopSelection(QAbstractButton* control, QObject* context, std::function<void()> onStop,
+                          std::vector<QWidget*> starts) {
+  if (!control || !onStop) return;
+  MarkStopControl(control, starts);
+  QObject::connect(control, &QAbstractButton::toggled, context, [onStop = std::move(onStop)](bool on) {
+    if (on) onStop();
+  });
 }
 
 bool IsStopControl(const QWidget* control) { return control && control->property(kStopControl).toBool(); }
+
+std::vector<QWidget*> StartsStoppedBy(const QWidget* control) {
+  if (!control) return {};
+  const QList<QWidget*> starts = control->property(kStopStarts).value<QList<QWidget*>>();
+  return std::vector<QWidget*>(starts.begin(), starts.end());
+}
+
+bool StopControlDeclared(const QWidget* control) { return control && control->property(kStopStarts).isValid(); }
 
 void SetStopWindow(QWidget* window, bool running) {
   if (window) window->setProperty(kStopWindow, running);

@@ -24,6 +24,7 @@
 //   - a row write and a pause: its requests follow each other without one;
 //   - Esc while a message box is open: the key goes to the box (it answers
 //     it), not to the window behind it.
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QKeyEvent>
@@ -37,6 +38,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -1337,6 +1339,68 @@ INSTANTIATE_TEST_SUITE_P(Cells, StopRequestTable, testing::ValuesIn(StopRowCells
                            return std::string(info.param.row->name) + info.param.row->type + "_" +
                                   NameOf(info.param.means) + "_" + NameOf(info.param.answer);
                          });
+
+// ---- every stop control has its line ----------------------------------------------------
+
+// The stop controls that the other stop tables cover: the spindle windows'
+// (StopTable, SequenceStop), the start/stop panels' and the consoles'
+// (test_stop_table_panels.cpp, test_start_stop_race.cpp), and each test
+// window's "ESC" (the means EscButton of these tables).
+const std::pair<const char*, const char*> kStopControlsOfOtherTables[] = {
+    {"Testrun", "LMDSpeedButton3"},   {"FormSpindleAutomatic", "LMDSpeedButton1"},
+    {"StartStop", "Panel4"},          {"StartStop", "Button1"},
+    {"startform0743", "Panel4"},      {"Form7", "Panel4"},
+    {"Formdebug", "Panel4"},          {"Testform0873", "Passoverbtn2"},
+    {"Testform0918", "Passoverbtn2"}, {"Umformertest74", "Passoverbtn2"},
+};
+
+const char* WindowOfType(const std::string& type) {
+  if (type == "0873") return "Testform0873";
+  if (type == "0918") return "Testform0918";
+  return "Umformertest74";
+}
+
+class StopControls : public ProgramTest {};
+
+// Every control of the program's windows that is marked as a user's stop
+// has its line in a stop table, every line names such a control, and what a
+// control was declared to stop lies in its own window: a new stop control is
+// found here, not missed by a list.
+TEST_F(StopControls, EveryStopControlHasItsLineInAStopTable) {
+  std::set<std::pair<std::string, std::string>> found;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    auto* window = qobject_cast<kavex::KavexForm*>(top);
+    if (!window) continue;
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+      if (!kavex::IsStopControl(control)) continue;
+      found.insert({window->objectName().toStdString(), control->objectName().toStdString()});
+      for (QWidget* start : kavex::StartsStoppedBy(control))
+        EXPECT_EQ(start->window(), window) << control->objectName().toStdString() << " stops "
+                                           << start->objectName().toStdString() << " of another window";
+    }
+  }
+  std::set<std::pair<std::string, std::string>> lines;
+  for (const StopRow& r : kStopRows) {
+    lines.insert({WindowOfType(r.type), r.stop});
+    if (!*r.start) continue;
+    // The line's start is one of those the control stops.
+    QWidget* window = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top->objectName() == QLatin1String(WindowOfType(r.type))) window = top;
+    ASSERT_TRUE(window) << WindowOfType(r.type);
+    const auto* stop = window->findChild<QWidget*>(QLatin1String(r.stop));
+    const auto* start = window->findChild<QWidget*>(QLatin1String(r.start));
+    ASSERT_TRUE(stop && start) << r.name << r.type;
+    const std::vector<QWidget*> starts = kavex::StartsStoppedBy(stop);
+    EXPECT_NE(std::find(starts.begin(), starts.end(), start), starts.end())
+        << r.stop << " of " << r.type << " is not declared to stop what " << r.start << " starts";
+  }
+  for (const auto& [window, control] : kStopControlsOfOtherTables) lines.insert({window, control});
+  for (const auto& f : found)
+    EXPECT_TRUE(lines.count(f)) << f.first << "." << f.second << " is a stop control without a line in a stop table";
+  for (const auto& l : lines)
+    EXPECT_TRUE(found.count(l)) << l.first << "." << l.second << " has a line but is no stop control";
+}
 
 }  // namespace
 

@@ -50,9 +50,8 @@ TEST_P(InputGate, AStopOnAModalWindowThatABoxCoversActsAtTheClickAndTheBoxStays)
   auto* stop = new QPushButton(QStringLiteral("Stop"), &form);
   stop->setObjectName(QStringLiteral("Stop"));
   layout->addWidget(stop);
-  kavex::MarkStopControl(stop);
+  kavex::DeclareStopControl(stop, &form, [&] { ++form.stops; });
   kavex::SetStopWindow(&form, true);
-  QObject::connect(stop, &QPushButton::clicked, [&] { ++form.stops; });
   form.setWindowModality(Qt::ApplicationModal);
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -136,9 +135,8 @@ TEST_P(TakeIn, AStopComesFirstAndTheRestKeepsItsOrder) {
   auto* other = new QPushButton(QStringLiteral("Other"), &form);
   layout->addWidget(stop);
   layout->addWidget(other);
-  kavex::MarkStopControl(stop);
   int stops = 0, others = 0;
-  QObject::connect(stop, &QPushButton::clicked, [&] { ++stops; });
+  kavex::DeclareStopControl(stop, &form, [&] { ++stops; }, {other});
   QObject::connect(other, &QPushButton::clicked, [&] { ++others; });
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
