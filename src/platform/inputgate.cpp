@@ -312,8 +312,6 @@ std::vector<QWidget*> StartsStoppedBy(const QWidget* control) {
   return std::vector<QWidget*>(starts.begin(), starts.end());
 }
 
-bool StopControlDeclared(const QWidget* control) { return control && control->property(kStopStarts).isValid(); }
-
 void SetStopWindow(QWidget* window, bool running) {
   if (window) window->setProperty(kStopWindow, running);
 }

@@ -39,8 +39,6 @@ void DeclareStopSelection(QAbstractButton* control, QObject* context, std::funct
 bool IsStopControl(const QWidget* control);
 // The controls declared to start what `control` stops.
 std::vector<QWidget*> StartsStoppedBy(const QWidget* control);
-// True for a stop control declared with its handler (not merely marked).
-bool StopControlDeclared(const QWidget* control);
 
 // While `running` holds, Esc in `window` and its close box are a user's
 // stop (the window's sequence runs).
