@@ -11,6 +11,9 @@
 //   box "no answer" of a start the converter answers 300 ms late is open
 //   (the spindle runs up behind it); the box stays open until the stop has
 //   reached the converter.
+// - stop_after_start_panel_ms, stop_after_start_testrun_ms: the stop
+//   clicked 20 ms after START in the start/stop panel and in the test run (a
+//   start that has not gone out by then never does), the median of 7 rounds.
 // Each fails (the run ends with a failure code) when the button was not
 // there to click or the click never reached its handler.
 #include <QCoreApplication>
@@ -20,9 +23,13 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "bench.h"
 #include "bench_windows.h"
@@ -30,6 +37,7 @@
 #include "curves/spindlecommands.h"
 #include "curves/testrun1.h"
 #include "link/converterlink.h"
+#include "monitor/start_stop.h"
 #include "platform/msgbox.h"
 #include "services/services.h"
 
@@ -186,4 +194,84 @@ KAVEX_BENCH(stop_latency_beside_box) {
   if (!boxShown) bench.Fail(figure, "the late start opened no box");
   else if (!latency) bench.Fail(figure, "no stop reached the converter while the box was open");
   else bench.Report(figure, *latency);
+}
+
+namespace {
+
+// START, and 20 ms later the stop, both clicked as a user's clicks come, from
+// a thread of the user's own; the time from the stop's click to the first
+// stop the converter had. `settled`: the window has done with the START
+// (a run has ended) before the next round.
+std::optional<double> StopAfterStart(kavex::sim::SimulatedConverter& sim, QWidget* start, QWidget* stop,
+                                     const std::function<bool()>& settled) {
+  constexpr int kGapMs = 20;
+  const std::function<void()> clickStart = kavex::bench::ClickOn(start);
+  const std::function<void()> clickStop = kavex::bench::ClickOn(stop);
+  std::atomic<bool> clicked{false};
+  std::atomic<std::size_t> from{0};
+  std::atomic<double> clickedAt{0};
+  std::thread user([&] {
+    clickStart();
+    std::this_thread::sleep_for(std::chrono::milliseconds(kGapMs));
+    from = sim.requestCount();
+    clickedAt = sim.clockMs();
+    clicked = true;
+    clickStop();
+  });
+  std::optional<double> stopAt;
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 3000 && !stopAt) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (clicked) stopAt = FirstStopAt(sim, from);
+  }
+  user.join();
+  while (clock.elapsed() < 10000 && !settled()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  QElapsedTimer rest;
+  rest.start();
+  while (rest.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  if (!stopAt) return std::nullopt;
+  return *stopAt - clickedAt;
+}
+
+void ReportStopAfterStart(
+    kavex::bench::Bench& bench, const std::string& figure, QWidget* start, QWidget* stop,
+    const std::function<bool()>& settled = [] { return true; }) {
+  for (QWidget* control : {start, stop}) {
+    if (const auto why = NotClickable(control)) {
+      bench.Fail(figure, control->objectName().toStdString() + " cannot be clicked: " + *why);
+      return;
+    }
+  }
+  constexpr int kRounds = 7;
+  std::vector<double> latencies;
+  for (int i = 0; i < kRounds; ++i) {
+    const std::optional<double> latency = StopAfterStart(bench.Converter(), start, stop, settled);
+    if (!latency) {
+      bench.Fail(figure, "no stop reached the converter after the click");
+      return;
+    }
+    latencies.push_back(*latency);
+  }
+  bench.Report(figure, kavex::bench::Median(latencies));
+}
+
+}  // namespace
+
+KAVEX_BENCH(stop_after_start) {
+  bench.StartConverter();
+  kavex::Link().SetConverterType(QStringLiteral("0875"));
+  StartStop->Show();
+  QCoreApplication::processEvents();
+  ReportStopAfterStart(bench, "stop_after_start_panel_ms", StartStop->Panel5, StartStop->Panel4);
+  StartStop->Hide();
+  StartStop->SetTimer11(false);
+
+  kavex::bench::PrepareTestRunCurve();
+  Testrun->Show();
+  QCoreApplication::processEvents();
+  ReportStopAfterStart(bench, "stop_after_start_testrun_ms", Testrun->LMDSpeedButton1, Testrun->LMDSpeedButton3,
+                       [] { return !Testrun->Running(); });
+  Testrun->Hide();
+  kavex::services::AutomaticActive() = 0;
 }

@@ -1,6 +1,7 @@
 #include "bench_windows.h"
 
 #include <qpa/qwindowsysteminterface.h>
+#include <QPointer>
 #include <QWidget>
 #include <QWindow>
 #include <optional>
@@ -18,17 +19,22 @@
 
 namespace kavex::bench {
 
-void QueueClick(QWidget* control) {
-  QWindow* window = control->window()->windowHandle();
-  if (!window) return;
+void QueueClick(QWidget* control) { ClickOn(control)(); }
+
+std::function<void()> ClickOn(QWidget* control) {
+  QPointer<QWindow> window = control->window()->windowHandle();
+  if (!window) return [] {};
   const QPoint pos = control->rect().center();
   const QPointF local = window->mapFromGlobal(control->mapToGlobal(pos));
   const QPointF global = control->mapToGlobal(QPointF(pos));
-  using Q = QWindowSystemInterface;
-  Q::handleMouseEvent<Q::AsynchronousDelivery>(window, local, global, Qt::LeftButton, Qt::LeftButton,
-                                               QEvent::MouseButtonPress);
-  Q::handleMouseEvent<Q::AsynchronousDelivery>(window, local, global, Qt::NoButton, Qt::LeftButton,
-                                               QEvent::MouseButtonRelease);
+  return [window, local, global] {
+    if (!window) return;
+    using Q = QWindowSystemInterface;
+    Q::handleMouseEvent<Q::AsynchronousDelivery>(window, local, global, Qt::LeftButton, Qt::LeftButton,
+                                                 QEvent::MouseButtonPress);
+    Q::handleMouseEvent<Q::AsynchronousDelivery>(window, local, global, Qt::NoButton, Qt::LeftButton,
+                                                 QEvent::MouseButtonRelease);
+  };
 }
 
 void PrepareTestRunCurve() {

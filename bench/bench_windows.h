@@ -1,6 +1,7 @@
 #pragma once
 // Set-ups of windows that several benchmarks use.
 #include <QString>
+#include <functional>
 
 #include "monitor/variableset.h"
 
@@ -26,6 +27,9 @@ void PrepareTestRunCurve();
 // A left click on the control's middle put into the window system's queue,
 // as a user's click comes.
 void QueueClick(QWidget* control);
+// The same click prepared now (on the program's thread) and put into the
+// queue when the function returned is called, from any thread.
+std::function<void()> ClickOn(QWidget* control);
 
 // The data logger recording `texts` into files named after `base`.
 void StartRecording(const kavex::varset::SetTexts& texts, const QString& base);

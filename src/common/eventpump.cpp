@@ -9,6 +9,9 @@ namespace kavex {
 namespace {
 int holdDepth = 0;
 int sequenceDepth = 0;
+// The runs of the outermost sequences and transactions, counted.
+int sequenceRuns = 0;
+int noLendRuns = 0;
 // Sequences that need the line to themselves, and steps that must not be
 // split, open now.
 int exclusiveDepth = 0;
@@ -65,7 +68,7 @@ bool UserInputHeld() { return holdDepth > 0; }
 bool UserInputWaits() { return !UserInputHeld() && Hooks().userInputQueued && Hooks().userInputQueued(); }
 
 SequenceScope::SequenceScope(Sharing sharing) : exclusive_(sharing == Sharing::Exclusive) {
-  ++sequenceDepth;
+  if (sequenceDepth++ == 0) ++sequenceRuns;
   if (exclusive_) ++exclusiveDepth;
 }
 SequenceScope::~SequenceScope() {
@@ -79,10 +82,14 @@ SequenceScope::~SequenceScope() {
     });
 }
 bool InSequence() { return sequenceDepth > 0; }
+int SequenceRun() { return sequenceDepth > 0 ? sequenceRuns : 0; }
 bool SequenceLends() { return sequenceDepth > 0 && exclusiveDepth == 0 && noLendDepth == 0 && unbrokenDepth == 0; }
 
-NoLendScope::NoLendScope() { ++noLendDepth; }
+NoLendScope::NoLendScope() {
+  if (noLendDepth++ == 0) ++noLendRuns;
+}
 NoLendScope::~NoLendScope() { --noLendDepth; }
+int NoLendRun() { return noLendDepth > 0 ? noLendRuns : 0; }
 
 UnbrokenStep::UnbrokenStep() { ++unbrokenDepth; }
 UnbrokenStep::~UnbrokenStep() { --unbrokenDepth; }
@@ -117,9 +124,17 @@ QEventLoop::ProcessEventsFlags SequenceFlags() {
 
 void RunMessagesFor(int ms) { RunFor(ms, PumpFlags()); }
 
+void TakeInUserStops(bool fromPlatform) {
+  if (!UserInputHeld() && Hooks().takeInStops) Hooks().takeInStops(fromPlatform);
+}
+
 void LetUserAct() {
   if (!InSequence() || UserInputHeld() || InUnbrokenStep()) return;
   const LendPoint lend;
+  // A stop first: the window's own work waiting to be run (a chart to be
+  // drawn) comes after it. What the platform still holds comes with the
+  // pass below.
+  TakeInUserStops(false);
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 

@@ -70,6 +70,10 @@ class SequenceScope {
   bool exclusive_;
 };
 bool InSequence();
+// The run of the outermost sequence open now, a number of its own for each
+// one (0: none runs). What a user's stop ended is told apart by it from
+// the next sequence the user starts.
+int SequenceRun();
 // True inside a sequence that lends the link, outside any NoLendScope and
 // unbroken step.
 bool SequenceLends();
@@ -84,6 +88,10 @@ class NoLendScope {
   NoLendScope(const NoLendScope&) = delete;
   NoLendScope& operator=(const NoLendScope&) = delete;
 };
+// The outermost NoLendScope open now, a number of its own for each (0:
+// none): a transaction of the sequence, which a user's stop lets complete
+// once its first request is on the line.
+int NoLendRun();
 
 // Steps that no other byte may split (a block header, its data and their
 // answer): nothing is lent inside, the user's input is not run between
@@ -108,6 +116,16 @@ void RunPendingMessages();
 // Runs messages for `ms` milliseconds under the same rule, costing no CPU
 // meanwhile.
 void RunMessagesFor(int ms);
+
+// Takes in what the window system holds of the user's input now (also what
+// it has not handed over yet), without running it: a user's stop among it is
+// delivered at once, as one that comes during a wait (what the user did
+// before it dies with it); the rest stays queued, in its order. Nothing
+// inside a wait, which sees each stop as it comes. A start that is about to
+// go out does this first, so that it never overtakes the user's stop.
+// `fromPlatform` false: only what the window system has handed over (no pass
+// through the program's dispatcher, which costs a request's worth of time).
+void TakeInUserStops(bool fromPlatform = true);
 
 // Between two requests of a sequence: runs the user's input that waits
 // (a click on Stop, Esc) and lends the link to pollers whose turn has come.
@@ -180,6 +198,8 @@ struct EventPumpHooks {
   std::function<bool()> userInputQueued;
   // Window kit: delivers the stops that ended a wait, now.
   std::function<void()> deliverStops;
+  // Window kit: takes in the user's input (TakeInUserStops).
+  std::function<void(bool fromPlatform)> takeInStops;
 };
 EventPumpHooks& Hooks();
 

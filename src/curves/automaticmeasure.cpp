@@ -508,6 +508,9 @@ RunEnd AutomaticMeasurement::Run(const BasicData& data) {
     io_.writeRow(row);
     if (s_.ReplyOk == 0) Degraded = true;
   }
+  // A stop during the writes ended the run there: the rows it kept from
+  // the converter are no write fault, and the stop has said so.
+  if (Aborted()) return RunEnd::Aborted;
   // 18.
   io_.StoreIntoSlot();
   io_.MakeChecksums();

@@ -210,7 +210,6 @@ void TFormSpindleAutomatic::BuildControls() {
   Panel1 = button("Panel1", QStringLiteral("Start Automatic"));
   Panel1->setEnabled(false);
   LMDSpeedButton1 = button("LMDSpeedButton1", QStringLiteral("Stop spindle"));
-  kavex::MarkStopControl(LMDSpeedButton1);
   LMDSpeedButton2 = button("LMDSpeedButton2", QStringLiteral("Test Run"));
   LMDSpeedButton3 = button("LMDSpeedButton3", QStringLiteral("Quit and Save Diagram"));
   LMDSpeedButton3->hide();
@@ -227,7 +226,7 @@ void TFormSpindleAutomatic::BuildControls() {
   grid->addLayout(side, 0, 3, row, 1);
 
   connect(Panel1, &QPushButton::clicked, this, &TFormSpindleAutomatic::Panel1Click);
-  connect(LMDSpeedButton1, &QPushButton::clicked, this, &TFormSpindleAutomatic::LMDSpeedButton1Click);
+  kavex::DeclareStopControl(LMDSpeedButton1, this, [this] { LMDSpeedButton1Click(); }, {Panel1, LMDSpeedButton2});
   connect(LMDSpeedButton2, &QPushButton::clicked, this, &TFormSpindleAutomatic::LMDSpeedButton2Click);
   connect(LMDSpeedButton3, &QPushButton::clicked, this, &TFormSpindleAutomatic::LMDSpeedButton3Click);
   connect(Quit1, &QAction::triggered, this, &TFormSpindleAutomatic::Quit1Click);

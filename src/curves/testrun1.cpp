@@ -38,7 +38,6 @@ TTestrun::TTestrun() : KavexForm(QStringLiteral("Testrun")) {
   LMDSpeedButton1 = button("LMDSpeedButton1", QStringLiteral("Start Test Run"));
   LMDSpeedButton3 = button("LMDSpeedButton3", QStringLiteral("Stop !!"));
   LMDSpeedButton3->SetFontColor(Qt::red);
-  kavex::MarkStopControl(LMDSpeedButton3);
   KeyPreview = true;
   LMDSpeedButton4 = button("LMDSpeedButton4", QStringLiteral("Ready !"));
   LMDSpeedButton2 = button("LMDSpeedButton2", QStringLiteral("Test Run"));
@@ -60,7 +59,7 @@ TTestrun::TTestrun() : KavexForm(QStringLiteral("Testrun")) {
     Status.Fillfehler(w);
   };
   connect(LMDSpeedButton1, &QPushButton::clicked, this, &TTestrun::LMDSpeedButton2Click);
-  connect(LMDSpeedButton3, &QPushButton::clicked, this, &TTestrun::LMDSpeedButton3Click);
+  kavex::DeclareStopControl(LMDSpeedButton3, this, [this] { LMDSpeedButton3Click(); }, {LMDSpeedButton1});
 }
 
 TTestrun::~TTestrun() = default;

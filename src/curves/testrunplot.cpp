@@ -146,13 +146,20 @@ void TestRunPlot::Rescale() {
 }
 
 void PlotReference(TestRunPlot& plot, const TCurveRecord& c) {
+  // Each line in one go: drawn point by point, the chart takes long enough
+  // to hold up a stop the user clicks right after the start.
+  QList<QPointF> full, noLoad, low, high;
   for (int p = 0; p < kPlotPoints; ++p) {
     const double x = c.Speed[p] * 10.0;
-    plot.Add(TestRunPlot::FullLoadVoltage, x, c.VoltageFullLoad[p] / 10);
-    plot.Add(TestRunPlot::NoLoadVoltage, x, c.VoltageNoLoad[p] / 10);
-    plot.Add(TestRunPlot::VectorLow, x, c.VectorNoLoad[p] / 1000.0);
-    plot.Add(TestRunPlot::VectorHigh, x, c.VectorFull[p] / 1000.0);
+    full << QPointF(x, c.VoltageFullLoad[p] / 10);
+    noLoad << QPointF(x, c.VoltageNoLoad[p] / 10);
+    low << QPointF(x, c.VectorNoLoad[p] / 1000.0);
+    high << QPointF(x, c.VectorFull[p] / 1000.0);
   }
+  plot.Add(TestRunPlot::FullLoadVoltage, full);
+  plot.Add(TestRunPlot::NoLoadVoltage, noLoad);
+  plot.Add(TestRunPlot::VectorLow, low);
+  plot.Add(TestRunPlot::VectorHigh, high);
 }
 
 namespace {

@@ -63,6 +63,7 @@ bool BeginRequest(ConverterLink& f, const std::uint8_t* data, int count, bool cl
     ++f.startsRefused_;
     return false;
   }
+  if (RefusedAfterUserStop(f, data, count)) return false;
   const int droppedBefore = f.lateBytesDropped_;
   const bool settled = f.SettleLine(IsStopRequest(f, data, count));
   // What the settling took in and dropped (the late answer of a request
@@ -107,6 +108,8 @@ namespace {
 
 // The standard exchange: clear, send, wait for `minBytes` reply bytes.
 bool ExchangeCount(ConverterLink& f, const std::uint8_t* data, int count, int minBytes, int timeoutMs) {
+  // A stop the user has made comes before a start.
+  if (IsSpindleCommand(data, count, kCmdStartSpindle)) TakeInUserStops();
   LinkClaim claim(f);
   timeoutMs += LateAnswerAheadMs(f, data, count);
   if (!claim) return false;

@@ -337,10 +337,17 @@ class ConverterLink : public QObject {
   // A user's stop latches: from the moment a stop control is pressed until
   // the user starts again, no start request goes out (the single byte [24],
   // and [24 x x] as the consoles send it at 115,200 baud). Such a request
-  // fails at once and is counted; nothing is sent.
-  void LatchStop() { stopLatched_ = true; }
+  // fails at once and is counted; nothing is sent. Latched while a
+  // sequence runs (common/eventpump.h, SequenceScope), the stop ends that
+  // sequence on the line: until it has ended, the link refuses every
+  // further request of it but the stops, whether the stop's box is open or
+  // answered, as a request the stop cut short (WaitCutByStop: its caller
+  // says nothing). A transaction of it whose first request is on the line
+  // (NoLendScope) may complete; a poller the sequence lends the link to
+  // goes on.
+  void LatchStop();
   // The user starts again (a start button, a new run or measurement).
-  void ClearStopLatch() { stopLatched_ = false; }
+  void ClearStopLatch();
   bool StopLatched() const { return stopLatched_; }
   // Every request that stops something (link/stoprequests.h: the spindle's
   // stop, the power stage's switch-off, a test board's stops) goes out at
@@ -626,6 +633,7 @@ class ConverterLink : public QObject {
   friend void NoteOutcome(ConverterLink& f, bool answered);
   friend int LateAnswerAheadMs(const ConverterLink& f, const std::uint8_t* data, int count);
   friend bool IsStopRequest(const ConverterLink& f, const std::uint8_t* data, int count);
+  friend bool RefusedAfterUserStop(ConverterLink& f, const std::uint8_t* data, int count);
   // After a word's answer came: true when exactly its three bytes came
   // since the request and no further byte came in a look sized to the line
   // after the last; else the answer is doubtful, and the rest of it is let
@@ -687,6 +695,13 @@ class ConverterLink : public QObject {
   bool PollerTurn() const { return holder_ == Holder::Poll || borrowed_; }
   bool stopLatched_ = false;
   int startsRefused_ = 0;
+  // The sequence a user's stop ended (its SequenceRun, 0: none), the
+  // transaction of it that may complete (its NoLendRun, 0: none), the
+  // transaction the last request went out in, and the requests refused.
+  int stoppedSequence_ = 0;
+  int stoppedTransaction_ = 0;
+  int lastRequestTransaction_ = 0;
+  int sequenceRequestsRefused_ = 0;
   bool waitCut_ = false;
   int lendDepth_ = 0;
   bool borrowed_ = false;

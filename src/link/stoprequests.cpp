@@ -1,5 +1,7 @@
 #include "link/stoprequests.h"
 
+#include <iterator>
+
 #include "common/typecodes.h"
 #include "link/requests.h"
 
@@ -28,7 +30,8 @@ constexpr StopRequest kSpindleStops[] = {{kCmdStopSpindle, kAnyByte, kAnyByte, t
 constexpr StopRequest kPowerStageStops[] = {{kCmdPairsOff}};
 
 // A logic board's test firmware. Each test that leaves something running on
-// the board ends with one of these; both board families end them alike.
+// the board ends with one of these; both board families end them alike. In
+// the order of BoardStop.
 constexpr StopRequest kBoardStops[] = {
     {kTestCmdBridgeStop, kAnyByte, kTestFrameEnd},              // the power-bridge outputs stop
     {kTestCmdSetOutputs, kTestOutputsReleased, kTestFrameEnd},  // every relay released
@@ -36,6 +39,7 @@ constexpr StopRequest kBoardStops[] = {
     {kTestCmdKeyTestStop, kAnyByte, kTestFrameEnd},             // the key test ends
     {kTestCmdChopperOff, kAnyByte, kTestFrameEnd},              // the brake chopper off
 };
+static_assert(std::size(kBoardStops) == static_cast<std::size_t>(BoardStop::ChopperOff) + 1);
 
 std::span<const StopRequest> FamilyStops(const types::ConverterType& type) {
   switch (type.logicBoardTest) {
@@ -61,6 +65,12 @@ bool AnyMatches(std::span<const StopRequest> table, std::span<const std::uint8_t
 }
 
 }  // namespace
+
+Request BoardStopRequest(BoardStop stop, std::uint8_t data) {
+  const StopRequest& line = kBoardStops[static_cast<std::size_t>(stop)];
+  const auto byte = [data](int fixed) { return fixed == kAnyByte ? data : static_cast<std::uint8_t>(fixed); };
+  return {line.command, byte(line.byte1), byte(line.byte2)};
+}
 
 bool StopsSomething(const QString& typeCode, std::span<const std::uint8_t> request) {
   return AnyMatches(kSpindleStops, request) || AnyMatches(FamilyStops(types::TypeOf(typeCode)), request);

@@ -9,7 +9,22 @@
 #include <cstdint>
 #include <span>
 
+#include "link/requests.h"
+
 namespace kavex {
+
+// The stops of a logic board's test firmware (both families end their tests
+// alike): each is a line of the boards' stop table, and a board test sends a
+// stop only by naming its line, so none is sent that the link would not know.
+enum class BoardStop {
+  BridgeOutputs,      // the power-bridge outputs stop
+  RelaysReleased,     // every relay released
+  SpindleIoReleased,  // the spindle connector's outputs released
+  KeyTestEnd,         // the key test ends
+  ChopperOff,         // the brake chopper off
+};
+// The request of `stop`, with `data` where its line leaves the byte open.
+Request BoardStopRequest(BoardStop stop, std::uint8_t data);
 
 // True when `request` (the bytes that go out) stops something on a
 // converter of type `typeCode`.

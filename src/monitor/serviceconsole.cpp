@@ -88,8 +88,7 @@ void ServiceConsole::Build() {
   Panel6 = f.Add<TPanel>("Panel6", QString());
   Panel2 = f.Add<TPanel>("Panel2", QString());
   connect(Panel5, &QPushButton::clicked, this, &ServiceConsole::Panel5Click);
-  connect(Panel4, &QPushButton::clicked, this, &ServiceConsole::Panel4Click);
-  MarkStopControl(Panel4);
+  DeclareStopControl(Panel4, this, [this] { Panel4Click(); }, {Panel5});
   f.NewRow();
   Label14 = f.Add<QLabel>("Label14");
   SpinEdit2 = f.Add<SetValueField>("SpinEdit2");

@@ -63,13 +63,12 @@ TStartStop::TStartStop() : StartStopPanel(QStringLiteral("StartStop")) {
   Button4 = f.Add<QPushButton>("Button4", QStringLiteral("Starte Zyklus"));
   Button1 = f.Add<QPushButton>("Button1", QStringLiteral("Stop Zyklus"));
   for (QPushButton* b : {ButtonOnTime, ButtonOffTime, Button5, Button4, Button1}) b->setAutoDefault(false);
-  kavex::MarkStopControl(Button1);
 
   connect(TrackBar1, &QSlider::valueChanged, this, &TStartStop::TrackBar1Change);
   connect(SpinEdit2, &kavex::SetValueField::Editing, this, &TStartStop::Typing);
   connect(SpinEdit2, &kavex::SetValueField::Confirmed, this, &TStartStop::SpinEdit2Confirmed);
   connect(Button4, &QPushButton::clicked, this, &TStartStop::Button4Click);
-  connect(Button1, &QPushButton::clicked, this, &TStartStop::Button1Click);
+  kavex::DeclareStopControl(Button1, this, [this] { Button1Click(); }, {Button4});
   kavex::ApplyTextTable(this, kavex::console::StartStopTexts(), kavex::services::Language());
 }
 

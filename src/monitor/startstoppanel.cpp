@@ -38,8 +38,7 @@ void StartStopPanel::BuildReadouts(FormLayout& f, const GaugeScale& scale) {
     b->setAutoDefault(false);
   // START, and the two indicators act as START too; STOP.
   for (TPanel* p : {Panel5, Panel6, Panel2}) connect(p, &QPushButton::clicked, this, &StartStopPanel::Panel5Click);
-  connect(Panel4, &QPushButton::clicked, this, &StartStopPanel::Panel4Click);
-  MarkStopControl(Panel4);
+  DeclareStopControl(Panel4, this, [this] { Panel4Click(); }, {Panel5, Panel6, Panel2});
 }
 
 QWidget* StartStopPanel::BuildGauges(const GaugeScale& scale) {

@@ -1,12 +1,16 @@
 #include "platform/inputgate.h"
 
 #include <private/qguiapplication_p.h>
+#include <qpa/qwindowsysteminterface.h>
 #include <qpa/qwindowsysteminterface_p.h>
+#include <QAbstractButton>
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -24,6 +28,7 @@ using WsEvent = Wsi::WindowSystemEvent;
 using EventPtr = std::unique_ptr<WsEvent>;
 
 constexpr const char* kStopControl = "kavexStopControl";
+constexpr const char* kStopStarts = "kavexStopStarts";
 constexpr const char* kStopWindow = "kavexStopWindow";
 
 StopDeliveries& Deliveries() {
@@ -153,6 +158,33 @@ class InputGate : public QWindowSystemEventHandler {
     if (auto* d = QAbstractEventDispatcher::instance()) d->wakeUp();
   }
 
+  // Takes in what the window system holds, outside a wait: first what it
+  // has handed over already, then (`fromPlatform`), while no stop was among
+  // it, what the platform still has, running the program's dispatcher without its timers
+  // and serial input. A pass first takes the platform's input, then runs the
+  // work that waits (a repaint): input that came meanwhile is taken by one
+  // more pass. Input is held meanwhile; a stop cuts the actions before it
+  // and is delivered as the hold ends, the rest goes back to the queue.
+  void TakeIn(bool fromPlatform) {
+    if (UserInputHeld()) return;
+    {
+      constexpr int kPasses = 3;
+      constexpr qint64 kQuickPassMs = 2;
+      const std::size_t stops = cutStops_.size();
+      takingIn_ = true;
+      const UserInputHold hold;
+      QWindowSystemInterface::sendWindowSystemEvents(QEventLoop::AllEvents);
+      QElapsedTimer pass;
+      for (int n = 0; fromPlatform && n < kPasses && cutStops_.size() == stops; ++n) {
+        pass.start();
+        QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers | QEventLoop::ExcludeSocketNotifiers);
+        if (pass.elapsed() < kQuickPassMs) break;
+      }
+      takingIn_ = false;
+    }
+    DeliverStops();
+  }
+
   // Delivers the stops that cut a wait, now: to a window a box blocks as
   // beside the box, to any other as Qt delivers input.
   void DeliverStops() {
@@ -169,13 +201,16 @@ class InputGate : public QWindowSystemEventHandler {
       held_.push_back(std::move(e));
       return;
     }
-    if (!CutWaitForStop()) {
+    if (CutWaitForStop()) {
+      ++Deliveries().cutWaits;
+    } else if (takingIn_) {
+      ++Deliveries().takenIn;
+    } else {
       // A step that no byte may split runs: the stop waits for its end with
       // the rest of the input.
       held_.push_back(std::move(e));
       return;
     }
-    ++Deliveries().cutWaits;
     if (g == Gesture::StopClick) {
       // Its press, when held as well, goes with it.
       const auto* release = static_cast<const Wsi::MouseEvent*>(e.get());
@@ -234,6 +269,7 @@ class InputGate : public QWindowSystemEventHandler {
 
   std::vector<EventPtr> held_;
   std::vector<EventPtr> cutStops_;
+  bool takingIn_ = false;
 };
 
 InputGate*& TheGate() {
@@ -243,13 +279,40 @@ InputGate*& TheGate() {
 
 }  // namespace
 
-void MarkStopControl(QWidget* control) {
-  if (control) control->setProperty(kStopControl, true);
+namespace {
+// A click on `control` is a user's stop from now on; it stops what `starts`
+// start.
+void MarkStopControl(QWidget* control, const std::vector<QWidget*>& starts) {
+  control->setProperty(kStopControl, true);
+  control->setProperty(kStopStarts, QVariant::fromValue(QList<QWidget*>(starts.begin(), starts.end())));
   // Pressing a stop leaves the focus where it is: it confirms no typed value.
-  if (control) control->setFocusPolicy(Qt::NoFocus);
+  control->setFocusPolicy(Qt::NoFocus);
+}
+}  // namespace
+
+void DeclareStopControl(QAbstractButton* control, QObject* context, std::function<void()> onStop,
+                        std::vector<QWidget*> starts) {
+  if (!control || !onStop) return;
+  MarkStopControl(control, starts);
+  QObject::connect(control, &QAbstractButton::clicked, context, [onStop = std::move(onStop)] { onStop(); });
+}
+
+void DeclareStopSelection(QAbstractButton* control, QObject* context, std::function<void()> onStop,
+                          std::vector<QWidget*> starts) {
+  if (!control || !onStop) return;
+  MarkStopControl(control, starts);
+  QObject::connect(control, &QAbstractButton::toggled, context, [onStop = std::move(onStop)](bool on) {
+    if (on) onStop();
+  });
 }
 
 bool IsStopControl(const QWidget* control) { return control && control->property(kStopControl).toBool(); }
+
+std::vector<QWidget*> StartsStoppedBy(const QWidget* control) {
+  if (!control) return {};
+  const QList<QWidget*> starts = control->property(kStopStarts).value<QList<QWidget*>>();
+  return std::vector<QWidget*>(starts.begin(), starts.end());
+}
 
 void SetStopWindow(QWidget* window, bool running) {
   if (window) window->setProperty(kStopWindow, running);
@@ -261,6 +324,7 @@ void InstallInputGate() {
   Wsi::installWindowSystemEventHandler(TheGate());
   Hooks().holdReleased = [] { TheGate()->Release(); };
   Hooks().deliverStops = [] { TheGate()->DeliverStops(); };
+  Hooks().takeInStops = [](bool fromPlatform) { TheGate()->TakeIn(fromPlatform); };
   Hooks().userInputQueued = [] {
     for (const Wsi::EventType type : {Wsi::Mouse, Wsi::Key, Wsi::Wheel, Wsi::Close, Wsi::Touch, Wsi::Tablet})
       if (Wsi::windowSystemEventQueue.peekAtFirstOfType(type)) return true;

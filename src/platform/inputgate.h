@@ -15,13 +15,30 @@
 // blocks (Qt would drop it) is delivered at the click all the same: the
 // gate hands the click to the stop control, the close to the window, and
 // the box stays open until the user answers it.
+#include <functional>
+#include <vector>
+
+class QAbstractButton;
+class QObject;
 class QWidget;
 
 namespace kavex {
 
-// A click on `control` is a user's stop from now on.
-void MarkStopControl(QWidget* control);
+// A user's stop control, declared once: marked as a stop (a click on it
+// acts at once, also during a wait and beside a message box), its click runs
+// `onStop` (with `context` alive), and `starts` are the controls whose click
+// starts what it stops (none: it stops whatever runs, as a window's "ESC"
+// does). Tests find every stop control by its mark, and what it stops by
+// its starts.
+void DeclareStopControl(QAbstractButton* control, QObject* context, std::function<void()> onStop,
+                        std::vector<QWidget*> starts = {});
+// A radio button whose selection is the stop: `onStop` runs as it becomes
+// selected, by the user's click or by the program.
+void DeclareStopSelection(QAbstractButton* control, QObject* context, std::function<void()> onStop,
+                          std::vector<QWidget*> starts = {});
 bool IsStopControl(const QWidget* control);
+// The controls declared to start what `control` stops.
+std::vector<QWidget*> StartsStoppedBy(const QWidget* control);
 
 // While `running` holds, Esc in `window` and its close box are a user's
 // stop (the window's sequence runs).
@@ -37,6 +54,9 @@ struct StopDeliveries {
   int cutWaits = 0;
   int besideBox = 0;
   int actionsDropped = 0;
+  // Taken in before a start went out, or between two requests of a
+  // sequence (common/eventpump.h, TakeInUserStops).
+  int takenIn = 0;
 };
 StopDeliveries StopsDelivered();
 

@@ -66,7 +66,7 @@ TTestform0873::TTestform0873() : TestBoardForm(QStringLiteral("Testform0873"), F
   OnClick(Button8, &TTestform0873::Button8Click);
   OnClick(Button5, &TTestform0873::Button5Click);
   OnClick(Button6, &TTestform0873::Button6Click);
-  OnStopClick(Panel18, &TTestform0873::Panel18Click);
+  OnStopClick(Panel18, AdcStop, {Button8, Button6}, &TTestform0873::Panel18Click);
   FormCreate();
 }
 
@@ -143,9 +143,8 @@ void TTestform0873::Panel18Click() {
   Timer9->stop();
   // The stop's own request goes out first (once the test is stopped, the
   // rest of its pass sends nothing). Only a missing answer counts here.
-  const Reply r = SendStop(TestCmdBridgeStop, OutputByte, kTimeoutShort);
+  const Reply r = SendStop(BoardStop::BridgeOutputs, OutputByte, kTimeoutShort);
   if (!r.answered) ComplainAfterStop(r);
-  TakeStop(AdcStop);
 }
 
 void TTestform0873::Timer9Timer() { Blink(Panel18); }

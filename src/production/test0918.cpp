@@ -117,13 +117,13 @@ TTestform0918::TTestform0918() : TestBoardForm(QStringLiteral("Testform0918"), F
 
   OnClick(Button5, &TTestform0918::Button5Click);
   OnClick(Button6, &TTestform0918::Button6Click);
-  OnStopClick(Panel16, &TTestform0918::Panel16Click);
+  OnStopClick(Panel16, AnalogStop, {Button6}, &TTestform0918::Panel16Click);
   OnClick(Button7, &TTestform0918::Button7Click);
   OnClick(Button8, &TTestform0918::Button8Click);
-  OnStopClick(Panel18, &TTestform0918::Panel18Click);
+  OnStopClick(Panel18, AdcStop, {Button8}, &TTestform0918::Panel18Click);
   OnClick(Panel22, &TTestform0918::Panel22Click);
   OnClick(Panel24, &TTestform0918::Panel24Click);
-  OnStopClick(Panel23, &TTestform0918::Panel23Click);
+  OnStopClick(Panel23, ChopperStop, {Panel24}, &TTestform0918::Panel23Click);
   auto onEnter = [this](QLineEdit* e, void (TTestform0918::*handler)(int)) {
     connect(e, &QLineEdit::returnPressed, this,
             [this, handler] { Run([this, handler] { (this->*handler)(VK_RETURN); }); });
@@ -262,10 +262,7 @@ void TTestform0918::Button6Click() {
       AnalogStop, Timer8, Button6, Panel16, [this] { analogcircle(); }, [this] { AnalogVerdict(AnalogError != 0); });
 }
 
-void TTestform0918::Panel16Click() {
-  Timer8->stop();
-  TakeStop(AnalogStop);
-}
+void TTestform0918::Panel16Click() { Timer8->stop(); }
 
 void TTestform0918::Timer8Timer() { Blink(Panel16); }
 
@@ -357,10 +354,7 @@ void TTestform0918::Button8Click() {
   Circle(AdcStop, Timer9, Button8, Panel18, [this] { AdcTest(); }, {});
 }
 
-void TTestform0918::Panel18Click() {
-  Timer9->stop();
-  TakeStop(AdcStop);
-}
+void TTestform0918::Panel18Click() { Timer9->stop(); }
 
 void TTestform0918::Timer9Timer() { Blink(Panel18); }
 
@@ -442,10 +436,7 @@ void TTestform0918::Panel24Click() {
       });
 }
 
-void TTestform0918::Panel23Click() {
-  Timer11->stop();
-  TakeStop(ChopperStop);
-}
+void TTestform0918::Panel23Click() { Timer11->stop(); }
 
 void TTestform0918::Timer11Timer() { Blink(Panel23); }
 

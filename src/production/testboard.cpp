@@ -3,7 +3,6 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QPointer>
 #include <QThread>
 #include <QVariant>
 #include <cmath>
@@ -83,8 +82,9 @@ TestBoardForm::Reply TestBoardForm::SendFrame(const testmode::Frame& frame, int 
   return SendNow(frame, timeoutMs);
 }
 
-TestBoardForm::Reply TestBoardForm::SendStop(std::uint8_t opcode, std::uint8_t data, int timeoutMs) {
-  return SendNow(testmode::TestModeFrame(opcode, data), timeoutMs);
+TestBoardForm::Reply TestBoardForm::SendStop(BoardStop stop, std::uint8_t data, int timeoutMs) {
+  const Request r = BoardStopRequest(stop, data);
+  return SendNow(testmode::Frame{r[0], r[1], r[2]}, timeoutMs);
 }
 
 TestBoardForm::Reply TestBoardForm::SendNow(const testmode::Frame& frame, int timeoutMs) {
@@ -129,13 +129,7 @@ void TestBoardForm::Complain(const Reply& r) {
 }
 
 void TestBoardForm::ComplainAfterStop(const Reply& r) {
-  if (r.cut) return;
-  QPointer<TestBoardForm> self(this);
-  Link().WhenTurnEnds([self] {
-    WhenLinkCanBeLent([self] {
-      if (self) self->rs232error();
-    });
-  });
+  if (!r.cut) stopNoAnswer_.Tell();
 }
 
 // ---- the user's stop ------------------------------------------------------------
@@ -156,8 +150,6 @@ void TestBoardForm::TakeStop(std::uint8_t& stop) {
   stop = 1;
   if (runningStop_ == &stop) stopTaken_ = true;
 }
-
-void TestBoardForm::MarkStop(QWidget* control) { MarkStopControl(control); }
 
 void TestBoardForm::Verdict(const std::function<void()>& say) {
   if (isVisible()) say();

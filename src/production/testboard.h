@@ -14,12 +14,15 @@
 #include <memory>
 #include <vector>
 
+#include "link/stoprequests.h"
 #include "platform/controls.h"
 #include "platform/deferredwork.h"
 #include "platform/form.h"
+#include "platform/inputgate.h"
 #include "platform/lmdlight.h"
 #include "production/testlink.h"
 #include "production/testmode.h"
+#include "services/pollers.h"
 #include "services/progress.h"
 
 namespace kavex {
@@ -185,9 +188,10 @@ class TestBoardForm : public KavexForm {
   using Reply = testlink::Reply;
   // Any three-byte request; sets TestReplyOk.
   Reply SendFrame(const testmode::Frame& frame, int timeoutMs);
-  // A request that stops something on the board: it goes out also after the
-  // user has stopped the running test (it is that stop).
-  Reply SendStop(std::uint8_t opcode, std::uint8_t data, int timeoutMs);
+  // A request that stops something on the board, a line of the link's stop
+  // table (link/stoprequests.h) with `data`: it goes out also after the user
+  // has stopped the running test (it is that stop).
+  Reply SendStop(BoardStop stop, std::uint8_t data, int timeoutMs);
   // A switching or checking request [op, data, 0D]; sets TestReplyOk.
   Reply Send(std::uint8_t opcode, std::uint8_t data, int timeoutMs);
   // An analog value [op, hi, lo].
@@ -207,7 +211,8 @@ class TestBoardForm : public KavexForm {
   void Complain(const Reply& r);
   // The same for a stop's own request, from the stop's handler: the message
   // waits until the link is given back (and a box the stop came beside has
-  // closed).
+  // closed), one at a time: a stop that goes unanswered again while it waits
+  // to open or is open (the user clicking the stop beside it) opens no other.
   void ComplainAfterStop(const Reply& r);
   // The last request of the window was cut short by the user's stop.
   bool LastRequestCut() const { return lastCut_; }
@@ -229,19 +234,31 @@ class TestBoardForm : public KavexForm {
     std::uint8_t* outerStop_;
     bool outerTaken_;
   };
-  // A stop panel's handler: sets `stop`, and when it is the running test's
-  // flag the user's stop is taken.
+  // Sets `stop`, and when it is the running test's flag the user's stop is
+  // taken: the rest of its pass sends nothing and shows no message.
   void TakeStop(std::uint8_t& stop);
-  // A stop panel: a user's stop control, whose click runs at once, also
-  // while a request of the window waits (it sends nothing, or only the
-  // request that stops its test).
+  // A stop panel, declared once: a user's stop control (platform/inputgate.h),
+  // whose click runs at once, also while a request of the window waits. It
+  // runs `handler` (which sends nothing, or the request of the link's stop
+  // table that stops its test: SendStop), then takes the user's stop of the
+  // test that `stop` flags; `starts` start that test.
+  template <class Form>
+  void OnStopClick(QAbstractButton* b, std::uint8_t& stop, std::vector<QWidget*> starts, void (Form::*handler)()) {
+    Form* self = static_cast<Form*>(this);
+    DeclareStopControl(
+        b, this,
+        [this, self, handler, &stop] {
+          (self->*handler)();
+          TakeStop(stop);
+        },
+        std::move(starts));
+  }
+  // The window's "ESC": it stops whatever runs (by closing the window).
   template <class Form>
   void OnStopClick(QAbstractButton* b, void (Form::*handler)()) {
     Form* self = static_cast<Form*>(this);
-    MarkStop(b);
-    connect(b, &QAbstractButton::clicked, this, [self, handler] { (self->*handler)(); });
+    DeclareStopControl(b, this, [self, handler] { (self->*handler)(); });
   }
-  static void MarkStop(QWidget* control);
   // A test's verdict is for a window on screen: after a close it is not shown.
   void Verdict(const std::function<void()>& say);
 
@@ -338,6 +355,7 @@ class TestBoardForm : public KavexForm {
   bool lastCut_ = false;
   std::uint8_t* runningStop_ = nullptr;
   bool stopTaken_ = false;
+  kavex::services::NoAnswerBox stopNoAnswer_{[this] { rs232error(); }};
   DeferredWork deferred_;
   // The main window's read and its write of everything.
   std::unique_ptr<kavex::services::ProgressMirror> mainWindowProgress_;

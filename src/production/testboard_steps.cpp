@@ -143,26 +143,26 @@ void TestBoardForm::BuildCommon(FormLayout& f, int relays) {
 
   OnClick(Panel17, &TestBoardForm::Panel17Click);
   OnClick(Button1, &TestBoardForm::Button1Click);
-  OnStopClick(Panel2, &TestBoardForm::Panel2Click);
+  OnStopClick(Panel2, KeyTestStop, {Button1}, &TestBoardForm::Panel2Click);
   OnClick(Button2, &TestBoardForm::Button2Click);
-  OnStopClick(Panel3, &TestBoardForm::Panel3Click);
+  OnStopClick(Panel3, RelayTestStop, {Button2}, &TestBoardForm::Panel3Click);
   OnClick(Button3, &TestBoardForm::Button3Click);
   OnClick(Button4, &TestBoardForm::Button4Click);
-  OnStopClick(Panel7, &TestBoardForm::Panel7Click);
+  OnStopClick(Panel7, SpindleIoStop, {Button4, Button3}, &TestBoardForm::Panel7Click);
   OnClick(Panel6, &TestBoardForm::Panel6Click);
   OnClick(Panel8, &TestBoardForm::Panel8Click);
-  OnStopClick(Panel9, &TestBoardForm::Panel9Click);
+  OnStopClick(Panel9, FieldPlateStop, {Panel8}, &TestBoardForm::Panel9Click);
   OnClick(Panel12, &TestBoardForm::Panel12Click);
   OnClick(Panel10, &TestBoardForm::Panel10Click);
-  OnStopClick(Panel11, &TestBoardForm::Panel11Click);
+  OnStopClick(Panel11, PtcStop, {Panel10}, &TestBoardForm::Panel11Click);
   OnClick(Panel15, &TestBoardForm::Panel15Click);
   OnClick(Panel13, &TestBoardForm::Panel13Click);
-  OnStopClick(Panel14, &TestBoardForm::Panel14Click);
+  OnStopClick(Panel14, DigInStop, {Panel13}, &TestBoardForm::Panel14Click);
   OnClick(Panel19, &TestBoardForm::Panel19Click);
   OnClick(Panel20, &TestBoardForm::Panel20Click);
-  OnStopClick(Panel21, &TestBoardForm::Panel21Click);
+  OnStopClick(Panel21, PdpStop, {Panel20}, &TestBoardForm::Panel21Click);
   OnClick(Panel25, &TestBoardForm::Panel25Click);
-  OnStopClick(Panel26, &TestBoardForm::Panel26Click);
+  OnStopClick(Panel26, BridgeStop, {Panel25}, &TestBoardForm::Panel26Click);
   OnClick(SpeedButton1, &TestBoardForm::SpeedButton1Click);
   OnStopClick(Passoverbtn2, &TestBoardForm::Passoverbtn2Click);
 }
@@ -248,7 +248,7 @@ void TestBoardForm::Button1Click() {
       Panel2->setEnabled(false);
       if (keyTestRuns_) {
         keyTestRuns_ = false;
-        const Reply stop = SendStop(TestCmdKeyTestStop, 0, kTimeoutShort);
+        const Reply stop = SendStop(BoardStop::KeyTestEnd, 0, kTimeoutShort);
         if (!Good(stop, TestCmdKeyTestStop)) Complain(stop);
       }
       end();
@@ -284,14 +284,13 @@ void TestBoardForm::Panel2Click() {
   // waiting for its answer, or was not answered.
   keyTestRuns_ = true;
   StopKeyTest(true);
-  TakeStop(KeyTestStop);
 }
 
 void TestBoardForm::StopKeyTest(bool verdict) {
   if (!keyTestRuns_) return;
   keyTestRuns_ = false;
   Timer1->stop();
-  const Reply r = SendStop(TestCmdKeyTestStop, 0, kTimeoutShort);
+  const Reply r = SendStop(BoardStop::KeyTestEnd, 0, kTimeoutShort);
   if (!Good(r, TestCmdKeyTestStop)) {
     ComplainAfterStop(r);
     return;
@@ -322,7 +321,7 @@ void TestBoardForm::Button2Click() {
   for (int n = 1; n <= relays_; ++n) ledauto[n]->SetActive(false);
   OutputByte = kOutputsReleased;
   // Every relay released: the stop of the running light.
-  const Reply r = SendStop(TestCmdSetOutputs, OutputByte, kTimeoutShort);
+  const Reply r = SendStop(BoardStop::RelaysReleased, OutputByte, kTimeoutShort);
   if (!Good(r, TestCmdSetOutputs)) Complain(r);
   Button2->setEnabled(true);
 }
@@ -351,7 +350,6 @@ void TestBoardForm::Timer2Timer() {
 void TestBoardForm::Panel3Click() {
   Timer2->stop();
   SetColor(Panel3, kSilver);
-  TakeStop(RelayTestStop);
 }
 
 // ---- lamps ---------------------------------------------------------------------------
@@ -440,7 +438,7 @@ void TestBoardForm::SpindleIoRun(bool single) {
   SpindleIoSingle = 0;
   OutputByte = kOutputsReleased;
   // The connector's outputs released: the stop of the test.
-  const Reply r = SendStop(TestCmdSpindleIo, OutputByte, kTimeoutShort);
+  const Reply r = SendStop(BoardStop::SpindleIoReleased, OutputByte, kTimeoutShort);
   if (!Good(r, TestCmdSpindleIo)) {
     Complain(r);
     SpindleIoStop = 1;
@@ -465,7 +463,6 @@ void TestBoardForm::Button4Click() { SpindleIoRun(false); }
 void TestBoardForm::Panel7Click() {
   Timer3->stop();
   SetColor(Panel7, kSilver);
-  TakeStop(SpindleIoStop);
 }
 
 // ---- field plate ----------------------------------------------------------------------------
@@ -507,10 +504,7 @@ void TestBoardForm::Panel8Click() {
   Panel8->setEnabled(true);
 }
 
-void TestBoardForm::Panel9Click() {
-  Timer4->stop();
-  TakeStop(FieldPlateStop);
-}
+void TestBoardForm::Panel9Click() { Timer4->stop(); }
 
 void TestBoardForm::Timer4Timer() { Blink(Panel9); }
 
@@ -562,10 +556,7 @@ void TestBoardForm::Panel10Click() {
   Panel10->setEnabled(true);
 }
 
-void TestBoardForm::Panel11Click() {
-  Timer5->stop();
-  TakeStop(PtcStop);
-}
+void TestBoardForm::Panel11Click() { Timer5->stop(); }
 
 void TestBoardForm::Timer5Timer() { Blink(Panel11); }
 
@@ -634,10 +625,7 @@ void TestBoardForm::Panel13Click() {
   Panel13->setEnabled(true);
 }
 
-void TestBoardForm::Panel14Click() {
-  Timer6->stop();
-  TakeStop(DigInStop);
-}
+void TestBoardForm::Panel14Click() { Timer6->stop(); }
 
 void TestBoardForm::Timer6Timer() { Blink(Panel14); }
 
@@ -691,10 +679,7 @@ void TestBoardForm::Panel20Click() {
       });
 }
 
-void TestBoardForm::Panel21Click() {
-  Timer10->stop();
-  TakeStop(PdpStop);
-}
+void TestBoardForm::Panel21Click() { Timer10->stop(); }
 
 void TestBoardForm::Timer10Timer() { Blink(Panel21); }
 
@@ -736,12 +721,11 @@ void TestBoardForm::Panel25Click() {
 void TestBoardForm::Panel26Click() {
   Timer12->stop();
   StopBridge();
-  TakeStop(BridgeStop);
 }
 
 void TestBoardForm::StopBridge() {
   if (!bridgeMayRun_) return;
-  const Reply r = SendStop(TestCmdBridgeStop, OutputByte, kTimeoutShort);
+  const Reply r = SendStop(BoardStop::BridgeOutputs, OutputByte, kTimeoutShort);
   // Not taken: the outputs may still run, and "Stop Outputs" sends it again.
   if (Good(r, TestCmdBridgeStop)) {
     bridgeMayRun_ = false;

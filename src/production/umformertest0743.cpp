@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "link/converterlink.h"
 #include "monitor/startform74.h"
@@ -249,16 +250,22 @@ void TUmformertest74::ConnectHandlers() {
   connect(Button6, &QPushButton::clicked, this, &TUmformertest74::Button1Click);
   connect(Button1, &QPushButton::clicked, this, &TUmformertest74::Button1Click);
   connect(SpinEdit1, &SetValueField::Confirmed, this, &TUmformertest74::SpinEdit1Change);
-  connect(Button12, &QPushButton::clicked, this, &TUmformertest74::Button12Click);
   const std::array<QRadioButton*, 6> pairButtons = {RadioButton1, RadioButton2, RadioButton4,
                                                     RadioButton5, RadioButton6, RadioButton7};
   for (int i = 0; i < 6; ++i)
     connect(pairButtons[std::size_t(i)], &QRadioButton::toggled, this, [this, i](bool on) {
       if (on) RadioButtonClick(i);
     });
-  connect(RadioButton3, &QRadioButton::toggled, this, [this](bool on) {
-    if (on) RadioButton3Click();
-  });
+  // The switch-offs do not wait for a running cycle: they go out in it.
+  // "Aus" switches the DC link and every pair off, "Alles Null" (as it is
+  // selected) the pairs.
+  std::vector<QWidget*> pairsAndLink = {Button1, Button6};
+  pairsAndLink.insert(pairsAndLink.end(), pairButtons.begin(), pairButtons.end());
+  DeclareStopControl(
+      Button12, this, [this] { Button12Click(); }, pairsAndLink);
+  DeclareStopSelection(
+      RadioButton3, this, [this] { RadioButton3Click(); },
+      std::vector<QWidget*>(pairButtons.begin(), pairButtons.end()));
   connect(Button11, &QPushButton::clicked, this, &TUmformertest74::Button11Click);
   connect(panel6, &QPushButton::clicked, this, [this] { Run([this] { panel6Click(); }); });
   connect(Panel1, &QPushButton::clicked, this, [this] { Run([this] { CurveClick(); }); });
@@ -266,11 +273,8 @@ void TUmformertest74::ConnectHandlers() {
   for (QLabel* l : {Label34, Label26, Label37, Label38}) l->installEventFilter(this);
   connect(LMDSpeedButton1, &QPushButton::clicked, this, [this] { Run([this] { LMDSpeedButton1Click(); }); });
   connect(WriteButton, &QPushButton::clicked, this, [this] { Run([this] { WriteButtonClick(); }); });
-  // The switch-off does not wait for a running cycle: it goes out in it.
-  connect(Passoverbtn2, &QPushButton::clicked, this, &TUmformertest74::Passoverbtn2Click);
-  MarkStopControl(Button12);
-  MarkStopControl(RadioButton3);
-  MarkStopControl(Passoverbtn2);
+  // "ESC" closes the window: everything off, whatever runs.
+  DeclareStopControl(Passoverbtn2, this, [this] { Passoverbtn2Click(); });
   connect(Edit1, &QLineEdit::returnPressed, this, [this] { Run([this] { Edit1KeyPress(); }); });
 }
 

@@ -6,15 +6,20 @@
 // sequence takes the same course however loaded the machine is.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QTest>
 #include <string>
 
 #include "common/configkeys.h"
+#include "curves/instructionwindow.h"
+#include "curves/spindleautomatic.h"
 #include "curves/spindlecommands.h"
 #include "link/configkeysettings.h"
 #include "link/converterlink.h"
 #include "simulated_converter.h"
 #include "support/core/linkseam.h"
 #include "support/core/sim_fixture.h"
+#include "support/user_input.h"
 
 namespace curvetest {
 
@@ -39,6 +44,32 @@ inline void StartSteppedSpindleConverter(kavex::sim::SimulatedConverter& sim, in
   kavex::sim::SimOptions options;
   options.spindleClock = [] { return kavex::curves::SteppedClockMs(); };
   StartSpindleConverter(sim, options);
+}
+
+// The automatic window's instruction windows, confirmed as they come (a
+// test's onModal).
+inline void ConfirmInstructions(kavex::KavexForm* form) {
+  auto* w = static_cast<TInstructionWindow*>(form);
+  if (!w->CheckBox1->isChecked()) user::Click(w->CheckBox1);
+  user::Click(w->LMDSpeedButton1);
+}
+
+// The automatic window shown (its instructions confirmed by the test's
+// onModal), with the slot's curve as template and the example entries typed:
+// 30,000 rpm, 230 V, 115 V free wheel, 5 A.
+inline void OpenAutomaticWithExampleEntries() {
+  auto* w = FormSpindleAutomatic;
+  w->Show();
+  ASSERT_TRUE(w->Panel1->isEnabled()) << "the opening prepared no measurement";
+  const auto type = [](QLineEdit* e, const char* text) {
+    QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(e, QString::fromLatin1(text));
+  };
+  type(w->Edit8, "30000");
+  type(w->Edit2, "30000");
+  type(w->Edit6, "230");
+  type(w->Edit9, "115");
+  type(w->Edit3, "5");
 }
 
 }  // namespace curvetest

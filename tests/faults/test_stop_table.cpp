@@ -24,6 +24,7 @@
 //   - a row write and a pause: its requests follow each other without one;
 //   - Esc while a message box is open: the key goes to the box (it answers
 //     it), not to the window behind it.
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QKeyEvent>
@@ -33,9 +34,11 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -228,11 +231,7 @@ class SpindleWindows : public SimulatedConverterTest<curvetest::EditorTest> {
     PutSlot(1, curvetest::SampleCurve());
     CurrentCurveNo = 1;
     // The automatic window's instructions are confirmed as they come.
-    onModal = [](kavex::KavexForm* form) {
-      auto* w = static_cast<TInstructionWindow*>(form);
-      if (!w->CheckBox1->isChecked()) user::Click(w->CheckBox1);
-      user::Click(w->LMDSpeedButton1);
-    };
+    onModal = curvetest::ConfirmInstructions;
   }
   void TearDown() override {
     watch.reset();
@@ -247,22 +246,7 @@ class SpindleWindows : public SimulatedConverterTest<curvetest::EditorTest> {
     SimulatedConverterTest::TearDown();
   }
 
-  // The automatic window with the slot's curve as template and the example
-  // entries: 30,000 rpm, 230 V, 115 V free wheel, 5 A.
-  static void OpenAutomatic() {
-    auto* w = FormSpindleAutomatic;
-    w->Show();
-    ASSERT_TRUE(w->Panel1->isEnabled()) << "the opening prepared no measurement";
-    const auto type = [](QLineEdit* e, const char* text) {
-      QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
-      QTest::keyClicks(e, QString::fromLatin1(text));
-    };
-    type(w->Edit8, "30000");
-    type(w->Edit2, "30000");
-    type(w->Edit6, "230");
-    type(w->Edit9, "115");
-    type(w->Edit3, "5");
-  }
+  static void OpenAutomatic() { curvetest::OpenAutomaticWithExampleEntries(); }
 
   // The time of a request of these windows: a word's exchange 100 ms; an
   // automatic-mode write's opening 200 ms, its header and data (one request
@@ -671,6 +655,306 @@ TEST_F(AutomaticAfterMeasuring, StartAutomaticDuringTheTestRunChangesNothing) {
   ASSERT_FALSE(messages.empty());
   EXPECT_EQ(messages.front().text.toStdString(), kKeepQuestion);
 }
+
+// ---- nothing of a sequence after its stop ------------------------------------------
+//
+// The user's stop clicked inside the wait of each step of the automatic
+// measurement (the error word of its first status check, the entry into
+// automatic mode, the options write, a row write, the start/stop pulse, the
+// no-load and the full-load walk) and of both test runs (the set speed, the
+// run-up, the run-down), the converter answering that step's request late
+// within its wait; and once while the measurement works on its own right
+// after the entry. The stop's box ("Spindle Stop!!") is answered at once,
+// after 3 s, or left open while the wire is watched. After the stops the
+// sequence sends nothing, whichever: only the completion of an
+// automatic-mode write whose opening was on the line. (The status reads that
+// follow the spindle as it runs down go out in turns the sequence lends.)
+
+enum class Run { Automatic, AutomaticTestRun, TestRun };
+enum class Step {
+  StatusCheck,
+  Entry,
+  AfterEntry,
+  OptionsWrite,
+  RowWrite,
+  Pulse,
+  NoLoadWalk,
+  FullLoadWalk,
+  SetSpeed,
+  RunUp,
+  RunDown
+};
+enum class BoxAnswer { AtOnce, After3s, LeftOpen, NoBox };
+
+const char* NameOf(Run r) {
+  switch (r) {
+    case Run::Automatic: return "Automatic";
+    case Run::AutomaticTestRun: return "AutomaticTestRun";
+    case Run::TestRun: return "TestRun";
+  }
+  return "?";
+}
+const char* NameOf(Step s) {
+  switch (s) {
+    case Step::StatusCheck: return "StatusCheck";
+    case Step::Entry: return "Entry";
+    case Step::AfterEntry: return "AfterEntry";
+    case Step::OptionsWrite: return "OptionsWrite";
+    case Step::RowWrite: return "RowWrite";
+    case Step::Pulse: return "Pulse";
+    case Step::NoLoadWalk: return "NoLoadWalk";
+    case Step::FullLoadWalk: return "FullLoadWalk";
+    case Step::SetSpeed: return "SetSpeed";
+    case Step::RunUp: return "RunUp";
+    case Step::RunDown: return "RunDown";
+  }
+  return "?";
+}
+const char* NameOf(BoxAnswer a) {
+  switch (a) {
+    case BoxAnswer::AtOnce: return "AnsweredAtOnce";
+    case BoxAnswer::After3s: return "AnsweredAfter3s";
+    case BoxAnswer::LeftOpen: return "LeftOpen";
+    case BoxAnswer::NoBox: return "NoBox";
+  }
+  return "?";
+}
+
+// Where a step is on the wire: its request, the first beginning with
+// `request` once `after` requests beginning with `afterHex` have gone out;
+// the stop comes `stopAfterMs` after it went out, within its wait unless
+// `answeredAtOnce`.
+struct StepOnWire {
+  const char* request;
+  const char* afterHex = "";
+  int after = 0;
+  bool answeredAtOnce = false;
+  int stopAfterMs = 0;
+};
+StepOnWire WhereIs(Step s) {
+  switch (s) {
+    // The error word, second of the status check's reads.
+    case Step::StatusCheck: return {"0C 5C 08"};
+    case Step::Entry: return {"12"};
+    // The measurement builds its first curve, stores and draws it.
+    case Step::AfterEntry: return {"12", "", 0, true, 25};
+    case Step::OptionsWrite: return {"16"};
+    case Step::RowWrite: return {"15"};
+    case Step::Pulse: return {"24"};
+    // The walks' set speeds: after the pulse's stop, and after the no-load
+    // walk's.
+    case Step::NoLoadWalk: return {"01", "25", 1};
+    case Step::FullLoadWalk: return {"01", "25", 2};
+    case Step::SetSpeed: return {"01"};
+    case Step::RunUp: return {"0C", "24", 1};
+    case Step::RunDown: return {"0C", "25", 1};
+  }
+  return {""};
+}
+
+struct SequenceStopCell {
+  Run run;
+  Step step;
+  BoxAnswer answer;
+};
+
+void PrintTo(const SequenceStopCell& c, std::ostream* os) {
+  *os << NameOf(c.run) << "/" << NameOf(c.step) << "/" << NameOf(c.answer);
+}
+
+std::vector<SequenceStopCell> SequenceStopCells() {
+  std::vector<SequenceStopCell> cells;
+  const auto add = [&cells](Run r, std::initializer_list<Step> steps) {
+    for (Step s : steps) {
+      // The test run's stop shows no box.
+      if (r == Run::TestRun) {
+        cells.push_back({r, s, BoxAnswer::NoBox});
+        continue;
+      }
+      for (BoxAnswer a : {BoxAnswer::AtOnce, BoxAnswer::After3s, BoxAnswer::LeftOpen}) cells.push_back({r, s, a});
+    }
+  };
+  add(Run::Automatic, {Step::StatusCheck, Step::Entry, Step::AfterEntry, Step::OptionsWrite, Step::RowWrite,
+                       Step::Pulse, Step::NoLoadWalk, Step::FullLoadWalk});
+  add(Run::AutomaticTestRun, {Step::SetSpeed, Step::RunUp, Step::RunDown});
+  add(Run::TestRun, {Step::SetSpeed, Step::RunUp, Step::RunDown});
+  return cells;
+}
+
+// The step's request answered this late, within its wait.
+constexpr int kStepLateMs = 80;
+// How long the box is left open, or open before it is answered.
+constexpr int kBoxOpenMs = 3000;
+// How long the test looks for what a sequence that went on would send.
+constexpr int kSequenceQuietMs = 400;
+
+class SequenceStop : public SpindleWindows, public testing::WithParamInterface<SequenceStopCell> {
+ protected:
+  void SetUp() override {
+    SpindleWindows::SetUp();
+    // The walks come within seconds.
+    curvetest::StartSpindleConverter(sim, 20);
+    sim.withModel([](kavex::sim::ConverterModel& m) { m.automaticKnobs().startCurrentGain = 0.1; });
+    onMessage = [this] { OnMessage(); };
+    // What the program writes to the line, and whether in a turn lent to a
+    // poller.
+    linkWrite_ = kavex::TestSeam(kavex::Link()).ComPort->BeforeWrite;
+    kavex::TestSeam(kavex::Link()).ComPort->BeforeWrite = [this](const std::uint8_t* data, int count) {
+      if (linkWrite_) linkWrite_(data, count);
+      writes.push_back({kavex::sim::Bytes(data, data + count), kavex::TestSeam(kavex::Link()).PollerTurn()});
+    };
+  }
+  void TearDown() override {
+    if (kavex::TestSeam(kavex::Link()).ComPort) kavex::TestSeam(kavex::Link()).ComPort->BeforeWrite = linkWrite_;
+    SpindleWindows::TearDown();
+  }
+
+  // The stop's box: on screen, blocking the window, as the cell says.
+  void OnMessage() {
+    const QString userBreak = kavex::curves::AutomaticText(kavex::curves::AutoText::UserBreak, 0);
+    if (messages.back().text != userBreak) return;
+    ++breakBoxes;
+    if (GetParam().answer == BoxAnswer::AtOnce) return;
+    QDialog box;
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    QTest::qWait(kBoxOpenMs);
+    // Left open: what went out while it was open, seen before it is answered.
+    if (GetParam().answer == BoxAnswer::LeftOpen) ExpectNothingOfTheSequenceSinceTheStop("while the box was open");
+    box.hide();
+  }
+
+  // From the step's request on: after the first stop the sequence sent only
+  // stops, and the completion of an automatic-mode write whose opening went
+  // out before the stop (its header, data and close).
+  void ExpectNothingOfTheSequenceSinceTheStop(const char* when) {
+    std::size_t i = StepWrite();
+    ASSERT_LT(i, writes.size()) << "the step's request was not written" << WireTail();
+    bool opened = false;
+    for (; i < writes.size() && writes[i].bytes[0] != kavex::kCmdStopSpindle; ++i)
+      opened = opened || IsOpening(writes[i].bytes);
+    ASSERT_LT(i, writes.size()) << "no stop after the step's request" << WireTail();
+    bool header = false, data = false, close = false;
+    for (; i < writes.size(); ++i) {
+      const Written& w = writes[i];
+      if (w.lent || w.bytes[0] == kavex::kCmdStopSpindle) continue;
+      // An opening on the line before the stop: its write completes.
+      if (opened && !header && w.bytes[0] == kavex::kCmdWriteBlock) {
+        header = true;
+      } else if (header && !data && w.bytes.size() > 3) {
+        data = true;
+      } else if (opened && !close && w.bytes[0] == kavex::kCmdCloseWrite) {
+        close = true;
+      } else {
+        ADD_FAILURE() << when << ": " << kavex::sim::toHex(w.bytes).substr(0, 8) << " went out after the stop"
+                      << WireTail();
+      }
+    }
+  }
+
+  static bool IsOpening(const kavex::sim::Bytes& r) {
+    return r.size() == 3 && (r[0] == kavex::kCmdOpenRowWrite || r[0] == kavex::kCmdOpenOptionsWrite ||
+                             r[0] == kavex::kCmdOpenPointWrite);
+  }
+
+  // The write of the step's request: the one the converter logged at
+  // `stepAt` (the converter logs a header with its data as one request).
+  std::size_t StepWrite() const {
+    const auto log = sim.requestLog();
+    std::size_t request = 0;
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+      if (writes[i].bytes.size() > 3) continue;  // the data behind a header
+      if (request == *stepAt) return i;
+      ++request;
+    }
+    return writes.size();
+  }
+
+  struct Written {
+    kavex::sim::Bytes bytes;
+    bool lent = false;
+  };
+  std::vector<Written> writes;
+  std::function<void(const std::uint8_t*, int)> linkWrite_;
+  int breakBoxes = 0;
+  // Where the converter logged the step's request (set as the moment comes).
+  std::shared_ptr<std::atomic<std::size_t>> stepAt = std::make_shared<std::atomic<std::size_t>>(0);
+};
+
+TEST_P(SequenceStop, NothingOfTheSequenceGoesOutAfterItsStop) {
+  const SequenceStopCell c = GetParam();
+  kavex::KavexForm* window = nullptr;
+  QWidget* start = nullptr;
+  QWidget* stopButton = nullptr;
+  if (c.run == Run::TestRun) {
+    WorkCurve = curvetest::SampleCurve();
+    WorkCurve.Speed[14] = 3000;
+    kavex::services::AutomaticActive() = 1;  // the run keeps WorkCurve as set here
+    Testrun->Show();
+    window = Testrun;
+    start = Testrun->LMDSpeedButton1;
+    stopButton = Testrun->LMDSpeedButton3;
+  } else {
+    OpenAutomatic();
+    if (HasFatalFailure()) return;
+    window = FormSpindleAutomatic;
+    start = c.run == Run::Automatic ? static_cast<QWidget*>(FormSpindleAutomatic->Panel1)
+                                    : FormSpindleAutomatic->LMDSpeedButton2;
+    stopButton = FormSpindleAutomatic->LMDSpeedButton1;
+  }
+  const stopmoment::Gesture stop(Means::StopButton, window, stopButton);
+  ASSERT_TRUE(stop.Valid());
+  sim.clearRequestLog();
+  writes.clear();
+  messages.clear();
+  // The step's request is answered late, and the stop comes as it waits (or
+  // a while after it, when it is answered at once).
+  const StepOnWire where = WhereIs(c.step);
+  const std::string request = where.request;
+  const std::string afterHex = where.afterHex;
+  const std::optional<Fault> late =
+      where.answeredAtOnce ? std::nullopt
+                           : std::optional<Fault>(Fault{.when = Fault::When::Command,
+                                                        .match = std::stoi(request.substr(0, 2), nullptr, 16),
+                                                        .what = Fault::What::Delay,
+                                                        .value = kStepLateMs,
+                                                        .times = 1});
+  watch = std::make_unique<stopmoment::AtMoment>(
+      sim,
+      After(
+          sim,
+          [where, afterHex](const Log& log) { return where.after == 0 || Count(log, afterHex, true) >= where.after; },
+          late,
+          [request, found = stepAt](const Log& log, std::size_t from) {
+            for (std::size_t i = from; i < log.size(); ++i)
+              if (kavex::sim::toHex(log[i]).rfind(request, 0) == 0) {
+                *found = i;
+                return true;
+              }
+            return false;
+          }),
+      [stop] { stop.Queue(); }, where.stopAfterMs);
+  // The sequence runs until it has ended.
+  user::Click(start);
+  ASSERT_TRUE(watch->Came()) << "the step never came" << WireTail();
+  EXPECT_FALSE(c.run == Run::TestRun ? Testrun->Running() : FormSpindleAutomatic->Running());
+  // What was on its way, and what a sequence that went on would send.
+  QTest::qWait(kSequenceQuietMs);
+  ExpectNothingOfTheSequenceSinceTheStop(c.answer == BoxAnswer::LeftOpen ? "after the box was answered"
+                                                                         : "after the stop");
+  EXPECT_TRUE(kavex::Link().StopLatched());
+  if (c.answer != BoxAnswer::NoBox) {
+    EXPECT_EQ(breakBoxes, 1) << MessageTexts().join(QStringLiteral(" | ")).toStdString();
+    // The aborted sequence says nothing of its own.
+    EXPECT_EQ(messages.size(), 1u) << MessageTexts().join(QStringLiteral(" | ")).toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, SequenceStop, testing::ValuesIn(SequenceStopCells()),
+                         [](const testing::TestParamInfo<SequenceStopCell>& info) {
+                           return std::string(NameOf(info.param.run)) + "_" + NameOf(info.param.step) + "_" +
+                                  NameOf(info.param.answer);
+                         });
 
 // ---- the stop's own request on the wire -----------------------------------------------
 //
@@ -1092,6 +1376,68 @@ INSTANTIATE_TEST_SUITE_P(Cells, StopRequestTable, testing::ValuesIn(StopRowCells
                            return std::string(info.param.row->name) + info.param.row->type + "_" +
                                   NameOf(info.param.means) + "_" + NameOf(info.param.answer);
                          });
+
+// ---- every stop control has its line ----------------------------------------------------
+
+// The stop controls that the other stop tables cover: the spindle windows'
+// (StopTable, SequenceStop), the start/stop panels' and the consoles'
+// (test_stop_table_panels.cpp, test_start_stop_race.cpp), and each test
+// window's "ESC" (the means EscButton of these tables).
+const std::pair<const char*, const char*> kStopControlsOfOtherTables[] = {
+    {"Testrun", "LMDSpeedButton3"},   {"FormSpindleAutomatic", "LMDSpeedButton1"},
+    {"StartStop", "Panel4"},          {"StartStop", "Button1"},
+    {"startform0743", "Panel4"},      {"Form7", "Panel4"},
+    {"Formdebug", "Panel4"},          {"Testform0873", "Passoverbtn2"},
+    {"Testform0918", "Passoverbtn2"}, {"Umformertest74", "Passoverbtn2"},
+};
+
+const char* WindowOfType(const std::string& type) {
+  if (type == "0873") return "Testform0873";
+  if (type == "0918") return "Testform0918";
+  return "Umformertest74";
+}
+
+class StopControls : public ProgramTest {};
+
+// Every control of the program's windows that is marked as a user's stop
+// has its line in a stop table, every line names such a control, and what a
+// control was declared to stop lies in its own window: a new stop control is
+// found here, not missed by a list.
+TEST_F(StopControls, EveryStopControlHasItsLineInAStopTable) {
+  std::set<std::pair<std::string, std::string>> found;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    auto* window = qobject_cast<kavex::KavexForm*>(top);
+    if (!window) continue;
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+      if (!kavex::IsStopControl(control)) continue;
+      found.insert({window->objectName().toStdString(), control->objectName().toStdString()});
+      for (QWidget* start : kavex::StartsStoppedBy(control))
+        EXPECT_EQ(start->window(), window) << control->objectName().toStdString() << " stops "
+                                           << start->objectName().toStdString() << " of another window";
+    }
+  }
+  std::set<std::pair<std::string, std::string>> lines;
+  for (const StopRow& r : kStopRows) {
+    lines.insert({WindowOfType(r.type), r.stop});
+    if (!*r.start) continue;
+    // The line's start is one of those the control stops.
+    QWidget* window = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top->objectName() == QLatin1String(WindowOfType(r.type))) window = top;
+    ASSERT_TRUE(window) << WindowOfType(r.type);
+    const auto* stop = window->findChild<QWidget*>(QLatin1String(r.stop));
+    const auto* start = window->findChild<QWidget*>(QLatin1String(r.start));
+    ASSERT_TRUE(stop && start) << r.name << r.type;
+    const std::vector<QWidget*> starts = kavex::StartsStoppedBy(stop);
+    EXPECT_NE(std::find(starts.begin(), starts.end(), start), starts.end())
+        << r.stop << " of " << r.type << " is not declared to stop what " << r.start << " starts";
+  }
+  for (const auto& [window, control] : kStopControlsOfOtherTables) lines.insert({window, control});
+  for (const auto& f : found)
+    EXPECT_TRUE(lines.count(f)) << f.first << "." << f.second << " is a stop control without a line in a stop table";
+  for (const auto& l : lines)
+    EXPECT_TRUE(found.count(l)) << l.first << "." << l.second << " has a line but is no stop control";
+}
 
 }  // namespace
 

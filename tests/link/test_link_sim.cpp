@@ -181,6 +181,80 @@ TEST_F(SimLinkTest, ALatchedStopRefusesEveryStartUntilTheUserStartsAgain) {
   EXPECT_EQ(kavex::TestSeam(kavex::Link()).StartsRefused(), 2);
 }
 
+// Where in a running sequence the user's stop is latched.
+enum class LatchAt { Nowhere, BetweenRequests, InTransactionBeforeItsFirstRequest, InTransactionAfterItsFirstRequest };
+
+struct SequenceStopCase {
+  const char* name;
+  LatchAt at;
+  // The requests on the wire: the sequence's own (A, its transaction B and
+  // C, D after it), a poller's it lends the link to (P), the stop, and a
+  // read after the sequence has ended (E).
+  std::vector<std::string> wire;
+};
+
+void PrintTo(const SequenceStopCase& c, std::ostream* os) { *os << c.name; }
+
+class SequenceStopTest : public SimLinkTest, public ::testing::WithParamInterface<SequenceStopCase> {};
+
+TEST_P(SequenceStopTest, AStopEndsItsSequenceOnTheLineButForATransactionBegun) {
+  StartAndOpen();
+  const LatchAt at = GetParam().at;
+  const auto read = [](std::uint8_t low, std::uint8_t high) {
+    SetTx(0x0C, low, high);
+    return kavex::TestSeam(kavex::Link()).SendWait3();
+  };
+  const auto latchIf = [at](LatchAt here) {
+    if (at == here) kavex::Link().LatchStop();
+  };
+  bool pollerRead = false;
+  std::vector<bool> quiet;  // a refused request counts as one the stop cut short
+  kavex::Link().StartCommand([&] {
+    kavex::SequenceScope sequence(kavex::Sharing::LendBetweenRequests);
+    read(0x60, 0x08);  // A
+    latchIf(LatchAt::BetweenRequests);
+    {
+      kavex::NoLendScope transaction;
+      latchIf(LatchAt::InTransactionBeforeItsFirstRequest);
+      if (!read(0x5C, 0x08)) quiet.push_back(kavex::Link().WaitCutByStop());  // B
+      latchIf(LatchAt::InTransactionAfterItsFirstRequest);
+      if (!read(0x90, 0x08)) quiet.push_back(kavex::Link().WaitCutByStop());  // C
+    }
+    QTimer::singleShot(0, [&] {
+      kavex::LinkTurn turn = kavex::Link().TryTurn();
+      pollerRead = turn && read(0xB6, 0x0B);  // P
+    });
+    kavex::PauseBetweenRequests(20);
+    SetTx(0x25);
+    EXPECT_TRUE(kavex::TestSeam(kavex::Link()).SendByteWait3()) << "the stop did not go out";
+    if (!read(0x00, 0x01)) quiet.push_back(kavex::Link().WaitCutByStop());  // D
+  });
+  kavex::Link().InTurn([&] { EXPECT_TRUE(read(0x02, 0x01)); });  // E: the sequence has ended
+  EXPECT_TRUE(pollerRead) << "the poller the sequence lends the link to was refused";
+  const std::vector<std::string>& wire = GetParam().wire;
+  ASSERT_TRUE(sim.waitForRequests(wire.size(), 2000));
+  EXPECT_EQ(sim.requestLogHex(), wire);
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).SequenceRequestsRefused(), int(quiet.size()));
+  for (const bool q : quiet) EXPECT_TRUE(q) << "a refused request does not say that the user's stop ended it";
+  EXPECT_EQ(kavex::TestSeam(kavex::Link()).SendsOutsideTurn(), 0);
+  kavex::Link().ClearStopLatch();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Latched, SequenceStopTest,
+    ::testing::Values(SequenceStopCase{"Nowhere",
+                                       LatchAt::Nowhere,
+                                       {"0C 60 08", "0C 5C 08", "0C 90 08", "0C B6 0B", "25", "0C 00 01", "0C 02 01"}},
+                      SequenceStopCase{
+                          "BetweenRequests", LatchAt::BetweenRequests, {"0C 60 08", "0C B6 0B", "25", "0C 02 01"}},
+                      SequenceStopCase{"InTransactionBeforeItsFirstRequest",
+                                       LatchAt::InTransactionBeforeItsFirstRequest,
+                                       {"0C 60 08", "0C B6 0B", "25", "0C 02 01"}},
+                      SequenceStopCase{"InTransactionAfterItsFirstRequest",
+                                       LatchAt::InTransactionAfterItsFirstRequest,
+                                       {"0C 60 08", "0C 5C 08", "0C 90 08", "0C B6 0B", "25", "0C 02 01"}}),
+    [](const ::testing::TestParamInfo<SequenceStopCase>& info) { return std::string(info.param.name); });
+
 TEST_F(SimLinkTest, AReplyThatComesAfterItsTimeOutIsNeverTakenForTheNextRequest) {
   StartAndOpen();
   sim.withModel([](kavex::sim::ConverterModel& m) {

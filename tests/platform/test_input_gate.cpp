@@ -13,10 +13,15 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest/QTest>
+#include <string>
+#include <tuple>
+#include <vector>
 
+#include "common/eventpump.h"
 #include "platform/form.h"
 #include "platform/inputgate.h"
 #include "platform/msgbox.h"
+#include "support/stop_moments.h"
 #include "support/user_input.h"
 
 namespace {
@@ -45,9 +50,8 @@ TEST_P(InputGate, AStopOnAModalWindowThatABoxCoversActsAtTheClickAndTheBoxStays)
   auto* stop = new QPushButton(QStringLiteral("Stop"), &form);
   stop->setObjectName(QStringLiteral("Stop"));
   layout->addWidget(stop);
-  kavex::MarkStopControl(stop);
+  kavex::DeclareStopControl(stop, &form, [&] { ++form.stops; });
   kavex::SetStopWindow(&form, true);
-  QObject::connect(stop, &QPushButton::clicked, [&] { ++form.stops; });
   form.setWindowModality(Qt::ApplicationModal);
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -97,6 +101,70 @@ INSTANTIATE_TEST_SUITE_P(Means, InputGate, testing::Values(Means::StopButton, Me
                          [](const testing::TestParamInfo<Means>& info) {
                            return info.param == Means::StopButton ? std::string("StopButton") : std::string("CloseBox");
                          });
+
+// ---- a start about to go out takes in the user's stops first ----------------------
+
+// What the user did, in its order, before the program takes in its input.
+enum class Did { ClickOther, Stop };
+
+struct TakeInCase {
+  const char* name;
+  std::vector<Did> did;
+  // The stop's handler and the other button's, run by the take-in alone, and
+  // the other button's after the program has run the rest of its input.
+  int stopsAtTakeIn;
+  int othersAtTakeIn;
+  int othersAfter;
+};
+
+void PrintTo(const TakeInCase& c, std::ostream* os) { *os << c.name; }
+
+using Delivery = stopmoment::Gesture::Delivery;
+
+class TakeIn : public testing::TestWithParam<std::tuple<TakeInCase, Delivery>> {};
+
+// The user's input may still wait in the platform's queue (the program has
+// not taken it from the display yet) or wait in Qt's queue: either way a
+// stop among it is delivered at once, what the user clicked before it dies
+// with it, and the rest runs later in its order, not at the take-in.
+TEST_P(TakeIn, AStopComesFirstAndTheRestKeepsItsOrder) {
+  const auto& [c, delivery] = GetParam();
+  RunningForm form;
+  auto* layout = new QVBoxLayout(&form);
+  auto* stop = new QPushButton(QStringLiteral("Stop"), &form);
+  auto* other = new QPushButton(QStringLiteral("Other"), &form);
+  layout->addWidget(stop);
+  layout->addWidget(other);
+  int stops = 0, others = 0;
+  kavex::DeclareStopControl(stop, &form, [&] { ++stops; }, {other});
+  QObject::connect(other, &QPushButton::clicked, [&] { ++others; });
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  const stopmoment::Gesture onStop = stopmoment::ClickOn(stop);
+  const stopmoment::Gesture onOther = stopmoment::ClickOn(other);
+  ASSERT_TRUE(onStop.Valid() && onOther.Valid());
+  const int takenBefore = kavex::StopsDelivered().takenIn;
+  for (const Did d : c.did) (d == Did::Stop ? onStop : onOther).Queue(delivery);
+  kavex::TakeInUserStops();
+  EXPECT_EQ(stops, c.stopsAtTakeIn);
+  EXPECT_EQ(others, c.othersAtTakeIn);
+  EXPECT_EQ(kavex::StopsDelivered().takenIn - takenBefore, c.stopsAtTakeIn);
+  QTest::qWait(50);
+  EXPECT_EQ(stops, c.stopsAtTakeIn) << "the stop came again";
+  EXPECT_EQ(others, c.othersAfter);
+  form.hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TakeIn,
+    testing::Combine(testing::Values(TakeInCase{"ClickThenStop", {Did::ClickOther, Did::Stop}, 1, 0, 0},
+                                     TakeInCase{"ClickAlone", {Did::ClickOther}, 0, 0, 1},
+                                     TakeInCase{"StopThenClick", {Did::Stop, Did::ClickOther}, 1, 0, 1}),
+                     testing::Values(Delivery::WindowSystem, Delivery::Platform)),
+    [](const testing::TestParamInfo<std::tuple<TakeInCase, Delivery>>& info) {
+      return std::string(std::get<0>(info.param).name) +
+             (std::get<1>(info.param) == Delivery::Platform ? "_FromThePlatform" : "_FromQtsQueue");
+    });
 
 }  // namespace input_gate_test
 }  // namespace

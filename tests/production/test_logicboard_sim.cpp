@@ -1,6 +1,7 @@
 // The logic-board test windows against simulated boards on pseudo-terminals:
 // the requests on the wire, lamps, colours and messages.
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -294,6 +295,49 @@ TEST_F(LogicBoardTest, TheBridgeKeepsItsStopWhileItsOutputsMayRun) {
     Click(f.Passoverbtn2);
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(LogFrom(start), (std::vector<std::string>{"DE 1F 0D", "DD 1F 0D"}));
+  });
+}
+
+// A board that never answers the bridge's stop: each "Stop Outputs" sends it
+// again, also clicked beside the RS232 box that says so, and that box comes
+// once, not once more for every click made while it was open.
+TEST_F(LogicBoardTest, AStopTheBoardLeavesUnansweredIsToldInOneBoxAtATime) {
+  StartBoard("0873");
+  WriteTestFile("Test0873.ps5", "BOARD873");
+  InWindow(Testform0873, Formstart->Test08731, [&] {
+    TTestform0873& f = *Testform0873;
+    // The start goes unanswered: the outputs may run all the same.
+    Knob("silence DE");
+    Click(f.Panel25);
+    Knob("silence DD");
+    const std::size_t start = sim.requestLogHex().size();
+    messages.clear();
+    int boxes = 0;
+    onMessage = [&] {
+      if (messages.back().text != QLatin1String(kRs232) || ++boxes > 1) return;
+      // The box on screen; the user clicks "Stop Outputs" twice beside it.
+      QDialog box;
+      box.setWindowModality(Qt::ApplicationModal);
+      box.show();
+      for (std::size_t sent = 2; sent <= 3; ++sent) {
+        user::ClickQueued(f.Panel26);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return LogFrom(start).size() >= sent; }, 5000))
+            << "the click beside the box sent no stop";
+      }
+      box.hide();
+    };
+    Click(f.Panel26);
+    QTest::qWait(500);
+    EXPECT_EQ(LogFrom(start), (std::vector<std::string>{"DD 1F 0D", "DD 1F 0D", "DD 1F 0D"}));
+    EXPECT_EQ(boxes, 1) << MessageTexts().join(QStringLiteral(" | ")).toStdString();
+    // Asked again once that box is closed: a box again.
+    Click(f.Panel26);
+    QTest::qWait(200);
+    EXPECT_EQ(boxes, 2) << MessageTexts().join(QStringLiteral(" | ")).toStdString();
+    // Taken at last: the close has nothing to stop.
+    Knob("clear");
+    Click(f.Panel26);
+    onMessage = nullptr;
   });
 }
 

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "support/platform_input.h"
+
 namespace stopmoment {
 
 namespace {
@@ -52,6 +54,7 @@ Gesture::Gesture(Means means, QWidget* window, QWidget* stopButton, bool enabled
   // Where a control of a window just shown stands is known after its layout pass.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   window_ = top->windowHandle();
+  platforminput::Install();
   // The devices the queued input comes from exist before another thread asks
   // for them (a thread of its own would own them, and nothing deletes them).
   QPointingDevice::primaryPointingDevice();
@@ -79,7 +82,13 @@ Gesture::Gesture(Means means, QWidget* window, QWidget* stopButton, bool enabled
   valid_ = true;
 }
 
-void Gesture::Queue() const {
+Gesture ClickOn(QWidget* control) { return Gesture(Means::StopButton, control ? control->window() : nullptr, control); }
+
+void Gesture::Queue(Delivery delivery) const {
+  if (delivery == Delivery::Platform) {
+    platforminput::Queue([g = *this] { g.Queue(Delivery::WindowSystem); });
+    return;
+  }
   QWindow* w = window_.data();
   if (!valid_ || !w) return;
   switch (means_) {

@@ -46,9 +46,13 @@ class Gesture {
   Gesture(Means means, QWidget* window, QWidget* stopButton, bool enabledLater = false);
   bool Valid() const { return valid_; }
   Means Kind() const { return means_; }
+  // Where the gesture goes: into the queue of window-system events, or
+  // first into the platform's own (support/platform_input.h), from where
+  // the program takes it in at its next pass through its dispatcher.
+  enum class Delivery { WindowSystem, Platform };
   // Puts the gesture into the window system's queue (press and release, or
   // the close request). Any thread.
-  void Queue() const;
+  void Queue(Delivery delivery = Delivery::WindowSystem) const;
 
  private:
   Means means_;
@@ -57,6 +61,10 @@ class Gesture {
   QPointF global_;
   bool valid_ = false;
 };
+
+// A click at the middle of `control` (a start button, any button), with the
+// checks of the stop button's gesture.
+Gesture ClickOn(QWidget* control);
 
 // Runs the program's messages until the input queued so far has been handed
 // to it (bounded); false when it was not.

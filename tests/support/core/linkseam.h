@@ -78,7 +78,11 @@ struct LinkSeam {
   int SettleWaits() const { return link.settleWaits_; }
   int DoubtfulReplies() const { return link.doubtfulReplies_; }
   int SendsOutsideTurn() const { return link.sendsOutsideTurn_; }
+  // A poller holds the link now (its own turn, or one a sequence lent it).
+  bool PollerTurn() const { return link.PollerTurn(); }
   int StartsRefused() const { return link.startsRefused_; }
+  // Requests of a sequence that a user's stop ended, refused.
+  int SequenceRequestsRefused() const { return link.sequenceRequestsRefused_; }
   void SetComPorts(const QStringList& names) { link.SetComPorts(names); }
   // The bulk buffer, writable (the link's block buffer).
   std::uint8_t* BlockBuffer() { return link.blockBuffer_.get(); }
