@@ -1,6 +1,7 @@
 #include "curves/automaticmeasure.h"
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <limits>
 
@@ -36,6 +37,9 @@ constexpr int kFullLoadMargin = 20;    // above VectorNoLoad point 2
 constexpr int kProvisionalFull = 120;  // VectorFull while the full-load walk runs
 constexpr int kNoLoadTurns = 100, kNoLoadPollMs = 400, kNoLoadSettleMs = 2000;
 constexpr int kFullLoadTurns = 2000, kFullLoadPollMs = 10, kPeakSamples = 100;
+// The peak samples are read in groups judged whole: a doubtful answer costs
+// its group, not the pace of every read.
+constexpr int kPeakSamplesAtOnce = 10;
 constexpr int kFullLoadPauseMs = 1000;
 constexpr int kZeroTurnsShort = 40, kZeroPollShortMs = 100;
 constexpr int kZeroTurnsLong = 80, kZeroPollLongMs = 400;
@@ -313,13 +317,26 @@ void AutomaticMeasurement::waitsolldrehzahlerreicht_v(int point) {
   VectorPeak = curve_.VectorNoLoad[point - 1];
   for (int i = 0; i < kFullLoadTurns; ++i) {
     if (Aborted()) return;
-    VectorPeak = std::max(VectorPeak, io_.DeltaPhi());
+    // The status query follows the vector's read on the line: it comes
+    // whole only when no byte of the read was held back.
+    const std::uint16_t delta = io_.DeltaPhi();
     io_.fragestatus();
+    if (s_.ReplyOk == 1) VectorPeak = std::max(VectorPeak, delta);
     io_.Sleep(kFullLoadPollMs);
     if ((s_.StatusWord & kBitSpeedReached) != 0 && s_.ReplyOk == 1) {
-      for (int k = 0; k < kPeakSamples; ++k) {
+      // The last read of a group counts once the next group, which
+      // follows it on the line, came whole: a byte of it held back would
+      // have shifted that group. The last of all is left out.
+      std::optional<std::uint16_t> unconfirmed;
+      for (int k = 0; k < kPeakSamples; k += kPeakSamplesAtOnce) {
         if (Aborted()) return;
-        VectorPeak = std::max(VectorPeak, io_.DeltaPhi());
+        const AutomaticIo::VectorReads r = io_.ReadVector(kPeakSamplesAtOnce);
+        if (!r.sound) {
+          unconfirmed.reset();
+          continue;
+        }
+        VectorPeak = std::max({VectorPeak, r.mostBeforeLast, unconfirmed.value_or(0)});
+        unconfirmed = r.last;
       }
       return;
     }

@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QString>
 #include <array>
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -138,6 +139,23 @@ class AutomaticIo {
   virtual void stopspindel() = 0;
   virtual double SpindelStrom() = 0;
   virtual std::uint16_t DeltaPhi() = 0;
+  // `samples` reads of the vector in one go (at least two): whether they
+  // are known good as far as what followed the last can tell, the largest
+  // of all but the last, and the last, which only what follows it confirms.
+  struct VectorReads {
+    bool sound = false;
+    std::uint16_t mostBeforeLast = 0;
+    std::uint16_t last = 0;
+  };
+  virtual VectorReads ReadVector(int samples) {
+    VectorReads r{true, 0, 0};
+    for (int k = 0; k < samples; ++k) {
+      const std::uint16_t w = DeltaPhi();
+      if (k + 1 < samples) r.mostBeforeLast = std::max(r.mostBeforeLast, w);
+      else r.last = w;
+    }
+    return r;
+  }
   // A fixed wait that does not run window messages.
   virtual void Sleep(int ms) = 0;
   // A message box with the exclamation icon and OK.

@@ -78,6 +78,16 @@ class TFormSpindleAutomatic::Io : public kavex::curves::AutomaticIo {
   void stopspindel() override { w_.Spindle.stopspindel(); }
   double SpindelStrom() override { return w_.Spindle.SpindelStrom(); }
   std::uint16_t DeltaPhi() override { return w_.Spindle.DeltaPhi(); }
+  VectorReads ReadVector(int samples) override {
+    std::vector<std::uint16_t> values;
+    VectorReads r;
+    r.sound = w_.Spindle.ReadVector(samples, values) && !values.empty();
+    if (!r.sound) return r;
+    r.last = values.back();
+    values.pop_back();
+    for (const std::uint16_t v : values) r.mostBeforeLast = std::max(r.mostBeforeLast, v);
+    return r;
+  }
   void Sleep(int ms) override { kavex::curves::Sleep(ms); }
   void Message(AutoText t) override { ShowAuto(t); }
   void ShowReady(bool ready) override { w_.ShowReady(ready); }

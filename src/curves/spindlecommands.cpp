@@ -306,6 +306,27 @@ double SpindleCommands::Solldrehzahl() {
   return w * 10.0;
 }
 
+bool SpindleCommands::ReadVector(int samples, std::vector<std::uint16_t>& values) {
+  ReplyOk = 1;
+  values.clear();
+  bool read = true;
+  bool sound = false;
+  {
+    // One look after the last read judges them all.
+    kavex::ConverterLink::WordBatch batch(kavex::Link());
+    for (int k = 0; k < samples && read; ++k) {
+      std::uint16_t w = 0;
+      read = ReadWord(RegDeltaPhi, w);
+      if (read) values.push_back(w);
+    }
+    sound = batch.Sound();
+  }
+  if (read && sound) return true;
+  ReplyOk = 0;
+  values.clear();
+  return false;
+}
+
 std::uint16_t SpindleCommands::DeltaPhi() {
   ReplyOk = 1;
   std::uint16_t w = 0;

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <vector>
 #include <functional>
 
 #include "link/requests.h"
@@ -93,6 +94,11 @@ class SpindleCommands {
   double SpindelStrom();
   double Solldrehzahl();
   std::uint16_t DeltaPhi();
+  // `samples` reads of the vector in one go, judged together after a look
+  // behind the last: true when they all came whole (ReplyOk 0 else). Then
+  // every value but the last is good; the last is as far as a look can
+  // tell, and only what follows it confirms it.
+  bool ReadVector(int samples, std::vector<std::uint16_t>& values);
 
   // Stop requests waiting for the link.
   int QueuedStops() const { return queuedStops_; }

@@ -205,6 +205,8 @@ TEST(AutomaticCurve, ThresholdsVectorsAndSaturation) {
 // A converter as the sequence sees it: the spindle reaches every set speed
 // at the first status query and stands still after a stop; at standstill
 // the current follows point 1 of the no-load voltages.
+using AutomaticIoReads = kavex::curves::AutomaticIo::VectorReads;
+
 class ScriptIo : public kavex::curves::AutomaticIo {
  public:
   ScriptIo(kavex::curves::SpindleCommands& s, TCurveRecord& c) : s_(s), c_(c) {}
@@ -264,6 +266,14 @@ class ScriptIo : public kavex::curves::AutomaticIo {
   std::uint16_t DeltaPhi() override {
     Note("delta");
     return delta;
+  }
+  // The vector's reads in groups, as the converter and the line give them;
+  // unset: one read at a time.
+  std::function<VectorReads(int samples)> vectorReads;
+  VectorReads ReadVector(int samples) override {
+    if (!vectorReads) return AutomaticIo::ReadVector(samples);
+    Note("vector");
+    return vectorReads(samples);
   }
   void Sleep(int) override {}
   void Message(AutoText t) override { texts.push_back(t); }
@@ -424,6 +434,35 @@ TEST_F(AutomaticSequence, StopSpindleEndsTheRunAtEachPoint) {
                          std::string("start")),
               0)
         << c.call << c.nth;
+  }
+}
+
+// The full-load walk's peak: the last read of a group counts once the group
+// after it, which follows it on the line, came whole; a group that did not
+// come whole counts for nothing, nor does the read before it.
+TEST_F(AutomaticSequence, AVectorReadCountsOnceWhatFollowsItCameWhole) {
+  struct Case {
+    const char* name;
+    int doubtfulEvery;  // every n-th group did not come whole (0: none)
+    std::uint16_t lastOfGroup;
+    int peak;
+  };
+  const Case cases[] = {
+      {"all whole", 0, 1300, 1300},
+      {"every second group doubtful", 2, 1300, 1200},
+  };
+  for (const Case& c : cases) {
+    curve = TCurveRecord{};
+    int group = 0;
+    io.vectorReads = [&](int samples) {
+      EXPECT_GE(samples, 2);
+      ++group;
+      if (c.doubtfulEvery > 0 && group % c.doubtfulEvery == 0) return AutomaticIoReads{false, 0, 0};
+      return AutomaticIoReads{true, 1200, c.lastOfGroup};
+    };
+    run.collect_Vektor_voll();
+    EXPECT_GT(io.Count("vector"), 0) << c.name;
+    for (int p = 2; p < 15; ++p) EXPECT_EQ(curve.VectorFull[p], c.peak + 50) << c.name << " point " << p + 1;
   }
 }
 

@@ -29,6 +29,7 @@
 #include "services/services.h"
 #include "simulated_converter.h"
 #include "spindle_support.h"
+#include "support/core/line_deliveries.h"
 #include "support/core/linkseam.h"
 #include "support/user_input.h"
 
@@ -228,6 +229,36 @@ TEST_F(SpindleSimTest, WordsByRegisterAndTheStatusDisplay) {
   });
   kavex::Link().SetConverterType(QStringLiteral("0875"));
   EXPECT_EQ(Log(), (std::vector<std::string>{"0C 29 02", "0C B6 0B", "0C 90 0C"}));
+}
+
+// The full-load walk's groups of vector reads on every line: a group judged
+// whole holds the converter's own value in every read but the last (which
+// only what follows it confirms); on a line that neither adds nor loses a
+// byte every group is whole.
+TEST_F(SpindleSimTest, AGroupOfVectorReadsIsWholeOnlyWithTheConvertersValues) {
+  auto& s = FormSpindleAutomatic->Spindle;
+  sim.withModel([](kavex::sim::ConverterModel& m) {
+    m.automaticKnobs().deltaPhiBase = 0x1234;
+    m.setRegister(kavex::curves::RegDeltaPhi, 0x1234);
+  });
+  for (const NamedDelivery& d : LineDeliveries()) {
+    sim.withModel([&](kavex::sim::ConverterModel& m) { m.setDelivery(d.delivery); });
+    int whole = 0;
+    for (int g = 0; g < 4; ++g) {
+      std::vector<std::uint16_t> values;
+      bool ok = false;
+      kavex::Link().StartCommand([&] { ok = s.ReadVector(10, values); });
+      EXPECT_EQ(s.ReplyOk, ok ? 1 : 0) << d.name;
+      if (!ok) continue;
+      ++whole;
+      ASSERT_EQ(values.size(), 10u) << d.name;
+      for (std::size_t k = 0; k + 1 < values.size(); ++k) EXPECT_EQ(values[k], 0x1234) << d.name << " read " << k;
+    }
+    if (d.delivery.stray == kavex::sim::LineDelivery::Stray::None) EXPECT_EQ(whole, 4) << d.name;
+    // What a shifted group left on the line is gone before the next line.
+    kavex::Link().StartCommand([] { kavex::Link().LetAnswersBeJudged(true); });
+  }
+  sim.withModel([](kavex::sim::ConverterModel& m) { m.setDelivery({}); });
 }
 
 TEST_F(SpindleSimTest, TestRunPlotsRunUpAndRunDown) {

@@ -53,20 +53,30 @@ TEST_P(WordAnswerTest, NoWrongWordIsTakenAndNothingCarriesOver) {
   });
   const int dropped = kavex::TestSeam(kavex::Link()).LateBytesDropped();
   std::vector<std::string> wrong, notTaken, strayTaken;
+  std::vector<bool> taken(kReads, false);
   kavex::Link().InTurn([&] {
     for (int i = 0; i < kReads; ++i) {
       std::uint16_t value = 0xDEAD;
       const bool ok = kavex::Link().ReadWord(std::uint16_t(kFirstRegister + i), value);
-      // The line counts the answers from 1. A stray byte that comes apart,
-      // behind its answer, shows in the next read's exchange.
-      const bool stray = d.Stray(i + 1) && !d.StrayShowsLater();
-      const bool strayBefore = i > 0 && d.Stray(i) && d.StrayShowsLater();
+      taken[std::size_t(i)] = ok;
       if (ok && value != Own(i)) wrong.push_back(std::to_string(i));
       if (!ok && value != 0xDEAD) wrong.push_back(std::to_string(i) + " (not taken, but changed)");
-      if (!ok && !stray && !strayBefore) notTaken.push_back(std::to_string(i));
-      if (ok && (stray || strayBefore)) strayTaken.push_back(std::to_string(i));
     }
   });
+  for (int i = 0; i < kReads; ++i) {
+    const bool ok = taken[std::size_t(i)];
+    // The line counts the answers from 1. A stray byte that comes apart,
+    // behind its answer, shows in the next read's exchange, or still in the
+    // look after its own answer when the program ends that look late (a
+    // busy machine): one of the two reads is refused.
+    const bool stray = d.Stray(i + 1) && !d.StrayShowsLater();
+    const bool strayApartBehind = d.Stray(i + 1) && d.StrayShowsLater();
+    const bool strayApartBefore = i > 0 && d.Stray(i) && d.StrayShowsLater();
+    if (!ok && !stray && !strayApartBehind && !strayApartBefore) notTaken.push_back(std::to_string(i));
+    if (ok && stray) strayTaken.push_back(std::to_string(i));
+    if (strayApartBefore && ok && taken[std::size_t(i - 1)])
+      strayTaken.push_back(std::to_string(i - 1) + " and " + std::to_string(i));
+  }
   EXPECT_TRUE(wrong.empty()) << "reads with a wrong word: " << ::testing::PrintToString(wrong);
   EXPECT_TRUE(notTaken.empty()) << "whole answers not taken: " << ::testing::PrintToString(notTaken);
   EXPECT_TRUE(strayTaken.empty()) << "answers with a stray byte taken: " << ::testing::PrintToString(strayTaken);
