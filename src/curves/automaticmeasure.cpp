@@ -1,9 +1,9 @@
 #include "curves/automaticmeasure.h"
 
 #include <algorithm>
-#include <optional>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "common/eventpump.h"
 #include "common/fixedtext.h"

@@ -9,8 +9,8 @@
 // script, and plots into a TestRunPlot.
 #include <QLocale>
 #include <QString>
-#include <array>
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 

@@ -6,8 +6,8 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
-#include <vector>
 #include <functional>
+#include <vector>
 
 #include "link/requests.h"
 
