@@ -120,6 +120,16 @@ bool DataAccepted(const BlockAnswer& a) {
 
 bool DataAnswerHasTrailer(const BlockAnswer& a) { return a.headerAnswers && DataAnswerAt(a) == FirstAnswerAt(a) + 2; }
 
+bool DataAnswerStandsAlone(const BlockAnswer& a, int sentAfter) {
+  const int at = DataAnswerAt(a);
+  if (at < sentAfter) return false;
+  // A second "J" behind it: one of the two is another's answer.
+  const int stored = std::min<int>(a.count, static_cast<int>(a.frame.size()));
+  for (int i = at + 1; i < stored; ++i)
+    if (AckAt(a, i)) return false;
+  return true;
+}
+
 bool SecondAnswerFollows(const BlockAnswer& a) {
   const int first = FirstAnswerAt(a);
   return AckAt(a, first) && (AckAt(a, first + 1) || AckAt(a, first + 2));

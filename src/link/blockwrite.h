@@ -72,6 +72,9 @@ bool DataAccepted(const BlockAnswer& a);
 // The header's answer came with a byte trailing it: the data's answer has
 // one too, which is part of it.
 bool DataAnswerHasTrailer(const BlockAnswer& a);
+// The data's answer came after `sentAfter` bytes of the exchange (those
+// received before the data went out), and no second "J" behind it.
+bool DataAnswerStandsAlone(const BlockAnswer& a, int sentAfter);
 // Behind a first answer "J" comes a second one: a converter taken for one
 // that leaves curve headers unanswered answers them after all.
 bool SecondAnswerFollows(const BlockAnswer& a);

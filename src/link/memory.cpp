@@ -110,6 +110,7 @@ bool ConverterLink::WriteBlock(int block, const std::uint8_t* data, const std::f
 
   std::memcpy(blockBuffer_.get(), data, kBlockDataSize);
   byteReceived_ = 0;
+  const int beforeData = exchangeBytes_;
   if (!ComPort || !ComPort->Write(blockBuffer_.get(), kBlockDataSize) || portFailed_) return false;
   if (sent) sent();
 
@@ -119,6 +120,14 @@ bool ConverterLink::WriteBlock(int block, const std::uint8_t* data, const std::f
     // The answer may still be on its way, or more of it: the next request
     // waits until it can no longer come, whatever it asks.
     if (!portFailed_) MarkUnsettled(true);
+    return false;
+  }
+  if (headerAnswers && !DataAnswerStandsAlone(answer, beforeData)) {
+    // A "J" that came before the data went out, or bytes behind it that no
+    // answer has: the data's own answer is not known among them, nor
+    // whether the converter took the block.
+    ++doubtfulReplies_;
+    MarkUnsettled(true);
     return false;
   }
   if (!headerAnswers && SecondAnswerFollows(answer)) {

@@ -141,8 +141,8 @@ TEST_F(LinkBlockTest, CurveHeadersOfASilentConverterAreLearnedOnce) {
 // What the converter answers to a block write begins with "J", after the
 // header and after the data. Whatever comes before the data's "J" (noise, a
 // burst long enough to fill a block reply) or in its place (an answer after
-// its time) fails the block; what trails a "J" (a CR, a noise byte behind
-// it) does not. The next request never takes what came late for its own
+// its time) fails the block, so does a second "J" behind one; what trails
+// a "J" (a CR, a noise byte behind it) does not. The next request never takes what came late for its own
 // reply.
 Bytes Noise(int count) { return Bytes(std::size_t(count), 0x13); }
 
@@ -206,6 +206,10 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"NoiseBehindTheHeadersJ", {OnHeader(300, Fault::What::Append, Noise(1))}, true},
         ShapeCase{"NoiseBeforeTheDatasJ", {OnData(299, Fault::What::Prepend, Noise(2))}, false},
         ShapeCase{"NoiseBehindTheDatasJ", {OnData(299, Fault::What::Append, Noise(1))}, true},
+        // A second "J" behind one: which is the data's own is not known (the
+        // one behind the header's came before the data went out).
+        ShapeCase{"ASecondJBehindTheHeadersJ", {OnHeader(299, Fault::What::Append, Bytes{0x4A})}, false},
+        ShapeCase{"ASecondJBehindTheDatasJ", {OnData(299, Fault::What::Append, Bytes{0x4A, 0x4E, 0x00})}, false},
         ShapeCase{"NoiseLongBehindTheLastDatasJ",
                   {OnData(300, Fault::What::Append, Noise(1)), OnData(300, Fault::What::Split, {}, 1, 15)},
                   true},
