@@ -408,10 +408,12 @@ INSTANTIATE_TEST_SUITE_P(
                          });
                        },
                        false, true, false, true},
-            SettleCase{"AStrayByteBeforeTheAnswer",
-                       [](SimulatedConverter&
-                              sim) { sim.addFault(OnFirstRead(Fault::What::Prepend, 0, kavex::sim::Bytes{0x55})); },
-                       false, false, true},
+            SettleCase{
+                "AStrayByteBeforeTheAnswer",
+                [](SimulatedConverter& sim) {
+                  sim.addFault(OnFirstRead(Fault::What::Prepend, 0, kavex::sim::Bytes{0x55}));
+                },
+                false, false, true},
             SettleCase{"AStrayByteBehindTheAnswer",
                        [](SimulatedConverter&
                               sim) { sim.addFault(OnFirstRead(Fault::What::Append, 0, kavex::sim::Bytes{0x55})); },
