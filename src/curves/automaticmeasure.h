@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "common/curverecord.h"
 
@@ -146,15 +147,20 @@ class AutomaticIo {
     bool sound = false;
     std::uint16_t mostBeforeLast = 0;
     std::uint16_t last = 0;
+    // Reads taken in the order they went out.
+    static VectorReads Of(const std::vector<std::uint16_t>& values, bool sound) {
+      VectorReads r;
+      r.sound = sound && !values.empty();
+      if (!r.sound) return r;
+      r.last = values.back();
+      for (std::size_t k = 0; k + 1 < values.size(); ++k) r.mostBeforeLast = std::max(r.mostBeforeLast, values[k]);
+      return r;
+    }
   };
   virtual VectorReads ReadVector(int samples) {
-    VectorReads r{true, 0, 0};
-    for (int k = 0; k < samples; ++k) {
-      const std::uint16_t w = DeltaPhi();
-      if (k + 1 < samples) r.mostBeforeLast = std::max(r.mostBeforeLast, w);
-      else r.last = w;
-    }
-    return r;
+    std::vector<std::uint16_t> values;
+    for (int k = 0; k < samples; ++k) values.push_back(DeltaPhi());
+    return VectorReads::Of(values, true);
   }
   // A fixed wait that does not run window messages.
   virtual void Sleep(int ms) = 0;

@@ -80,13 +80,8 @@ class TFormSpindleAutomatic::Io : public kavex::curves::AutomaticIo {
   std::uint16_t DeltaPhi() override { return w_.Spindle.DeltaPhi(); }
   VectorReads ReadVector(int samples) override {
     std::vector<std::uint16_t> values;
-    VectorReads r;
-    r.sound = w_.Spindle.ReadVector(samples, values) && !values.empty();
-    if (!r.sound) return r;
-    r.last = values.back();
-    values.pop_back();
-    for (const std::uint16_t v : values) r.mostBeforeLast = std::max(r.mostBeforeLast, v);
-    return r;
+    const bool sound = w_.Spindle.ReadVector(samples, values);
+    return VectorReads::Of(values, sound);
   }
   void Sleep(int ms) override { kavex::curves::Sleep(ms); }
   void Message(AutoText t) override { ShowAuto(t); }
