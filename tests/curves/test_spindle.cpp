@@ -254,7 +254,9 @@ TEST_F(SpindleSimTest, AGroupOfVectorReadsIsWholeOnlyWithTheConvertersValues) {
       ASSERT_EQ(values.size(), 10u) << d.name;
       for (std::size_t k = 0; k + 1 < values.size(); ++k) EXPECT_EQ(values[k], 0x1234) << d.name << " read " << k;
     }
-    if (d.delivery.stray == kavex::sim::LineDelivery::Stray::None) EXPECT_EQ(whole, 4) << d.name;
+    if (d.delivery.stray == kavex::sim::LineDelivery::Stray::None) {
+      EXPECT_EQ(whole, 4) << d.name;
+    }
     // What a shifted group left on the line is gone before the next line.
     kavex::Link().StartCommand([] { kavex::Link().LetAnswersBeJudged(true); });
   }
