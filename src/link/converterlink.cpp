@@ -459,25 +459,22 @@ bool ConverterLink::StopAnsweredBehindLateAnswer(int timeoutMs, int lateAheadMs)
     std::memmove(ReplyFrame, ReplyFrame + kStopAnswerSize, std::size_t(kReplyFrameSize - kStopAnswerSize));
     rxCount_ -= kStopAnswerSize;
     NoteOutcome(*this, true);
-    replyMin3_ = 0;
-    byteReceived_ = 0;
-    return true;
-  }
-  if (rxCount_ < kStopAnswerSize) {
+  } else if (rxCount_ < kStopAnswerSize) {
     NoteOutcome(*this, false);
     return false;
+  } else {
+    // One answer came: the late one, the stop's own lost, or the stop's own,
+    // the late one lost. Nothing else is owed now: the stop once more, and
+    // its answer is its own.
+    ClearUnsettled();
+    if (!BeginRequest(*this, txBuffer_, 3, true)) return false;
+    const bool ok =
+        SendAndWait(
+            *this, txBuffer_, 3, [this] { return rxCount_ >= kStopAnswerSize; }, timeoutMs, kStopAnswerSize) &&
+        rxCount_ >= kStopAnswerSize;
+    NoteOutcome(*this, ok);
+    if (!ok) return false;
   }
-  // One answer came: the late one, the stop's own lost, or the stop's own,
-  // the late one lost. Nothing else is owed now: the stop once more, and
-  // its answer is its own.
-  ClearUnsettled();
-  if (!BeginRequest(*this, txBuffer_, 3, true)) return false;
-  const bool ok =
-      SendAndWait(
-          *this, txBuffer_, 3, [this] { return rxCount_ >= kStopAnswerSize; }, timeoutMs, kStopAnswerSize) &&
-      rxCount_ >= kStopAnswerSize;
-  NoteOutcome(*this, ok);
-  if (!ok) return false;
   replyMin3_ = 0;
   byteReceived_ = 0;
   return true;

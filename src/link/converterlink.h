@@ -646,8 +646,14 @@ class ConverterLink : public QObject {
   // Takes in what comes until the line has been quiet for the look (at most
   // kReplyTailMs): the rest of a doubtful answer.
   void DrainAnswer();
-  // The same for an answer found doubtful, holding the claim.
+  // An answer found doubtful: counted, and the rest of it let come and
+  // dropped (the caller holds the claim; DropDoubtfulRest takes it).
+  void DropDoubtful();
   void DropDoubtfulRest();
+  // What came since the last answer judged, and the quiet since, judge the
+  // answers not yet final; a byte that came is the rest of a shifted
+  // answer, let come and dropped. True when one came.
+  bool JudgeAndDropLeftOver();
   // The block a write learned the silent curve headers on holds `data`.
   bool ReadsBack(int block, const std::uint8_t* data);
   // A block write's answers as they stand (see BlockAnswer).

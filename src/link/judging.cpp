@@ -23,8 +23,7 @@ bool ConverterLink::WordAnswerStandsAlone() {
   if (waitCut_ || portFailed_) return false;
   JudgeWhatFollowed();
   if (exchangeBytes_ == kWordAnswerSize) return true;
-  ++doubtfulReplies_;
-  DrainAnswer();
+  DropDoubtful();
   return false;
 }
 
@@ -73,11 +72,23 @@ void ConverterLink::DrainAnswer() {
   judgedBytes_ = bytesReceived_;
 }
 
-void ConverterLink::DropDoubtfulRest() {
-  LinkClaim claim(*this);
-  if (!claim) return;
+void ConverterLink::DropDoubtful() {
   ++doubtfulReplies_;
   DrainAnswer();
+}
+
+void ConverterLink::DropDoubtfulRest() {
+  LinkClaim claim(*this);
+  if (claim) DropDoubtful();
+}
+
+bool ConverterLink::JudgeAndDropLeftOver() {
+  const std::uint64_t before = judgedBytes_;
+  JudgeWhatFollowed();
+  if (judgedBytes_ == before) return false;
+  // A byte came: the rest of what it belongs to is let come and dropped.
+  DrainAnswer();
+  return true;
 }
 
 // ---- judging answers ----------------------------------------------------------------
@@ -123,10 +134,7 @@ void ConverterLink::BeforeBlindRequest(bool urgent) {
   if (judge_.AnyPending() && !urgent && ComPort && !TheWaitDriver()) {
     const qint64 left = judge_.LastEndUs() + LookUs() - NowUs();
     if (left > 0) LookForByteBeyond(exchangeBytes_, kWordAnswerWithinMs, left);
-    const std::uint64_t before = judgedBytes_;
-    JudgeWhatFollowed();
-    if (judgedBytes_ != before) DrainAnswer();
-    else judge_.LookedAfterLast();
+    if (!JudgeAndDropLeftOver()) judge_.LookedAfterLast();
   }
   // What the batch reads after it cannot be judged with what came before.
   if (batchBegun_) batchDoubt_ = true;
@@ -143,10 +151,7 @@ void ConverterLink::LetAnswersBeJudged(bool last) {
   const qint64 left = judge_.LastEndUs() + (last ? qint64(kReplyTailMs) * 1000 : LookUs()) - NowUs();
   if (left > 0) LookForByteBeyond(exchangeBytes_, kWordAnswerWithinMs, left);
   if (waitCut_ || portFailed_) return;
-  const std::uint64_t before = judgedBytes_;
-  JudgeWhatFollowed();
-  // A byte came: the rest of what it belongs to is let come and dropped.
-  if (judgedBytes_ != before) DrainAnswer();
+  JudgeAndDropLeftOver();
 }
 
 Verdict ConverterLink::Judge(const Answers& answers) {
@@ -159,10 +164,7 @@ Verdict ConverterLink::JudgeAfterLook(const Answers& answers) {
   if (!claim) return Verdict::Pending;
   JudgeWhatFollowed();
   Verdict v = answers.doubtful ? Verdict::Doubtful : judge_.Of(answers.first, answers.last);
-  if (v == Verdict::Doubtful) {
-    ++doubtfulReplies_;
-    DrainAnswer();
-  }
+  if (v == Verdict::Doubtful) DropDoubtful();
   if (v != Verdict::Pending) return v;
   // The look begins where the last answer ended: what has come since is
   // part of it.
@@ -174,8 +176,7 @@ Verdict ConverterLink::JudgeAfterLook(const Answers& answers) {
   v = judge_.Of(answers.first, answers.last);
   if (v == Verdict::Doubtful) {
     // The rest of what the shifted answers left is let come and dropped.
-    ++doubtfulReplies_;
-    DrainAnswer();
+    DropDoubtful();
     return v;
   }
   // Quiet for the look after the last answer: the answers before it are
